@@ -1,0 +1,48 @@
+#pragma once
+// Every text brenlo prints. All go to standard output, which is a text stream
+// (CR LF line ends on Windows). The German texts keep two bytes of the Atari
+// ST character set: 0x94 is the letter o-umlaut, 0x9E the letter sharp s.
+// A hex escape is closed by splitting the literal, since "\x94ff" would read
+// as one escape.
+
+namespace brenlo::msg {
+
+// Option scanner and run driver.
+inline constexpr char usage[] =
+    "brenlo [-<opt>] { file }\n"
+    "opt:   v verbose\n"
+    "       r don't relocate\n"
+    "       f <hex> ZR22 Flash-EPROMs\n"
+    "       s split output\n";
+inline constexpr char option_error[] = "%s: %s -- %c\n";  // word 0, text, letter
+inline constexpr char illegal_option[] = "illegal option";
+inline constexpr char option_clustered[] = "option must not be clustered";
+inline constexpr char option_needs_white_space[] =
+    "option must be followed by white space";
+inline constexpr char option_needs_argument[] = "option requires an argument";
+inline constexpr char output_open_failed[] =
+    "Ausgabedatei konnte nicht ge\x94"
+    "ffnet werden\n";
+inline constexpr char output_write_failed[] =
+    "Fehler beim Schreiben der Ausgabedatei\n";
+inline constexpr char banner[] = "BRENLO2\n\n";
+inline constexpr char final_address[] = "\n%lx OK\n";  // image_address
+
+// Argument expansion.
+inline constexpr char too_many_files[] = "Zu viele Dateien: %s\n";  // argument
+inline constexpr char path_too_long[] = "Pfad %s zu lang\n";        // path
+
+// Record writer; with -v a message follows the padded path on its line.
+inline constexpr char record_path[] = "%-30s";
+inline constexpr char record_size[] = "%8ld Bytes\n";
+inline constexpr char input_open_failed[] =
+    "Datei %s konnte nicht ge\x94"
+    "ffnet werden\n";
+inline constexpr char name_too_long[] = "Dateiname %s zu lang\n";
+inline constexpr char file_too_large[] = "Datei zu gro\x9E\n";
+inline constexpr char read_failed[] = "Fehler beim Lesen der Datei %s aufgetreten\n";
+
+// Program converter.
+inline constexpr char program_damaged[] = "Programmdatei %s fehlerhaft\n";
+
+}  // namespace brenlo::msg

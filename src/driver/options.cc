@@ -1,0 +1,88 @@
+#include "driver/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "brenlo/messages.h"
+
+namespace brenlo {
+
+int option_index = 1;
+int option_pos = 1;
+const char* option_arg = nullptr;
+int option_report = 1;
+
+void restart_option_scan() {
+  option_index = 1;
+  option_pos = 1;
+  option_arg = nullptr;
+  option_report = 1;
+}
+
+int report_option_error(const char* word0, const char* message, int letter) {
+  if (option_report != 0) std::printf(msg::option_error, word0, message, letter);
+  return '?';
+}
+
+int next_option(int count, char* const words[], const char* options) {
+  option_arg = nullptr;
+  if (option_pos == 1) {
+    if (option_index >= count) return -1;
+    const char* word = words[option_index];
+    if (word[0] != '-' || word[1] == '\0') return -1;
+    if (std::strcmp(word, "--") == 0) {
+      ++option_index;
+      return -1;
+    }
+  }
+
+  // Step past the letter first: an error never skips the rest of the word.
+  const char* word = words[option_index];
+  const int at = option_pos;
+  const auto letter = static_cast<unsigned char>(word[at]);
+  option_pos = at + 1;
+  if (word[option_pos] == '\0') {
+    ++option_index;
+    option_pos = 1;
+  }
+
+  const char* known = letter == ':' ? nullptr : std::strchr(options, letter);
+  if (known == nullptr) return report_option_error(words[0], msg::illegal_option, letter);
+  if (known[1] != ':') return letter;
+  if (at != 1) return report_option_error(words[0], msg::option_clustered, letter);
+  if (option_pos != 1) return report_option_error(words[0], msg::option_needs_white_space, letter);
+  if (option_index >= count) return report_option_error(words[0], msg::option_needs_argument, letter);
+  option_arg = words[option_index++];
+  return letter;
+}
+
+std::uint32_t read_hex_address(const char* word) {
+  const char* p = word;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+
+  // Saturates just above the largest magnitude either sign can keep.
+  constexpr std::uint64_t limit = 0x80000001;
+  std::uint64_t magnitude = 0;
+  for (;; ++p) {
+    unsigned digit = 0;
+    if (*p >= '0' && *p <= '9') {
+      digit = static_cast<unsigned>(*p - '0');
+    } else if (*p >= 'a' && *p <= 'f') {
+      digit = static_cast<unsigned>(*p - 'a' + 10);
+    } else if (*p >= 'A' && *p <= 'F') {
+      digit = static_cast<unsigned>(*p - 'A' + 10);
+    } else {
+      break;
+    }
+    magnitude = magnitude * 16 + digit;
+    if (magnitude > limit) magnitude = limit;
+  }
+  if (!negative) return magnitude > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(magnitude);
+  if (magnitude >= 0x80000000) return 0x80000000u;
+  return static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(magnitude));
+}
+
+}  // namespace brenlo

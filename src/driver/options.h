@@ -1,0 +1,32 @@
+#pragma once
+// The option scanner: single letters in words that begin with "-", several
+// letters to a word, "--" ends the options. An option that takes an argument
+// must stand alone in its word and takes the next word, whatever it holds.
+
+#include <cstdint>
+
+namespace brenlo {
+
+inline constexpr char option_letters[] = "rRsSvVhf:F:";
+
+// Scanner state; one scan per process.
+extern int option_index;         // word being scanned; then the first operand
+extern int option_pos;           // next character in that word; 1 = new word
+extern const char* option_arg;   // argument of the option just returned
+extern int option_report;        // errors are printed while non-zero
+
+// The option letter found, '?' after an error (already printed), or -1 when
+// the options have ended.
+int next_option(int count, char* const words[], const char* options);
+
+// Prints "word0: message -- letter" while option_report is set; returns '?'.
+int report_option_error(const char* word0, const char* message, int letter);
+
+// The word read as strtol(word, nullptr, 16) reads it for a 32-bit long,
+// stored as an unsigned value: 80000000 gives 0x7FFFFFFF, -1 gives 0xFFFFFFFF.
+std::uint32_t read_hex_address(const char* word);
+
+// Puts the scanner back to its initial state, for a second scan.
+void restart_option_scan();
+
+}  // namespace brenlo

@@ -1,0 +1,20 @@
+#pragma once
+// Two 8-bit EPROMs on the device's 16-bit big-endian bus: the upper chip
+// holds the bytes at even image offsets, the lower chip those at odd ones.
+//
+//   image      b0 b1 b2 b3 b4 b5 ...
+//   upr_file   b0    b2    b4    ...   (D15-D8)
+//   lwr_file      b1    b3    b5 ...   (D7-D0)
+//
+// Every record has an even length and starts at an even image offset, so a
+// record splits on its own: byte k of its upper half is its byte 2k.
+
+#include <cstddef>
+
+namespace brenlo {
+
+// Appends the even bytes of the record to upr_file, then its odd bytes to
+// lwr_file. length is even.
+void write_byte_lanes(const unsigned char* record, std::size_t length);
+
+}  // namespace brenlo

@@ -1,0 +1,42 @@
+#pragma once
+// The platform layer: the wildcard directory search and the identity of open
+// files. One source file per platform implements it; nothing else in brenlo
+// knows which platform it runs on.
+//
+// One search is open at a time. Its matches come sorted by compare_names and
+// filtered by name_matches on every platform; "." and ".." and directories
+// are delivered like files. A pattern that names an existing entry exactly
+// gives that one entry, spelled as in the pattern.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "brenlo/dir_entry.h"
+
+namespace brenlo {
+
+// Begins a new search and fills entry with the first match. 0 when an entry
+// was found, non-zero when nothing matched or the pattern was refused.
+int find_first(const char* pattern, dir_entry& entry);
+
+// Fills entry with the next match of the current search; 0, or -1 at the end.
+int find_next(dir_entry& entry);
+
+// Ends the current search; -1 when none was open.
+int find_close();
+
+// What makes a file the same file however its path is spelled.
+struct file_identity {
+  bool known = false;
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+};
+
+file_identity identify_path(const char* path);
+file_identity identify_stream(std::FILE* stream);
+
+inline bool same_file(const file_identity& a, const file_identity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+}  // namespace brenlo

@@ -1,0 +1,319 @@
+// The built tool run end to end, one fresh folder per case.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_tool.h"
+#include "support/scratch_folder.h"
+
+namespace brenlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string usage =
+    "brenlo [-<opt>] { file }\nopt:   v verbose\n       r don't relocate\n"
+    "       f <hex> ZR22 Flash-EPROMs\n       s split output\n";
+
+// Standard output as this platform's console gets it.
+std::string console(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += console_line_end;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void put32(bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
+// A record: the name field as given (20 bytes, zero-filled), then time,
+// size, tag, body and the pad byte when the body is odd.
+bytes record(const std::string& name_field, std::int32_t time, const bytes& body,
+             unsigned char pad = 0) {
+  bytes r(32, 0);
+  std::copy(name_field.begin(), name_field.end(), r.begin());
+  put32(r, 20, static_cast<std::uint32_t>(time));
+  put32(r, 24, static_cast<std::uint32_t>(body.size()));
+  const char tag[] = "Vaxo";
+  std::copy(tag, tag + 4, r.begin() + 28);
+  r.insert(r.end(), body.begin(), body.end());
+  if (body.size() % 2 != 0) r.push_back(pad);
+  return r;
+}
+
+bytes concat(std::initializer_list<bytes> parts) {
+  bytes all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+bytes pattern_bytes(std::size_t n, unsigned seed) {
+  bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>((i * 131 + seed * 17 + (i >> 8)) & 0xFF);
+  return b;
+}
+
+// Files get a known modification time, so the records can be compared whole.
+constexpr std::int32_t known_time = 1700000000;  // 2023-11-14
+
+void set_time(const fs::path& file, std::int64_t seconds) {
+  using namespace std::chrono;
+  const auto system = system_clock::time_point(std::chrono::seconds(seconds));
+  fs::last_write_time(file, file_clock::from_sys(system));
+}
+
+class Pack : public testing::Test {
+ protected:
+  fs::path file(const std::string& name, const bytes& content) {
+    const fs::path path = dir.write(name, content);
+    set_time(path, known_time);
+    return path;
+  }
+  fs::path file(const std::string& name, const std::string& content) {
+    return file(name, to_bytes(content));
+  }
+  tool_result brenlo(const std::vector<std::string>& args) { return run_tool(dir.path(), args); }
+
+  scratch_folder dir;
+};
+
+TEST_F(Pack, EmptyRunCreatesAnEmptyImage) {
+  const tool_result r = brenlo({});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(dir.read("ZKFILE.ABS").empty());
+  EXPECT_FALSE(dir.exists("ZKFILE.UPR"));
+}
+
+TEST_F(Pack, RunLevelOutputs) {
+  struct run_case {
+    std::vector<std::string> args;
+    std::string out;
+    const char* image;
+  };
+  const run_case cases[] = {
+      {{"-v"}, "BRENLO2\n\n\n206000 OK\n", "ZKFILE.ABS"},
+      {{"-h"}, usage, "ZKFILE.ABS"},
+      {{"-H"}, "brenlo: illegal option -- H\n" + usage, "ZKFILE.ABS"},
+      {{"-f300"},
+       "brenlo: option must be followed by white space -- f\n" + usage +
+           "brenlo: illegal option -- 3\n" + usage + "brenlo: illegal option -- 0\n" + usage +
+           "brenlo: illegal option -- 0\n" + usage,
+       "ZKFILE.ABS"},
+      {{"-f"}, "brenlo: option requires an argument -- f\n" + usage, "ZKFILE.ABS"},
+      {{"-v", "-f", "-1"}, "BRENLO2\n\n\nffffffff OK\n", "ZKFLASH.ABS"},
+      {{"-V", "-F", "100", "-f", "0x300"}, "BRENLO2\n\n\n300 OK\n", "ZKFLASH.ABS"},
+      {{"-v", "-f", "80000000"}, "BRENLO2\n\n\n7fffffff OK\n", "ZKFLASH.ABS"},
+  };
+  for (const auto& c : cases) {
+    scratch_folder fresh;
+    const tool_result r = run_tool(fresh.path(), c.args);
+    EXPECT_EQ(r.out, console(c.out)) << c.args[0];
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fresh.exists(c.image)) << c.args[0];
+    EXPECT_EQ(fresh.exists("ZKFILE.ABS"), std::string(c.image) == "ZKFILE.ABS");
+  }
+}
+
+TEST_F(Pack, RecordsCarryHeaderBodyAndPadByte) {
+  file("five.bin", "12345");
+  file("empty.bin", "");
+  const tool_result r = brenlo({"-v", "five.bin", "empty.bin"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, console("BRENLO2\n\n"
+                           "five.bin                             5 Bytes\n"
+                           "empty.bin                            0 Bytes\n"
+                           "\n206046 OK\n"));
+  // The second name is shorter: the tail of "five.bin" stays behind its NUL.
+  EXPECT_EQ(dir.read("ZKFILE.ABS"),
+            concat({record("five.bin", known_time, to_bytes("12345")),
+                    record(std::string("empty.bin"), known_time, {})}));
+}
+
+TEST_F(Pack, LaterRecordsShowResidueOfEarlierOnes) {
+  file("LONGNAME.BIN", "ABCDEFGH");
+  file("A.B", "xyz");
+  brenlo({"LONGNAME.BIN", "A.B"});
+  const std::string residue("A.B\0NAME.BIN", 12);
+  EXPECT_EQ(dir.read("ZKFILE.ABS"),
+            concat({record("LONGNAME.BIN", known_time, to_bytes("ABCDEFGH")),
+                    record(residue, known_time, to_bytes("xyz"), 'D')}));
+}
+
+TEST_F(Pack, LanesHoldTheEvenAndOddImageBytes) {
+  const std::size_t sizes[] = {5, 0, 8, 3, 1, 262144, 7};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    names.push_back("f" + std::to_string(i) + ".bin");
+    file(names.back(), pattern_bytes(sizes[i], static_cast<unsigned>(i)));
+  }
+  names.insert(names.begin(), "-s");
+  EXPECT_EQ(brenlo(names).status, 0);
+  const bytes image = dir.read("ZKFILE.ABS");
+  bytes even, odd;
+  for (std::size_t i = 0; i < image.size(); ++i) (i % 2 == 0 ? even : odd).push_back(image[i]);
+  EXPECT_EQ(dir.read("ZKFILE.UPR"), even);
+  EXPECT_EQ(dir.read("ZKFILE.LWR"), odd);
+  EXPECT_EQ(image.size(), 7 * 32 + 6 + 0 + 8 + 4 + 2 + 262144 + 8);
+}
+
+TEST_F(Pack, WildcardsPackMatchesInNameOrderAndSkipOwnOutputs) {
+  file("b.dat", "bb");
+  file("A.dat", "a");
+  file("c.dat", "cccc");
+  file("note.txt", "n");
+  dir.make_folder("sub");
+  // ".", "..", the folder and the run's own outputs match "*" too.
+  const tool_result r = brenlo({"-v", "-s", "*"});
+  EXPECT_EQ(r.out, console("BRENLO2\n\n"
+                           "A.dat                                1 Bytes\n"
+                           "b.dat                                2 Bytes\n"
+                           "c.dat                                4 Bytes\n"
+                           "note.txt                             1 Bytes\n"
+                           "sub                           Datei sub konnte nicht ge\x94"
+                           "ffnet werden\n"
+                           "\n20608a OK\n"));
+  const bytes image = dir.read("ZKFILE.ABS");
+  EXPECT_EQ(image, concat({record("A.dat", known_time, to_bytes("a")),
+                           record(std::string("b.dat"), known_time, to_bytes("bb")),
+                           record("c.dat", known_time, to_bytes("cccc")),
+                           record("note.txt", known_time, to_bytes("n"), 'c')}));
+}
+
+TEST_F(Pack, OutputUnderAnotherNameIsStillSkipped) {
+  file("a.bin", "aa");
+  brenlo({});
+  fs::create_hard_link(dir / "ZKFILE.ABS", dir / "alias.bin");
+  const tool_result r = brenlo({"-v", "alias.bin", "a.bin"});
+  EXPECT_EQ(r.out, console("BRENLO2\n\na.bin                                2 Bytes\n\n206022 OK\n"));
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), record("a.bin", known_time, to_bytes("aa")));
+}
+
+TEST_F(Pack, RefusedFilesAreNamedAndLeaveNoRecord) {
+  const std::string name20 = "abcdefghijklmnop.bin";  // 20 characters
+  const std::string name19 = "abcdefghijklmno.bin";
+  file(name20, "x");
+  file(name19, "nineteen");
+  file("big.bin", bytes(262145, 1));
+  file("ok.bin", "ok");
+  dir.make_folder("folder");
+  struct refusal {
+    std::string path;
+    std::string message;
+  };
+  const refusal cases[] = {
+      {"missing.bin", "Datei missing.bin konnte nicht ge\x94"
+                      "ffnet werden\n"},
+      {"folder", "Datei folder konnte nicht ge\x94"
+                 "ffnet werden\n"},
+      {name20, "Dateiname " + name20 + " zu lang\n"},
+      {"big.bin", "Datei zu gro\x9E\n"},
+  };
+  for (const auto& c : cases) {
+    const tool_result quiet = brenlo({c.path, "ok.bin"});
+    EXPECT_EQ(quiet.out, console(c.message)) << c.path;
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(dir.read("ZKFILE.ABS"), record("ok.bin", known_time, to_bytes("ok"))) << c.path;
+
+    // With -v the message stands behind the padded path, and the final
+    // address counts only the record written.
+    char padded[64];
+    std::snprintf(padded, sizeof padded, "%-30s", c.path.c_str());
+    const tool_result loud = brenlo({"-v", c.path, "ok.bin"});
+    EXPECT_EQ(loud.out, console("BRENLO2\n\n" + std::string(padded) + c.message +
+                                "ok.bin                               2 Bytes\n\n206022 OK\n"))
+        << c.path;
+  }
+  // Names of up to 19 characters are stored whole.
+  brenlo({name19});
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), record(name19, known_time, to_bytes("nineteen")));
+}
+
+TEST_F(Pack, FileFillingTheDataAreaIsStored) {
+  const bytes full = pattern_bytes(262144, 3);
+  file("full.bin", full);
+  EXPECT_EQ(brenlo({"full.bin"}).out, "");
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), record("full.bin", known_time, full));
+}
+
+TEST_F(Pack, ReadCountDifferingFromDirectorySizeGivesNoRecord) {
+  // Files under /proc report size 0 but read as text.
+  if (!fs::exists("/proc/version")) GTEST_SKIP() << "needs /proc";
+  const tool_result r = brenlo({"/proc/version"});
+  EXPECT_EQ(r.out, console("Fehler beim Lesen der Datei /proc/version aufgetreten\n"));
+  EXPECT_TRUE(dir.read("ZKFILE.ABS").empty());
+}
+
+TEST_F(Pack, DotEntriesAndEmptyNamesAreSkippedSilently) {
+  file("a.bin", "a");
+  const tool_result r = brenlo({"-v", ".", "..", "./", "a.bin", "*.none"});
+  EXPECT_EQ(r.out, console("BRENLO2\n\na.bin                                1 Bytes\n\n206022 OK\n"));
+}
+
+TEST_F(Pack, TimesOutsideTheRecordRangeAreStoredAsNone) {
+  const struct {
+    const char* name;
+    std::int64_t seconds;
+    std::int32_t stored;
+  } cases[] = {
+      {"t1.bin", 0x7FFFFFFF - 86400, 0x7FFFFFFF - 86400},
+      {"t2.bin", 0x80000000LL, -1},
+      {"t3.bin", 2240000000LL, -1},  // 2040
+  };
+  std::vector<std::string> names;
+  bytes expected;
+  for (const auto& c : cases) {
+    set_time(dir.write(c.name, "x"), c.seconds);
+    names.emplace_back(c.name);
+    expected = concat({expected, record(c.name, c.stored, to_bytes("x"))});
+  }
+  brenlo(names);
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), expected);
+}
+
+TEST_F(Pack, OutputThatCannotBeOpenedEndsTheRun) {
+  file("a.bin", "a");
+  dir.make_folder("ZKFILE.LWR");
+  const tool_result r = brenlo({"-v", "-s", "a.bin"});
+  EXPECT_EQ(r.out, console("Ausgabedatei konnte nicht ge\x94"
+                           "ffnet werden\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(dir.read("ZKFILE.UPR").empty());
+  EXPECT_FALSE(dir.exists("ZKFILE.ABS"));
+
+  scratch_folder other;
+  other.make_folder("ZKFLASH.ABS");
+  const tool_result flash = run_tool(other.path(), {"-f", "0"});
+  EXPECT_EQ(flash.status, 1);
+}
+
+TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  file("small.bin", "abc");
+  file("large.bin", pattern_bytes(200000, 1));
+  const std::string failed = console("Fehler beim Schreiben der Ausgabedatei\n");
+  for (const char* input : {"small.bin", "large.bin"}) {
+    for (const char* output : {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}) {
+      scratch_folder run_dir;
+      fs::copy_file(dir / input, run_dir / input);
+      fs::create_symlink("/dev/full", run_dir / output);
+      const tool_result r = run_tool(run_dir.path(), {"-v", "-s", input});
+      EXPECT_EQ(r.status, 1) << input << " " << output;
+      EXPECT_NE(r.out.find(failed), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("OK"), std::string::npos) << r.out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brenlo::test

@@ -1,0 +1,20 @@
+#pragma once
+// Runs the built brenlo in a folder and collects what it printed.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace brenlo::test {
+
+struct tool_result {
+  std::string out;  // standard output, bytes as printed
+  int status = -1;  // exit status
+};
+
+tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args);
+
+// The line end standard output uses on this platform.
+extern const char* const console_line_end;
+
+}  // namespace brenlo::test

@@ -1,0 +1,123 @@
+#include "input/expand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace brenlo {
+namespace {
+
+std::vector<std::string> handed_on;
+int stop_at_call = 0;  // the call that returns non-zero; 0 for none
+
+int record_path(const char* path) {
+  handed_on.emplace_back(path);
+  return static_cast<int>(handed_on.size()) == stop_at_call ? 7 : 0;
+}
+
+class Expand : public testing::Test {
+ protected:
+  void SetUp() override {
+    handed_on.clear();
+    stop_at_call = 0;
+  }
+
+  // Expands the argument; returns what was printed.
+  std::string expand(const std::string& argument, int* result = nullptr) {
+    testing::internal::CaptureStdout();
+    const int r = expand_argument(argument.c_str(), record_path);
+    if (result != nullptr) *result = r;
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::string in(const std::string& name) const { return (folder / name).string(); }
+
+  test::scratch_folder folder;
+};
+
+TEST_F(Expand, ExactNameIsHandedOnOnceAsTyped) {
+  folder.write("a*b.bin", "x");
+  folder.write("aXb.bin", "y");
+  EXPECT_EQ(expand(in("a*b.bin")), "");
+  EXPECT_EQ(handed_on, std::vector<std::string>{in("a*b.bin")});
+}
+
+TEST_F(Expand, NameIsSpelledAsStoredWhenCaseDiffers) {
+  folder.write("prog.apl", "x");
+  expand(in("PROG.APL"));
+  EXPECT_EQ(handed_on, std::vector<std::string>{in("prog.apl")});
+}
+
+TEST_F(Expand, WildcardsGiveSortedMatchesWithDotEntries) {
+  for (const char* name : {"b.bin", "A.BIN", "c.txt", "a.bin"}) folder.write(name, "x");
+  folder.make_folder("sub.bin");
+  expand(in("*.bin"));
+  EXPECT_EQ(handed_on,
+            (std::vector<std::string>{in("A.BIN"), in("a.bin"), in("b.bin"), in("sub.bin")}));
+
+  handed_on.clear();
+  expand(in("sub.bin/*"));
+  // Each name takes the place of the argument's last component, so the
+  // names behind "." and ".." stay in the folder.
+  EXPECT_EQ(handed_on, (std::vector<std::string>{in("sub.bin/."), in("sub.bin/..")}));
+}
+
+TEST_F(Expand, PatternMatchingNothingCallsNothing) {
+  int result = -1;
+  EXPECT_EQ(expand(in("*.none"), &result), "");
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(handed_on.empty());
+  EXPECT_EQ(expand(in("missing/*"), &result), "");
+  EXPECT_TRUE(handed_on.empty());
+}
+
+TEST_F(Expand, PlainNameMatchingNothingIsHandedOnToBeReported) {
+  expand(in("missing.bin"));
+  expand(in("gone/"));
+  EXPECT_EQ(handed_on, (std::vector<std::string>{in("missing.bin"), in("gone/")}));
+}
+
+TEST_F(Expand, NonZeroActionResultStopsTheArgument) {
+  for (const char* name : {"f1", "f2", "f3", "f4"}) folder.write(name, "x");
+  stop_at_call = 2;
+  int result = 0;
+  expand(in("f?"), &result);
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(handed_on, (std::vector<std::string>{in("f1"), in("f2")}));
+}
+
+TEST_F(Expand, FullNameListEndsTheCollectionAloud) {
+  // "." and ".." take 5 bytes; 13-character names 14 bytes each.
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "file%05d.bin", i);
+    folder.write(name, "x");
+  }
+  const std::string pattern = in("*");
+  EXPECT_EQ(expand(pattern), "Zu viele Dateien: " + pattern + "\n");
+  ASSERT_EQ(handed_on.size(), 2u + 285u);
+  EXPECT_EQ(handed_on.back(), in("file00284.bin"));
+}
+
+TEST_F(Expand, OverlongPathsAreRefusedByName) {
+  const std::string too_long(4096, 'x');
+  EXPECT_EQ(expand(too_long), "Pfad " + too_long + " zu lang\n");
+  EXPECT_TRUE(handed_on.empty());
+
+  // A folder spelled so long that only "." still fits behind it.
+  folder.write("abc", "x");
+  std::string prefix = folder.path().string() + "/";
+  while (prefix.size() < 4094) prefix += "./";
+  prefix.resize(4094);
+  if (prefix.back() != '/') prefix.back() = '/';
+  const std::string output = expand(prefix + "*");
+  EXPECT_EQ(output, "Pfad " + prefix + ".. zu lang\nPfad " + prefix + "abc zu lang\n");
+  EXPECT_EQ(handed_on, std::vector<std::string>{prefix + "."});
+}
+
+}  // namespace
+}  // namespace brenlo

@@ -1,0 +1,123 @@
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brenlo/messages.h"
+#include "brenlo/run_settings.h"
+#include "driver/run.h"
+
+namespace brenlo {
+namespace {
+
+struct scan_result {
+  std::string printed;
+  run_settings settings;
+  int first_operand;
+};
+
+scan_result scan(std::vector<std::string> words) {
+  words.insert(words.begin(), "brenlo");
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  restart_option_scan();
+  settings = run_settings{};
+  testing::internal::CaptureStdout();
+  scan_options(static_cast<int>(words.size()), argv.data());
+  std::fflush(stdout);
+  return {testing::internal::GetCapturedStdout(), settings, option_index};
+}
+
+std::string error_line(const std::string& message, char letter) {
+  return "brenlo: " + message + " -- " + letter + "\n" + msg::usage;
+}
+
+struct option_case {
+  std::vector<std::string> words;
+  std::string printed;
+  bool verbose;
+  bool split;
+  bool relocate;
+  std::string image_name;
+  std::uint32_t address;
+  int first_operand;  // index into the words with "brenlo" as word 0
+};
+
+TEST(OptionScanner, WordListsGiveSettingsAndLines) {
+  const std::string usage = msg::usage;
+  const std::string white = msg::option_needs_white_space;
+  const std::string illegal = msg::illegal_option;
+  const option_case cases[] = {
+      {{}, "", false, false, true, "FILE", 0x206000, 1},
+      {{"-v"}, "", true, false, true, "FILE", 0x206000, 2},
+      {{"-vs"}, "", true, true, true, "FILE", 0x206000, 2},
+      {{"-V", "-S", "-R"}, "", true, true, false, "FILE", 0x206000, 4},
+      {{"-h"}, usage, false, false, true, "FILE", 0x206000, 2},
+      {{"-H"}, error_line(illegal, 'H'), false, false, true, "FILE", 0x206000, 2},
+      {{"-:"}, error_line(illegal, ':'), false, false, true, "FILE", 0x206000, 2},
+      {{"-f300"},
+       error_line(white, 'f') + error_line(illegal, '3') + error_line(illegal, '0') +
+           error_line(illegal, '0'),
+       false, false, true, "FILE", 0x206000, 2},
+      {{"-sf", "1000"}, error_line(msg::option_clustered, 'f'), false, true, true, "FILE",
+       0x206000, 2},
+      {{"-vf", "300"}, "brenlo: option must not be clustered -- f\n" + usage, true, false, true,
+       "FILE", 0x206000, 2},
+      {{"-fv"}, error_line(white, 'f'), true, false, true, "FILE", 0x206000, 2},
+      {{"-f"}, error_line(msg::option_needs_argument, 'f'), false, false, true, "FILE", 0x206000,
+       2},
+      {{"-f", "-v"}, "", false, false, true, "FLASH", 0, 3},
+      {{"-F", "100", "-f", "300"}, "", false, false, true, "FLASH", 0x300, 5},
+      {{"-f", "1000", "a.bin"}, "", false, false, true, "FLASH", 0x1000, 3},
+      {{"--", "-v"}, "", false, false, true, "FILE", 0x206000, 2},
+      {{"-", "-v"}, "", false, false, true, "FILE", 0x206000, 1},
+      {{"a.txt", "-v"}, "", false, false, true, "FILE", 0x206000, 1},
+      {{"-v", "--"}, "", true, false, true, "FILE", 0x206000, 3},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const auto& word : c.words) label += word + " ";
+    const scan_result r = scan(c.words);
+    EXPECT_EQ(r.printed, c.printed) << label;
+    EXPECT_EQ(r.settings.verbose, c.verbose) << label;
+    EXPECT_EQ(r.settings.split_output, c.split) << label;
+    EXPECT_EQ(r.settings.relocate, c.relocate) << label;
+    EXPECT_EQ(r.settings.image_name, c.image_name) << label;
+    EXPECT_EQ(r.settings.image_address, c.address) << label;
+    EXPECT_EQ(r.first_operand, c.first_operand) << label;
+  }
+}
+
+TEST(OptionScanner, ReportingCanBeSilenced) {
+  restart_option_scan();
+  option_report = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(report_option_error("brenlo", "illegal option", 'x'), '?');
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  restart_option_scan();
+}
+
+TEST(HexAddress, ReadsLikeStrtolForA32BitLong) {
+  struct hex_case {
+    const char* word;
+    std::uint32_t value;
+  };
+  const hex_case cases[] = {
+      {"10000", 0x10000},       {"0x10000", 0x10000},   {"0X10000", 0x10000},
+      {"10000xyz", 0x10000},    {"zz", 0},              {"", 0},
+      {"-v", 0},                {"xyz", 0},             {"0x", 0},
+      {"0xg", 0},               {" \t\n\v\f\r1f", 0x1F}, {"+abc", 0xABC},
+      {"-1", 0xFFFFFFFF},       {"-0x10", 0xFFFFFFF0},  {"80000000", 0x7FFFFFFF},
+      {"7fffffff", 0x7FFFFFFF}, {"ffffffffffff", 0x7FFFFFFF},
+      {"-80000000", 0x80000000}, {"-80000001", 0x80000000},
+      {"-ffffffffffffffffffff", 0x80000000}, {"206000", 0x206000}, {"+-1", 0},
+      {"--1", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_hex_address(c.word), c.value) << c.word;
+}
+
+}  // namespace
+}  // namespace brenlo
