@@ -13,6 +13,7 @@
 #include "image/output_set.h"
 #include "input/path_names.h"
 #include "platform/dir_search.h"
+#include "program/converter.h"
 
 namespace brenlo {
 
@@ -68,7 +69,12 @@ int write_record(const char* path) {
     return 0;
   }
 
-  const long body = read_plain_body(file, path, record_entry.size);
+  // A converted program sits behind its record header and its own 36-byte
+  // header in the device's memory.
+  const long body = is_program_file(path)
+                        ? convert_program(data_area(), data_area_capacity, file,
+                                          settings.image_address + 68, path)
+                        : read_plain_body(file, path, record_entry.size);
   std::fclose(file);
   if (body < 0) return 0;
   const auto size = static_cast<std::uint32_t>(body);

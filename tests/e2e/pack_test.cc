@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/run_tool.h"
-#include "support/scratch_folder.h"
+#include "support/tool_case.h"
 
 namespace brenlo::test {
 namespace {
@@ -19,73 +17,7 @@ const std::string usage =
     "brenlo [-<opt>] { file }\nopt:   v verbose\n       r don't relocate\n"
     "       f <hex> ZR22 Flash-EPROMs\n       s split output\n";
 
-// Standard output as this platform's console gets it.
-std::string console(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += console_line_end;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-void put32(bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
-}
-
-// A record: the name field as given (20 bytes, zero-filled), then time,
-// size, tag, body and the pad byte when the body is odd.
-bytes record(const std::string& name_field, std::int32_t time, const bytes& body,
-             unsigned char pad = 0) {
-  bytes r(32, 0);
-  std::copy(name_field.begin(), name_field.end(), r.begin());
-  put32(r, 20, static_cast<std::uint32_t>(time));
-  put32(r, 24, static_cast<std::uint32_t>(body.size()));
-  const char tag[] = "Vaxo";
-  std::copy(tag, tag + 4, r.begin() + 28);
-  r.insert(r.end(), body.begin(), body.end());
-  if (body.size() % 2 != 0) r.push_back(pad);
-  return r;
-}
-
-bytes concat(std::initializer_list<bytes> parts) {
-  bytes all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-bytes pattern_bytes(std::size_t n, unsigned seed) {
-  bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>((i * 131 + seed * 17 + (i >> 8)) & 0xFF);
-  return b;
-}
-
-// Files get a known modification time, so the records can be compared whole.
-constexpr std::int32_t known_time = 1700000000;  // 2023-11-14
-
-void set_time(const fs::path& file, std::int64_t seconds) {
-  using namespace std::chrono;
-  const auto system = system_clock::time_point(std::chrono::seconds(seconds));
-  fs::last_write_time(file, file_clock::from_sys(system));
-}
-
-class Pack : public testing::Test {
- protected:
-  fs::path file(const std::string& name, const bytes& content) {
-    const fs::path path = dir.write(name, content);
-    set_time(path, known_time);
-    return path;
-  }
-  fs::path file(const std::string& name, const std::string& content) {
-    return file(name, to_bytes(content));
-  }
-  tool_result brenlo(const std::vector<std::string>& args) { return run_tool(dir.path(), args); }
-
-  scratch_folder dir;
-};
+using Pack = tool_case;
 
 TEST_F(Pack, EmptyRunCreatesAnEmptyImage) {
   const tool_result r = brenlo({});

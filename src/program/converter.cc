@@ -1,0 +1,84 @@
+#include "program/converter.h"
+
+#include <cstring>
+
+#include "brenlo/messages.h"
+#include "brenlo/program_view.h"
+#include "brenlo/record_header.h"
+#include "brenlo/run_settings.h"
+#include "input/path_names.h"
+#include "program/program_format.h"
+#include "program/relocation.h"
+#include "program/symbol_listing.h"
+
+namespace brenlo {
+
+bool describe_program(program_view& view, unsigned char* header, unsigned char* text,
+                      std::size_t loaded, std::uint32_t text_address) {
+  view = {};
+  view.header = header;
+  const std::uint64_t t = text_length(view);
+  const std::uint64_t d = data_length(view);
+  const std::uint64_t s = symbol_table_length(view);
+  if (t + d + s > loaded) return false;
+
+  view.text = text;
+  view.symbols = text + t + d;
+  // The first fix-up offset counts only when its four bytes were loaded;
+  // otherwise reloc_bytes is below 0 and nothing is relocated.
+  const std::int64_t behind_symbols = static_cast<std::int64_t>(loaded - (t + d + s));
+  if (behind_symbols >= 4) {
+    view.first_fixup = get_be32(view.symbols + s);
+    view.reloc_stream = view.symbols + s + 4;
+  }
+  view.reloc_bytes = static_cast<std::int32_t>(behind_symbols - 4);
+  view.text_base = text_address;
+  view.data_base = device_data_base;
+  view.bss_base = 0;
+  return true;
+}
+
+bool is_program_file(const char* path) {
+  return settings.relocate && equal_ignoring_case(name_extension(path), "APL");
+}
+
+long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
+                     std::uint32_t text_address, const char* path) {
+  // The record writer refuses base names of more than 19 characters, and
+  // "APL" becomes "SYM", so the listing name always fits.
+  char listing_name[record_name_size];
+  std::snprintf(listing_name, sizeof listing_name, "%s", base_name(path));
+  replace_extension(listing_name, "SYM");
+
+  unsigned char header[output_header_size] = {};
+  if (std::fread(header, 1, program_header_size, file) != program_header_size) {
+    std::printf(msg::program_damaged, path);
+    return -1;
+  }
+  unsigned char* text = data_area + output_header_size;
+  const std::size_t body_space = capacity - output_header_size;
+  const std::size_t loaded = std::fread(text, 1, body_space, file);
+  // Converting a cut program would leave the fix-ups behind the cut undone.
+  if (loaded == body_space && std::fgetc(file) != EOF) {
+    std::printf("%s", msg::file_too_large);
+    return -1;
+  }
+
+  program_view view;
+  if (!describe_program(view, header, text, loaded, text_address) || !fixups_in_bounds(view)) {
+    std::printf(msg::program_damaged, path);
+    return -1;
+  }
+  relocate_program(view);
+  list_symbols(view, listing_name);
+
+  header[0] = 0x60;
+  header[1] = 0x1B;
+  put_be32(header + 22, view.text_base);
+  put_be32(header + 28, view.data_base);
+  put_be32(header + 32, view.bss_base);
+  std::memcpy(data_area, header, output_header_size);
+  return static_cast<long>(output_header_size + text_length(view) + data_length(view));
+}
+
+}  // namespace brenlo

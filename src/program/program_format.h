@@ -1,0 +1,59 @@
+#pragma once
+// 68000 program files in the GEMDOS layout of Atari TOS, big-endian:
+//
+//   offset          width  field
+//   0               2      branch word (0x601A; not examined)
+//   2               4      text length T
+//   6               4      data length D
+//   10              4      bss length B (no bytes in the file)
+//   14              4      symbol table length S
+//   18              4      reserved
+//   22              4      program flags
+//   26              2      relocation flag (0: relocation information follows)
+//   28              T      text
+//   28+T            D      data
+//   28+T+D          S      symbol table: S / 14 DRI entries, the rest unused
+//   28+T+D+S        4      first fix-up offset, counted from the text start
+//   28+T+D+S+4      ...    relocation stream, to the end of the file
+//
+// Relocation stream: a byte 1 moves the fix-up offset on by 254; any other
+// byte (0, 2-255) moves it on by its value and the longword there is fixed
+// up, unless the byte was the stream's last. The stream's length is all the
+// file holds behind the first offset; a 0 is no end mark.
+//
+// DRI symbol entry, 14 bytes:
+//
+//   0   8   name, zero-filled; 8 characters have no terminator
+//   8   2   type: 0x0100 bss, 0x0200 text, 0x0400 data; other bits are kept
+//   10  4   value, counted from the text start with text, data, bss end to end
+//
+// A converted program is stored behind the 36-byte CP/M-68K non-contiguous
+// header (0x601B) instead, without symbols and relocation information:
+//
+//   0   2   0x60 0x1B
+//   2   20  bytes 2-21 of the program file as read
+//   22  4   text base (absolute)
+//   26  2   bytes 26-27 of the program file as read
+//   28  4   data base (absolute)
+//   32  4   bss base (absolute)
+//   36  T+D relocated text and data
+
+#include <cstddef>
+
+namespace brenlo {
+
+inline constexpr std::size_t program_header_size = 28;
+inline constexpr std::size_t output_header_size = 36;
+inline constexpr std::size_t symbol_entry_size = 14;
+
+inline constexpr std::size_t symbol_type_offset = 8;
+inline constexpr std::size_t symbol_value_offset = 10;
+inline constexpr unsigned section_mask = 0x0700;
+inline constexpr unsigned section_bss = 0x0100;
+inline constexpr unsigned section_text = 0x0200;
+inline constexpr unsigned section_data = 0x0400;
+
+// Every program's data segment runs here on the device.
+inline constexpr unsigned device_data_base = 0x800;
+
+}  // namespace brenlo

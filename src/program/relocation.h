@@ -1,0 +1,28 @@
+#pragma once
+// Relocating a loaded program to absolute addresses. Text, data and bss may
+// each run anywhere; the longwords the relocation stream names hold offsets
+// from the text start and become the addresses of the same places.
+
+#include <cstdint>
+
+#include "brenlo/program_view.h"
+
+namespace brenlo {
+
+// The new value of a fixed-up longword v, with T, D and B the segment lengths
+// (unsigned 32-bit compares against T, T + D, T + D + B, all modulo 2^32):
+//   v < T          v + text_base
+//   v < T + D      v - T + data_base
+//   v < T + D + B  v - T - D + bss_base
+//   otherwise      v (beyond the bss: left alone)
+std::uint32_t fixed_up_value(const program_view& view, std::uint32_t v);
+
+// Whether every fix-up offset o of the walk keeps o + 4 <= T + D. The view's
+// lengths must lie within the loaded bytes.
+bool fixups_in_bounds(const program_view& view);
+
+// Completes data_base and bss_base where they are 0, then fixes up every
+// longword the stream names. The caller has checked fixups_in_bounds.
+void relocate_program(program_view& view);
+
+}  // namespace brenlo

@@ -1,0 +1,121 @@
+#include "program/symbol_listing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "brenlo/record_header.h"
+#include "program/program_format.h"
+
+namespace brenlo {
+
+namespace {
+
+constexpr char title_format[] = "\t%-12s %-8s %-8s\n\n";
+constexpr char entry_format[] = "\t%-12s %-8s %8lx %04x\n";
+
+unsigned type_of(const unsigned char* entry) { return get_be16(entry + symbol_type_offset); }
+std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + symbol_value_offset); }
+
+const char* section_word(unsigned type) {
+  switch (type & section_mask) {
+    case 0: return "CONST";
+    case section_bss: return "BSS";
+    case section_text: return "TEXT";
+    case section_data: return "DATA";
+    default: return "?";
+  }
+}
+
+// Merge sort of 14-byte entries through a scratch area as large as the data
+// area: stable, O(n log n), and the same order on every C library.
+unsigned char sort_scratch[data_area_capacity];
+
+void merge_sort(unsigned char* entries, std::size_t count, unsigned char* scratch) {
+  if (count < 2) return;
+  const std::size_t left = count / 2;
+  unsigned char* right = entries + left * symbol_entry_size;
+  merge_sort(entries, left, scratch);
+  merge_sort(right, count - left, scratch);
+  if (compare_symbols(right - symbol_entry_size, right) <= 0) return;
+
+  const unsigned char* a = entries;
+  const unsigned char* a_end = right;
+  const unsigned char* b = right;
+  const unsigned char* b_end = entries + count * symbol_entry_size;
+  unsigned char* out = scratch;
+  while (a < a_end && b < b_end) {
+    const unsigned char*& next = compare_symbols(b, a) < 0 ? b : a;
+    std::memcpy(out, next, symbol_entry_size);
+    next += symbol_entry_size;
+    out += symbol_entry_size;
+  }
+  // What is left of the right half already stands in place.
+  const auto rest = static_cast<std::size_t>(a_end - a);
+  std::memcpy(out, a, rest);
+  out += rest;
+  std::memcpy(entries, scratch, static_cast<std::size_t>(out - scratch));
+}
+
+void make_values_absolute(const program_view& view, unsigned char* entries, std::size_t count) {
+  const std::uint32_t t = text_length(view);
+  const std::uint32_t d = data_length(view);
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned char* entry = entries + i * symbol_entry_size;
+    const unsigned type = type_of(entry);
+    std::uint32_t value = value_of(entry);
+    if (type & section_bss) value += view.bss_base - d - t;
+    if (type & section_data) value += view.data_base - t;
+    if (type & section_text) value += view.text_base;
+    put_be32(entry + symbol_value_offset, value);
+  }
+}
+
+// Writes the formatted line with every line feed as CR LF, name bytes too.
+void write_line(std::FILE* file, const char* line, int length) {
+  char out[2 * 64];
+  std::size_t used = 0;
+  for (int i = 0; i < length && used + 2 <= sizeof out; ++i) {
+    if (line[i] == '\n') out[used++] = '\r';
+    out[used++] = line[i];
+  }
+  std::fwrite(out, 1, used, file);
+}
+
+}  // namespace
+
+int compare_symbols(const void* a, const void* b) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  const unsigned section_x = type_of(x) & section_mask;
+  const unsigned section_y = type_of(y) & section_mask;
+  if (section_x != section_y) return section_x < section_y ? -1 : 1;
+  const std::uint32_t value_x = value_of(x);
+  const std::uint32_t value_y = value_of(y);
+  if (value_x != value_y) return value_x < value_y ? -1 : 1;
+  return 0;
+}
+
+void list_symbols(program_view& view, const char* listing_name) {
+  const std::size_t count = symbol_table_length(view) / symbol_entry_size;
+  if (count == 0) return;
+  std::FILE* file = std::fopen(listing_name, "wb");
+  if (file == nullptr) return;
+
+  make_values_absolute(view, view.symbols, count);
+  merge_sort(view.symbols, count, sort_scratch);
+
+  char line[64];
+  int length = std::snprintf(line, sizeof line, title_format, "Symbol", "Typ", "Wert");
+  write_line(file, line, length);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* entry = view.symbols + i * symbol_entry_size;
+    char name[9] = {};
+    std::memcpy(name, entry, 8);
+    length = std::snprintf(line, sizeof line, entry_format, name, section_word(type_of(entry)),
+                           static_cast<unsigned long>(value_of(entry)), type_of(entry));
+    write_line(file, line, length);
+  }
+  std::fclose(file);
+}
+
+}  // namespace brenlo

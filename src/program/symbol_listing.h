@@ -1,0 +1,28 @@
+#pragma once
+// The symbol listing of a converted program: a text file with CR LF line
+// ends, a title, an empty line and one line per symbol, values made absolute
+// for the addresses the program runs at, sorted by section, then value:
+//
+//   "\tSymbol       Typ      Wert    \r\n\r\n"
+//   "\tCOUNT        CONST          10 c000\r\n"
+//   "\tstart        TEXT       206044 a200\r\n"
+//
+// Columns: tab, name (12, left), blank, section word (8, left), blank,
+// value in lower-case hex (8, right), blank, type (4 hex digits).
+
+#include "brenlo/program_view.h"
+
+namespace brenlo {
+
+// qsort-shaped order of two 14-byte entries: section (type & 0x0700), then
+// unsigned value; names do not count.
+int compare_symbols(const void* a, const void* b);
+
+// Makes the symbol values absolute and sorts the entries in place (stably,
+// so equal entries keep table order on every platform), and writes them to
+// the listing file, replacing an older one. Does nothing when the table has
+// no entry, and leaves the entries as read when the file cannot be created.
+// The view's symbol table must lie within the loaded bytes.
+void list_symbols(program_view& view, const char* listing_name);
+
+}  // namespace brenlo

@@ -1,0 +1,238 @@
+// Program files converted on their way into the image, end to end.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/program_file.h"
+#include "support/tool_case.h"
+
+namespace brenlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Program = tool_case;
+
+// What the converter must store for the worked example at 0x206000.
+bytes converted_worked_example() {
+  program_file p = worked_example();
+  bytes out = p.header();
+  out.resize(36);
+  out[1] = 0x1B;
+  put_be32(out, 22, 0x206044);
+  put_be32(out, 28, 0x800);
+  put_be32(out, 32, 0xA00);
+  put_be32(p.text, 0x10, 0x206144);
+  put_be32(p.text, 0x14, 0x810);
+  put_be32(p.text, 0x118, 0xA00);
+  out.insert(out.end(), p.text.begin(), p.text.end());
+  out.insert(out.end(), p.data.begin(), p.data.end());
+  return out;
+}
+
+const std::string worked_listing =
+    "\tSymbol       Typ      Wert    \r\n\r\n"
+    "\tCOUNT        CONST          10 c000\r\n"
+    "\tbuffer       BSS           a00 8100\r\n"
+    "\tstart        TEXT       206044 a200\r\n"
+    "\ttable        DATA          810 8400\r\n";
+
+std::string text_of(const bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST_F(Program, WorkedExampleIsConvertedAndListed) {
+  file("PROG.APL", worked_example().build());
+  file("after.bin", "zz");
+  const tool_result r = brenlo({"-v", "PROG.APL", "after.bin"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("PROG.APL", 4644) +
+                           size_line("after.bin", 2) + "\n207266 OK\n"));
+  const bytes converted = converted_worked_example();
+  ASSERT_EQ(converted.size(), 4644u);
+  // The program's record keeps its name, time and tag; the next record
+  // begins at 0x207244.
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), concat({record("PROG.APL", known_time, converted),
+                                            record("after.bin", known_time, to_bytes("zz"))}));
+  EXPECT_EQ(text_of(dir.read("PROG.SYM")), worked_listing);
+}
+
+TEST_F(Program, ExtensionDecidesAndRelocationCanBeTurnedOff) {
+  const bytes program = worked_example().build();
+  struct spelling {
+    const char* name;
+    const char* listing;  // nullptr: stored byte for byte
+  };
+  const spelling cases[] = {
+      {"prog.apl", "prog.SYM"}, {"PROG.APL", "PROG.SYM"}, {"Prog.Apl", "Prog.SYM"},
+      {".APL", ".SYM"},         {"PROG.X.APL", nullptr},  {"PROG.APLX", nullptr},
+      {"APL", nullptr},         {"PROG.AP", nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const bool relocate : {true, false}) {
+      scratch_folder run;
+      run.write(c.name, program);
+      set_time(run / c.name, known_time);
+      std::vector<std::string> args{c.name};
+      if (!relocate) args.insert(args.begin(), "-r");
+      EXPECT_EQ(run_tool(run.path(), args).out, "") << c.name;
+      const bool converted = relocate && c.listing != nullptr;
+      EXPECT_EQ(run.read("ZKFILE.ABS"),
+                record(c.name, known_time, converted ? converted_worked_example() : program))
+          << c.name << (relocate ? "" : " -r");
+      const auto files = std::distance(fs::directory_iterator(run.path()), fs::directory_iterator());
+      EXPECT_EQ(files, converted ? 3 : 2) << c.name;
+      if (converted) {
+        EXPECT_EQ(text_of(run.read(c.listing)), worked_listing) << c.name;
+      }
+    }
+  }
+}
+
+TEST_F(Program, ListingLandsInTheCurrentFolderAndIsReplaced) {
+  program_file first = worked_example();
+  first.symbols = {{"first", 0x0200, 0}};
+  program_file second = worked_example();
+  second.symbols = {{"second", 0x0200, 0}};
+  program_file none = worked_example();
+  none.symbols.clear();
+  file("one/P.APL", first.build());
+  file("two/P.APL", second.build());
+  file("three/P.APL", none.build());
+  fs::create_directory(dir / "out");
+  const tool_result r = run_tool(dir / "out", {"../one/P.APL"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(dir / "out" / "P.SYM"));
+  EXPECT_FALSE(fs::exists(dir / "one" / "P.SYM"));
+  // A second program of that base name replaces the listing; one without
+  // symbols leaves it alone.
+  run_tool(dir / "out", {"../one/P.APL", "../two/P.APL", "../three/P.APL"});
+  EXPECT_EQ(text_of(dir.read("out/P.SYM")),
+            "\tSymbol       Typ      Wert    \r\n\r\n\tsecond       TEXT       207288 0200\r\n");
+}
+
+TEST_F(Program, OddSizeTakesItsPadByteFromTheSortedSymbolTable) {
+  program_file p;
+  p.text = {0x4E, 0x75, 0x00};  // T + D = 3: the body is 39 bytes
+  p.symbols = {{"zulu", 0x0200, 2}, {"alpha", 0x0200, 0}};
+  file("ODD.APL", p.build());
+  brenlo({"ODD.APL"});
+  const bytes image = dir.read("ZKFILE.ABS");
+  ASSERT_EQ(image.size(), 32u + 40u);
+  EXPECT_EQ(get_be32(image, 24), 39u);
+  // The byte behind the data is the first name byte of the first entry
+  // after sorting, as the listing left the table.
+  EXPECT_EQ(image.back(), 'a');
+}
+
+TEST_F(Program, EmptySegmentsGiveTheHeaderAlone) {
+  program_file p;
+  p.bss = 0x40;
+  file("NIL.APL", p.build());
+  brenlo({"NIL.APL"});
+  const bytes image = dir.read("ZKFILE.ABS");
+  ASSERT_EQ(image.size(), 32u + 36u);
+  EXPECT_EQ(image[32], 0x60);
+  EXPECT_EQ(image[33], 0x1B);
+  EXPECT_EQ(get_be32(image, 32 + 22), 0x206044u);
+  EXPECT_EQ(get_be32(image, 32 + 28), 0x800u);
+  EXPECT_EQ(get_be32(image, 32 + 32), 0x800u);
+  EXPECT_FALSE(dir.exists("NIL.SYM"));
+}
+
+TEST_F(Program, HeaderBytesPassThroughWhateverTheyHold) {
+  program_file p = worked_example();
+  p.branch = 0x1234;
+  p.reserved = 0xCAFEBABE;
+  p.flags = 0xFFFFFFFF;
+  p.reloc_flag = 0xBEEF;
+  const bytes original = p.build();
+  file("ODDITY.APL", original);
+  brenlo({"-f", "10000", "ODDITY.APL"});
+  const bytes image = dir.read("ZKFLASH.ABS");
+  EXPECT_EQ(image[32], 0x60);
+  EXPECT_EQ(image[33], 0x1B);
+  EXPECT_TRUE(std::equal(original.begin() + 2, original.begin() + 22, image.begin() + 32 + 2));
+  EXPECT_EQ(get_be32(image, 32 + 22), 0x10044u);
+  EXPECT_EQ(image[32 + 26], 0xBE);
+  EXPECT_EQ(image[32 + 27], 0xEF);
+}
+
+TEST_F(Program, DamagedProgramsAreRefusedAndChangeNothing) {
+  const auto damaged = [](const std::string& name) {
+    return "Programmdatei " + name + " fehlerhaft\n";
+  };
+  program_file long_lengths = worked_example();
+  long_lengths.symbol_length = 0x38 + 9;  // reaches into the fix-up bytes and past the end
+  program_file wrapping = worked_example();
+  wrapping.text_length = 0xFFFFFFFF;
+  program_file outside = worked_example();
+  outside.stream = {4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 20, 0};
+  // 0x14 + 18 * 254 + 20 = 0x1204: past T + D = 0x1200
+  program_file last_longword = worked_example();
+  last_longword.first_fixup = 0x11FC;  // o + 4 = T + D exactly: accepted
+  last_longword.stream = {0};
+
+  bytes fits_whole = pattern_bytes(262136, 5);
+  bytes one_too_many = pattern_bytes(262137, 5);
+  for (bytes* b : {&fits_whole, &one_too_many}) {
+    program_file big;
+    big.text = bytes(b->size() - 28, 0);
+    const bytes h = big.header();
+    std::copy(h.begin(), h.end(), b->begin());
+  }
+
+  struct refusal {
+    std::string name;
+    bytes content;
+    std::string message;  // empty: converted
+  };
+  const refusal cases[] = {
+      {"SHORT.APL", bytes(27, 0x60), damaged("SHORT.APL")},
+      {"LENGTHS.APL", long_lengths.build(), damaged("LENGTHS.APL")},
+      {"WRAP.APL", wrapping.build(), damaged("WRAP.APL")},
+      {"OUTSIDE.APL", outside.build(), damaged("OUTSIDE.APL")},
+      {"BIG.APL", one_too_many, "Datei zu gro\x9E\n"},
+      {"EDGE.APL", last_longword.build(), ""},
+      {"WHOLE.APL", fits_whole, ""},
+  };
+  for (const auto& c : cases) {
+    scratch_folder run;
+    run.write("first.bin", "abcdefgh");
+    run.write(c.name, c.content);
+    run.write("last.bin", "xyz");
+    const tool_result r = run_tool(run.path(), {"-v", "first.bin", c.name, "last.bin"});
+    char padded[64];
+    std::snprintf(padded, sizeof padded, "%-30s", c.name.c_str());
+    if (c.message.empty()) {
+      EXPECT_EQ(r.out.find("fehlerhaft"), std::string::npos) << c.name;
+      EXPECT_EQ(r.out.find("gro\x9E"), std::string::npos) << c.name;
+      continue;
+    }
+    EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) + padded + c.message +
+                             size_line("last.bin", 3) + "\n20604c OK\n"))
+        << c.name;
+    // No record, no listing; the next record follows the first directly.
+    const bytes image = run.read("ZKFILE.ABS");
+    EXPECT_EQ(image.size(), 40u + 36u) << c.name;
+    EXPECT_EQ(std::string(image.begin() + 40, image.begin() + 48), std::string("last.bin")) << c.name;
+    const auto files = std::distance(fs::directory_iterator(run.path()), fs::directory_iterator());
+    EXPECT_EQ(files, 4) << c.name;
+  }
+}
+
+TEST_F(Program, ProgramEndingInsideItsFirstFixupOffsetIsStoredUnrelocated) {
+  program_file p = worked_example();
+  p.first_fixup.reset();
+  bytes content = p.build();
+  content.insert(content.end(), {0x00, 0x00});  // half of a first fix-up offset
+  file("CUT.APL", content);
+  EXPECT_EQ(brenlo({"CUT.APL"}).out, "");
+  const bytes image = dir.read("ZKFILE.ABS");
+  ASSERT_EQ(image.size(), 32u + 4644u);
+  EXPECT_EQ(get_be32(image, 32 + 36 + 0x10), 0x100u);  // not fixed up
+}
+
+}  // namespace
+}  // namespace brenlo::test
