@@ -236,3 +236,39 @@ TEST_F(Program, ProgramEndingInsideItsFirstFixupOffsetIsStoredUnrelocated) {
 
 }  // namespace
 }  // namespace brenlo::test
+
+namespace brenlo::test {
+namespace {
+
+TEST_F(Program, ExampleProgramRunsWhereTheImagePutsIt) {
+  std::filesystem::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  const tool_result r = brenlo({"-v", "BLINK.APL"});
+  EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("BLINK.APL", 36 + 0x30 + 0x18) +
+                           "\n20608c OK\n"));
+  const bytes image = dir.read("ZKFILE.ABS");
+  const std::size_t text = 32 + 36;
+  const std::size_t data = text + 0x30;
+  EXPECT_EQ(get_be32(image, text + 0x02), 0x800u);      // lea banner
+  EXPECT_EQ(get_be32(image, text + 0x08), 0x818u);      // lea line (bss behind the data)
+  EXPECT_EQ(get_be32(image, text + 0x12), 0x80Cu);      // movea.l #blinks
+  EXPECT_EQ(get_be32(image, text + 0x1A), 0x00FF8001u); // LED_PORT stays
+  EXPECT_EQ(get_be32(image, text + 0x2C), 0x20605Au);   // jmp loop
+  EXPECT_EQ(get_be32(image, data + 0x10), 0x206044u);   // vectors: start
+  EXPECT_EQ(get_be32(image, data + 0x14), 0x20605Au);   //          loop
+  const bytes listing = dir.read("BLINK.SYM");
+  EXPECT_EQ(std::string(listing.begin(), listing.end()),
+            "\tSymbol       Typ      Wert    \r\n\r\n"
+            "\tDELAY        CONST        c350 e000\r\n"
+            "\tLED_PORT     CONST      ff8001 e000\r\n"
+            "\tline         BSS           818 8100\r\n"
+            "\tstart        TEXT       206044 a200\r\n"
+            "\tcopy         TEXT       206050 8200\r\n"
+            "\tloop         TEXT       20605a 8200\r\n"
+            "\twait         TEXT       20606a 8200\r\n"
+            "\tbanner       DATA          800 8400\r\n"
+            "\tblinks       DATA          80c 8400\r\n"
+            "\tvectors      DATA          810 8400\r\n");
+}
+
+}  // namespace
+}  // namespace brenlo::test
