@@ -122,6 +122,25 @@ TEST_F(Pack, WildcardsPackMatchesInNameOrderAndSkipOwnOutputs) {
                            record("note.txt", known_time, to_bytes("n"), 'c')}));
 }
 
+TEST_F(Pack, MatchesAreCheckedAgainstTheWholeName) {
+  // Windows also matches 8.3 aliases: DATA~1.BIN would match "*.BIN".
+  file("data.bin2", "2");
+  file("a.bin", "1");
+  brenlo({"*.BIN"});
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), record("a.bin", known_time, to_bytes("1")));
+}
+
+TEST_F(Pack, CmdStylePatternWithBackslashes) {
+  if (!backslash_separates_folders) GTEST_SKIP() << "\\ is part of a name here";
+  file("sub/two.bin", "22");
+  file("sub/one.bin", "1");
+  const tool_result r = brenlo({"-v", "sub\\*.bin"});
+  EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("sub\\one.bin", 1) +
+                           size_line("sub\\two.bin", 2) + "\n206044 OK\n"));
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), concat({record("one.bin", known_time, to_bytes("1")),
+                                            record("two.bin", known_time, to_bytes("22"))}));
+}
+
 TEST_F(Pack, OutputUnderAnotherNameIsStillSkipped) {
   file("a.bin", "aa");
   brenlo({});

@@ -17,4 +17,7 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
 // The line end standard output uses on this platform.
 extern const char* const console_line_end;
 
+// Whether the file system takes "\\" as a folder separator (Windows).
+extern const bool backslash_separates_folders;
+
 }  // namespace brenlo::test

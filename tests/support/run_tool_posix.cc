@@ -7,6 +7,7 @@
 
 namespace brenlo::test {
 
+const bool backslash_separates_folders = false;
 const char* const console_line_end = "\n";
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args) {

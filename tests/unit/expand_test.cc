@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_search.h"
 #include "support/scratch_folder.h"
 
 namespace brenlo {
@@ -40,7 +41,11 @@ class Expand : public testing::Test {
 };
 
 TEST_F(Expand, ExactNameIsHandedOnOnceAsTyped) {
-  folder.write("a*b.bin", "x");
+  try {
+    folder.write("a*b.bin", "x");
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "this file system has no names with *";
+  }
   folder.write("aXb.bin", "y");
   EXPECT_EQ(expand(in("a*b.bin")), "");
   EXPECT_EQ(handed_on, std::vector<std::string>{in("a*b.bin")});
@@ -53,11 +58,11 @@ TEST_F(Expand, NameIsSpelledAsStoredWhenCaseDiffers) {
 }
 
 TEST_F(Expand, WildcardsGiveSortedMatchesWithDotEntries) {
-  for (const char* name : {"b.bin", "A.BIN", "c.txt", "a.bin"}) folder.write(name, "x");
+  for (const char* name : {"b.bin", "A.BIN", "c.txt", "_.bin", "C.Bin"}) folder.write(name, "x");
   folder.make_folder("sub.bin");
   expand(in("*.bin"));
-  EXPECT_EQ(handed_on,
-            (std::vector<std::string>{in("A.BIN"), in("a.bin"), in("b.bin"), in("sub.bin")}));
+  EXPECT_EQ(handed_on, (std::vector<std::string>{in("A.BIN"), in("b.bin"), in("C.Bin"),
+                                                 in("sub.bin"), in("_.bin")}));
 
   handed_on.clear();
   expand(in("sub.bin/*"));
@@ -103,17 +108,23 @@ TEST_F(Expand, FullNameListEndsTheCollectionAloud) {
   EXPECT_EQ(handed_on.back(), in("file00284.bin"));
 }
 
-TEST_F(Expand, OverlongPathsAreRefusedByName) {
+TEST_F(Expand, OverlongArgumentIsRefusedByName) {
   const std::string too_long(4096, 'x');
   EXPECT_EQ(expand(too_long), "Pfad " + too_long + " zu lang\n");
   EXPECT_TRUE(handed_on.empty());
+}
 
+TEST_F(Expand, PathGrowingPastTheWorkingPathIsRefusedByName) {
   // A folder spelled so long that only "." still fits behind it.
   folder.write("abc", "x");
   std::string prefix = folder.path().string() + "/";
   while (prefix.size() < 4094) prefix += "./";
   prefix.resize(4094);
   if (prefix.back() != '/') prefix.back() = '/';
+  dir_entry entry;
+  const bool reachable = find_first((prefix + "abc").c_str(), entry) == 0;
+  find_close();
+  if (!reachable) GTEST_SKIP() << "this platform's search takes no paths of 4,094 bytes";
   const std::string output = expand(prefix + "*");
   EXPECT_EQ(output, "Pfad " + prefix + ".. zu lang\nPfad " + prefix + "abc zu lang\n");
   EXPECT_EQ(handed_on, std::vector<std::string>{prefix + "."});
