@@ -1,0 +1,27 @@
+#pragma once
+// What the fuzz targets share: a private working folder (listings and
+// outputs land there), standard output sent to a file there so that each
+// run can tell whether it printed, and a hard stop on a broken invariant.
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brenlo::fuzz {
+
+// Makes a fresh temporary folder the current one and sends standard output
+// to a file in it. Call once, from LLVMFuzzerInitialize.
+void enter_work_folder();
+
+// Bytes printed to standard output so far.
+long printed_so_far();
+
+[[noreturn]] inline void broken(const char* what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+inline void require(bool holds, const char* what) {
+  if (!holds) broken(what);
+}
+
+}  // namespace brenlo::fuzz

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into fuzz/corpus/.
+
+Small valid programs (the documented worked example, the example program),
+truncated and damaged ones; option word lists; record inputs. Findings of
+the fuzzers are added to the corpus by hand under their own names.
+"""
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+corpus = os.path.join(here, "corpus")
+
+
+def program(text, data=b"", bss=0, symbols=(), first=None, stream=b"", tail=b"",
+            lengths=None, branch=0x601A):
+    table = b"".join(struct.pack(">8sHI", n.encode(), t, v) for n, t, v in symbols) + tail
+    t, d, s = lengths or (len(text), len(data), len(table))
+    out = struct.pack(">HIIIIIIH", branch, t, d, bss, s, 0, 0, 0) + text + data + table
+    if first is not None:
+        out += struct.pack(">I", first) + stream
+    return out
+
+
+def worked_example():
+    text = bytearray(b"\x4e" * 0x1000)
+    text[0x10:0x14] = struct.pack(">I", 0x100)
+    text[0x14:0x18] = struct.pack(">I", 0x1010)
+    text[0x118:0x11C] = struct.pack(">I", 0x1200)
+    return program(bytes(text), b"\xd0" * 0x200, 0x300,
+                   [("start", 0xA200, 0), ("table", 0x8400, 0x1010),
+                    ("buffer", 0x8100, 0x1200), ("COUNT", 0xC000, 0x10)], 0x10, b"\x04\x01\x06\x00")
+
+
+def write(target, name, content):
+    folder = os.path.join(corpus, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+
+def main():
+    blink = open(os.path.join(here, "..", "examples", "BLINK.APL"), "rb").read()
+    small = program(b"\x20\x3c\x00\x00\x00\x04\x4e\x75", b"\x00\x00\x00\x08", 4,
+                    [("go", 0xA200, 0), ("n", 0x8400, 8), ("buf", 0x8100, 12)], 2, b"\x00")
+    programs = {
+        "worked-example": worked_example(),
+        "blink": blink,
+        "small": small,
+        "no-symbols-no-fixups": program(b"\x4e\x75"),
+        "header-alone": program(b""),
+        "odd-text": program(b"\x4e\x75\x00", symbols=[("odd", 0x0200, 0)]),
+        "ones-run": program(b"\0" * 0x400, first=0, stream=b"\x01\x01\x04\x00"),
+        "zeros-repeat": program(b"\0" * 0x20, first=0x10, stream=b"\x04\x00\x00"),
+        "fixup-outside": program(b"\0" * 0x20, first=0x1E, stream=b"\x00"),
+        "lengths-too-long": program(b"\0" * 8, lengths=(9, 0, 0)),
+        "lengths-wrap": program(b"\0" * 8, lengths=(0xFFFFFFFC, 8, 0)),
+        "symbol-remainder": program(b"\0" * 4, symbols=[("a", 0, 1), ("b", 0x0300, 2)], tail=b"\x41\x42"),
+        "short-header": blink[:27],
+        "cut-in-text": blink[:60],
+        "cut-in-symbols": blink[:200],
+        "cut-in-first-offset": blink[:28 + 0x30 + 0x18 + 0x8C + 2],
+        "branch-0000": program(b"\x4e\x75", branch=0),
+    }
+    for name, content in programs.items():
+        write("program", name, content)
+
+    options = {
+        "verbose-split": b"-v\0-s\0a.bin",
+        "flash": b"-f\0" b"0x400000\0x.apl",
+        "f300": b"-f300",
+        "clustered": b"-vf\0" b"300",
+        "needs-argument": b"-f",
+        "dashes": b"--\0-v",
+        "lone-dash": b"-\0-v",
+        "help-and-errors": b"-h\0-H\0-:\0-RrSsVv",
+        "negative": b"-F\0-1\0-f\0" b"80000000",
+    }
+    for name, content in options.items():
+        write("options", name, content)
+
+    records = {
+        "plain": bytes([5]) + b"\x03\x04\x05\x06\x07" + b"hello",
+        "empty": bytes([1]) + b"\x00",
+        "odd": bytes([3]) + b"\x01\x02\x03" + b"xyz",
+        "program": bytes([4]) + bytes([3, 4, 5, 6]) + small,   # "APL." style name bytes
+        "program-relocation-off": bytes([0x24]) + bytes([3, 4, 5, 6]) + small,
+        "long-name": bytes([25]) + bytes(range(25)) + b"data",
+    }
+    for name, content in records.items():
+        write("record", name, content)
+
+
+if __name__ == "__main__":
+    main()
