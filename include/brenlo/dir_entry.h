@@ -11,9 +11,9 @@ inline constexpr std::uint16_t attrib_directory = 0x10;
 
 // One directory entry as the directory search delivers it.
 struct dir_entry {
-  std::uint16_t attrib = 0;  // 0x10 for a directory, else 0 (POSIX)
-  std::int32_t time = -1;    // seconds since 1970 UTC, -1 when unknown
-  std::uint32_t size = 0;    // low 32 bits of the size
+  std::uint16_t attrib = 0;             // 0x10 for a directory, else 0 (POSIX)
+  std::int32_t time = -1;               // seconds since 1970 UTC, -1 when unknown
+  std::uint32_t size = 0;               // low 32 bits of the size
   char name[dir_entry_name_size] = {};  // the whole name, NUL-terminated
 };
 

@@ -17,14 +17,12 @@ inline constexpr char usage[] =
 inline constexpr char option_error[] = "%s: %s -- %c\n";  // word 0, text, letter
 inline constexpr char illegal_option[] = "illegal option";
 inline constexpr char option_clustered[] = "option must not be clustered";
-inline constexpr char option_needs_white_space[] =
-    "option must be followed by white space";
+inline constexpr char option_needs_white_space[] = "option must be followed by white space";
 inline constexpr char option_needs_argument[] = "option requires an argument";
 inline constexpr char output_open_failed[] =
     "Ausgabedatei konnte nicht ge\x94"
     "ffnet werden\n";
-inline constexpr char output_write_failed[] =
-    "Fehler beim Schreiben der Ausgabedatei\n";
+inline constexpr char output_write_failed[] = "Fehler beim Schreiben der Ausgabedatei\n";
 inline constexpr char banner[] = "BRENLO2\n\n";
 inline constexpr char final_address[] = "\n%lx OK\n";  // image_address
 

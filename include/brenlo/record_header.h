@@ -28,8 +28,7 @@ inline constexpr char record_tag[4] = {'V', 'a', 'x', 'o'};
 
 // Largest body a record can have.
 inline constexpr std::size_t data_area_capacity = 262144;
-inline constexpr std::size_t image_buffer_size =
-    record_header_size + data_area_capacity;
+inline constexpr std::size_t image_buffer_size = record_header_size + data_area_capacity;
 
 // Zero at start, never cleared: residue shows in later names and pad bytes.
 extern unsigned char image_buffer[image_buffer_size];

@@ -51,7 +51,8 @@ int next_option(int count, char* const words[], const char* options) {
   if (known[1] != ':') return letter;
   if (at != 1) return report_option_error(words[0], msg::option_clustered, letter);
   if (option_pos != 1) return report_option_error(words[0], msg::option_needs_white_space, letter);
-  if (option_index >= count) return report_option_error(words[0], msg::option_needs_argument, letter);
+  if (option_index >= count)
+    return report_option_error(words[0], msg::option_needs_argument, letter);
   option_arg = words[option_index++];
   return letter;
 }
@@ -80,7 +81,8 @@ std::uint32_t read_hex_address(const char* word) {
     magnitude = magnitude * 16 + digit;
     if (magnitude > limit) magnitude = limit;
   }
-  if (!negative) return magnitude > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(magnitude);
+  if (!negative)
+    return magnitude > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(magnitude);
   if (magnitude >= 0x80000000) return 0x80000000u;
   return static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(magnitude));
 }

@@ -10,10 +10,10 @@ namespace brenlo {
 inline constexpr char option_letters[] = "rRsSvVhf:F:";
 
 // Scanner state; one scan per process.
-extern int option_index;         // word being scanned; then the first operand
-extern int option_pos;           // next character in that word; 1 = new word
-extern const char* option_arg;   // argument of the option just returned
-extern int option_report;        // errors are printed while non-zero
+extern int option_index;        // word being scanned; then the first operand
+extern int option_pos;          // next character in that word; 1 = new word
+extern const char* option_arg;  // argument of the option just returned
+extern int option_report;       // errors are printed while non-zero
 
 // The option letter found, '?' after an error (already printed), or -1 when
 // the options have ended.

@@ -71,10 +71,9 @@ int write_record(const char* path) {
 
   // A converted program sits behind its record header and its own 36-byte
   // header in the device's memory.
-  const long body = is_program_file(path)
-                        ? convert_program(data_area(), data_area_capacity, file,
-                                          settings.image_address + 68, path)
-                        : read_plain_body(file, path, record_entry.size);
+  const long body = is_program_file(path) ? convert_program(data_area(), data_area_capacity, file,
+                                                            settings.image_address + 68, path)
+                                          : read_plain_body(file, path, record_entry.size);
   std::fclose(file);
   if (body < 0) return 0;
   const auto size = static_cast<std::uint32_t>(body);

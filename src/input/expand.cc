@@ -54,8 +54,7 @@ int expand_argument(const char* argument, file_action action) {
   std::memcpy(working_path, argument, argument_length + 1);
   // Every name takes the place of the argument's own last component, so
   // names found after "." or ".." still land in the argument's folder.
-  const std::size_t folder_length =
-      static_cast<std::size_t>(last_component(argument) - argument);
+  const std::size_t folder_length = static_cast<std::size_t>(last_component(argument) - argument);
 
   const std::size_t used = collect_names(argument);
   // A name typed without wildcards that names nothing must not vanish from
@@ -68,8 +67,8 @@ int expand_argument(const char* argument, file_action action) {
     at += name_length + 1;
     if (folder_length + name_length >= working_path_size) {
       char too_long[working_path_size + dir_entry_name_size];
-      std::snprintf(too_long, sizeof too_long, "%.*s%s", static_cast<int>(folder_length),
-                    argument, name);
+      std::snprintf(too_long, sizeof too_long, "%.*s%s", static_cast<int>(folder_length), argument,
+                    name);
       std::printf(msg::path_too_long, too_long);
       continue;
     }

@@ -127,9 +127,8 @@ file_identity identify_handle(HANDLE handle) {
 }  // namespace
 
 file_identity identify_path(const char* path) {
-  const HANDLE handle =
-      CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   const file_identity identity = identify_handle(handle);
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   return identity;

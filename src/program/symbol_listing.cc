@@ -18,11 +18,16 @@ std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + sym
 
 const char* section_word(unsigned type) {
   switch (type & section_mask) {
-    case 0: return "CONST";
-    case section_bss: return "BSS";
-    case section_text: return "TEXT";
-    case section_data: return "DATA";
-    default: return "?";
+    case 0:
+      return "CONST";
+    case section_bss:
+      return "BSS";
+    case section_text:
+      return "TEXT";
+    case section_data:
+      return "DATA";
+    default:
+      return "?";
   }
 }
 

@@ -248,6 +248,20 @@ TEST_F(Pack, OutputThatCannotBeOpenedEndsTheRun) {
   EXPECT_EQ(flash.status, 1);
 }
 
+TEST_F(Pack, FolderWithoutWriteAccessEndsTheRunAtTheFirstOutput) {
+  file("a.bin", "a");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  const tool_result r = run_tool_without_write_access(dir.path(), {"-v", "-s", "a.bin"});
+  if (r.status == -2) GTEST_SKIP() << "no folder without write access here";
+  EXPECT_EQ(r.out, console("Ausgabedatei konnte nicht ge\x94"
+                           "ffnet werden\n"));
+  EXPECT_EQ(r.status, 1);
+  const auto files = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+  EXPECT_EQ(files, 1);
+}
+
 TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
   file("small.bin", "abc");

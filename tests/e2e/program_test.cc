@@ -112,6 +112,15 @@ TEST_F(Program, ListingLandsInTheCurrentFolderAndIsReplaced) {
             "\tSymbol       Typ      Wert    \r\n\r\n\tsecond       TEXT       207288 0200\r\n");
 }
 
+TEST_F(Program, ListingThatCannotBeCreatedLeavesTheConversionAlone) {
+  file("PROG.APL", worked_example().build());
+  dir.make_folder("PROG.SYM");
+  const tool_result r = brenlo({"-v", "PROG.APL"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("PROG.APL", 4644) + "\n207244 OK\n"));
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), record("PROG.APL", known_time, converted_worked_example()));
+}
+
 TEST_F(Program, OddSizeTakesItsPadByteFromTheSortedSymbolTable) {
   program_file p;
   p.text = {0x4E, 0x75, 0x00};  // T + D = 3: the body is 39 bytes

@@ -14,6 +14,12 @@ struct tool_result {
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
+// Runs the tool in a folder it may read but not write (as root, the tool
+// runs as the user nobody, since root may write anywhere). status is -2
+// where this platform cannot arrange that.
+tool_result run_tool_without_write_access(const std::filesystem::path& folder,
+                                          const std::vector<std::string>& args);
+
 // The line end standard output uses on this platform.
 extern const char* const console_line_end;
 

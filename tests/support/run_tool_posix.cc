@@ -10,7 +10,10 @@ namespace brenlo::test {
 const bool backslash_separates_folders = false;
 const char* const console_line_end = "\n";
 
-tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+namespace {
+
+tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                bool drop_root) {
   std::vector<std::string> words{"brenlo"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -24,6 +27,8 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
     dup2(pipe_ends[1], STDOUT_FILENO);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
+    constexpr uid_t nobody = 65534;
+    if (drop_root && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(125);
     if (chdir(folder.c_str()) != 0) _exit(126);
     execv(BRENLO_EXE, argv.data());
     _exit(127);
@@ -38,6 +43,23 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+
+}  // namespace
+
+tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  return run(folder, args, false);
+}
+
+tool_result run_tool_without_write_access(const std::filesystem::path& folder,
+                                          const std::vector<std::string>& args) {
+  namespace fs = std::filesystem;
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  tool_result result = run(folder, args, true);
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
   return result;
 }
 

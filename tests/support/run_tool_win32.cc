@@ -70,4 +70,10 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
   return result;
 }
 
+tool_result run_tool_without_write_access(const std::filesystem::path&,
+                                          const std::vector<std::string>&) {
+  // A read-only attribute on a folder does not stop files being created in it.
+  return {"", -2};
+}
+
 }  // namespace brenlo::test

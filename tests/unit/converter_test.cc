@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "brenlo/record_header.h"
 #include "brenlo/run_settings.h"
@@ -43,6 +44,49 @@ TEST(Converter, WorkedExampleHeaderAndSize) {
   EXPECT_EQ(test::get_be32(c.area, 36 + 0x10), 0x206144u);
   EXPECT_EQ(test::get_be32(c.area, 36 + 0x14), 0x810u);
   EXPECT_EQ(test::get_be32(c.area, 36 + 0x118), 0xA00u);
+}
+
+// Runs the test body in the scratch folder, where the listings land.
+class in_folder {
+ public:
+  explicit in_folder(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~in_folder() { std::filesystem::current_path(previous_); }
+  in_folder(const in_folder&) = delete;
+  in_folder& operator=(const in_folder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
+  const test::program_file program = test::worked_example();
+  const bytes whole = program.build();
+  const std::size_t lengths_end = 28 + 0x1000 + 0x200 + 0x38;  // the lengths fit from here
+  test::scratch_folder folder;
+  const in_folder inside(folder.path());
+  bytes area(data_area_capacity);
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    folder.write("P.APL", bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
+    std::FILE* in = std::fopen("P.APL", "rb");
+    ASSERT_NE(in, nullptr);
+    testing::internal::CaptureStdout();
+    const long size = convert_program(area.data(), area.size(), in, 0x206044, "P.APL");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::fclose(in);
+    if (length < lengths_end) {
+      ASSERT_EQ(size, -1) << length;
+      ASSERT_EQ(printed, "Programmdatei P.APL fehlerhaft\n") << length;
+      continue;
+    }
+    ASSERT_EQ(size, 4644) << length;
+    ASSERT_EQ(printed, "") << length;
+    // Fix-ups are made only once the stream holds a byte behind the offset.
+    const std::uint32_t first = test::get_be32(area, 36 + 0x10);
+    ASSERT_EQ(first, length > lengths_end + 4 ? 0x206144u : 0x100u) << length;
+  }
 }
 
 TEST(Converter, ProgramTestFollowsExtensionAndSetting) {
