@@ -14,6 +14,7 @@
 #include "input/path_names.h"
 #include "platform/dir_search.h"
 #include "program/converter.h"
+#include "program/program_format.h"
 
 namespace brenlo {
 
@@ -49,6 +50,9 @@ void fill_record_header(const char* name, std::int32_t time, std::uint32_t size)
 
 }  // namespace
 
+// Where a converted program's text lies, counted from its record's start.
+constexpr std::uint32_t text_offset = record_header_size + output_header_size;
+
 int write_record(const char* path) {
   const char* name = base_name(path);
   if (*name == '\0' || is_open_output(path)) return 0;
@@ -71,9 +75,10 @@ int write_record(const char* path) {
 
   // A converted program sits behind its record header and its own 36-byte
   // header in the device's memory.
-  const long body = is_program_file(path) ? convert_program(data_area(), data_area_capacity, file,
-                                                            settings.image_address + 68, path)
-                                          : read_plain_body(file, path, record_entry.size);
+  const long body = is_program_file(path)
+                        ? convert_program(data_area(), data_area_capacity, file,
+                                          settings.image_address + text_offset, path)
+                        : read_plain_body(file, path, record_entry.size);
   std::fclose(file);
   if (body < 0) return 0;
   const auto size = static_cast<std::uint32_t>(body);
