@@ -3,15 +3,15 @@
 // finds prog.apl.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "input/match_list.h"
 #include "input/name_match.h"
 #include "input/path_names.h"
 #include "platform/dir_search.h"
@@ -20,16 +20,7 @@ namespace brenlo {
 
 namespace {
 
-// The matches of the open search, sorted. The vector keeps its capacity from
-// search to search, so a run allocates only while folders grow.
-struct search_state {
-  bool open = false;
-  std::string folder;  // the pattern's directory part as typed
-  std::vector<std::string> matches;
-  std::size_t next = 0;
-};
-
-search_state search;
+match_list search;
 
 std::int32_t entry_time(time_t seconds) {
   if (seconds < INT32_MIN || seconds > INT32_MAX) return -1;
@@ -40,70 +31,44 @@ std::int32_t entry_time(time_t seconds) {
   return static_cast<std::int32_t>(seconds);
 }
 
-void fill_entry(const struct stat& info, const char* name, dir_entry& entry) {
-  entry.attrib = S_ISDIR(info.st_mode) ? attrib_directory : 0;
-  entry.time = entry_time(info.st_mtime);
-  entry.size = static_cast<std::uint32_t>(info.st_size);
-  std::strncpy(entry.name, name, dir_entry_name_size - 1);
-  entry.name[dir_entry_name_size - 1] = '\0';
-}
-
-int deliver(dir_entry& entry) {
-  if (search.next >= search.matches.size()) return -1;
-  const std::string& name = search.matches[search.next++];
-  struct stat info {};
-  const std::string path = search.folder + name;
-  if (stat(path.c_str(), &info) != 0) {
-    // Gone since the folder was read, or a dangling link: deliver the name;
-    // whoever opens it will report it.
-    info = {};
-    info.st_mtime = -1;
-  }
-  fill_entry(info, name.c_str(), entry);
-  return 0;
+void add_match(const char* name, const struct stat& info) {
+  search.add(name, S_ISDIR(info.st_mode) ? attrib_directory : 0, entry_time(info.st_mtime),
+             static_cast<std::uint32_t>(info.st_size));
 }
 
 }  // namespace
 
 int find_first(const char* pattern, dir_entry& entry) {
-  search.open = true;
-  search.matches.clear();
-  search.next = 0;
-
+  search.open();
   const char* name_pattern = last_component(pattern);
-  search.folder.assign(pattern, name_pattern);
   if (*name_pattern == '\0') return 1;
 
   struct stat info {};
   if (std::strlen(name_pattern) < dir_entry_name_size && stat(pattern, &info) == 0) {
-    fill_entry(info, name_pattern, entry);
-    return 0;
+    add_match(name_pattern, info);
+    return search.deliver_first(entry);
   }
 
-  DIR* folder = opendir(search.folder.empty() ? "." : search.folder.c_str());
+  const std::string folder_name(pattern, name_pattern);
+  DIR* folder = opendir(folder_name.empty() ? "." : folder_name.c_str());
   if (folder == nullptr) return 1;
   while (const dirent* found = readdir(folder)) {
-    if (name_matches(name_pattern, found->d_name)) search.matches.emplace_back(found->d_name);
+    if (!name_matches(name_pattern, found->d_name)) continue;
+    // An entry gone since the folder was read, or a dangling link, still
+    // goes on: whoever opens it will report it.
+    if (fstatat(dirfd(folder), found->d_name, &info, 0) != 0) {
+      search.add(found->d_name, 0, -1, 0);
+    } else {
+      add_match(found->d_name, info);
+    }
   }
   closedir(folder);
-  std::sort(search.matches.begin(), search.matches.end(),
-            [](const std::string& a, const std::string& b) {
-              return compare_names(a.c_str(), b.c_str()) < 0;
-            });
-  return deliver(entry) == 0 ? 0 : 1;
+  return search.deliver_first(entry);
 }
 
-int find_next(dir_entry& entry) {
-  if (!search.open) return -1;
-  return deliver(entry);
-}
+int find_next(dir_entry& entry) { return search.deliver_next(entry); }
 
-int find_close() {
-  if (!search.open) return -1;
-  search.open = false;
-  search.matches.clear();
-  return 0;
-}
+int find_close() { return search.close(); }
 
 file_identity identify_path(const char* path) {
   struct stat info {};

@@ -7,13 +7,10 @@
 #include <io.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <ctime>
-#include <string>
-#include <vector>
 
+#include "input/match_list.h"
 #include "input/name_match.h"
 #include "input/path_names.h"
 #include "platform/dir_search.h"
@@ -22,21 +19,7 @@ namespace brenlo {
 
 namespace {
 
-struct match {
-  std::string name;
-  std::uint16_t attrib;
-  std::int32_t time;
-  std::uint32_t size;
-};
-
-// The matches of the open search, sorted; the vector keeps its capacity.
-struct search_state {
-  bool open = false;
-  std::vector<match> matches;
-  std::size_t next = 0;
-};
-
-search_state search;
+match_list search;
 
 // Seconds since 1970 UTC of a last-write time, through the local calendar
 // time as the console's C library converts it; -1 when there is none.
@@ -63,57 +46,29 @@ std::int32_t entry_time(const FILETIME& written) {
   return static_cast<std::int32_t>(seconds);
 }
 
-match match_of(const WIN32_FIND_DATAA& found) {
-  DWORD attrib = found.dwFileAttributes;
-  if (attrib == FILE_ATTRIBUTE_NORMAL) attrib = 0;
-  return {found.cFileName, static_cast<std::uint16_t>(attrib), entry_time(found.ftLastWriteTime),
-          found.nFileSizeLow};
-}
-
-int deliver(dir_entry& entry) {
-  if (search.next >= search.matches.size()) return -1;
-  const match& m = search.matches[search.next++];
-  entry.attrib = m.attrib;
-  entry.time = m.time;
-  entry.size = m.size;
-  std::strncpy(entry.name, m.name.c_str(), dir_entry_name_size - 1);
-  entry.name[dir_entry_name_size - 1] = '\0';
-  return 0;
-}
-
 }  // namespace
 
 int find_first(const char* pattern, dir_entry& entry) {
-  search.open = true;
-  search.matches.clear();
-  search.next = 0;
-
+  search.open();
   const char* name_pattern = last_component(pattern);
   if (*name_pattern == '\0') return 1;
   WIN32_FIND_DATAA found;
   const HANDLE handle = FindFirstFileA(pattern, &found);
   if (handle == INVALID_HANDLE_VALUE) return 1;
   do {
-    if (name_matches(name_pattern, found.cFileName)) search.matches.push_back(match_of(found));
+    if (!name_matches(name_pattern, found.cFileName)) continue;
+    const DWORD attrib =
+        found.dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : found.dwFileAttributes;
+    search.add(found.cFileName, static_cast<std::uint16_t>(attrib),
+               entry_time(found.ftLastWriteTime), found.nFileSizeLow);
   } while (FindNextFileA(handle, &found));
   FindClose(handle);
-  std::sort(search.matches.begin(), search.matches.end(), [](const match& a, const match& b) {
-    return compare_names(a.name.c_str(), b.name.c_str()) < 0;
-  });
-  return deliver(entry) == 0 ? 0 : 1;
+  return search.deliver_first(entry);
 }
 
-int find_next(dir_entry& entry) {
-  if (!search.open) return -1;
-  return deliver(entry);
-}
+int find_next(dir_entry& entry) { return search.deliver_next(entry); }
 
-int find_close() {
-  if (!search.open) return -1;
-  search.open = false;
-  search.matches.clear();
-  return 0;
-}
+int find_close() { return search.close(); }
 
 namespace {
 
