@@ -24,8 +24,9 @@ bool is_program_file(const char* path);
 // text_address with its data at 0x800 and its bss behind that, writes its
 // symbol listing to the current folder and puts the 0x601B header in front.
 // Returns the converted size, 36 + T + D; or -1 after printing why the
-// program is refused, with the data area's earlier records untouched in the
-// image and no listing written.
+// program is refused. Every check comes before the first change: a refused
+// program writes no listing, and the data area then holds only what was
+// loaded.
 long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                      std::uint32_t text_address, const char* path);
 
