@@ -178,10 +178,8 @@ TEST_F(Pack, RefusedFilesAreNamedAndLeaveNoRecord) {
 
     // With -v the message stands behind the padded path, and the final
     // address counts only the record written.
-    char padded[64];
-    std::snprintf(padded, sizeof padded, "%-30s", c.path.c_str());
     const tool_result loud = brenlo({"-v", c.path, "ok.bin"});
-    EXPECT_EQ(loud.out, console("BRENLO2\n\n" + std::string(padded) + c.message +
+    EXPECT_EQ(loud.out, console("BRENLO2\n\n" + padded_path(c.path) + c.message +
                                 "ok.bin                               2 Bytes\n\n206022 OK\n"))
         << c.path;
   }
@@ -258,8 +256,7 @@ TEST_F(Pack, FolderWithoutWriteAccessEndsTheRunAtTheFirstOutput) {
   EXPECT_EQ(r.out, console("Ausgabedatei konnte nicht ge\x94"
                            "ffnet werden\n"));
   EXPECT_EQ(r.status, 1);
-  const auto files = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(dir.entry_count(), 1);
 }
 
 TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {

@@ -81,8 +81,7 @@ TEST_F(Program, ExtensionDecidesAndRelocationCanBeTurnedOff) {
       EXPECT_EQ(run.read("ZKFILE.ABS"),
                 record(c.name, known_time, converted ? converted_worked_example() : program))
           << c.name << (relocate ? "" : " -r");
-      const auto files = std::distance(fs::directory_iterator(run.path()), fs::directory_iterator());
-      EXPECT_EQ(files, converted ? 3 : 2) << c.name;
+      EXPECT_EQ(run.entry_count(), converted ? 3 : 2) << c.name;
       if (converted) {
         EXPECT_EQ(text_of(run.read(c.listing)), worked_listing) << c.name;
       }
@@ -212,22 +211,19 @@ TEST_F(Program, DamagedProgramsAreRefusedAndChangeNothing) {
     run.write(c.name, c.content);
     run.write("last.bin", "xyz");
     const tool_result r = run_tool(run.path(), {"-v", "first.bin", c.name, "last.bin"});
-    char padded[64];
-    std::snprintf(padded, sizeof padded, "%-30s", c.name.c_str());
     if (c.message.empty()) {
       EXPECT_EQ(r.out.find("fehlerhaft"), std::string::npos) << c.name;
       EXPECT_EQ(r.out.find("gro\x9E"), std::string::npos) << c.name;
       continue;
     }
-    EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) + padded + c.message +
+    EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) + padded_path(c.name) + c.message +
                              size_line("last.bin", 3) + "\n20604c OK\n"))
         << c.name;
     // No record, no listing; the next record follows the first directly.
     const bytes image = run.read("ZKFILE.ABS");
     EXPECT_EQ(image.size(), 40u + 36u) << c.name;
     EXPECT_EQ(std::string(image.begin() + 40, image.begin() + 48), std::string("last.bin")) << c.name;
-    const auto files = std::distance(fs::directory_iterator(run.path()), fs::directory_iterator());
-    EXPECT_EQ(files, 4) << c.name;
+    EXPECT_EQ(run.entry_count(), 4) << c.name;
   }
 }
 

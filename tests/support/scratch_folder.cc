@@ -58,4 +58,8 @@ bool scratch_folder::exists(const std::string& name) const {
   return fs::exists(fs::symlink_status(path_ / name, ignored));
 }
 
+std::ptrdiff_t scratch_folder::entry_count() const {
+  return std::distance(fs::directory_iterator(path_), fs::directory_iterator());
+}
+
 }  // namespace brenlo::test

@@ -28,6 +28,8 @@ class scratch_folder {
   void make_folder(const std::string& name) const;
   bytes read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // How many entries the folder holds (files and folders, not recursing).
+  std::ptrdiff_t entry_count() const;
 
  private:
   std::filesystem::path path_;

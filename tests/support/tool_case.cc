@@ -53,10 +53,14 @@ bytes pattern_bytes(std::size_t n, unsigned seed) {
   return b;
 }
 
+std::string padded_path(const std::string& path) {
+  return path.size() >= 30 ? path : path + std::string(30 - path.size(), ' ');
+}
+
 std::string size_line(const std::string& path, long size) {
-  char line[512];
-  std::snprintf(line, sizeof line, "%-30s%8ld Bytes\n", path.c_str(), size);
-  return line;
+  char line[32];
+  std::snprintf(line, sizeof line, "%8ld Bytes\n", size);
+  return padded_path(path) + line;
 }
 
 fs::path tool_case::file(const std::string& name, const bytes& content) const {

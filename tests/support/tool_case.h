@@ -33,7 +33,10 @@ bytes concat(std::initializer_list<bytes> parts);
 // Deterministic filler bytes.
 bytes pattern_bytes(std::size_t n, unsigned seed);
 
-// The verbose line of a record: path padded to 30 columns, size in 8.
+// The path as a verbose line begins with it: padded to 30 columns.
+std::string padded_path(const std::string& path);
+
+// The verbose line of a record: the padded path, then the size in 8.
 std::string size_line(const std::string& path, long size);
 
 class tool_case : public testing::Test {
