@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int count = static_cast<int>(words.size());
 
   restart_option_scan();
-  settings = run_settings{};
-  scan_options(count, argv.data());
+  run_settings settings;
+  scan_options(count, argv.data(), settings);
 
   require(option_index >= 1 && option_index <= count, "first operand out of range");
   require(option_pos == 1, "scan ended inside a word");
   const bool flash = std::strcmp(settings.image_name, "FLASH") == 0;
   require(flash || std::strcmp(settings.image_name, "FILE") == 0, "image name");
-  require(flash || settings.image_address == default_image_address, "address without -f");
+  require(flash || settings.start_address == default_image_address, "address without -f");
   // The first operand is no option word, unless a "--" ended the options.
   if (option_index < count) {
     const char* first = argv[static_cast<std::size_t>(option_index)];

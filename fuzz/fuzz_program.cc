@@ -12,6 +12,7 @@
 
 #include "brenlo/bytes.h"
 #include "brenlo/record_header.h"
+#include "image/image_buffer.h"
 #include "fuzz_support.h"
 #include "program/converter.h"
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "brenlo/bytes.h"
-#include "brenlo/output_set.h"
 #include "brenlo/record_header.h"
 #include "brenlo/run_settings.h"
 #include "fuzz_support.h"
@@ -48,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t name_length = std::min<std::size_t>(data[0] & 0x1F, size - 1);
-  settings = run_settings{};
+  run_settings settings;
   settings.relocate = (data[0] & 0x20) == 0;
   settings.split_output = true;
   // Letters, digits and a few marks, with ".APL" likely enough to matter.
@@ -67,13 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   open_output(outputs.upr_file, "ZKFILE.UPR");
   open_output(outputs.lwr_file, "ZKFILE.LWR");
   open_output(outputs.abs_file, "ZKFILE.ABS");
-  const std::uint32_t start = settings.image_address;
-  write_record(name.c_str());
+  record_writer writer = start_image(settings);
+  const std::uint32_t start = writer.image_address;
+  write_record(&writer, name.c_str());
   close_outputs();
   std::remove(name.c_str());
 
   const std::vector<unsigned char> image = contents("ZKFILE.ABS");
-  require(settings.image_address - start == image.size(), "image_address and image disagree");
+  require(writer.image_address - start == image.size(), "image_address and image disagree");
   if (!image.empty()) {
     require(image.size() >= 32 && image.size() % 2 == 0, "record length");
     const std::uint32_t record_size = get_be32(image.data() + 24);
@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < upper.size(); ++k) {
     require(upper[k] == image[2 * k] && lower[k] == image[2 * k + 1], "lane bytes");
   }
-  std::remove("P.SYM");
+  // A converted program's listing is named after it: its name up to the
+  // first dot, then ".SYM".
+  std::remove((name.substr(0, name.find('.')) + ".SYM").c_str());
   return 0;
 }

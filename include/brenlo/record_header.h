@@ -1,5 +1,5 @@
 #pragma once
-// One image record, built in image_buffer:
+// One image record, as the writer builds it and a reader walks it:
 //
 //   offset  length  field
 //   0       20      name: base name of the path and a NUL (19 characters at
@@ -10,8 +10,8 @@
 //   32      size    body
 //   32+size 0 or 1  pad byte when size is odd: whatever the data area holds
 //
-// All numbers are big-endian. The buffer is never cleared, so a record is
-// always the first 32 + even(size) bytes of image_buffer.
+// All numbers are big-endian. Records follow each other with no gap, file
+// header or trailer.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +28,6 @@ inline constexpr char record_tag[4] = {'V', 'a', 'x', 'o'};
 
 // Largest body a record can have.
 inline constexpr std::size_t data_area_capacity = 262144;
-inline constexpr std::size_t image_buffer_size = record_header_size + data_area_capacity;
-
-// Zero at start, never cleared: residue shows in later names and pad bytes.
-extern unsigned char image_buffer[image_buffer_size];
-
-inline unsigned char* data_area() { return image_buffer + record_header_size; }
 
 // Body sizes are padded to an even length in the image.
 inline std::uint32_t even_length(std::uint32_t size) { return size + (size & 1u); }

@@ -10,17 +10,15 @@ namespace brenlo {
 int option_index = 1;
 int option_pos = 1;
 const char* option_arg = nullptr;
-int option_report = 1;
 
 void restart_option_scan() {
   option_index = 1;
   option_pos = 1;
   option_arg = nullptr;
-  option_report = 1;
 }
 
 int report_option_error(const char* word0, const char* message, int letter) {
-  if (option_report != 0) std::printf(msg::option_error, word0, message, letter);
+  std::printf(msg::option_error, word0, message, letter);
   return '?';
 }
 

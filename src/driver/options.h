@@ -13,13 +13,12 @@ inline constexpr char option_letters[] = "rRsSvVhf:F:";
 extern int option_index;        // word being scanned; then the first operand
 extern int option_pos;          // next character in that word; 1 = new word
 extern const char* option_arg;  // argument of the option just returned
-extern int option_report;       // errors are printed while non-zero
 
 // The option letter found, '?' after an error (already printed), or -1 when
 // the options have ended.
 int next_option(int count, char* const words[], const char* options);
 
-// Prints "word0: message -- letter" while option_report is set; returns '?'.
+// Prints "word0: message -- letter"; returns '?'.
 int report_option_error(const char* word0, const char* message, int letter);
 
 // The word read as strtol(word, nullptr, 16) reads it for a 32-bit long,

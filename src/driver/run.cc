@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "brenlo/messages.h"
-#include "brenlo/output_set.h"
 #include "brenlo/run_settings.h"
 #include "driver/options.h"
 #include "image/output_set.h"
@@ -12,9 +11,7 @@
 
 namespace brenlo {
 
-run_settings settings;
-
-void scan_options(int count, char* words[]) {
+void scan_options(int count, char* words[], run_settings& settings) {
   for (;;) {
     switch (next_option(count, words, option_letters)) {
       case 'r':
@@ -31,7 +28,7 @@ void scan_options(int count, char* words[]) {
         break;
       case 'f':
       case 'F':
-        settings.image_address = read_hex_address(option_arg);
+        settings.start_address = read_hex_address(option_arg);
         settings.image_name = "FLASH";
         break;
       case 'h':
@@ -45,7 +42,8 @@ void scan_options(int count, char* words[]) {
 }
 
 int run(int count, char* words[]) {
-  scan_options(count, words);
+  run_settings settings;
+  scan_options(count, words, settings);
 
   constexpr int name_size = 20;
   char upr_name[name_size];
@@ -62,11 +60,12 @@ int run(int count, char* words[]) {
   open_output(outputs.abs_file, abs_name);
 
   if (settings.verbose) std::printf("%s", msg::banner);
-  for (int i = option_index; i < count; ++i) expand_argument(words[i], write_record);
+  record_writer writer = start_image(settings);
+  for (int i = option_index; i < count; ++i) expand_argument(words[i], write_record, &writer);
   close_outputs();
 
   if (settings.verbose) {
-    std::printf(msg::final_address, static_cast<unsigned long>(settings.image_address));
+    std::printf(msg::final_address, static_cast<unsigned long>(writer.image_address));
   }
   return 0;
 }

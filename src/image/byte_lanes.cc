@@ -1,7 +1,6 @@
 #include "image/byte_lanes.h"
 
-#include "brenlo/output_set.h"
-#include "brenlo/record_header.h"
+#include "image/image_buffer.h"
 #include "image/output_set.h"
 
 namespace brenlo {

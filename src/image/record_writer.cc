@@ -6,23 +6,20 @@
 #include "brenlo/bytes.h"
 #include "brenlo/dir_entry.h"
 #include "brenlo/messages.h"
-#include "brenlo/output_set.h"
+#include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
-#include "brenlo/run_settings.h"
 #include "image/byte_lanes.h"
+#include "image/image_buffer.h"
 #include "image/output_set.h"
-#include "input/path_names.h"
+#include "names/path_names.h"
 #include "platform/dir_search.h"
 #include "program/converter.h"
-#include "program/program_format.h"
 
 namespace brenlo {
 
 unsigned char image_buffer[image_buffer_size];
 
 namespace {
-
-dir_entry record_entry;
 
 // Reads a plain file into the data area; returns its size, or -1 after
 // saying why there is no body.
@@ -50,15 +47,15 @@ void fill_record_header(const char* name, std::int32_t time, std::uint32_t size)
 
 }  // namespace
 
-// Where a converted program's text lies, counted from its record's start.
-constexpr std::uint32_t text_offset = record_header_size + output_header_size;
-
-int write_record(const char* path) {
+int write_record(void* context, const char* path) {
+  record_writer& writer = *static_cast<record_writer*>(context);
+  const run_settings& settings = *writer.settings;
   const char* name = base_name(path);
   if (*name == '\0' || is_open_output(path)) return 0;
 
   if (settings.verbose) std::printf(msg::record_path, path);
 
+  dir_entry record_entry;
   const bool found = find_first(path, record_entry) == 0;
   find_close();
   std::FILE* file = nullptr;
@@ -75,9 +72,9 @@ int write_record(const char* path) {
 
   // A converted program sits behind its record header and its own 36-byte
   // header in the device's memory.
-  const long body = is_program_file(path)
+  const long body = settings.relocate && is_program_file(path)
                         ? convert_program(data_area(), data_area_capacity, file,
-                                          settings.image_address + text_offset, path)
+                                          writer.image_address + record_text_offset, path)
                         : read_plain_body(file, path, record_entry.size);
   std::fclose(file);
   if (body < 0) return 0;
@@ -87,7 +84,7 @@ int write_record(const char* path) {
   if (settings.verbose) std::printf(msg::record_size, body);
 
   const std::size_t length = record_header_size + even_length(size);
-  settings.image_address += static_cast<std::uint32_t>(length);
+  writer.image_address += static_cast<std::uint32_t>(length);
   if (settings.split_output) write_byte_lanes(image_buffer, length);
   write_output(outputs.abs_file, image_buffer, length);
   return 0;

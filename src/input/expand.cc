@@ -5,8 +5,8 @@
 
 #include "brenlo/dir_entry.h"
 #include "brenlo/messages.h"
-#include "input/name_match.h"
-#include "input/path_names.h"
+#include "names/name_match.h"
+#include "names/path_names.h"
 #include "platform/dir_search.h"
 
 namespace brenlo {
@@ -23,11 +23,10 @@ char name_list[name_list_size];
 constexpr std::size_t working_path_size = 4096;
 char working_path[working_path_size];
 
-dir_entry expansion_entry;
-
 // Collects the matches of working_path; returns the bytes used.
 std::size_t collect_names(const char* argument) {
   std::size_t used = 0;
+  dir_entry expansion_entry;
   int found = find_first(working_path, expansion_entry);
   while (found == 0) {
     const std::size_t length = std::strlen(expansion_entry.name) + 1;
@@ -45,7 +44,7 @@ std::size_t collect_names(const char* argument) {
 
 }  // namespace
 
-int expand_argument(const char* argument, file_action action) {
+int expand_argument(const char* argument, file_action action, void* context) {
   const std::size_t argument_length = std::strlen(argument);
   if (argument_length >= working_path_size) {
     std::printf(msg::path_too_long, argument);
@@ -60,7 +59,7 @@ int expand_argument(const char* argument, file_action action) {
   // A name typed without wildcards that names nothing must not vanish from
   // the image unnoticed: it goes on as typed, and the record writer says
   // that it cannot open it.
-  if (used == 0 && !has_wildcards(last_component(argument))) return action(working_path);
+  if (used == 0 && !has_wildcards(last_component(argument))) return action(context, working_path);
   for (std::size_t at = 0; at < used;) {
     const char* name = name_list + at;
     const std::size_t name_length = std::strlen(name);
@@ -73,7 +72,7 @@ int expand_argument(const char* argument, file_action action) {
       continue;
     }
     std::memcpy(working_path + folder_length, name, name_length + 1);
-    if (const int result = action(working_path); result != 0) return result;
+    if (const int result = action(context, working_path); result != 0) return result;
   }
   return 0;
 }

@@ -6,7 +6,8 @@
 // One search is open at a time. Its matches come sorted by compare_names and
 // filtered by name_matches on every platform; "." and ".." and directories
 // are delivered like files. A pattern that names an existing entry exactly
-// gives that one entry, spelled as in the pattern.
+// gives that one entry: spelled as in the pattern on POSIX systems, as the
+// folder stores it on Windows (whose file system ignores case).
 
 #include <cstdint>
 #include <cstdio>

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "input/match_list.h"
-#include "input/name_match.h"
-#include "input/path_names.h"
+#include "platform/match_list.h"
+#include "names/name_match.h"
+#include "names/path_names.h"
 #include "platform/dir_search.h"
 
 namespace brenlo {

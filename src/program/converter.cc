@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "brenlo/messages.h"
-#include "brenlo/program_view.h"
+#include "program/program_view.h"
 #include "brenlo/record_header.h"
-#include "brenlo/run_settings.h"
-#include "input/path_names.h"
-#include "program/program_format.h"
+#include "names/path_names.h"
+#include "brenlo/program_format.h"
 #include "program/relocation.h"
 #include "program/symbol_listing.h"
 
@@ -38,17 +37,20 @@ bool describe_program(program_view& view, unsigned char* header, unsigned char* 
   return true;
 }
 
-bool is_program_file(const char* path) {
-  return settings.relocate && equal_ignoring_case(name_extension(path), "APL");
-}
+bool is_program_file(const char* path) { return equal_ignoring_case(name_extension(path), "APL"); }
 
 long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                      std::uint32_t text_address, const char* path) {
-  // The record writer refuses base names of more than 19 characters, and
-  // "APL" becomes "SYM", so the listing name always fits.
-  char listing_name[record_name_size];
-  std::snprintf(listing_name, sizeof listing_name, "%s", base_name(path));
-  replace_extension(listing_name, "SYM");
+  // The listing takes the program's name up to its first dot, then ".SYM";
+  // a name too long for a record is refused here too, whoever calls.
+  const char* name = base_name(path);
+  const std::size_t stem = std::strcspn(name, ".");
+  char listing_name[record_name_size + 4];
+  if (stem > record_name_max) {
+    std::printf(msg::name_too_long, path);
+    return -1;
+  }
+  std::snprintf(listing_name, sizeof listing_name, "%.*s.SYM", static_cast<int>(stem), name);
 
   unsigned char header[output_header_size] = {};
   if (std::fread(header, 1, program_header_size, file) != program_header_size) {

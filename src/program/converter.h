@@ -15,8 +15,8 @@ struct program_view;
 bool describe_program(program_view& view, unsigned char* header, unsigned char* text,
                       std::size_t loaded, std::uint32_t text_address);
 
-// Whether the record writer converts the file: relocation is on and the
-// extension is "APL" in any case.
+// Whether the file is a program for the device: its extension is "APL" in
+// any case. The record writer converts it unless relocation is off.
 bool is_program_file(const char* path);
 
 // Loads the program from file (positioned at its start) into the data area

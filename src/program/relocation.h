@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "brenlo/program_view.h"
+#include "program/program_view.h"
 
 namespace brenlo {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "brenlo/record_header.h"
-#include "program/program_format.h"
+#include "brenlo/program_format.h"
 
 namespace brenlo {
 
@@ -88,9 +88,7 @@ void write_line(std::FILE* file, const char* line, int length) {
 
 }  // namespace
 
-int compare_symbols(const void* a, const void* b) {
-  const auto* x = static_cast<const unsigned char*>(a);
-  const auto* y = static_cast<const unsigned char*>(b);
+int compare_symbols(const unsigned char* x, const unsigned char* y) {
   const unsigned section_x = type_of(x) & section_mask;
   const unsigned section_y = type_of(y) & section_mask;
   if (section_x != section_y) return section_x < section_y ? -1 : 1;

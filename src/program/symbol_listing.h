@@ -10,13 +10,13 @@
 // Columns: tab, name (12, left), blank, section word (8, left), blank,
 // value in lower-case hex (8, right), blank, type (4 hex digits).
 
-#include "brenlo/program_view.h"
+#include "program/program_view.h"
 
 namespace brenlo {
 
-// qsort-shaped order of two 14-byte entries: section (type & 0x0700), then
-// unsigned value; names do not count.
-int compare_symbols(const void* a, const void* b);
+// The listing's order of two 14-byte entries: section (type & 0x0700), then
+// unsigned value; names do not count. Negative, zero or positive.
+int compare_symbols(const unsigned char* x, const unsigned char* y);
 
 // Makes the symbol values absolute and sorts the entries in place (stably,
 // so equal entries keep table order on every platform), and writes them to

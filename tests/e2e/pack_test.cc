@@ -35,14 +35,10 @@ TEST_F(Pack, RunLevelOutputs) {
   };
   const run_case cases[] = {
       {{"-v"}, "BRENLO2\n\n\n206000 OK\n", "ZKFILE.ABS"},
+      // The run goes on after the usage text and after an option error; what
+      // the scanner prints for each word is the scanner's own test.
       {{"-h"}, usage, "ZKFILE.ABS"},
       {{"-H"}, "brenlo: illegal option -- H\n" + usage, "ZKFILE.ABS"},
-      {{"-f300"},
-       "brenlo: option must be followed by white space -- f\n" + usage +
-           "brenlo: illegal option -- 3\n" + usage + "brenlo: illegal option -- 0\n" + usage +
-           "brenlo: illegal option -- 0\n" + usage,
-       "ZKFILE.ABS"},
-      {{"-f"}, "brenlo: option requires an argument -- f\n" + usage, "ZKFILE.ABS"},
       {{"-v", "-f", "-1"}, "BRENLO2\n\n\nffffffff OK\n", "ZKFLASH.ABS"},
       {{"-V", "-F", "100", "-f", "0x300"}, "BRENLO2\n\n\n300 OK\n", "ZKFLASH.ABS"},
       {{"-v", "-f", "80000000"}, "BRENLO2\n\n\n7fffffff OK\n", "ZKFLASH.ABS"},

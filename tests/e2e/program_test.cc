@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,10 +66,10 @@ TEST_F(Program, ExtensionDecidesAndRelocationCanBeTurnedOff) {
     const char* name;
     const char* listing;  // nullptr: stored byte for byte
   };
+  // Which extensions count is the converter's unit test; here, what a
+  // spelling makes of the record and the listing's name.
   const spelling cases[] = {
-      {"prog.apl", "prog.SYM"}, {"PROG.APL", "PROG.SYM"}, {"Prog.Apl", "Prog.SYM"},
-      {".APL", ".SYM"},         {"PROG.X.APL", nullptr},  {"PROG.APLX", nullptr},
-      {"APL", nullptr},         {"PROG.AP", nullptr},
+      {"Prog.Apl", "Prog.SYM"}, {".APL", ".SYM"}, {"PROG.X.APL", nullptr},
   };
   for (const auto& c : cases) {
     for (const bool relocate : {true, false}) {
@@ -181,6 +183,7 @@ TEST_F(Program, DamagedProgramsAreRefusedAndChangeNothing) {
   program_file last_longword = worked_example();
   last_longword.first_fixup = 0x11FC;  // o + 4 = T + D exactly: accepted
   last_longword.stream = {0};
+  put_be32(last_longword.data, 0x1FC, 0x100);  // a text offset, to be fixed up
 
   bytes fits_whole = pattern_bytes(262136, 5);
   bytes one_too_many = pattern_bytes(262137, 5);
@@ -212,8 +215,35 @@ TEST_F(Program, DamagedProgramsAreRefusedAndChangeNothing) {
     run.write("last.bin", "xyz");
     const tool_result r = run_tool(run.path(), {"-v", "first.bin", c.name, "last.bin"});
     if (c.message.empty()) {
-      EXPECT_EQ(r.out.find("fehlerhaft"), std::string::npos) << c.name;
-      EXPECT_EQ(r.out.find("gro\x9E"), std::string::npos) << c.name;
+      // Converted, between the two others: text at 0x206000 + 40 + 68.
+      const std::uint32_t t = get_be32(c.content, 2);
+      const std::uint32_t d = get_be32(c.content, 6);
+      const std::uint32_t size = 36 + t + d;
+      const std::uint32_t text_base = 0x206000 + 40 + 68;
+      bytes body = c.content;
+      body.resize(28 + t + d);
+      body.insert(body.begin() + 28, 8, 0);
+      body[1] = 0x1B;
+      put_be32(body, 22, text_base);
+      std::copy(c.content.begin() + 26, c.content.begin() + 28, body.begin() + 26);
+      put_be32(body, 28, 0x800);
+      put_be32(body, 32, 0x800 + d);
+      if (c.name == "EDGE.APL") {
+        // The one fix-up, at the data's last longword.
+        put_be32(body, 36 + 0x11FC, 0x100 + text_base);
+      }
+      char end[16];
+      std::snprintf(end, sizeof end, "%x", 0x206000 + 40 + 32 + size + 36);
+      EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) +
+                               size_line(c.name, size) + size_line("last.bin", 3) + "\n" + end +
+                               " OK\n"))
+          << c.name;
+      const bytes image = run.read("ZKFILE.ABS");
+      ASSERT_EQ(image.size(), 40u + 32u + size + 36u) << c.name;
+      bytes stored(image.begin() + 40, image.begin() + 40 + 32 + size);
+      put_be32(stored, 20, 0);  // the file's time is not the case's point
+      EXPECT_EQ(stored, record(c.name, 0, body)) << c.name;
+      EXPECT_EQ(std::string(image.begin() + 72 + size, image.begin() + 80 + size), "last.bin");
       continue;
     }
     EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) + padded_path(c.name) + c.message +

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "brenlo/record_header.h"
-#include "brenlo/run_settings.h"
 #include "support/program_file.h"
 
 namespace brenlo {
@@ -89,17 +88,48 @@ TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
   }
 }
 
-TEST(Converter, ProgramTestFollowsExtensionAndSetting) {
+// The listing's name is the program's up to its first dot, then ".SYM"; the
+// converter keeps its own bound, whatever name it is given.
+TEST(Converter, ListingNameIsBoundedByTheConverter) {
+  const struct {
+    const char* path;
+    const char* listing;  // nullptr: refused
+  } cases[] = {{"dir/ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS.SYM"},
+               {"ABCDEFGHIJKLMNO.X.APL", "ABCDEFGHIJKLMNO.SYM"},
+               {"ABCDEFGHIJKLMNOPQRST", nullptr},
+               {"ABCDEFGHIJKLMNOPQRSTUVWXYZ.APL", nullptr}};
+  const bytes program = test::worked_example().build();
+  test::scratch_folder folder;
+  const in_folder inside(folder.path());
+  bytes area(data_area_capacity);
+  for (const auto& c : cases) {
+    folder.write("in", program);
+    std::FILE* in = std::fopen("in", "rb");
+    ASSERT_NE(in, nullptr);
+    testing::internal::CaptureStdout();
+    const long size = convert_program(area.data(), area.size(), in, 0x206044, c.path);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::fclose(in);
+    std::filesystem::remove("in");
+    if (c.listing == nullptr) {
+      EXPECT_EQ(size, -1) << c.path;
+      EXPECT_EQ(printed, std::string("Dateiname ") + c.path + " zu lang\n");
+      EXPECT_EQ(folder.entry_count(), 0) << c.path;
+    } else {
+      EXPECT_EQ(size, 4644) << c.path;
+      EXPECT_TRUE(folder.exists(c.listing)) << c.path;
+      std::filesystem::remove(folder / c.listing);
+    }
+  }
+}
+
+TEST(Converter, ProgramFilesAreKnownByTheirExtension) {
   const struct {
     const char* path;
     bool program;
   } cases[] = {{"a/prog.apl", true}, {"C:\\W\\P.ApL", true}, {".APL", true},
                {"P.X.APL", false},  {"APL", false},        {"old.apl\\readme", false}};
-  settings = run_settings{};
   for (const auto& c : cases) EXPECT_EQ(is_program_file(c.path), c.program) << c.path;
-  settings.relocate = false;
-  EXPECT_FALSE(is_program_file("prog.apl"));
-  settings = run_settings{};
 }
 
 }  // namespace

@@ -11,25 +11,20 @@
 namespace brenlo {
 namespace {
 
-std::vector<std::string> handed_on;
-int stop_at_call = 0;  // the call that returns non-zero; 0 for none
-
-int record_path(const char* path) {
-  handed_on.emplace_back(path);
-  return static_cast<int>(handed_on.size()) == stop_at_call ? 7 : 0;
-}
-
 class Expand : public testing::Test {
  protected:
-  void SetUp() override {
-    handed_on.clear();
-    stop_at_call = 0;
+  // The action: records each path; the call numbered stop_at_call returns
+  // non-zero (0: none does).
+  static int record_path(void* context, const char* path) {
+    auto& self = *static_cast<Expand*>(context);
+    self.handed_on.emplace_back(path);
+    return static_cast<int>(self.handed_on.size()) == self.stop_at_call ? 7 : 0;
   }
 
   // Expands the argument; returns what was printed.
   std::string expand(const std::string& argument, int* result = nullptr) {
     testing::internal::CaptureStdout();
-    const int r = expand_argument(argument.c_str(), record_path);
+    const int r = expand_argument(argument.c_str(), record_path, this);
     if (result != nullptr) *result = r;
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
@@ -38,6 +33,8 @@ class Expand : public testing::Test {
   std::string in(const std::string& name) const { return (folder / name).string(); }
 
   test::scratch_folder folder;
+  std::vector<std::string> handed_on;
+  int stop_at_call = 0;
 };
 
 TEST_F(Expand, ExactNameIsHandedOnOnceAsTyped) {

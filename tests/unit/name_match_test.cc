@@ -1,4 +1,4 @@
-#include "input/name_match.h"
+#include "names/name_match.h"
 
 #include <gtest/gtest.h>
 

@@ -24,9 +24,9 @@ scan_result scan(std::vector<std::string> words) {
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   restart_option_scan();
-  settings = run_settings{};
+  run_settings settings;
   testing::internal::CaptureStdout();
-  scan_options(static_cast<int>(words.size()), argv.data());
+  scan_options(static_cast<int>(words.size()), argv.data(), settings);
   std::fflush(stdout);
   return {testing::internal::GetCapturedStdout(), settings, option_index};
 }
@@ -46,7 +46,13 @@ struct option_case {
   int first_operand;  // index into the words with "brenlo" as word 0
 };
 
-TEST(OptionScanner, WordListsGiveSettingsAndLines) {
+// The scanner's state is process-wide: every case leaves it as it found it.
+class OptionScanner : public testing::Test {
+ protected:
+  void TearDown() override { restart_option_scan(); }
+};
+
+TEST_F(OptionScanner, WordListsGiveSettingsAndLines) {
   const std::string usage = msg::usage;
   const std::string white = msg::option_needs_white_space;
   const std::string illegal = msg::illegal_option;
@@ -86,18 +92,9 @@ TEST(OptionScanner, WordListsGiveSettingsAndLines) {
     EXPECT_EQ(r.settings.split_output, c.split) << label;
     EXPECT_EQ(r.settings.relocate, c.relocate) << label;
     EXPECT_EQ(r.settings.image_name, c.image_name) << label;
-    EXPECT_EQ(r.settings.image_address, c.address) << label;
+    EXPECT_EQ(r.settings.start_address, c.address) << label;
     EXPECT_EQ(r.first_operand, c.first_operand) << label;
   }
-}
-
-TEST(OptionScanner, ReportingCanBeSilenced) {
-  restart_option_scan();
-  option_report = 0;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(report_option_error("brenlo", "illegal option", 'x'), '?');
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  restart_option_scan();
 }
 
 TEST(HexAddress, ReadsLikeStrtolForA32BitLong) {

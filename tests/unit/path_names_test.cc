@@ -1,4 +1,4 @@
-#include "input/path_names.h"
+#include "names/path_names.h"
 
 #include <gtest/gtest.h>
 
@@ -50,19 +50,6 @@ TEST(PathNames, NameExtension) {
       {"APL", ""},           {"prog.", ""},
   };
   for (const auto& c : cases) EXPECT_STREQ(name_extension(c.path), c.expected) << c.path;
-}
-
-TEST(PathNames, ReplaceExtension) {
-  const path_case cases[] = {
-      {"prog.APL", "prog.SYM"}, {"prog", "prog.SYM"},         {"a.b.c", "a.SYM"},
-      {"dir.x\\prog", "dir.x\\prog.SYM"}, {".APL", ".SYM"}, {"d/p.apl", "d/p.SYM"},
-  };
-  for (const auto& c : cases) {
-    char path[64];
-    std::snprintf(path, sizeof path, "%s", c.path);
-    EXPECT_EQ(replace_extension(path, "SYM"), path);
-    EXPECT_STREQ(path, c.expected) << c.path;
-  }
 }
 
 TEST(PathNames, EqualIgnoringCaseFoldsOnlyAsciiLetters) {

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "brenlo/output_set.h"
-#include "brenlo/run_settings.h"
 #include "image/output_set.h"
 #include "input/expand.h"
 #include "support/scratch_folder.h"
@@ -14,29 +12,39 @@
 namespace brenlo {
 namespace {
 
-std::filesystem::path doomed;
-
 // The action of the expansion, removing a file that the expansion has
 // already collected before the record writer looks it up.
-int remove_then_write(const char* path) {
-  if (!doomed.empty()) {
-    std::filesystem::remove(doomed);
-    doomed.clear();
+struct removing_writer {
+  record_writer writer;
+  std::filesystem::path doomed;
+};
+
+int remove_then_write(void* context, const char* path) {
+  auto& c = *static_cast<removing_writer*>(context);
+  if (!c.doomed.empty()) {
+    std::filesystem::remove(c.doomed);
+    c.doomed.clear();
   }
-  return write_record(path);
+  return write_record(&c.writer, path);
 }
 
-TEST(RecordWriter, FileRemovedAfterExpansionIsReportedAndSkipped) {
+// The outputs are process-wide: whatever a case opened is closed behind it.
+class RecordWriter : public testing::Test {
+ protected:
+  void TearDown() override { close_outputs(); }
+};
+
+TEST_F(RecordWriter, FileRemovedAfterExpansionIsReportedAndSkipped) {
   test::scratch_folder folder;
   folder.write("a.bin", "aa");
   folder.write("b.bin", "bb");
   folder.write("c.bin", "cc");
-  doomed = folder / "b.bin";
-  settings = run_settings{};
+  const run_settings settings;
+  removing_writer context{start_image(settings), folder / "b.bin"};
   open_output(outputs.abs_file, (folder / "ZKFILE.ABS").string().c_str());
 
   testing::internal::CaptureStdout();
-  expand_argument((folder / "?.bin").string().c_str(), remove_then_write);
+  expand_argument((folder / "?.bin").string().c_str(), remove_then_write, &context);
   close_outputs();
   const std::string printed = testing::internal::GetCapturedStdout();
 
@@ -45,8 +53,7 @@ TEST(RecordWriter, FileRemovedAfterExpansionIsReportedAndSkipped) {
   ASSERT_EQ(image.size(), 2u * 34u);
   EXPECT_EQ(image[0], 'a');
   EXPECT_EQ(image[34], 'c');
-  EXPECT_EQ(settings.image_address, 0x206000u + 68u);
-  settings = run_settings{};
+  EXPECT_EQ(context.writer.image_address, 0x206000u + 68u);
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
-#include "input/path_names.h"
+#include "names/path_names.h"
 
 #include <cstring>
 
+#include "names/name_match.h"
+
 namespace brenlo {
-
-namespace {
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -34,17 +30,12 @@ const char* name_extension(const char* path) {
   return *p == '.' ? p + 1 : p;
 }
 
-char* replace_extension(char* path, const char* extension) {
-  char* p = name_extension(path);
-  if (*p == '\0') *p++ = '.';
-  std::memcpy(p, extension, std::strlen(extension) + 1);
-  return path;
-}
-
 bool equal_ignoring_case(const char* a, const char* b) {
-  for (; *a != '\0' && fold(*a) == fold(*b); ++a, ++b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  for (; *x != '\0' && fold_letter(*x) == fold_letter(*y); ++x, ++y) {
   }
-  return *a == '\0' && *b == '\0';
+  return *x == '\0' && *y == '\0';
 }
 
 }  // namespace brenlo

@@ -1,14 +1,6 @@
-#include "input/name_match.h"
+#include "names/name_match.h"
 
 namespace brenlo {
-
-namespace {
-
-unsigned char fold(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 bool name_matches(const char* pattern, const char* name) {
   // Greedy match with one backtrack point: the last "*" seen. Linear in
@@ -21,7 +13,7 @@ bool name_matches(const char* pattern, const char* name) {
     if (p == '*') {
       star = ++pattern;
       resume = name;
-    } else if (p != '\0' && (p == '?' || fold(p) == fold(n))) {
+    } else if (p != '\0' && (p == '?' || fold_letter(p) == fold_letter(n))) {
       ++pattern;
       ++name;
     } else if (star != nullptr) {
@@ -40,7 +32,7 @@ int compare_names(const char* a, const char* b) {
   const auto* y = reinterpret_cast<const unsigned char*>(b);
   int tie = 0;
   for (;; ++x, ++y) {
-    if (fold(*x) != fold(*y)) return fold(*x) < fold(*y) ? -1 : 1;
+    if (fold_letter(*x) != fold_letter(*y)) return fold_letter(*x) < fold_letter(*y) ? -1 : 1;
     if (tie == 0 && *x != *y) tie = *x < *y ? -1 : 1;
     if (*x == '\0') return tie;
   }

@@ -23,10 +23,6 @@ inline char* name_extension(char* path) {
   return const_cast<char*>(name_extension(static_cast<const char*>(path)));
 }
 
-// Gives the last component the extension, in place; the caller provides
-// room for the longer text.
-char* replace_extension(char* path, const char* extension);
-
 // Equal when the two texts differ at most in the case of the letters A-Z.
 bool equal_ignoring_case(const char* a, const char* b);
 

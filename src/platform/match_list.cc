@@ -1,9 +1,9 @@
-#include "input/match_list.h"
+#include "platform/match_list.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "input/name_match.h"
+#include "names/name_match.h"
 
 namespace brenlo {
 

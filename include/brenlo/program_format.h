@@ -9,7 +9,8 @@
 //   14              4      symbol table length S
 //   18              4      reserved
 //   22              4      program flags
-//   26              2      relocation flag (0: relocation information follows)
+//   26              2      relocation flag (passed through, never read: the
+//                          relocation information is taken as present)
 //   28              T      text
 //   28+T            D      data
 //   28+T+D          S      symbol table: S / 14 DRI entries, the rest unused
@@ -39,6 +40,9 @@
 //   36  T+D relocated text and data
 
 #include <cstddef>
+#include <cstdint>
+
+#include "brenlo/record_header.h"
 
 namespace brenlo {
 
@@ -55,5 +59,9 @@ inline constexpr unsigned section_data = 0x0400;
 
 // Every program's data segment runs here on the device.
 inline constexpr unsigned device_data_base = 0x800;
+
+// Where a converted program's text lies, counted from its record's start:
+// behind the record header and the 36-byte program header.
+inline constexpr std::uint32_t record_text_offset = record_header_size + output_header_size;
 
 }  // namespace brenlo

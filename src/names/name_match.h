@@ -4,6 +4,11 @@
 
 namespace brenlo {
 
+// a-z as A-Z; every other byte as it is.
+inline unsigned char fold_letter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
 // "*" matches any run of characters, "?" exactly one; letters A-Z and a-z
 // compare equal, every other byte must match exactly.
 bool name_matches(const char* pattern, const char* name);
