@@ -77,6 +77,7 @@ int write_record(void* context, const char* path) {
                                           writer.image_address + record_text_offset, path)
                         : read_plain_body(file, path, record_entry.size);
   std::fclose(file);
+  if (body == listing_write_failed) abandon_run_on_write_failure();
   if (body < 0) return 0;
   const auto size = static_cast<std::uint32_t>(body);
 

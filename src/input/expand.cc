@@ -23,11 +23,17 @@ char name_list[name_list_size];
 constexpr std::size_t working_path_size = 4096;
 char working_path[working_path_size];
 
-// Collects the matches of working_path; returns the bytes used.
-std::size_t collect_names(const char* argument) {
+// Collects the matches of working_path; returns the bytes used, or -1 after
+// saying that the folder could not be read.
+long collect_names(const char* argument) {
   std::size_t used = 0;
   dir_entry expansion_entry;
   int found = find_first(working_path, expansion_entry);
+  if (found == search_unreadable) {
+    find_close();
+    std::printf(msg::input_open_failed, argument);
+    return -1;
+  }
   while (found == 0) {
     const std::size_t length = std::strlen(expansion_entry.name) + 1;
     if (length > name_list_size - used) {
@@ -39,7 +45,7 @@ std::size_t collect_names(const char* argument) {
     found = find_next(expansion_entry);
   }
   find_close();
-  return used;
+  return static_cast<long>(used);
 }
 
 }  // namespace
@@ -55,7 +61,9 @@ int expand_argument(const char* argument, file_action action, void* context) {
   // names found after "." or ".." still land in the argument's folder.
   const std::size_t folder_length = static_cast<std::size_t>(last_component(argument) - argument);
 
-  const std::size_t used = collect_names(argument);
+  const long collected = collect_names(argument);
+  if (collected < 0) return 0;
+  const auto used = static_cast<std::size_t>(collected);
   // A name typed without wildcards that names nothing must not vanish from
   // the image unnoticed: it goes on as typed, and the record writer says
   // that it cannot open it.

@@ -17,7 +17,10 @@
 namespace brenlo {
 
 // Begins a new search and fills entry with the first match. 0 when an entry
-// was found, non-zero when nothing matched or the pattern was refused.
+// was found, search_unreadable when the pattern's folder exists but could not
+// be read (no access, a failing disk), another non-zero value when nothing
+// matched or the pattern was refused.
+inline constexpr int search_unreadable = 2;
 int find_first(const char* pattern, dir_entry& entry);
 
 // Fills entry with the next match of the current search; 0, or -1 at the end.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -50,9 +51,14 @@ int find_first(const char* pattern, dir_entry& entry) {
   }
 
   const std::string folder_name(pattern, name_pattern);
+  // A folder that is not there matches nothing; one that is there but
+  // cannot be read must not look like an empty one.
   DIR* folder = opendir(folder_name.empty() ? "." : folder_name.c_str());
-  if (folder == nullptr) return 1;
-  while (const dirent* found = readdir(folder)) {
+  if (folder == nullptr) return errno == ENOENT || errno == ENOTDIR ? 1 : search_unreadable;
+  for (;;) {
+    errno = 0;
+    const dirent* found = readdir(folder);
+    if (found == nullptr) break;
     if (!name_matches(name_pattern, found->d_name)) continue;
     // An entry gone since the folder was read, or a dangling link, still
     // goes on: whoever opens it will report it.
@@ -62,7 +68,12 @@ int find_first(const char* pattern, dir_entry& entry) {
       add_match(found->d_name, info);
     }
   }
+  const bool read_whole = errno == 0;
   closedir(folder);
+  if (!read_whole) {
+    search.open();  // drops what was read
+    return search_unreadable;
+  }
   return search.deliver_first(entry);
 }
 

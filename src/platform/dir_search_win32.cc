@@ -54,7 +54,9 @@ int find_first(const char* pattern, dir_entry& entry) {
   if (*name_pattern == '\0') return 1;
   WIN32_FIND_DATAA found;
   const HANDLE handle = FindFirstFileA(pattern, &found);
-  if (handle == INVALID_HANDLE_VALUE) return 1;
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_ACCESS_DENIED ? search_unreadable : 1;
+  }
   do {
     if (!name_matches(name_pattern, found.cFileName)) continue;
     const DWORD attrib =

@@ -72,7 +72,7 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
     return -1;
   }
   relocate_program(view);
-  list_symbols(view, listing_name);
+  if (list_symbols(view, listing_name) != 0) return listing_write_failed;
 
   header[0] = 0x60;
   header[1] = 0x1B;

@@ -26,7 +26,9 @@ bool is_program_file(const char* path);
 // Returns the converted size, 36 + T + D; or -1 after printing why the
 // program is refused. Every check comes before the first change: a refused
 // program writes no listing, and the data area then holds only what was
-// loaded.
+// loaded. listing_write_failed when the listing was created but could not
+// be written whole: an output failed, which ends the run.
+inline constexpr long listing_write_failed = -2;
 long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                      std::uint32_t text_address, const char* path);
 

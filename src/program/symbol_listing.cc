@@ -75,15 +75,16 @@ void make_values_absolute(const program_view& view, unsigned char* entries, std:
   }
 }
 
-// Writes the formatted line with every line feed as CR LF, name bytes too.
-void write_line(std::FILE* file, const char* line, int length) {
+// Writes the formatted line with every line feed as CR LF, name bytes too;
+// false when the write failed.
+bool write_line(std::FILE* file, const char* line, int length) {
   char out[2 * 64];
   std::size_t used = 0;
   for (int i = 0; i < length && used + 2 <= sizeof out; ++i) {
     if (line[i] == '\n') out[used++] = '\r';
     out[used++] = line[i];
   }
-  std::fwrite(out, 1, used, file);
+  return std::fwrite(out, 1, used, file) == used;
 }
 
 }  // namespace
@@ -98,27 +99,28 @@ int compare_symbols(const unsigned char* x, const unsigned char* y) {
   return 0;
 }
 
-void list_symbols(program_view& view, const char* listing_name) {
+int list_symbols(program_view& view, const char* listing_name) {
   const std::size_t count = symbol_table_length(view) / symbol_entry_size;
-  if (count == 0) return;
+  if (count == 0) return 0;
   std::FILE* file = std::fopen(listing_name, "wb");
-  if (file == nullptr) return;
+  if (file == nullptr) return 0;
 
   make_values_absolute(view, view.symbols, count);
   merge_sort(view.symbols, count, sort_scratch);
 
   char line[64];
   int length = std::snprintf(line, sizeof line, title_format, "Symbol", "Typ", "Wert");
-  write_line(file, line, length);
-  for (std::size_t i = 0; i < count; ++i) {
+  bool written = write_line(file, line, length);
+  for (std::size_t i = 0; i < count && written; ++i) {
     const unsigned char* entry = view.symbols + i * symbol_entry_size;
     char name[9] = {};
     std::memcpy(name, entry, 8);
     length = std::snprintf(line, sizeof line, entry_format, name, section_word(type_of(entry)),
                            static_cast<unsigned long>(value_of(entry)), type_of(entry));
-    write_line(file, line, length);
+    written = write_line(file, line, length);
   }
-  std::fclose(file);
+  const bool closed = std::fclose(file) == 0;
+  return written && closed ? 0 : -1;
 }
 
 }  // namespace brenlo

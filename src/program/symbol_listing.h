@@ -21,8 +21,9 @@ int compare_symbols(const unsigned char* x, const unsigned char* y);
 // Makes the symbol values absolute and sorts the entries in place (stably,
 // so equal entries keep table order on every platform), and writes them to
 // the listing file, replacing an older one. Does nothing when the table has
-// no entry, and leaves the entries as read when the file cannot be created.
+// no entry, and leaves the entries as read when the file cannot be created:
+// both give 0. -1 when a write to the listing or its close failed.
 // The view's symbol table must lie within the loaded bytes.
-void list_symbols(program_view& view, const char* listing_name);
+int list_symbols(program_view& view, const char* listing_name);
 
 }  // namespace brenlo

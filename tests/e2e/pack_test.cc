@@ -248,11 +248,30 @@ TEST_F(Pack, FolderWithoutWriteAccessEndsTheRunAtTheFirstOutput) {
                                                std::filesystem::perms::others_exec,
                                std::filesystem::perm_options::add);
   const tool_result r = run_tool_without_write_access(dir.path(), {"-v", "-s", "a.bin"});
-  if (r.status == -2) GTEST_SKIP() << "no folder without write access here";
+  if (r.status == -2) {
+    GTEST_SKIP() << "cannot run the tool as a user without write access to the folder here";
+  }
   EXPECT_EQ(r.out, console("Ausgabedatei konnte nicht ge\x94"
                            "ffnet werden\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.entry_count(), 1);
+}
+
+TEST_F(Pack, FolderThatCannotBeReadIsNamedAndOneThatIsMissingIsNot) {
+  file("locked/a.bin", "a");
+  file("open/b.bin", "b");
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(dir / "open", fs::perms::all);
+  fs::permissions(dir / "locked", fs::perms::owner_all);  // nobody may not read it
+  const tool_result r =
+      run_tool_as_nobody(dir.path(), {"-v", "locked/*.bin", "missing/*.bin", "open/*.bin"});
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  if (r.status == -2) GTEST_SKIP() << "cannot run the tool as a user without root's rights here";
+  EXPECT_EQ(r.out, console("BRENLO2\n\nDatei locked/*.bin konnte nicht ge\x94"
+                           "ffnet werden\n" +
+                           size_line("open/b.bin", 1) + "\n206022 OK\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("ZKFILE.ABS").size(), 34u);
 }
 
 TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {

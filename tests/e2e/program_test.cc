@@ -122,6 +122,16 @@ TEST_F(Program, ListingThatCannotBeCreatedLeavesTheConversionAlone) {
   EXPECT_EQ(dir.read("ZKFILE.ABS"), record("PROG.APL", known_time, converted_worked_example()));
 }
 
+TEST_F(Program, ListingThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  file("PROG.APL", worked_example().build());
+  fs::create_symlink("/dev/full", dir / "PROG.SYM");
+  const tool_result r = brenlo({"-v", "PROG.APL", "after.bin"});
+  EXPECT_EQ(r.out, console("BRENLO2\n\n" + padded_path("PROG.APL") +
+                           "Fehler beim Schreiben der Ausgabedatei\n"));
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(Program, OddSizeTakesItsPadByteFromTheSortedSymbolTable) {
   program_file p;
   p.text = {0x4E, 0x75, 0x00};  // T + D = 3: the body is 39 bytes

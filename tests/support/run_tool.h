@@ -14,9 +14,15 @@ struct tool_result {
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
-// Runs the tool in a folder it may read but not write (as root, the tool
-// runs as the user nobody, since root may write anywhere). status is -2
-// where this platform cannot arrange that.
+// Runs the tool as a user without root's rights (a copy of it as the user
+// nobody), so that modes on files and folders count. status is -2 where
+// this machine cannot arrange that.
+tool_result run_tool_as_nobody(const std::filesystem::path& folder,
+                               const std::vector<std::string>& args);
+
+// Runs the tool in a folder it may read but not write (as root, a copy of
+// the tool runs as the user nobody, since root may write anywhere). status
+// is -2 where this machine cannot arrange that.
 tool_result run_tool_without_write_access(const std::filesystem::path& folder,
                                           const std::vector<std::string>& args);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/run_tool.h"
+#include "support/scratch_folder.h"
 
 namespace brenlo::test {
 
@@ -12,8 +13,13 @@ const char* const console_line_end = "\n";
 
 namespace {
 
+// Exit statuses of the child before the tool runs.
+constexpr int cannot_drop_root = 125;
+constexpr int cannot_enter_folder = 126;
+constexpr int cannot_start_tool = 127;
+
 tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                bool drop_root) {
+                const char* tool, bool drop_root) {
   std::vector<std::string> words{"brenlo"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -28,10 +34,12 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
     close(pipe_ends[0]);
     close(pipe_ends[1]);
     constexpr uid_t nobody = 65534;
-    if (drop_root && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(125);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    execv(BRENLO_EXE, argv.data());
-    _exit(127);
+    if (drop_root && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
+      _exit(cannot_drop_root);
+    }
+    if (chdir(folder.c_str()) != 0) _exit(cannot_enter_folder);
+    execv(tool, argv.data());
+    _exit(cannot_start_tool);
   }
   close(pipe_ends[1]);
   tool_result result;
@@ -50,7 +58,26 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
 }  // namespace
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  return run(folder, args, false);
+  return run(folder, args, BRENLO_EXE, false);
+}
+
+tool_result run_tool_as_nobody(const std::filesystem::path& folder,
+                               const std::vector<std::string>& args) {
+  namespace fs = std::filesystem;
+  // The build folder may lie where the user nobody cannot reach (a clone
+  // in a private folder): the tool runs from a copy in a folder of its own.
+  const scratch_folder tool_folder;
+  const fs::path tool = tool_folder / "brenlo";
+  std::error_code failed;
+  fs::copy_file(BRENLO_EXE, tool, failed);
+  fs::permissions(tool_folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec, failed);
+  tool_result result = run(folder, args, tool.c_str(), true);
+  // Where the child could not become nobody, enter the folder or start the
+  // copy, this machine cannot arrange the case.
+  if (result.status >= cannot_drop_root && result.status <= cannot_start_tool) result.status = -2;
+  return result;
 }
 
 tool_result run_tool_without_write_access(const std::filesystem::path& folder,
@@ -58,7 +85,7 @@ tool_result run_tool_without_write_access(const std::filesystem::path& folder,
   namespace fs = std::filesystem;
   fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  tool_result result = run(folder, args, true);
+  tool_result result = run_tool_as_nobody(folder, args);
   fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
   return result;
 }

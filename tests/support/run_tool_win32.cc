@@ -70,6 +70,10 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
   return result;
 }
 
+tool_result run_tool_as_nobody(const std::filesystem::path&, const std::vector<std::string>&) {
+  return {"", -2};
+}
+
 tool_result run_tool_without_write_access(const std::filesystem::path&,
                                           const std::vector<std::string>&) {
   // A read-only attribute on a folder does not stop files being created in it.
