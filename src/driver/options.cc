@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brenlo/messages.h"
+#include "brenlo/run_settings.h"
 
 namespace brenlo {
 
@@ -83,6 +84,16 @@ std::uint32_t read_hex_address(const char* word) {
     return magnitude > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(magnitude);
   if (magnitude >= 0x80000000) return 0x80000000u;
   return static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(magnitude));
+}
+
+std::int64_t read_time_limit(const char* text) {
+  if (text == nullptr || *text == '\0' || std::strlen(text) > 18) return no_time_limit;
+  std::int64_t seconds = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return no_time_limit;
+    seconds = seconds * 10 + (*p - '0');
+  }
+  return seconds;
 }
 
 }  // namespace brenlo

@@ -25,6 +25,10 @@ int report_option_error(const char* word0, const char* message, int letter);
 // stored as an unsigned value: 80000000 gives 0x7FFFFFFF, -1 gives 0xFFFFFFFF.
 std::uint32_t read_hex_address(const char* word);
 
+// The value of SOURCE_DATE_EPOCH as a time limit: a decimal count of seconds
+// (digits only, at most 18); anything else, or none, gives no_time_limit.
+std::int64_t read_time_limit(const char* text);
+
 // Puts the scanner back to its initial state, for a second scan.
 void restart_option_scan();
 

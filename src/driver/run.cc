@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "brenlo/messages.h"
 #include "brenlo/run_settings.h"
@@ -43,6 +44,7 @@ void scan_options(int count, char* words[], run_settings& settings) {
 
 int run(int count, char* words[]) {
   run_settings settings;
+  settings.time_limit = read_time_limit(std::getenv("SOURCE_DATE_EPOCH"));
   scan_options(count, words, settings);
 
   constexpr int name_size = 20;

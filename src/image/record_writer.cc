@@ -47,6 +47,10 @@ void fill_record_header(const char* name, std::int32_t time, std::uint32_t size)
 
 }  // namespace
 
+std::int32_t limited_time(std::int32_t time, std::int64_t limit) {
+  return time != -1 && time > limit ? static_cast<std::int32_t>(limit) : time;
+}
+
 int write_record(void* context, const char* path) {
   record_writer& writer = *static_cast<record_writer*>(context);
   const run_settings& settings = *writer.settings;
@@ -81,7 +85,7 @@ int write_record(void* context, const char* path) {
   if (body < 0) return 0;
   const auto size = static_cast<std::uint32_t>(body);
 
-  fill_record_header(name, record_entry.time, size);
+  fill_record_header(name, limited_time(record_entry.time, settings.time_limit), size);
   if (settings.verbose) std::printf(msg::record_size, body);
 
   const std::size_t length = record_header_size + even_length(size);

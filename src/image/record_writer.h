@@ -19,6 +19,10 @@ inline record_writer start_image(const run_settings& settings) {
   return {&settings, settings.start_address};
 }
 
+// A record's time under the run's time limit: later times become the limit;
+// -1 (none) stays -1.
+std::int32_t limited_time(std::int32_t time, std::int64_t limit);
+
 // The per-file action of the run, with a record_writer as its context:
 // appends one record for the file at path to the image (and its lanes), or
 // says why not. A record is written only when its body is complete. Always

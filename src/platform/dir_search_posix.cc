@@ -23,15 +23,6 @@ namespace {
 
 match_list search;
 
-std::int32_t entry_time(time_t seconds) {
-  if (seconds < INT32_MIN || seconds > INT32_MAX) return -1;
-  struct tm local {};
-  if (localtime_r(&seconds, &local) == nullptr) return -1;
-  const int year = local.tm_year + 1900;
-  if (year < 1970 || year > 2038) return -1;
-  return static_cast<std::int32_t>(seconds);
-}
-
 void add_match(const char* name, const struct stat& info) {
   search.add(name, S_ISDIR(info.st_mode) ? attrib_directory : 0, entry_time(info.st_mtime),
              static_cast<std::uint32_t>(info.st_size));

@@ -7,8 +7,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <climits>
-#include <ctime>
 
 #include "platform/match_list.h"
 #include "names/name_match.h"
@@ -21,29 +19,15 @@ namespace {
 
 match_list search;
 
-// Seconds since 1970 UTC of a last-write time, through the local calendar
-// time as the console's C library converts it; -1 when there is none.
-std::int32_t entry_time(const FILETIME& written) {
+// Seconds since 1970 UTC of a last-write time, taken from the file time
+// itself (100 ns ticks since 1601 UTC), so that no daylight-saving offset
+// enters; -1 when there is none.
+std::int32_t last_write_time(const FILETIME& written) {
   if (written.dwLowDateTime == 0 && written.dwHighDateTime == 0) return -1;
-  FILETIME local;
-  SYSTEMTIME calendar;
-  if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &calendar)) {
-    return -1;
-  }
-  if (calendar.wYear < 1970 || calendar.wYear > 2038) return -1;
-  std::tm fields{};
-  fields.tm_year = calendar.wYear - 1900;
-  fields.tm_mon = calendar.wMonth - 1;
-  fields.tm_mday = calendar.wDay;
-  fields.tm_hour = calendar.wHour;
-  fields.tm_min = calendar.wMinute;
-  fields.tm_sec = calendar.wSecond;
-  fields.tm_isdst = -1;
-  const std::time_t seconds = std::mktime(&fields);
-  if (seconds == static_cast<std::time_t>(-1) || seconds < INT32_MIN || seconds > INT32_MAX) {
-    return -1;
-  }
-  return static_cast<std::int32_t>(seconds);
+  const std::uint64_t ticks =
+      (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+  constexpr std::int64_t seconds_1601_to_1970 = 11644473600;
+  return entry_time(static_cast<std::int64_t>(ticks / 10000000) - seconds_1601_to_1970);
 }
 
 }  // namespace
@@ -62,7 +46,7 @@ int find_first(const char* pattern, dir_entry& entry) {
     const DWORD attrib =
         found.dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : found.dwFileAttributes;
     search.add(found.cFileName, static_cast<std::uint16_t>(attrib),
-               entry_time(found.ftLastWriteTime), found.nFileSizeLow);
+               last_write_time(found.ftLastWriteTime), found.nFileSizeLow);
   } while (FindNextFileA(handle, &found));
   FindClose(handle);
   return search.deliver_first(entry);

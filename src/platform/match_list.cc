@@ -1,11 +1,23 @@
 #include "platform/match_list.h"
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <cstring>
 
 #include "names/name_match.h"
 
 namespace brenlo {
+
+std::int32_t entry_time(std::int64_t seconds) {
+  if (seconds < INT32_MIN || seconds > INT32_MAX) return -1;
+  const auto t = static_cast<std::time_t>(seconds);
+  const std::tm* local = std::localtime(&t);
+  if (local == nullptr) return -1;
+  const int year = local->tm_year + 1900;
+  if (year < 1970 || year > 2038) return -1;
+  return static_cast<std::int32_t>(seconds);
+}
 
 void match_list::open() {
   open_ = true;

@@ -12,6 +12,10 @@
 
 namespace brenlo {
 
+// A file time in seconds since 1970 UTC as a dir_entry keeps it: -1 when it
+// does not fit 32 bits or its year in local time lies outside 1970 to 2038.
+std::int32_t entry_time(std::int64_t seconds);
+
 class match_list {
  public:
   // Begins a new search with no matches.

@@ -205,12 +205,17 @@ TEST_F(Pack, DotEntriesAndEmptyNamesAreSkippedSilently) {
   EXPECT_EQ(r.out, console("BRENLO2\n\na.bin                                1 Bytes\n\n206022 OK\n"));
 }
 
-TEST_F(Pack, TimesOutsideTheRecordRangeAreStoredAsNone) {
+// The test presets run the tool in a zone with daylight saving
+// (TZ=Europe/Berlin): a winter and a summer file keep their UTC seconds
+// whichever half of the year the run falls in.
+TEST_F(Pack, TimesAreUtcSecondsOrNone) {
   const struct {
     const char* name;
     std::int64_t seconds;
     std::int32_t stored;
   } cases[] = {
+      {"tw.bin", 1704067200, 1704067200},  // 2024-01-01 00:00 UTC
+      {"ts.bin", 1719792000, 1719792000},  // 2024-07-01 00:00 UTC
       {"t1.bin", 0x7FFFFFFF - 86400, 0x7FFFFFFF - 86400},
       {"t2.bin", 0x80000000LL, -1},
       {"t3.bin", 2240000000LL, -1},  // 2040

@@ -116,5 +116,20 @@ TEST(HexAddress, ReadsLikeStrtolForA32BitLong) {
   for (const auto& c : cases) EXPECT_EQ(read_hex_address(c.word), c.value) << c.word;
 }
 
+TEST(TimeLimit, OnlyADecimalCountSetsIt) {
+  const struct {
+    const char* text;
+    std::int64_t limit;
+  } cases[] = {
+      {nullptr, no_time_limit},      {"", no_time_limit},     {"0", 0},
+      {"1700000000", 1700000000},    {"-1", no_time_limit},   {"17e8", no_time_limit},
+      {" 1", no_time_limit},         {"1 ", no_time_limit},   {"0x10", no_time_limit},
+      {"999999999999999999", 999999999999999999},             {"9999999999999999999", no_time_limit},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_time_limit(c.text), c.limit) << (c.text == nullptr ? "unset" : c.text);
+  }
+}
+
 }  // namespace
 }  // namespace brenlo

@@ -56,5 +56,15 @@ TEST_F(RecordWriter, FileRemovedAfterExpansionIsReportedAndSkipped) {
   EXPECT_EQ(context.writer.image_address, 0x206000u + 68u);
 }
 
+TEST(RecordTime, LaterTimesBecomeTheLimitAndNoneStaysNone) {
+  EXPECT_EQ(limited_time(1800000000, 1700000000), 1700000000);
+  EXPECT_EQ(limited_time(1700000000, 1700000000), 1700000000);
+  EXPECT_EQ(limited_time(1600000000, 1700000000), 1600000000);
+  EXPECT_EQ(limited_time(-1, 0), -1);
+  EXPECT_EQ(limited_time(5, 0), 0);
+  EXPECT_EQ(limited_time(0x7FFFFFFF, no_time_limit), 0x7FFFFFFF);
+  EXPECT_EQ(limited_time(0x7FFFFFFF, 0x80000000LL), 0x7FFFFFFF);
+}
+
 }  // namespace
 }  // namespace brenlo
