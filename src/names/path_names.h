@@ -13,15 +13,9 @@ const char* last_component(const char* path);
 // Like last_component, but "." and ".." count as no name: for them the
 // empty text at the end of the path is returned.
 const char* base_name(const char* path);
-inline char* base_name(char* path) {
-  return const_cast<char*>(base_name(static_cast<const char*>(path)));
-}
 
 // The text after the first dot of the base name, or its empty end.
 const char* name_extension(const char* path);
-inline char* name_extension(char* path) {
-  return const_cast<char*>(name_extension(static_cast<const char*>(path)));
-}
 
 // Equal when the two texts differ at most in the case of the letters A-Z.
 bool equal_ignoring_case(const char* a, const char* b);
