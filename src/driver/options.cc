@@ -56,36 +56,6 @@ int next_option(int count, char* const words[], const char* options) {
   return letter;
 }
 
-std::uint32_t read_hex_address(const char* word) {
-  const char* p = word;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
-
-  // Saturates just above the largest magnitude either sign can keep.
-  constexpr std::uint64_t limit = 0x80000001;
-  std::uint64_t magnitude = 0;
-  for (;; ++p) {
-    unsigned digit = 0;
-    if (*p >= '0' && *p <= '9') {
-      digit = static_cast<unsigned>(*p - '0');
-    } else if (*p >= 'a' && *p <= 'f') {
-      digit = static_cast<unsigned>(*p - 'a' + 10);
-    } else if (*p >= 'A' && *p <= 'F') {
-      digit = static_cast<unsigned>(*p - 'A' + 10);
-    } else {
-      break;
-    }
-    magnitude = magnitude * 16 + digit;
-    if (magnitude > limit) magnitude = limit;
-  }
-  if (!negative)
-    return magnitude > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(magnitude);
-  if (magnitude >= 0x80000000) return 0x80000000u;
-  return static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(magnitude));
-}
-
 std::int64_t read_time_limit(const char* text) {
   if (text == nullptr || *text == '\0' || std::strlen(text) > 18) return no_time_limit;
   std::int64_t seconds = 0;

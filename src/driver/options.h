@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "brenlo/hex_address.h"
+
 namespace brenlo {
 
 inline constexpr char option_letters[] = "rRsSvVhf:F:";
@@ -21,9 +23,6 @@ int next_option(int count, char* const words[], const char* options);
 // Prints "word0: message -- letter"; returns '?'.
 int report_option_error(const char* word0, const char* message, int letter);
 
-// The word read as strtol(word, nullptr, 16) reads it for a 32-bit long,
-// stored as an unsigned value: 80000000 gives 0x7FFFFFFF, -1 gives 0xFFFFFFFF.
-std::uint32_t read_hex_address(const char* word);
 
 // The value of SOURCE_DATE_EPOCH as a time limit: a decimal count of seconds
 // (digits only, at most 18); anything else, or none, gives no_time_limit.

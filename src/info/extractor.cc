@@ -1,0 +1,70 @@
+#include "info/extractor.h"
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "info/extract_name.h"
+#include "info/info_messages.h"
+
+namespace brenlo::info {
+
+namespace fs = std::filesystem;
+
+extractor::~extractor() { finish(); }
+
+void extractor::record_started(const record_info& record, walk_listener& faults) {
+  char text[512];
+  if (const char* why = unsafe_name_reason(record.name)) {
+    std::snprintf(text, sizeof text, info_msg::unsafe_name, record.name, why);
+    faults.fault(record.offset, text);
+    return;
+  }
+  const fs::path path = folder_ / std::string(record.name);
+  std::error_code error;
+  if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+    if (!force_) {
+      std::snprintf(text, sizeof text, info_msg::exists, record.name, path.string().c_str());
+      faults.fault(record.offset, text);
+      return;
+    }
+    fs::remove(path, error);
+  }
+  file_ = std::fopen(path.string().c_str(), "wb");
+  path_ = path;
+  write_failed_ = file_ == nullptr;
+  if (write_failed_ && failed_.empty()) failed_ = path.string();
+}
+
+void extractor::record_body(const unsigned char* bytes, std::size_t count) {
+  if (file_ != nullptr && !write_failed_ && std::fwrite(bytes, 1, count, file_) != count) {
+    write_failed_ = true;
+  }
+}
+
+void extractor::record_ended(const record_info& record) {
+  if (file_ == nullptr) return;
+  close_current(true);
+  if (write_failed_ || record.time == no_time) return;
+  const auto seconds = std::chrono::seconds(static_cast<std::int32_t>(record.time));
+  const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds));
+  std::error_code error;
+  fs::last_write_time(path_, when, error);
+  if (error && failed_.empty()) failed_ = path_.string();
+}
+
+void extractor::finish() {
+  if (file_ != nullptr) close_current(false);
+}
+
+void extractor::close_current(bool keep) {
+  if (std::fclose(file_) != 0) write_failed_ = true;
+  file_ = nullptr;
+  if (write_failed_ && failed_.empty()) failed_ = path_.string();
+  if (!keep || write_failed_) {
+    std::error_code error;
+    fs::remove(path_, error);
+  }
+}
+
+}  // namespace brenlo::info

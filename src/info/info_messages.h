@@ -1,0 +1,74 @@
+#pragma once
+// Every text brenlo-info prints: the fault and warning lines (standard
+// output, behind the image offset they concern), the listing and summary, and the errors
+// (standard error). Offsets and addresses are lower-case hex, as brenlo -v
+// prints its final address.
+
+namespace brenlo::info_msg {
+
+// Faults of the record walk, at the record's own offset.
+inline constexpr char no_tag[] = "no record here: the tag is not \"Vaxo\"";
+inline constexpr char header_cut[] = "record header cut: %u of 32 bytes";
+inline constexpr char name_without_nul[] = "name field without a NUL in its 20 bytes";
+inline constexpr char empty_name[] = "empty name";
+inline constexpr char size_too_large[] = "body size %lu is larger than 262144";
+inline constexpr char body_cut[] = "record cut: its body holds %lu of %lu bytes";
+inline constexpr char program_cut[] = "converted program shorter than its 36-byte header";
+inline constexpr char program_size[] = "converted program: 36 + text %lx + data %lx is not its size %lx";
+inline constexpr char data_base[] = "converted program: data base %lx is not 800";
+inline constexpr char bss_base[] = "converted program: bss base %lx is not 800 + data %lx";
+inline constexpr char text_base[] =
+    "converted program: text base %lx is not the record's address + 68 (%lx): the image was "
+    "made for start address %lx";
+// At the first byte that is not FF behind the last record.
+inline constexpr char tail_not_erased[] = "not erased: bytes behind the last record that are not FF";
+
+// Warnings.
+inline constexpr char odd_text_base[] = "converted program: text base %lx is odd: a 68000 cannot run it";
+inline constexpr char past_address_space[] =
+    "record at %lx reaches past ffffff, the end of the 68000's address space";
+
+// Lanes against the image, at the first image offset concerned.
+inline constexpr char lanes_differ[] = "the lanes differ from the image";
+inline constexpr char lanes_short[] = "the lanes end before the image";
+inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
+inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";
+inline constexpr char chip_too_small[] = "the lanes take %lu bytes each; the chip holds %lu";
+
+// --against, at the record's offset (or 0 for a file with no record).
+inline constexpr char no_record_for_file[] = "%s: no record of this name";
+inline constexpr char record_without_file[] = "record %s: none of the given files accounts for it";
+inline constexpr char other_bytes[] = "record %s: other bytes than %s";
+inline constexpr char other_lengths[] =
+    "record %s: text and data lengths %lx and %lx are not those of %s (%lx and %lx)";
+
+// --extract.
+inline constexpr char unsafe_name[] = "record %s: not extracted: the name %s";
+inline constexpr char exists[] = "record %s: not extracted: %s exists (--force replaces it)";
+
+// The listing.
+inline constexpr char listing_title[] = "%8s  %8s  %-25s  %6s  %s\n";
+inline constexpr char listing_line[] = "%8lx  %8lx  %-25s  %6lu  %s";
+inline constexpr char listing_program[] =
+    "  text %lx+%lx  data %lx+%lx  bss %lx+%lx";
+inline constexpr char fault_line[] = "%lx: %s\n";
+inline constexpr char warning_line[] = "%lx: warning: %s\n";
+inline constexpr char summary_records[] = "records      %lu\n";
+inline constexpr char summary_bytes[] = "image bytes  %lu\n";
+inline constexpr char summary_end[] = "end address  %lx\n";
+inline constexpr char summary_tail[] = "erased tail  %lu\n";
+inline constexpr char summary_chip[] = "chip         %lu bytes each: %lu used, %lu free\n";
+inline constexpr char summary_input[] = "%s  %lu bytes  sum16 %04x  crc32 %08lx\n";
+
+// Errors, on standard error behind "brenlo-info: ".
+inline constexpr char usage[] =
+    "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]] FILE... "
+    "[--against FILE...]\n"
+    "Try 'brenlo-info --help' for more information.\n";
+inline constexpr char cannot_read[] = "%s: cannot read it\n";
+inline constexpr char cannot_write[] = "%s: cannot write it\n";
+inline constexpr char bad_inputs[] =
+    "give an image (.ABS), its two lanes (.UPR and .LWR), or all three\n";
+inline constexpr char bad_chip[] = "--chip %s: a size in bytes (with K or M) or a 27C part\n";
+
+}  // namespace brenlo::info_msg

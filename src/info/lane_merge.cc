@@ -1,0 +1,59 @@
+#include "info/lane_merge.h"
+
+#include <algorithm>
+
+namespace brenlo::info {
+
+// Performance-critical: every image byte of a lane pair passes here.
+void interleave(const unsigned char* upper, const unsigned char* lower, std::size_t count,
+                unsigned char* image) {
+  for (std::size_t k = 0; k < count; ++k) {
+    image[2 * k] = upper[k];
+    image[2 * k + 1] = lower[k];
+  }
+}
+
+std::size_t lane_merge::read(unsigned char* into, std::size_t count) {
+  std::size_t done = 0;
+  while (!ended_ && done < count) {
+    const std::size_t want = std::min((count - done) / 2, sizeof upper_block_);
+    if (want == 0) break;
+    const std::size_t got_upper = upper_.read(upper_block_, want);
+    const std::size_t got_lower = lower_.read(lower_block_, want);
+    const std::size_t pairs = std::min(got_upper, got_lower);
+    interleave(upper_block_, lower_block_, pairs, into + done);
+    done += 2 * pairs;
+    merged_ += 2 * pairs;
+    if (got_upper != want || got_lower != want) {
+      ended_ = true;
+      if (got_upper > pairs) {
+        longer_ = &upper_;
+        check_rest(upper_, upper_block_ + pairs, got_upper - pairs, 0);
+      } else if (got_lower > pairs) {
+        longer_ = &lower_;
+        check_rest(lower_, lower_block_ + pairs, got_lower - pairs, 1);
+      }
+    }
+  }
+  return done;
+}
+
+void lane_merge::check_rest(input_file& longer, const unsigned char* left, std::size_t count,
+                            unsigned parity) {
+  std::uint64_t lane_at = merged_ / 2;
+  unsigned char block[16384];
+  for (;;) {
+    const unsigned char* other =
+        std::find_if(left, left + count, [](unsigned char b) { return b != 0xFF; });
+    if (!not_erased_ && other != left + count) {
+      not_erased_ = true;
+      not_erased_offset_ = 2 * (lane_at + static_cast<std::uint64_t>(other - left)) + parity;
+    }
+    lane_at += count;
+    count = longer.read(block, sizeof block);
+    left = block;
+    if (count == 0) return;
+  }
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,181 @@
+#include "info/record_walk.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "brenlo/bytes.h"
+#include "info/info_messages.h"
+
+namespace brenlo::info {
+
+namespace {
+
+constexpr std::uint64_t address_space_end = 0x1000000;  // the 68000's 24 address lines
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, pattern, args...);
+  return text;
+}
+
+}  // namespace
+
+void record_walk::feed(const unsigned char* bytes, std::size_t count) {
+  while (count > 0) {
+    switch (state_) {
+      case state::header: {
+        if (header_got_ == 0 && bytes[0] == 0xFF) {
+          state_ = state::tail;
+          break;
+        }
+        const std::size_t take = std::min(count, record_header_size - header_got_);
+        std::memcpy(header_ + header_got_, bytes, take);
+        header_got_ += take;
+        totals_.bytes += take;
+        bytes += take;
+        count -= take;
+        if (header_got_ == record_header_size) begin_record();
+        break;
+      }
+      case state::body: {
+        const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, body_left_));
+        if (body_got_ < output_header_size) {
+          const auto at = static_cast<std::size_t>(body_got_);
+          const std::size_t keep = std::min(take, output_header_size - at);
+          std::memcpy(program_header_ + at, bytes, keep);
+        }
+        if (body_got_ < record_.size) {
+          const auto in_body =
+              static_cast<std::size_t>(std::min<std::uint64_t>(take, record_.size - body_got_));
+          listener_.record_body(record_, bytes, in_body);
+        }
+        body_got_ += take;
+        body_left_ -= take;
+        totals_.bytes += take;
+        bytes += take;
+        count -= take;
+        if (body_left_ == 0) end_record();
+        break;
+      }
+      case state::tail: {
+        const unsigned char* other =
+            std::find_if(bytes, bytes + count, [](unsigned char b) { return b != 0xFF; });
+        const auto erased = static_cast<std::size_t>(other - bytes);
+        totals_.erased_tail += erased;
+        totals_.bytes += erased;
+        bytes += erased;
+        count -= erased;
+        if (count > 0) {
+          fault(totals_.bytes, info_msg::tail_not_erased);
+          state_ = state::stopped;
+        }
+        break;
+      }
+      case state::stopped:
+        totals_.bytes += count;
+        count = 0;
+        break;
+    }
+  }
+}
+
+void record_walk::finish() {
+  if (state_ == state::header && header_got_ > 0) {
+    fault(totals_.image_bytes, format(info_msg::header_cut, static_cast<unsigned>(header_got_)));
+  } else if (state_ == state::body) {
+    fault(record_.offset,
+          format(info_msg::body_cut, static_cast<unsigned long>(std::min<std::uint64_t>(
+                                         body_got_, record_.size)),
+                 static_cast<unsigned long>(record_.size)));
+  }
+  state_ = state::stopped;
+}
+
+void record_walk::begin_record() {
+  record_ = {};
+  record_.offset = totals_.image_bytes;
+  record_.address = start_ + static_cast<std::uint32_t>(record_.offset);
+  header_got_ = 0;
+  if (std::memcmp(header_ + record_tag_offset, record_tag, sizeof record_tag) != 0) {
+    fault(record_.offset, info_msg::no_tag);
+    state_ = state::stopped;
+    return;
+  }
+  const void* nul = std::memchr(header_, '\0', record_name_size);
+  const std::size_t name_length =
+      nul == nullptr ? record_name_size : static_cast<std::size_t>(
+                                              static_cast<const unsigned char*>(nul) - header_);
+  std::memcpy(record_.name, header_, name_length);
+  record_.name[name_length] = '\0';
+  if (nul == nullptr) fault(record_.offset, info_msg::name_without_nul);
+  if (name_length == 0) fault(record_.offset, info_msg::empty_name);
+  record_.time = get_be32(header_ + record_time_offset);
+  record_.size = get_be32(header_ + record_size_offset);
+  if (record_.size > data_area_capacity) {
+    fault(record_.offset,
+          format(info_msg::size_too_large, static_cast<unsigned long>(record_.size)));
+    state_ = state::stopped;
+    return;
+  }
+
+  // Counted without wrapping: an address that wrapped lies past the end too.
+  if (std::uint64_t{start_} + record_.offset + record_header_size + even_length(record_.size) >
+      address_space_end) {
+    listener_.warning(record_.offset, format(info_msg::past_address_space,
+                                             static_cast<unsigned long>(record_.address)));
+  }
+  body_got_ = 0;
+  body_left_ = even_length(record_.size);
+  listener_.record_started(record_);
+  state_ = state::body;
+  if (body_left_ == 0) end_record();
+}
+
+void record_walk::end_record() {
+  check_program();
+  ++totals_.records;
+  totals_.image_bytes += record_header_size + even_length(record_.size);
+  listener_.record_ended(record_);
+  state_ = state::header;
+}
+
+void record_walk::check_program() {
+  if (record_.size < 2 || program_header_[0] != 0x60 || program_header_[1] != 0x1B) return;
+  if (record_.size < output_header_size) {
+    fault(record_.offset, info_msg::program_cut);
+    return;
+  }
+  record_.is_program = true;
+  program_info& p = record_.program;
+  const unsigned char* h = program_header_;
+  p.text_length = get_be32(h + 2);
+  p.data_length = get_be32(h + 6);
+  p.bss_length = get_be32(h + 10);
+  p.text_base = get_be32(h + 22);
+  p.data_base = get_be32(h + 28);
+  p.bss_base = get_be32(h + 32);
+  const auto hex = [](std::uint32_t v) { return static_cast<unsigned long>(v); };
+  if (std::uint64_t{output_header_size} + p.text_length + p.data_length != record_.size) {
+    fault(record_.offset, format(info_msg::program_size, hex(p.text_length), hex(p.data_length),
+                                 hex(record_.size)));
+  }
+  if (p.data_base != device_data_base) {
+    fault(record_.offset, format(info_msg::data_base, hex(p.data_base)));
+  }
+  if (p.bss_base != device_data_base + p.data_length) {
+    fault(record_.offset, format(info_msg::bss_base, hex(p.bss_base), hex(p.data_length)));
+  }
+  const std::uint32_t expected = record_.address + record_text_offset;
+  if (p.text_base != expected) {
+    fault(record_.offset,
+          format(info_msg::text_base, hex(p.text_base), hex(expected),
+                 hex(p.text_base - record_text_offset - static_cast<std::uint32_t>(record_.offset))));
+  }
+  if ((p.text_base & 1u) != 0) {
+    listener_.warning(record_.offset, format(info_msg::odd_text_base, hex(p.text_base)));
+  }
+}
+
+}  // namespace brenlo::info
