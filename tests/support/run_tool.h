@@ -14,6 +14,10 @@ struct tool_result {
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
+// The same for the built brenlo-info.
+tool_result run_info_tool(const std::filesystem::path& folder,
+                          const std::vector<std::string>& args);
+
 // Runs the tool as a user without root's rights (a copy of it as the user
 // nobody), so that modes on files and folders count. status is -2 where
 // this machine cannot arrange that.

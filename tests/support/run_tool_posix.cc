@@ -19,8 +19,8 @@ constexpr int cannot_enter_folder = 126;
 constexpr int cannot_start_tool = 127;
 
 tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                const char* tool, bool drop_root) {
-  std::vector<std::string> words{"brenlo"};
+                const char* tool, const char* word0, bool drop_root) {
+  std::vector<std::string> words{word0};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
@@ -58,7 +58,12 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
 }  // namespace
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  return run(folder, args, BRENLO_EXE, false);
+  return run(folder, args, BRENLO_EXE, "brenlo", false);
+}
+
+tool_result run_info_tool(const std::filesystem::path& folder,
+                          const std::vector<std::string>& args) {
+  return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false);
 }
 
 tool_result run_tool_as_nobody(const std::filesystem::path& folder,
@@ -73,7 +78,7 @@ tool_result run_tool_as_nobody(const std::filesystem::path& folder,
   fs::permissions(tool_folder.path(), fs::perms::owner_all | fs::perms::group_read |
                                           fs::perms::group_exec | fs::perms::others_read |
                                           fs::perms::others_exec, failed);
-  tool_result result = run(folder, args, tool.c_str(), true);
+  tool_result result = run(folder, args, tool.c_str(), "brenlo", true);
   // Where the child could not become nobody, enter the folder or start the
   // copy, this machine cannot arrange the case.
   if (result.status >= cannot_drop_root && result.status <= cannot_start_tool) result.status = -2;

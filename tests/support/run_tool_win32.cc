@@ -28,11 +28,27 @@ std::string quoted(const std::string& word) {
   return out + "\"";
 }
 
+// Runs exe with word0 as its word 0.
+tool_result run_program(const char* exe, const char* word0, const std::filesystem::path& folder,
+                        const std::vector<std::string>& args);
+
 }  // namespace
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  // Word 0 is "brenlo", as a user on the console would type it.
-  std::string command = "brenlo";
+  return run_program(BRENLO_EXE, "brenlo", folder, args);
+}
+
+tool_result run_info_tool(const std::filesystem::path& folder,
+                          const std::vector<std::string>& args) {
+  return run_program(BRENLO_INFO_EXE, "brenlo-info", folder, args);
+}
+
+namespace {
+
+tool_result run_program(const char* exe, const char* word0, const std::filesystem::path& folder,
+                        const std::vector<std::string>& args) {
+  // Word 0 is the tool's name, as a user on the console would type it.
+  std::string command = word0;
   for (const auto& arg : args) command += " " + quoted(arg);
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -49,7 +65,7 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process{};
   const std::string cwd = folder.string();
-  const BOOL started = CreateProcessA(BRENLO_EXE, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+  const BOOL started = CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       cwd.c_str(), &startup, &process);
   CloseHandle(write_end);
   tool_result result;
@@ -69,6 +85,8 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
   result.status = static_cast<int>(status);
   return result;
 }
+
+}  // namespace
 
 tool_result run_tool_as_nobody(const std::filesystem::path&, const std::vector<std::string>&) {
   return {"", -2};

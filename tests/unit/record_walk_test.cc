@@ -1,0 +1,174 @@
+#include "info/record_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/program_file.h"
+#include "support/tool_case.h"
+
+namespace brenlo::info {
+namespace {
+
+using test::bytes;
+using test::concat;
+using test::record;
+using test::to_bytes;
+
+// What a walk found, as one text per event, so that walks compare whole.
+struct collector : walk_listener {
+  std::vector<std::string> events;
+  std::string body;
+  void record_ended(const record_info& r) override {
+    std::string e = "record " + std::to_string(r.offset) + " " + r.name + " " +
+                    std::to_string(r.size);
+    if (r.is_program) e += " program " + std::to_string(r.program.text_base);
+    events.push_back(e);
+  }
+  void record_body(const record_info&, const unsigned char* b, std::size_t n) override {
+    body.append(reinterpret_cast<const char*>(b), n);
+  }
+  void fault(std::uint64_t offset, const std::string& what) override {
+    events.push_back("fault " + std::to_string(offset) + " " + what);
+  }
+  void warning(std::uint64_t offset, const std::string& what) override {
+    events.push_back("warning " + std::to_string(offset) + " " + what);
+  }
+};
+
+struct walked {
+  std::vector<std::string> events;
+  std::string body;
+  walk_totals totals;
+};
+
+walked walk(const bytes& image, std::size_t chunk, std::uint32_t start = 0x206000) {
+  collector c;
+  record_walk w(start, c);
+  for (std::size_t at = 0; at < image.size(); at += chunk) {
+    w.feed(image.data() + at, std::min(chunk, image.size() - at));
+  }
+  w.finish();
+  return {c.events, c.body, w.totals()};
+}
+
+// A converted program's body as brenlo stores it at the address given.
+bytes converted(std::uint32_t text_base, std::uint32_t t = 4, std::uint32_t d = 2) {
+  bytes b(36 + t + d, 0x4E);
+  b[0] = 0x60;
+  b[1] = 0x1B;
+  test::put_be32(b, 2, t);
+  test::put_be32(b, 6, d);
+  test::put_be32(b, 10, 8);
+  test::put_be32(b, 22, text_base);
+  test::put_be32(b, 28, 0x800);
+  test::put_be32(b, 32, 0x800 + d);
+  return b;
+}
+
+TEST(RecordWalk, BlocksOfAnySizeGiveTheSameWalk) {
+  const bytes image = concat({record("a.bin", 1, to_bytes("abc"), 0x55),
+                              record("P.APL", 2, converted(0x206000 + 36 + 68)),
+                              record("empty", 3, {}), bytes(7, 0xFF)});
+  const walked whole = walk(image, image.size());
+  EXPECT_EQ(whole.events, (std::vector<std::string>{"record 0 a.bin 3",
+                                                    "record 36 P.APL 42 program 2121832",
+                                                    "record 110 empty 0"}));
+  EXPECT_EQ(whole.totals.records, 3u);
+  EXPECT_EQ(whole.totals.image_bytes, 142u);
+  EXPECT_EQ(whole.totals.erased_tail, 7u);
+  EXPECT_EQ(whole.body.substr(0, 3), "abc");  // the pad byte is not body
+  EXPECT_EQ(whole.body.size(), 3u + 42u);
+  for (std::size_t chunk = 1; chunk < image.size(); ++chunk) {
+    const walked w = walk(image, chunk);
+    ASSERT_EQ(w.events, whole.events) << chunk;
+    ASSERT_EQ(w.body, whole.body) << chunk;
+  }
+}
+
+TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
+  const bytes good = record("a.bin", 1, to_bytes("abcd"));  // 36 bytes
+  bytes wrong_tag = record("b.bin", 1, to_bytes("xy"));
+  wrong_tag[28] = 'W';
+  bytes past_end = record("b.bin", 1, to_bytes("xy"));
+  test::put_be32(past_end, 24, 100);
+  bytes too_large = record("b.bin", 1, {});
+  test::put_be32(too_large, 24, 262145);
+  bytes no_nul = record("abcdefghijklmnopqrst", 1, to_bytes("xy"));
+  const bytes named = record("", 1, to_bytes("xy"));
+  bytes not_erased = bytes(6, 0xFF);
+  not_erased[4] = 0;
+
+  const struct {
+    const char* what;
+    bytes image;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"a cut record", concat({good, bytes(good.begin(), good.begin() + 34)}),
+       {"record 0 a.bin 4", "fault 36 record cut: its body holds 2 of 4 bytes"}},
+      {"a cut header", concat({good, bytes(good.begin(), good.begin() + 10)}),
+       {"record 0 a.bin 4", "fault 36 record header cut: 10 of 32 bytes"}},
+      {"a wrong tag", concat({good, wrong_tag, good}),
+       {"record 0 a.bin 4", "fault 36 no record here: the tag is not \"Vaxo\""}},
+      {"a size past the end", concat({good, past_end}),
+       {"record 0 a.bin 4", "fault 36 record cut: its body holds 2 of 100 bytes"}},
+      {"a size too large", concat({good, too_large}),
+       {"record 0 a.bin 4", "fault 36 body size 262145 is larger than 262144"}},
+      {"a name without NUL", concat({no_nul, good}),
+       {"fault 0 name field without a NUL in its 20 bytes", "record 0 abcdefghijklmnopqrst 2",
+        "record 34 a.bin 4"}},
+      {"an empty name", concat({named, good}),
+       {"fault 0 empty name", "record 0  2", "record 34 a.bin 4"}},
+      {"a tail not erased", concat({good, not_erased}),
+       {"record 0 a.bin 4",
+        "fault 40 not erased: bytes behind the last record that are not FF"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(walk(c.image, 5).events, c.events) << c.what;
+}
+
+TEST(RecordWalk, ConvertedProgramsAreCheckedAgainstTheirAddress) {
+  bytes sized = converted(0x206044);
+  test::put_be32(sized, 2, 5);
+  bytes data = converted(0x206044);
+  test::put_be32(data, 28, 0x900);
+  bytes bss = converted(0x206044);
+  test::put_be32(bss, 32, 0x800);
+  const struct {
+    const char* what;
+    bytes body;
+    std::uint32_t start;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"made for 0x206000", converted(0x206044), 0x206000, {"record 0 P.APL 42 program 2121796"}},
+      {"made for 0x400000, read at 0x206000", converted(0x400044), 0x206000,
+       {"fault 0 converted program: text base 400044 is not the record's address + 68 (206044): "
+        "the image was made for start address 400000",
+        "record 0 P.APL 42 program 4194372"}},
+      {"a size that disagrees", sized, 0x206000,
+       {"fault 0 converted program: 36 + text 5 + data 2 is not its size 2a",
+        "record 0 P.APL 42 program 2121796"}},
+      {"data not at 800", data, 0x206000,
+       {"fault 0 converted program: data base 900 is not 800", "record 0 P.APL 42 program 2121796"}},
+      {"bss not behind the data", bss, 0x206000,
+       {"fault 0 converted program: bss base 800 is not 800 + data 2",
+        "record 0 P.APL 42 program 2121796"}},
+      {"an odd address", converted(0x400045), 0x400001,
+       {"warning 0 converted program: text base 400045 is odd: a 68000 cannot run it",
+        "record 0 P.APL 42 program 4194373"}},
+      {"past the address space", converted(0x1000004), 0xFFFFC0,
+       {"warning 0 record at ffffc0 reaches past ffffff, the end of the 68000's address space",
+        "record 0 P.APL 42 program 16777220"}},
+      {"an address that wrapped", converted(0x34), 0xFFFFFFF0,
+       {"warning 0 record at fffffff0 reaches past ffffff, the end of the 68000's address space",
+        "record 0 P.APL 42 program 52"}},
+      {"a header cut short", bytes{0x60, 0x1B, 0, 0}, 0x206000,
+       {"fault 0 converted program shorter than its 36-byte header", "record 0 P.APL 4"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(walk(record("P.APL", 1, c.body), 7, c.start).events, c.events) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace brenlo::info
