@@ -60,15 +60,17 @@ inline constexpr char summary_tail[] = "erased tail  %lu\n";
 inline constexpr char summary_chip[] = "chip         %lu bytes each: %lu used, %lu free\n";
 inline constexpr char summary_input[] = "%s  %lu bytes  sum16 %04x  crc32 %08lx\n";
 
-// Errors, on standard error behind "brenlo-info: ".
+// Errors, on standard error.
+inline constexpr char option_error[] = "brenlo-info: %s\n";
 inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]] FILE... "
     "[--against FILE...]\n"
     "Try 'brenlo-info --help' for more information.\n";
-inline constexpr char cannot_read[] = "%s: cannot read it\n";
-inline constexpr char cannot_write[] = "%s: cannot write it\n";
+inline constexpr char cannot_read[] = "brenlo-info: %s: cannot read it\n";
+inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it\n";
 inline constexpr char bad_inputs[] =
-    "give an image (.ABS), its two lanes (.UPR and .LWR), or all three\n";
-inline constexpr char bad_chip[] = "--chip %s: a size in bytes (with K or M) or a 27C part\n";
+    "brenlo-info: give an image (.ABS), its two lanes (.UPR and .LWR), or all three\n";
+inline constexpr char bad_chip[] =
+    "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";
 
 }  // namespace brenlo::info_msg

@@ -173,13 +173,13 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
     if (role_of(path) == role::upper) slot = &upper;
     if (role_of(path) == role::lower) slot = &lower;
     if (*slot != nullptr) {
-      std::fprintf(err, "brenlo-info: %s", info_msg::bad_inputs);
+      std::fprintf(err, "%s", info_msg::bad_inputs);
       return status_trouble;
     }
     *slot = std::make_unique<input_file>(path);
   }
   if ((upper == nullptr) != (lower == nullptr) || (image == nullptr && upper == nullptr)) {
-    std::fprintf(err, "brenlo-info: %s", info_msg::bad_inputs);
+    std::fprintf(err, "%s", info_msg::bad_inputs);
     return status_trouble;
   }
   for (const auto* file : {&image, &upper, &lower}) {

@@ -46,14 +46,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "brenlo-info: %s\n%s", e.what(), info_msg::usage);
+    std::fprintf(stderr, info_msg::option_error, e.what());
+    std::fprintf(stderr, "%s", info_msg::usage);
     return status_trouble;
   }
   if (!address.empty()) options.start_address = read_hex_address(address.c_str());
   if (!chip.empty()) {
     options.chip_size = read_chip_size(chip);
     if (!options.chip_size) {
-      std::fprintf(stderr, "brenlo-info: ");
       std::fprintf(stderr, info_msg::bad_chip, chip.c_str());
       std::fprintf(stderr, "%s", info_msg::usage);
       return status_trouble;

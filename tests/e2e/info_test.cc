@@ -1,0 +1,286 @@
+// brenlo-info run end to end on images that the built brenlo makes.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/program_file.h"
+#include "support/tool_case.h"
+
+namespace brenlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::ptrdiff_t entries(const fs::path& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+class Info : public tool_case {
+ protected:
+  tool_result info(const std::vector<std::string>& args) const { return run_info_tool(dir.path(), args); }
+
+  // Packs the files with brenlo -v -s and more options; the final address
+  // brenlo printed.
+  std::string pack(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"-v", "-s"});
+    const tool_result r = brenlo(args);
+    const std::size_t ok = r.out.rfind(" OK");
+    const std::size_t line = r.out.rfind('\n', ok - 1);
+    return r.out.substr(line + 1, ok - line - 1);
+  }
+
+  json info_json(std::vector<std::string> args) const {
+    args.insert(args.begin(), "--json");
+    const tool_result r = info(args);
+    return json::parse(r.out);
+  }
+
+  static std::string hex(std::uint64_t v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
+    return text;
+  }
+
+  // Appends bytes to a file of the case's folder.
+  void append(const std::string& name, const bytes& more) const {
+    bytes all = dir.read(name);
+    all.insert(all.end(), more.begin(), more.end());
+    dir.write(name, all);
+  }
+};
+
+TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
+  file("odd.bin", pattern_bytes(9, 1));
+  file("even.bin", pattern_bytes(300, 2));
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  set_time(dir / "BLINK.APL", known_time);
+  for (const char* start : {"", "400000"}) {
+    std::vector<std::string> args{"odd.bin", "even.bin", "BLINK.APL"};
+    if (*start != '\0') args.insert(args.begin(), {"-f", start});
+    const std::string end = pack(args);
+    const std::string image = *start == '\0' ? "ZKFILE.ABS" : "ZKFLASH.ABS";
+    std::vector<std::string> info_args{image};
+    if (*start != '\0') info_args.insert(info_args.begin(), {"-a", start});
+    const json j = info_json(info_args);
+    const std::uint32_t base = *start == '\0' ? 0x206000 : 0x400000;
+    EXPECT_EQ(hex(j["end"]), end) << image;
+    EXPECT_EQ(j["start"], base);
+    ASSERT_EQ(j["records"].size(), 3u);
+    const struct {
+      const char* name;
+      std::uint32_t size;
+      std::uint32_t offset;
+    } expected[] = {{"odd.bin", 9, 0}, {"even.bin", 300, 42}, {"BLINK.APL", 108, 374}};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const json& r = j["records"][i];
+      EXPECT_EQ(r["name"], expected[i].name);
+      EXPECT_EQ(r["size"], expected[i].size);
+      EXPECT_EQ(r["offset"], expected[i].offset);
+      EXPECT_EQ(r["address"], base + expected[i].offset);
+      EXPECT_EQ(r["time"], known_time);
+    }
+    const json& program = j["records"][2];
+    EXPECT_EQ(program["kind"], "program");
+    EXPECT_EQ(program["text"]["base"], base + 374 + 68);
+    EXPECT_EQ(program["data"]["base"], 0x800);
+    EXPECT_EQ(program["data"]["length"], 0x18);
+    EXPECT_EQ(program["bss"]["base"], 0x818);
+    EXPECT_EQ(j["records"][0]["kind"], "file");
+    EXPECT_EQ(j["image_bytes"], 374 + 32 + 108);
+    EXPECT_EQ(j["erased_tail"], 0);
+    EXPECT_TRUE(j["faults"].empty()) << j["faults"];
+    EXPECT_EQ(j["inputs"][0]["bytes"], 514);
+  }
+  // The text listing: the times in the test zone (Europe/Berlin).
+  const tool_result text = info({"ZKFILE.ABS"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find(console("       0    206000  2023-11-14T23:13:20+01:00       9  odd.bin\n")),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("text 2061ba+30  data 800+18  bss 818+20"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(console("end address  206202\n")), std::string::npos) << text.out;
+}
+
+TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
+  file("a.bin", pattern_bytes(1001, 3));
+  file("b.bin", pattern_bytes(70000, 4));
+  pack({"a.bin", "b.bin"});
+  const bytes image = dir.read("ZKFILE.ABS");
+  // Chips read back: the rest of each reads as erased.
+  append("ZKFILE.UPR", bytes(5000, 0xFF));
+  append("ZKFILE.LWR", bytes(5000, 0xFF));
+  const json lanes = info_json({"ZKFILE.UPR", "ZKFILE.LWR"});
+  EXPECT_TRUE(lanes["faults"].empty()) << lanes["faults"];
+  EXPECT_EQ(lanes["image_bytes"], image.size());
+  EXPECT_EQ(lanes["erased_tail"], 10000);
+  EXPECT_EQ(lanes["records"].size(), 2u);
+  EXPECT_EQ(info({"zkfile.abs.UPR", "ZKFILE.LWR"}).status, 2);  // no such file
+  EXPECT_EQ(info({"ZKFILE.LWR", "ZKFILE.ABS", "ZKFILE.UPR"}).status, 0);
+
+  // One byte changed in the odd lane: the image offset 2k + 1.
+  bytes lower = dir.read("ZKFILE.LWR");
+  lower[1234] ^= 0x01;
+  dir.write("ZKFILE.LWR", lower);
+  const tool_result differ = info({"-q", "ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"});
+  EXPECT_EQ(differ.status, 1);
+  EXPECT_EQ(differ.out, console(hex(2 * 1234 + 1) + ": the lanes differ from the image\n"));
+
+  // Behind the image the lanes must be erased.
+  lower[1234] ^= 0x01;
+  lower[lower.size() - 10] = 0;
+  dir.write("ZKFILE.LWR", lower);
+  const tool_result behind = info({"-q", "ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"});
+  EXPECT_EQ(behind.status, 1);
+  const std::uint64_t at = 2 * (lower.size() - 10) + 1;
+  EXPECT_EQ(behind.out,
+            console(hex(at) + ": the lanes hold bytes other than FF behind the image\n"));
+}
+
+TEST_F(Info, DamageGivesItsFaultLineAndStatusOne) {
+  file("a.bin", "abcd");
+  file("b.bin", "xyz");
+  pack({"a.bin", "b.bin"});
+  const bytes image = dir.read("ZKFILE.ABS");  // records at 0 and 36
+  bytes wrong_tag = image;
+  wrong_tag[36 + 28] = 'v';
+  bytes no_nul = image;
+  std::fill(no_nul.begin() + 36, no_nul.begin() + 56, 'n');
+  bytes past_end = image;
+  past_end[36 + 26] = 1;  // size 0x103
+  bytes tail = image;
+  tail.insert(tail.end(), {0xFF, 0xFF, 0xFF, 0x00, 0xFF});
+  const struct {
+    const char* what;
+    bytes image;
+    std::string line;
+  } cases[] = {
+      {"a cut record", bytes(image.begin(), image.end() - 2),
+       "24: record cut: its body holds 2 of 3 bytes\n"},
+      {"a wrong tag", wrong_tag, "24: no record here: the tag is not \"Vaxo\"\n"},
+      {"a size past the end", past_end, "24: record cut: its body holds 4 of 259 bytes\n"},
+      {"a name without NUL", no_nul, "24: name field without a NUL in its 20 bytes\n"},
+      {"a tail not erased", tail, "4b: not erased: bytes behind the last record that are not FF\n"},
+  };
+  for (const auto& c : cases) {
+    dir.write("CASE.ABS", c.image);
+    const tool_result r = info({"-q", "CASE.ABS"});
+    EXPECT_EQ(r.out, console(c.line)) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+}
+
+TEST_F(Info, ProgramMadeForAnotherAddressIsNamedWithThatAddress) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  brenlo({"-f", "400000", "BLINK.APL"});
+  const tool_result r = info({"-q", "ZKFLASH.ABS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, console("0: converted program: text base 400044 is not the record's address + "
+                           "68 (206044): the image was made for start address 400000\n"));
+  EXPECT_EQ(info({"-q", "--address", "0x400000", "ZKFLASH.ABS"}).status, 0);
+}
+
+TEST_F(Info, AgainstCatchesMissingExtraAndChangedFiles) {
+  file("a.bin", "aaaa");
+  file("b.bin", "bbbbb");
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  pack({"a.bin", "b.bin", "BLINK.APL"});
+  const tool_result same = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"});
+  EXPECT_EQ(same.out, "");
+  EXPECT_EQ(same.status, 0);
+  file("c.bin", "c");
+  const tool_result missing = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL",
+                                    "c.bin"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, console("d6: c.bin: no record of this name\n"));
+  const tool_result extra = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"});
+  EXPECT_EQ(extra.status, 1);
+  EXPECT_EQ(extra.out, console("24: record b.bin: none of the given files accounts for it\n"));
+  file("b.bin", "bbbbc");
+  const tool_result changed = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"});
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_EQ(changed.out, console("24: record b.bin: other bytes than b.bin\n"));
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "nothing.bin"}).status, 2);
+}
+
+TEST_F(Info, ChipSizeFitsExactlyOrByOneByteTooFew) {
+  file("a.bin", pattern_bytes(2016, 5));  // one record of 2,048 bytes: 1,024 a lane
+  pack({"a.bin"});
+  const json fits = info_json({"--chip", "1K", "ZKFILE.ABS"});
+  EXPECT_EQ(fits["chip"], (json{{"size", 1024}, {"used", 1024}, {"free", 0}}));
+  EXPECT_TRUE(fits["faults"].empty());
+  const tool_result over = info({"-q", "--chip", "1023", "ZKFILE.ABS"});
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(over.out, console("7fe: the lanes take 1024 bytes each; the chip holds 1023\n"));
+  EXPECT_EQ(info_json({"--chip", "27c010", "ZKFILE.ABS"})["chip"]["free"], 131072 - 1024);
+  EXPECT_EQ(info({"--chip", "27C011", "ZKFILE.ABS"}).status, 2);
+}
+
+TEST_F(Info, ExtractedFilesPackToTheSameImage) {
+  file("one/first.bin", pattern_bytes(301, 6));
+  file("one/second.txt", "some text\r\n");
+  file("one/third", pattern_bytes(70000, 7));
+  set_time(dir / "one" / "third", 1500000000);
+  dir.make_folder("out1");
+  dir.make_folder("out2");
+  run_tool(dir / "out1", {"../one/*"});
+  EXPECT_EQ(run_info_tool(dir.path(), {"-x", "two", "out1/ZKFILE.ABS"}).status, 2);  // no folder
+  dir.make_folder("two");
+  EXPECT_EQ(run_info_tool(dir.path(), {"-q", "-x", "two", "out1/ZKFILE.ABS"}).status, 0);
+  run_tool(dir / "out2", {"../two/*"});
+  EXPECT_EQ(dir.read("out2/ZKFILE.ABS"), dir.read("out1/ZKFILE.ABS"));
+  // An existing file stays unless --force replaces it.
+  file("two/third", "changed");
+  EXPECT_EQ(run_info_tool(dir.path(), {"-q", "-x", "two", "out1/ZKFILE.ABS"}).status, 1);
+  EXPECT_EQ(dir.read("two/third"), to_bytes("changed"));
+  EXPECT_EQ(run_info_tool(dir.path(), {"-q", "-x", "two", "--force", "out1/ZKFILE.ABS"}).status, 0);
+  EXPECT_EQ(dir.read("two/third"), pattern_bytes(70000, 7));
+}
+
+TEST_F(Info, ExtractionNeverWritesOutsideItsFolder) {
+  dir.make_folder("in");
+  dir.make_folder("out");
+  const bytes image = concat({record("..", known_time, to_bytes("up")),
+                              record("../escape", known_time, to_bytes("up")),
+                              record("a\\b", known_time, to_bytes("bs")),
+                              record("c:d", known_time, to_bytes("colon")),
+                              record("good.bin", known_time, to_bytes("fine"))});
+  dir.write("in/HOSTILE.ABS", image);
+  const tool_result r = run_info_tool(dir.path(), {"-q", "-x", "in/sub", "in/HOSTILE.ABS"});
+  EXPECT_EQ(r.status, 2);  // in/sub does not exist: good.bin cannot be written
+  dir.make_folder("in/sub");
+  const tool_result refused = run_info_tool(dir.path(), {"-q", "-x", "in/sub", "in/HOSTILE.ABS"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, console("0: record ..: not extracted: the name is . or ..\n"
+                                 "22: record ../escape: not extracted: the name holds a separator\n"
+                                 "44: record a\\b: not extracted: the name holds a separator\n"
+                                 "66: record c:d: not extracted: the name holds a separator\n"));
+  EXPECT_EQ(dir.read("in/sub/good.bin"), to_bytes("fine"));
+  EXPECT_EQ(entries(dir / "in"), 2);
+  EXPECT_EQ(entries(dir / "in/sub"), 1);
+  EXPECT_EQ(entries(dir.path()), 2);
+}
+
+TEST_F(Info, WrongOptionsAreUsageErrors) {
+  file("a.bin", "a");
+  pack({"a.bin"});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus", "ZKFILE.ABS"}, {}, {"ZKFILE.ABS", "ZKFILE.ABS"},
+        {"ZKFILE.UPR"}}) {
+    const tool_result r = info(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(info({"--version"}).status, 0);
+  EXPECT_NE(info({"--help"}).out.find("--against"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brenlo::test
