@@ -61,6 +61,11 @@ def main(results, work, enforce):
     row("workload 4: conversion / cat (100 programs)", "%.2f (%.0f ms / %.0f ms)" % (r4, programs["brenlo (convert)"] * 1e3, programs["cat"] * 1e3), "(measured)", True)
     r4r = programs["brenlo -r (store)"] / programs["cat"]
     row("workload 4: brenlo -r / cat", "%.2f" % r4r, "(measured)", True)
+    info = medians(results, "info")
+    r5 = info["brenlo-info image"] / info["cat image"]
+    row("workload 5: brenlo-info list and verify / cat of the image", "%.2f (%.0f ms / %.0f ms)" % (r5, info["brenlo-info image"] * 1e3, info["cat image"] * 1e3), "<= 1.5", r5 <= 1.5)
+    r5m = info["brenlo-info lanes"] / info["srec_cat merge"]
+    row("workload 5: brenlo-info merge and verify lanes / srec_cat merge", "%.3f (%.0f ms / %.0f ms)" % (r5m, info["brenlo-info lanes"] * 1e3, info["srec_cat merge"] * 1e3), "< 1 (aim 0.1)", r5m < 1)
     for name, kib in memory.items():
         row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB", kib < 4096)
 

@@ -90,6 +90,27 @@ def main():
     for name, content in records.items():
         write("record", name, content)
 
+    # The record walk: byte 0 picks the block size, bytes 1-4 the start
+    # address, the rest is the image.
+    def rec(name, body, time=1700000000, pad=b"\0"):
+        out = name.encode().ljust(20, b"\0") + struct.pack(">iI", time, len(body)) + b"Vaxo" + body
+        return out + (pad if len(body) % 2 else b"")
+
+    converted = (b"\x60\x1b" + struct.pack(">IIII", 4, 2, 8, 0).ljust(20, b"\0")
+                 + struct.pack(">I", 0x206044) + b"\0\0" + struct.pack(">II", 0x800, 0x802)
+                 + b"\x4e\x75\x4e\x75\xaa\xbb")
+    start = struct.pack(">I", 0x206000)
+    walks = {
+        "two-records": b"\x07" + start + rec("a.bin", b"abc") + rec("b.bin", b"wxyz"),
+        "program": b"\x05" + start + rec("P.APL", converted),
+        "erased-tail": b"\x40" + start + rec("a.bin", b"ab") + b"\xff" * 40,
+        "tail-not-erased": b"\x03" + start + rec("a.bin", b"ab") + b"\xff\xff\x00",
+        "cut": b"\x02" + start + rec("a.bin", b"abcdef")[:-3],
+        "no-time": b"\x11" + start + rec("t", b"", time=-1),
+    }
+    for name, content in walks.items():
+        write("walk", name, content)
+
 
 if __name__ == "__main__":
     main()

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,12 +100,16 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
     EXPECT_TRUE(j["faults"].empty()) << j["faults"];
     EXPECT_EQ(j["inputs"][0]["bytes"], 514);
   }
-  // The text listing: the times in the test zone (Europe/Berlin).
+  // The text listing: local time with its offset from UTC, whichever zone
+  // the C library takes (the tests set TZ=Europe/Berlin, which the Windows
+  // C runtime reads in a form of its own): 22:13:20 UTC either way.
   const tool_result text = info({"ZKFILE.ABS"});
   EXPECT_EQ(text.status, 0);
-  EXPECT_NE(text.out.find(console("       0    206000  2023-11-14T23:13:20+01:00       9  odd.bin\n")),
-            std::string::npos)
-      << text.out;
+  std::smatch m;
+  const std::regex line("       0    206000  2023-11-14T(\\d\\d):13:20([+-])(\\d\\d):00       9  odd.bin");
+  ASSERT_TRUE(std::regex_search(text.out, m, line)) << text.out;
+  const int offset = (m[2] == "-" ? -1 : 1) * std::stoi(m[3]);
+  EXPECT_EQ(std::stoi(m[1]) - offset, 22) << m[0];
   EXPECT_NE(text.out.find("text 2061ba+30  data 800+18  bss 818+20"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find(console("end address  206202\n")), std::string::npos) << text.out;
 }

@@ -1,0 +1,72 @@
+// The record walk on any bytes, in blocks of any size: the walk is the same
+// whatever the blocks, its records lie back to back inside what was fed,
+// and its faults lie inside it too.
+//
+// Input: byte 0 picks the block size (1-256), bytes 1-4 the start address,
+// the rest is the image.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brenlo/bytes.h"
+#include "fuzz_support.h"
+#include "info/record_walk.h"
+
+using namespace brenlo;
+using brenlo::fuzz::require;
+
+namespace {
+
+struct events : info::walk_listener {
+  std::vector<std::string> seen;
+  std::uint64_t next_record = 0;
+  std::uint64_t fed = 0;  // set by the caller after the walk
+  void record_started(const info::record_info& r) override {
+    require(r.offset == next_record, "records not back to back");
+  }
+  void record_ended(const info::record_info& r) override {
+    next_record = r.offset + record_header_size + even_length(r.size);
+    seen.push_back("r" + std::to_string(r.offset) + r.name + std::to_string(r.size) +
+                   (r.is_program ? "p" : "f"));
+  }
+  void fault(std::uint64_t offset, const std::string& what) override {
+    seen.push_back("f" + std::to_string(offset) + what);
+  }
+  void warning(std::uint64_t offset, const std::string& what) override {
+    seen.push_back("w" + std::to_string(offset) + what);
+  }
+};
+
+info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t block,
+                       std::uint32_t start, events& e) {
+  info::record_walk w(start, e);
+  for (std::size_t at = 0; at < size; at += block) w.feed(image + at, std::min(block, size - at));
+  w.finish();
+  return w.totals();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 5) return 0;
+  const std::size_t block = std::size_t{data[0]} + 1;
+  const std::uint32_t start = get_be32(data + 1);
+  const std::uint8_t* image = data + 5;
+  const std::size_t length = size - 5;
+
+  events whole;
+  const info::walk_totals totals = walk(image, length, length == 0 ? 1 : length, start, whole);
+  events blocks;
+  walk(image, length, block, start, blocks);
+  require(whole.seen == blocks.seen, "the blocks changed the walk");
+  require(totals.bytes == length, "bytes fed and counted differ");
+  require(totals.image_bytes == whole.next_record, "image bytes are not the records' end");
+  require(totals.image_bytes + totals.erased_tail <= length, "records and tail past the input");
+  for (const std::string& e : whole.seen) {
+    if (e[0] != 'f') continue;
+    require(std::stoull(e.substr(1)) <= length, "a fault past the input");
+  }
+  return 0;
+}
