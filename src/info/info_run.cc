@@ -222,11 +222,16 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
       merged_length += merged_got;
       const std::size_t both = std::min(got, merged_got);
       if (!lanes_compared) {
-        const auto same = static_cast<std::size_t>(
-            std::mismatch(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(both),
-                          merged.begin())
-                .first -
-            block.begin());
+        // memcmp runs at memory speed; the offset is sought only on a difference.
+        const auto same =
+            std::memcmp(block.data(), merged.data(), both) == 0
+                ? both
+                : static_cast<std::size_t>(
+                      std::mismatch(block.begin(),
+                                    block.begin() + static_cast<std::ptrdiff_t>(both),
+                                    merged.begin())
+                          .first -
+                      block.begin());
         if (same < both) {
           found.fault(at + same, info_msg::lanes_differ);
           lanes_compared = true;
