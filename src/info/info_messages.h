@@ -61,7 +61,7 @@ inline constexpr char summary_chip[] = "chip         %lu bytes each: %lu used, %
 inline constexpr char summary_input[] = "%s  %lu bytes  sum16 %04x  crc32 %08lx\n";
 
 // Errors, on standard error.
-inline constexpr char option_error[] = "brenlo-info: %s\n";
+inline constexpr char error_line[] = "brenlo-info: %s\n";
 inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]] FILE... "
     "[--against FILE...]\n"

@@ -12,7 +12,9 @@
 #include "info/info_messages.h"
 #include "info/info_run.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int info_main(int argc, char** argv) {
   using namespace brenlo;
   using namespace brenlo::info;
 
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, info_msg::option_error, e.what());
+    std::fprintf(stderr, info_msg::error_line, e.what());
     std::fprintf(stderr, "%s", info_msg::usage);
     return status_trouble;
   }
@@ -60,4 +62,18 @@ int main(int argc, char** argv) {
     }
   }
   return run_info(options, stdout, stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Out of memory, or a file system that throws: still an answer, status 2.
+  try {
+    return info_main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, brenlo::info_msg::error_line, e.what());
+    return brenlo::info::status_trouble;
+  } catch (...) {
+    return brenlo::info::status_trouble;
+  }
 }
