@@ -50,6 +50,19 @@ inline constexpr std::size_t program_header_size = 28;
 inline constexpr std::size_t output_header_size = 36;
 inline constexpr std::size_t symbol_entry_size = 14;
 
+// Fields of the program file's header, kept as they are in the converted
+// header.
+inline constexpr std::size_t text_length_offset = 2;
+inline constexpr std::size_t data_length_offset = 6;
+inline constexpr std::size_t bss_length_offset = 10;
+inline constexpr std::size_t symbol_length_offset = 14;
+
+// The converted header's own fields.
+inline constexpr unsigned char converted_magic[2] = {0x60, 0x1B};
+inline constexpr std::size_t text_base_offset = 22;
+inline constexpr std::size_t data_base_offset = 28;
+inline constexpr std::size_t bss_base_offset = 32;
+
 inline constexpr std::size_t symbol_type_offset = 8;
 inline constexpr std::size_t symbol_value_offset = 10;
 inline constexpr unsigned section_mask = 0x0700;

@@ -38,8 +38,8 @@ bool against_check::open(const std::vector<std::string>& paths, std::string& pat
     g.name = base_name(p.c_str());
     g.is_program = equal_ignoring_case(name_extension(p.c_str()), "APL");
     if (g.is_program && got == sizeof header) {
-      g.text_length = get_be32(header + 2);
-      g.data_length = get_be32(header + 6);
+      g.text_length = get_be32(header + text_length_offset);
+      g.data_length = get_be32(header + data_length_offset);
     }
     files_.push_back(g);
   }

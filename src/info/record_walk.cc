@@ -142,7 +142,10 @@ void record_walk::end_record() {
 }
 
 void record_walk::check_program() {
-  if (record_.size < 2 || program_header_[0] != 0x60 || program_header_[1] != 0x1B) return;
+  if (record_.size < sizeof converted_magic ||
+      std::memcmp(program_header_, converted_magic, sizeof converted_magic) != 0) {
+    return;
+  }
   if (record_.size < output_header_size) {
     fault(record_.offset, info_msg::program_cut);
     return;
@@ -150,12 +153,12 @@ void record_walk::check_program() {
   record_.is_program = true;
   program_info& p = record_.program;
   const unsigned char* h = program_header_;
-  p.text_length = get_be32(h + 2);
-  p.data_length = get_be32(h + 6);
-  p.bss_length = get_be32(h + 10);
-  p.text_base = get_be32(h + 22);
-  p.data_base = get_be32(h + 28);
-  p.bss_base = get_be32(h + 32);
+  p.text_length = get_be32(h + text_length_offset);
+  p.data_length = get_be32(h + data_length_offset);
+  p.bss_length = get_be32(h + bss_length_offset);
+  p.text_base = get_be32(h + text_base_offset);
+  p.data_base = get_be32(h + data_base_offset);
+  p.bss_base = get_be32(h + bss_base_offset);
   const auto hex = [](std::uint32_t v) { return static_cast<unsigned long>(v); };
   if (std::uint64_t{output_header_size} + p.text_length + p.data_length != record_.size) {
     fault(record_.offset, format(info_msg::program_size, hex(p.text_length), hex(p.data_length),

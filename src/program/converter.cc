@@ -74,11 +74,10 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
   relocate_program(view);
   if (list_symbols(view, listing_name) != 0) return listing_write_failed;
 
-  header[0] = 0x60;
-  header[1] = 0x1B;
-  put_be32(header + 22, view.text_base);
-  put_be32(header + 28, view.data_base);
-  put_be32(header + 32, view.bss_base);
+  std::memcpy(header, converted_magic, sizeof converted_magic);
+  put_be32(header + text_base_offset, view.text_base);
+  put_be32(header + data_base_offset, view.data_base);
+  put_be32(header + bss_base_offset, view.bss_base);
   std::memcpy(data_area, header, output_header_size);
   return static_cast<long>(output_header_size + text_length(view) + data_length(view));
 }
