@@ -1,0 +1,76 @@
+// The parts of brenlo-info below its run: chip sizes, the names extraction
+// takes, and lanes of different lengths.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "info/chip_size.h"
+#include "info/extract_name.h"
+#include "info/input_file.h"
+#include "info/lane_merge.h"
+#include "support/scratch_folder.h"
+
+namespace brenlo::info {
+namespace {
+
+TEST(ChipSize, BytesUnitsAndParts) {
+  const struct {
+    const char* text;
+    std::uint64_t bytes;  // 0: refused
+  } cases[] = {
+      {"131072", 131072}, {"128K", 131072},  {"128k", 131072}, {"1M", 1048576},
+      {"27C010", 131072}, {"27c020", 262144}, {"27C040", 524288}, {"27C080", 1048576},
+      {"27C512", 65536},  {"27C4001", 524288}, {"27C011", 0},    {"0", 0},
+      {"", 0},            {"12KB", 0},        {"K", 0},          {"-1", 0},
+      {"99999999999999999999", 0},
+  };
+  for (const auto& c : cases) {
+    const auto size = read_chip_size(c.text);
+    EXPECT_EQ(size.value_or(0), c.bytes) << c.text;
+  }
+}
+
+TEST(ExtractName, OnlyPlainNamesAreWritten) {
+  for (const char* good : {"a.bin", "BLINK.APL", "x", ".hidden", "icon.bin", "COM0", "\xE4.txt"}) {
+    EXPECT_EQ(unsafe_name_reason(good), nullptr) << good;
+  }
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:d", "../x", "a\x01", "a\x7F", "a*",
+                          "a?", "a|b", "x.", "x ", "CON", "con.bin.txt", "nul.txt", "Com1", "LPT9.bin"}) {
+    EXPECT_NE(unsafe_name_reason(bad), nullptr) << bad;
+  }
+}
+
+// Lanes of different lengths: the image ends with the shorter; the rest of
+// the longer must be erased.
+TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
+  const struct {
+    std::string upper, lower;
+    std::string image;
+    bool not_erased;
+    std::uint64_t offset;
+  } cases[] = {
+      {"ace", "bdf", "abcdef", false, 0},
+      {"ace\xFF\xFF", "bdf", "abcdef", false, 0},
+      {"ace", "bdf\xFF", "abcdef", false, 0},
+      {"ace\xFFx", "bdf", "abcdef", true, 8},
+      {"ace", "bdf\xFF\xFFy", "abcdef", true, 11},
+  };
+  for (const auto& c : cases) {
+    test::scratch_folder folder;
+    input_file upper(folder.write("A.UPR", c.upper).string());
+    input_file lower(folder.write("A.LWR", c.lower).string());
+    lane_merge lanes(upper, lower);
+    unsigned char image[64] = {};
+    const std::size_t got = lanes.read(image, sizeof image);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(image), got), c.image) << c.upper;
+    EXPECT_EQ(lanes.longer_lane_not_erased(), c.not_erased) << c.upper;
+    if (c.not_erased) {
+      EXPECT_EQ(lanes.not_erased_offset(), c.offset) << c.upper;
+    }
+    EXPECT_EQ(upper.sums().bytes, c.upper.size());
+  }
+}
+
+}  // namespace
+}  // namespace brenlo::info
