@@ -21,7 +21,8 @@ namespace brenlo::info {
 
 namespace {
 
-using json = nlohmann::json;
+// Members in the order the manual page gives them.
+using json = nlohmann::ordered_json;
 
 // Big enough for few system calls, small enough for the memory bound.
 constexpr std::size_t block_size = 65536;
