@@ -151,8 +151,11 @@ class report : public walk_listener {
 
 enum class role { image, upper, lower };
 
+// By the extension behind the last dot, in any case.
 role role_of(const std::string& path) {
-  const char* extension = name_extension(path.c_str());
+  const char* name = base_name(path.c_str());
+  const char* dot = std::strrchr(name, '.');
+  const char* extension = dot == nullptr ? "" : dot + 1;
   if (equal_ignoring_case(extension, "UPR")) return role::upper;
   if (equal_ignoring_case(extension, "LWR")) return role::lower;
   return role::image;
@@ -269,13 +272,13 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
                   lanes->shorter_lane().c_str());
     found.fault(lanes->not_erased_offset(), text);
   }
+  // What was not read yet counts for the sums; a failed read is said
+  // after the summary, which shows what could be read.
+  const input_file* unreadable = nullptr;
   for (const auto* file : {&image, &upper, &lower}) {
     if (*file == nullptr) continue;
     (*file)->read_to_end();
-    if ((*file)->failed()) {
-      std::fprintf(err, info_msg::cannot_read, (*file)->path().c_str());
-      return status_trouble;
-    }
+    if ((*file)->failed() && unreadable == nullptr) unreadable = file->get();
   }
 
   const walk_totals& totals = walk.totals();
@@ -325,6 +328,10 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
       std::fprintf(out, info_msg::summary_input, (*file)->path().c_str(), ul(s.bytes), s.sum16,
                    ul(s.crc32));
     }
+  }
+  if (unreadable != nullptr) {
+    std::fprintf(err, info_msg::cannot_read, unreadable->path().c_str());
+    return status_trouble;
   }
   if (found.extract && !found.extract->failed_path().empty()) {
     std::fprintf(err, info_msg::cannot_write, found.extract->failed_path().c_str());
