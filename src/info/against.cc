@@ -5,24 +5,12 @@
 
 #include "brenlo/bytes.h"
 #include "brenlo/program_format.h"
+#include "info/format.h"
 #include "info/info_messages.h"
 #include "names/name_match.h"
 #include "names/path_names.h"
 
 namespace brenlo::info {
-
-namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, pattern, args...);
-  return text;
-}
-
-unsigned long hex(std::uint32_t v) { return static_cast<unsigned long>(v); }
-
-}  // namespace
 
 bool against_check::open(const std::vector<std::string>& paths, std::string& path) {
   for (const std::string& p : paths) {
@@ -85,9 +73,9 @@ void against_check::record_ended(const record_info& record, walk_listener& fault
     const program_info& p = record.program;
     if (p.text_length != current_->text_length || p.data_length != current_->data_length) {
       faults.fault(record.offset,
-                   format(info_msg::other_lengths, record.name, hex(p.text_length),
-                          hex(p.data_length), current_->path.c_str(),
-                          hex(current_->text_length), hex(current_->data_length)));
+                   format(info_msg::other_lengths, record.name, number(p.text_length),
+                          number(p.data_length), current_->path.c_str(),
+                          number(current_->text_length), number(current_->data_length)));
     }
     return;
   }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "info/extract_name.h"
+#include "info/format.h"
 #include "info/info_messages.h"
 
 namespace brenlo::info {
@@ -14,18 +15,15 @@ namespace fs = std::filesystem;
 extractor::~extractor() { finish(); }
 
 void extractor::record_started(const record_info& record, walk_listener& faults) {
-  char text[512];
   if (const char* why = unsafe_name_reason(record.name)) {
-    std::snprintf(text, sizeof text, info_msg::unsafe_name, record.name, why);
-    faults.fault(record.offset, text);
+    faults.fault(record.offset, format(info_msg::unsafe_name, record.name, why));
     return;
   }
   const fs::path path = folder_ / std::string(record.name);
   std::error_code error;
   if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
     if (!force_) {
-      std::snprintf(text, sizeof text, info_msg::exists, record.name, path.string().c_str());
-      faults.fault(record.offset, text);
+      faults.fault(record.offset, format(info_msg::exists, record.name, path.string().c_str()));
       return;
     }
     fs::remove(path, error);

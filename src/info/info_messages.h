@@ -8,39 +8,39 @@ namespace brenlo::info_msg {
 
 // Faults of the record walk, at the record's own offset.
 inline constexpr char no_tag[] = "no record here: the tag is not \"Vaxo\"";
-inline constexpr char header_cut[] = "record header cut: %u of 32 bytes";
+inline constexpr char header_cut[] = "record header cut: %llu of 32 bytes";
 inline constexpr char name_without_nul[] = "name field without a NUL in its 20 bytes";
 inline constexpr char empty_name[] = "empty name";
-inline constexpr char size_too_large[] = "body size %lu is larger than 262144";
-inline constexpr char body_cut[] = "record cut: its body holds %lu of %lu bytes";
+inline constexpr char size_too_large[] = "body size %llu is larger than 262144";
+inline constexpr char body_cut[] = "record cut: its body holds %llu of %llu bytes";
 inline constexpr char program_cut[] = "converted program shorter than its 36-byte header";
-inline constexpr char program_size[] = "converted program: 36 + text %lx + data %lx is not its size %lx";
-inline constexpr char data_base[] = "converted program: data base %lx is not 800";
-inline constexpr char bss_base[] = "converted program: bss base %lx is not 800 + data %lx";
+inline constexpr char program_size[] = "converted program: 36 + text %llx + data %llx is not its size %llx";
+inline constexpr char data_base[] = "converted program: data base %llx is not 800";
+inline constexpr char bss_base[] = "converted program: bss base %llx is not 800 + data %llx";
 inline constexpr char text_base[] =
-    "converted program: text base %lx is not the record's address + 68 (%lx): the image was "
-    "made for start address %lx";
+    "converted program: text base %llx is not the record's address + 68 (%llx): the image was "
+    "made for start address %llx";
 // At the first byte that is not FF behind the last record.
 inline constexpr char tail_not_erased[] = "not erased: bytes behind the last record that are not FF";
 
 // Warnings.
-inline constexpr char odd_text_base[] = "converted program: text base %lx is odd: a 68000 cannot run it";
+inline constexpr char odd_text_base[] = "converted program: text base %llx is odd: a 68000 cannot run it";
 inline constexpr char past_address_space[] =
-    "record at %lx reaches past ffffff, the end of the 68000's address space";
+    "record at %llx reaches past ffffff, the end of the 68000's address space";
 
 // Lanes against the image, at the first image offset concerned.
 inline constexpr char lanes_differ[] = "the lanes differ from the image";
 inline constexpr char lanes_short[] = "the lanes end before the image";
 inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
 inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";
-inline constexpr char chip_too_small[] = "the lanes take %lu bytes each; the chip holds %lu";
+inline constexpr char chip_too_small[] = "the lanes take %llu bytes each; the chip holds %llu";
 
 // --against, at the record's offset (or 0 for a file with no record).
 inline constexpr char no_record_for_file[] = "%s: no record of this name";
 inline constexpr char record_without_file[] = "record %s: none of the given files accounts for it";
 inline constexpr char other_bytes[] = "record %s: other bytes than %s";
 inline constexpr char other_lengths[] =
-    "record %s: text and data lengths %lx and %lx are not those of %s (%lx and %lx)";
+    "record %s: text and data lengths %llx and %llx are not those of %s (%llx and %llx)";
 
 // --extract.
 inline constexpr char unsafe_name[] = "record %s: not extracted: the name %s";
@@ -48,17 +48,23 @@ inline constexpr char exists[] = "record %s: not extracted: %s exists (--force r
 
 // The listing.
 inline constexpr char listing_title[] = "%8s  %8s  %-25s  %6s  %s\n";
-inline constexpr char listing_line[] = "%8lx  %8lx  %-25s  %6lu  %s";
+inline constexpr char listing_line[] = "%8llx  %8llx  %-25s  %6llu  %s";
 inline constexpr char listing_program[] =
-    "  text %lx+%lx  data %lx+%lx  bss %lx+%lx";
-inline constexpr char fault_line[] = "%lx: %s\n";
-inline constexpr char warning_line[] = "%lx: warning: %s\n";
-inline constexpr char summary_records[] = "records      %lu\n";
-inline constexpr char summary_bytes[] = "image bytes  %lu\n";
-inline constexpr char summary_end[] = "end address  %lx\n";
-inline constexpr char summary_tail[] = "erased tail  %lu\n";
-inline constexpr char summary_chip[] = "chip         %lu bytes each: %lu used, %lu free\n";
-inline constexpr char summary_input[] = "%s  %lu bytes  sum16 %04x  crc32 %08lx\n";
+    "  text %llx+%llx  data %llx+%llx  bss %llx+%llx";
+inline constexpr char fault_line[] = "%llx: %s\n";
+inline constexpr char warning_line[] = "%llx: warning: %s\n";
+inline constexpr char summary_records[] = "records      %llu\n";
+inline constexpr char summary_bytes[] = "image bytes  %llu\n";
+inline constexpr char summary_end[] = "end address  %llx\n";
+inline constexpr char summary_tail[] = "erased tail  %llu\n";
+inline constexpr char summary_chip[] = "chip         %llu bytes each: %llu used, %llu free\n";
+inline constexpr char summary_input[] = "%s  %llu bytes  sum16 %04x  crc32 %08llx\n";
+
+// --json, written as the walk goes: the head, each record behind its
+// separator, and the rest of the document as one object's members.
+inline constexpr char json_head[] = "{\"start\": %llu, \"records\": [";
+inline constexpr char json_record[] = "%s%s";  // ", " but before the first; the record
+inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, without its "{"
 
 // Errors, on standard error.
 inline constexpr char error_line[] = "brenlo-info: %s\n";

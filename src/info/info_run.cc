@@ -11,6 +11,7 @@
 #include "brenlo/record_header.h"
 #include "info/against.h"
 #include "info/extractor.h"
+#include "info/format.h"
 #include "info/info_messages.h"
 #include "info/input_file.h"
 #include "info/lane_merge.h"
@@ -26,8 +27,6 @@ using json = nlohmann::ordered_json;
 
 // Big enough for few system calls, small enough for the memory bound.
 constexpr std::size_t block_size = 65536;
-
-unsigned long ul(std::uint64_t v) { return static_cast<unsigned long>(v); }
 
 // The record's time as local time in ISO 8601, "-" for none.
 std::string local_time(std::uint32_t field) {
@@ -83,7 +82,7 @@ class report : public walk_listener {
 
   void begin() {
     if (options_.json) {
-      std::fprintf(out_, "{\"start\": %lu, \"records\": [", ul(options_.start_address));
+      std::fprintf(out_, info_msg::json_head, number(options_.start_address));
     } else if (!options_.quiet) {
       std::fprintf(out_, info_msg::listing_title, "offset", "address", "time", "size", "name");
     }
@@ -117,14 +116,14 @@ class report : public walk_listener {
         r["data"] = segment(p.data_base, p.data_length);
         r["bss"] = segment(p.bss_base, p.bss_length);
       }
-      std::fprintf(out_, "%s%s", records_ == 0 ? "" : ", ", r.dump().c_str());
+      std::fprintf(out_, info_msg::json_record, records_ == 0 ? "" : ", ", r.dump().c_str());
     } else if (!options_.quiet) {
-      std::fprintf(out_, info_msg::listing_line, ul(record.offset), ul(record.address),
-                   local_time(record.time).c_str(), ul(record.size), record.name);
+      std::fprintf(out_, info_msg::listing_line, number(record.offset), number(record.address),
+                   local_time(record.time).c_str(), number(record.size), record.name);
       if (record.is_program) {
         const program_info& p = record.program;
-        std::fprintf(out_, info_msg::listing_program, ul(p.text_base), ul(p.text_length),
-                     ul(p.data_base), ul(p.data_length), ul(p.bss_base), ul(p.bss_length));
+        std::fprintf(out_, info_msg::listing_program, number(p.text_base), number(p.text_length),
+                     number(p.data_base), number(p.data_length), number(p.bss_base), number(p.bss_length));
       }
       std::fputc('\n', out_);
     }
@@ -133,13 +132,13 @@ class report : public walk_listener {
 
   void fault(std::uint64_t offset, const std::string& what) override {
     faults.push_back({{"offset", offset}, {"what", what}});
-    if (!options_.json) std::fprintf(out_, info_msg::fault_line, ul(offset), what.c_str());
+    if (!options_.json) std::fprintf(out_, info_msg::fault_line, number(offset), what.c_str());
   }
 
   void warning(std::uint64_t offset, const std::string& what) override {
     warnings.push_back({{"offset", offset}, {"what", what}});
     if (!options_.json && !options_.quiet) {
-      std::fprintf(out_, info_msg::warning_line, ul(offset), what.c_str());
+      std::fprintf(out_, info_msg::warning_line, number(offset), what.c_str());
     }
   }
 
@@ -267,10 +266,9 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
     }
   }
   if (lanes != nullptr && lanes->longer_lane_not_erased()) {
-    char text[512];
-    std::snprintf(text, sizeof text, info_msg::lane_lengths, lanes->longer_lane().c_str(),
-                  lanes->shorter_lane().c_str());
-    found.fault(lanes->not_erased_offset(), text);
+    found.fault(lanes->not_erased_offset(),
+                format(info_msg::lane_lengths, lanes->longer_lane().c_str(),
+                       lanes->shorter_lane().c_str()));
   }
   // What was not read yet counts for the sums; a failed read is said
   // after the summary, which shows what could be read.
@@ -286,9 +284,8 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   if (found.extract) found.extract->finish();
   const std::uint64_t lane_bytes = (totals.image_bytes + 1) / 2;
   if (options.chip_size && lane_bytes > *options.chip_size) {
-    char text[256];
-    std::snprintf(text, sizeof text, info_msg::chip_too_small, ul(lane_bytes), ul(*options.chip_size));
-    found.fault(2 * *options.chip_size, text);
+    found.fault(2 * *options.chip_size,
+                format(info_msg::chip_too_small, number(lane_bytes), number(*options.chip_size)));
   }
 
   const std::uint32_t end = options.start_address + static_cast<std::uint32_t>(totals.image_bytes);
@@ -311,22 +308,22 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
                       {"used", lane_bytes},
                       {"free", lane_bytes > size ? 0 : size - lane_bytes}};
     }
-    std::fprintf(out, "], %s\n", rest.dump().substr(1).c_str());
+    std::fprintf(out, info_msg::json_rest, rest.dump().substr(1).c_str());
   } else if (!options.quiet) {
-    std::fprintf(out, info_msg::summary_records, ul(totals.records));
-    std::fprintf(out, info_msg::summary_bytes, ul(totals.image_bytes));
-    std::fprintf(out, info_msg::summary_end, ul(end));
-    std::fprintf(out, info_msg::summary_tail, ul(totals.erased_tail));
+    std::fprintf(out, info_msg::summary_records, number(totals.records));
+    std::fprintf(out, info_msg::summary_bytes, number(totals.image_bytes));
+    std::fprintf(out, info_msg::summary_end, number(end));
+    std::fprintf(out, info_msg::summary_tail, number(totals.erased_tail));
     if (options.chip_size) {
       const std::uint64_t size = *options.chip_size;
-      std::fprintf(out, info_msg::summary_chip, ul(size), ul(lane_bytes),
-                   ul(lane_bytes > size ? 0 : size - lane_bytes));
+      std::fprintf(out, info_msg::summary_chip, number(size), number(lane_bytes),
+                   number(lane_bytes > size ? 0 : size - lane_bytes));
     }
     for (const auto* file : {&image, &upper, &lower}) {
       if (*file == nullptr) continue;
       const input_sums& s = (*file)->sums();
-      std::fprintf(out, info_msg::summary_input, (*file)->path().c_str(), ul(s.bytes), s.sum16,
-                   ul(s.crc32));
+      std::fprintf(out, info_msg::summary_input, (*file)->path().c_str(), number(s.bytes), s.sum16,
+                   number(s.crc32));
     }
   }
   if (unreadable != nullptr) {

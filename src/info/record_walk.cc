@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "brenlo/bytes.h"
+#include "info/format.h"
 #include "info/info_messages.h"
 
 namespace brenlo::info {
@@ -12,13 +13,6 @@ namespace brenlo::info {
 namespace {
 
 constexpr std::uint64_t address_space_end = 0x1000000;  // the 68000's 24 address lines
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char text[256];
-  std::snprintf(text, sizeof text, pattern, args...);
-  return text;
-}
 
 }  // namespace
 
@@ -83,12 +77,12 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
 
 void record_walk::finish() {
   if (state_ == state::header && header_got_ > 0) {
-    fault(totals_.image_bytes, format(info_msg::header_cut, static_cast<unsigned>(header_got_)));
+    fault(totals_.image_bytes, format(info_msg::header_cut, number(header_got_)));
   } else if (state_ == state::body) {
     fault(record_.offset,
-          format(info_msg::body_cut, static_cast<unsigned long>(std::min<std::uint64_t>(
+          format(info_msg::body_cut, number(std::min<std::uint64_t>(
                                          body_got_, record_.size)),
-                 static_cast<unsigned long>(record_.size)));
+                 number(record_.size)));
   }
   state_ = state::stopped;
 }
@@ -115,7 +109,7 @@ void record_walk::begin_record() {
   record_.size = get_be32(header_ + record_size_offset);
   if (record_.size > data_area_capacity) {
     fault(record_.offset,
-          format(info_msg::size_too_large, static_cast<unsigned long>(record_.size)));
+          format(info_msg::size_too_large, number(record_.size)));
     state_ = state::stopped;
     return;
   }
@@ -124,7 +118,7 @@ void record_walk::begin_record() {
   if (std::uint64_t{start_} + record_.offset + record_header_size + even_length(record_.size) >
       address_space_end) {
     listener_.warning(record_.offset, format(info_msg::past_address_space,
-                                             static_cast<unsigned long>(record_.address)));
+                                             number(record_.address)));
   }
   body_got_ = 0;
   body_left_ = even_length(record_.size);
@@ -159,25 +153,24 @@ void record_walk::check_program() {
   p.text_base = get_be32(h + text_base_offset);
   p.data_base = get_be32(h + data_base_offset);
   p.bss_base = get_be32(h + bss_base_offset);
-  const auto hex = [](std::uint32_t v) { return static_cast<unsigned long>(v); };
   if (std::uint64_t{output_header_size} + p.text_length + p.data_length != record_.size) {
-    fault(record_.offset, format(info_msg::program_size, hex(p.text_length), hex(p.data_length),
-                                 hex(record_.size)));
+    fault(record_.offset, format(info_msg::program_size, number(p.text_length), number(p.data_length),
+                                 number(record_.size)));
   }
   if (p.data_base != device_data_base) {
-    fault(record_.offset, format(info_msg::data_base, hex(p.data_base)));
+    fault(record_.offset, format(info_msg::data_base, number(p.data_base)));
   }
   if (p.bss_base != device_data_base + p.data_length) {
-    fault(record_.offset, format(info_msg::bss_base, hex(p.bss_base), hex(p.data_length)));
+    fault(record_.offset, format(info_msg::bss_base, number(p.bss_base), number(p.data_length)));
   }
   const std::uint32_t expected = record_.address + record_text_offset;
   if (p.text_base != expected) {
     fault(record_.offset,
-          format(info_msg::text_base, hex(p.text_base), hex(expected),
-                 hex(p.text_base - record_text_offset - static_cast<std::uint32_t>(record_.offset))));
+          format(info_msg::text_base, number(p.text_base), number(expected),
+                 number(p.text_base - record_text_offset - static_cast<std::uint32_t>(record_.offset))));
   }
   if ((p.text_base & 1u) != 0) {
-    listener_.warning(record_.offset, format(info_msg::odd_text_base, hex(p.text_base)));
+    listener_.warning(record_.offset, format(info_msg::odd_text_base, number(p.text_base)));
   }
 }
 
