@@ -80,8 +80,7 @@ void against_check::record_ended(const record_info& record, walk_listener& fault
     return;
   }
   if (!whole) {
-    faults.fault(record.offset,
-                 format(info_msg::other_bytes, record.name, current_->path.c_str()));
+    faults.fault(record.offset, format(info_msg::other_bytes, record.name, current_->path.c_str()));
   }
 }
 

@@ -16,8 +16,7 @@ namespace brenlo::info {
 
 class extractor {
  public:
-  extractor(std::filesystem::path folder, bool force)
-      : folder_(std::move(folder)), force_(force) {}
+  extractor(std::filesystem::path folder, bool force) : folder_(std::move(folder)), force_(force) {}
   ~extractor();
   extractor(const extractor&) = delete;
   extractor& operator=(const extractor&) = delete;

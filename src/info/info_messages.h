@@ -14,17 +14,20 @@ inline constexpr char empty_name[] = "empty name";
 inline constexpr char size_too_large[] = "body size %llu is larger than 262144";
 inline constexpr char body_cut[] = "record cut: its body holds %llu of %llu bytes";
 inline constexpr char program_cut[] = "converted program shorter than its 36-byte header";
-inline constexpr char program_size[] = "converted program: 36 + text %llx + data %llx is not its size %llx";
+inline constexpr char program_size[] =
+    "converted program: 36 + text %llx + data %llx is not its size %llx";
 inline constexpr char data_base[] = "converted program: data base %llx is not 800";
 inline constexpr char bss_base[] = "converted program: bss base %llx is not 800 + data %llx";
 inline constexpr char text_base[] =
     "converted program: text base %llx is not the record's address + 68 (%llx): the image was "
     "made for start address %llx";
 // At the first byte that is not FF behind the last record.
-inline constexpr char tail_not_erased[] = "not erased: bytes behind the last record that are not FF";
+inline constexpr char tail_not_erased[] =
+    "not erased: bytes behind the last record that are not FF";
 
 // Warnings.
-inline constexpr char odd_text_base[] = "converted program: text base %llx is odd: a 68000 cannot run it";
+inline constexpr char odd_text_base[] =
+    "converted program: text base %llx is odd: a 68000 cannot run it";
 inline constexpr char past_address_space[] =
     "record at %llx reaches past ffffff, the end of the 68000's address space";
 
@@ -49,8 +52,7 @@ inline constexpr char exists[] = "record %s: not extracted: %s exists (--force r
 // The listing.
 inline constexpr char listing_title[] = "%8s  %8s  %-25s  %6s  %s\n";
 inline constexpr char listing_line[] = "%8llx  %8llx  %-25s  %6llu  %s";
-inline constexpr char listing_program[] =
-    "  text %llx+%llx  data %llx+%llx  bss %llx+%llx";
+inline constexpr char listing_program[] = "  text %llx+%llx  data %llx+%llx  bss %llx+%llx";
 inline constexpr char fault_line[] = "%llx: %s\n";
 inline constexpr char warning_line[] = "%llx: warning: %s\n";
 inline constexpr char summary_records[] = "records      %llu\n";
@@ -63,7 +65,7 @@ inline constexpr char summary_input[] = "%s  %llu bytes  sum16 %04x  crc32 %08ll
 // --json, written as the walk goes: the head, each record behind its
 // separator, and the rest of the document as one object's members.
 inline constexpr char json_head[] = "{\"start\": %llu, \"records\": [";
-inline constexpr char json_record[] = "%s%s";  // ", " but before the first; the record
+inline constexpr char json_record[] = "%s%s";   // ", " but before the first; the record
 inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, without its "{"
 
 // Errors, on standard error.

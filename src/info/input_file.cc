@@ -12,8 +12,7 @@ void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count
   for (std::size_t i = 0; i < count; ++i) sum += bytes[i];
   sums.sum16 = static_cast<std::uint16_t>(sum);
   // zlib takes at most 4 GiB - 1 at a time; blocks are far smaller.
-  sums.crc32 = static_cast<std::uint32_t>(
-      ::crc32(sums.crc32, bytes, static_cast<uInt>(count)));
+  sums.crc32 = static_cast<std::uint32_t>(::crc32(sums.crc32, bytes, static_cast<uInt>(count)));
   sums.bytes += count;
 }
 

@@ -18,10 +18,11 @@ int info_main(int argc, char** argv) {
   using namespace brenlo;
   using namespace brenlo::info;
 
-  CLI::App app{"Lists and verifies a brenlo image (.ABS), its byte lanes (.UPR, .LWR) or all "
-               "three; merges lanes read back from chips; checks the image against the files "
-               "it was made from; extracts its files.",
-               "brenlo-info"};
+  CLI::App app{
+      "Lists and verifies a brenlo image (.ABS), its byte lanes (.UPR, .LWR) or all "
+      "three; merges lanes read back from chips; checks the image against the files "
+      "it was made from; extracts its files.",
+      "brenlo-info"};
   info_options options;
   std::string address;
   std::string chip;
@@ -34,8 +35,7 @@ int info_main(int argc, char** argv) {
   app.add_option("--against", options.against,
                  "the files the image was made from (takes the words that follow)")
       ->expected(1, -1);
-  app.add_option("-x,--extract", options.extract_folder,
-                 "write each record's body to DIR/NAME");
+  app.add_option("-x,--extract", options.extract_folder, "write each record's body to DIR/NAME");
   app.add_flag("--force", options.force, "with -x: replace existing files");
   app.add_flag("--json", options.json, "the same facts as one JSON document");
   app.add_flag("-q,--quiet", options.quiet, "no listing: only the fault lines and the status");

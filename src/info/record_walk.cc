@@ -80,8 +80,7 @@ void record_walk::finish() {
     fault(totals_.image_bytes, format(info_msg::header_cut, number(header_got_)));
   } else if (state_ == state::body) {
     fault(record_.offset,
-          format(info_msg::body_cut, number(std::min<std::uint64_t>(
-                                         body_got_, record_.size)),
+          format(info_msg::body_cut, number(std::min<std::uint64_t>(body_got_, record_.size)),
                  number(record_.size)));
   }
   state_ = state::stopped;
@@ -99,8 +98,8 @@ void record_walk::begin_record() {
   }
   const void* nul = std::memchr(header_, '\0', record_name_size);
   const std::size_t name_length =
-      nul == nullptr ? record_name_size : static_cast<std::size_t>(
-                                              static_cast<const unsigned char*>(nul) - header_);
+      nul == nullptr ? record_name_size
+                     : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - header_);
   std::memcpy(record_.name, header_, name_length);
   record_.name[name_length] = '\0';
   if (nul == nullptr) fault(record_.offset, info_msg::name_without_nul);
@@ -108,8 +107,7 @@ void record_walk::begin_record() {
   record_.time = get_be32(header_ + record_time_offset);
   record_.size = get_be32(header_ + record_size_offset);
   if (record_.size > data_area_capacity) {
-    fault(record_.offset,
-          format(info_msg::size_too_large, number(record_.size)));
+    fault(record_.offset, format(info_msg::size_too_large, number(record_.size)));
     state_ = state::stopped;
     return;
   }
@@ -117,8 +115,8 @@ void record_walk::begin_record() {
   // Counted without wrapping: an address that wrapped lies past the end too.
   if (std::uint64_t{start_} + record_.offset + record_header_size + even_length(record_.size) >
       address_space_end) {
-    listener_.warning(record_.offset, format(info_msg::past_address_space,
-                                             number(record_.address)));
+    listener_.warning(record_.offset,
+                      format(info_msg::past_address_space, number(record_.address)));
   }
   body_got_ = 0;
   body_left_ = even_length(record_.size);
@@ -154,8 +152,8 @@ void record_walk::check_program() {
   p.data_base = get_be32(h + data_base_offset);
   p.bss_base = get_be32(h + bss_base_offset);
   if (std::uint64_t{output_header_size} + p.text_length + p.data_length != record_.size) {
-    fault(record_.offset, format(info_msg::program_size, number(p.text_length), number(p.data_length),
-                                 number(record_.size)));
+    fault(record_.offset, format(info_msg::program_size, number(p.text_length),
+                                 number(p.data_length), number(record_.size)));
   }
   if (p.data_base != device_data_base) {
     fault(record_.offset, format(info_msg::data_base, number(p.data_base)));
@@ -165,9 +163,9 @@ void record_walk::check_program() {
   }
   const std::uint32_t expected = record_.address + record_text_offset;
   if (p.text_base != expected) {
-    fault(record_.offset,
-          format(info_msg::text_base, number(p.text_base), number(expected),
-                 number(p.text_base - record_text_offset - static_cast<std::uint32_t>(record_.offset))));
+    fault(record_.offset, format(info_msg::text_base, number(p.text_base), number(expected),
+                                 number(p.text_base - record_text_offset -
+                                        static_cast<std::uint32_t>(record_.offset))));
   }
   if ((p.text_base & 1u) != 0) {
     listener_.warning(record_.offset, format(info_msg::odd_text_base, number(p.text_base)));

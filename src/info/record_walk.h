@@ -29,13 +29,13 @@ struct program_info {
 };
 
 struct record_info {
-  std::uint64_t offset = 0;      // image offset of the record header
-  std::uint32_t address = 0;     // device address of the header (start + offset, 32 bits)
+  std::uint64_t offset = 0;              // image offset of the record header
+  std::uint32_t address = 0;             // device address of the header (start + offset, 32 bits)
   char name[record_name_size + 1] = {};  // up to the field's NUL; always terminated
-  std::uint32_t time = 0;        // the field as stored; FF FF FF FF: none
-  std::uint32_t size = 0;        // body size
-  bool is_program = false;       // body begins 60 1B and holds the 36-byte header
-  program_info program;          // complete in record_ended
+  std::uint32_t time = 0;                // the field as stored; FF FF FF FF: none
+  std::uint32_t size = 0;                // body size
+  bool is_program = false;               // body begins 60 1B and holds the 36-byte header
+  program_info program;                  // complete in record_ended
 };
 
 inline constexpr std::uint32_t no_time = 0xFFFFFFFF;

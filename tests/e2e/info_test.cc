@@ -26,7 +26,9 @@ std::ptrdiff_t entries(const fs::path& folder) {
 
 class Info : public tool_case {
  protected:
-  tool_result info(const std::vector<std::string>& args) const { return run_info_tool(dir.path(), args); }
+  tool_result info(const std::vector<std::string>& args) const {
+    return run_info_tool(dir.path(), args);
+  }
 
   // Packs the files with brenlo -v -s and more options; the final address
   // brenlo printed.
@@ -106,11 +108,13 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
   const tool_result text = info({"ZKFILE.ABS"});
   EXPECT_EQ(text.status, 0);
   std::smatch m;
-  const std::regex line("       0    206000  2023-11-14T(\\d\\d):13:20([+-])(\\d\\d):00       9  odd.bin");
+  const std::regex line(
+      "       0    206000  2023-11-14T(\\d\\d):13:20([+-])(\\d\\d):00       9  odd.bin");
   ASSERT_TRUE(std::regex_search(text.out, m, line)) << text.out;
   const int offset = (m[2] == "-" ? -1 : 1) * std::stoi(m[3]);
   EXPECT_EQ(std::stoi(m[1]) - offset, 22) << m[0];
-  EXPECT_NE(text.out.find("text 2061ba+30  data 800+18  bss 818+20"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("text 2061ba+30  data 800+18  bss 818+20"), std::string::npos)
+      << text.out;
   EXPECT_NE(text.out.find(console("end address  206202\n")), std::string::npos) << text.out;
 }
 
@@ -201,15 +205,16 @@ TEST_F(Info, AgainstCatchesMissingExtraAndChangedFiles) {
   EXPECT_EQ(same.out, "");
   EXPECT_EQ(same.status, 0);
   file("c.bin", "c");
-  const tool_result missing = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL",
-                                    "c.bin"});
+  const tool_result missing =
+      info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL", "c.bin"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, console("d6: c.bin: no record of this name\n"));
   const tool_result extra = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"});
   EXPECT_EQ(extra.status, 1);
   EXPECT_EQ(extra.out, console("24: record b.bin: none of the given files accounts for it\n"));
   file("b.bin", "bbbbc");
-  const tool_result changed = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"});
+  const tool_result changed =
+      info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"});
   EXPECT_EQ(changed.status, 1);
   EXPECT_EQ(changed.out, console("24: record b.bin: other bytes than b.bin\n"));
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "nothing.bin"}).status, 2);
@@ -252,11 +257,10 @@ TEST_F(Info, ExtractedFilesPackToTheSameImage) {
 TEST_F(Info, ExtractionNeverWritesOutsideItsFolder) {
   dir.make_folder("in");
   dir.make_folder("out");
-  const bytes image = concat({record("..", known_time, to_bytes("up")),
-                              record("../escape", known_time, to_bytes("up")),
-                              record("a\\b", known_time, to_bytes("bs")),
-                              record("c:d", known_time, to_bytes("colon")),
-                              record("good.bin", known_time, to_bytes("fine"))});
+  const bytes image = concat(
+      {record("..", known_time, to_bytes("up")), record("../escape", known_time, to_bytes("up")),
+       record("a\\b", known_time, to_bytes("bs")), record("c:d", known_time, to_bytes("colon")),
+       record("good.bin", known_time, to_bytes("fine"))});
   dir.write("in/HOSTILE.ABS", image);
   const tool_result r = run_info_tool(dir.path(), {"-q", "-x", "in/sub", "in/HOSTILE.ABS"});
   EXPECT_EQ(r.status, 2);  // in/sub does not exist: good.bin cannot be written
@@ -276,9 +280,10 @@ TEST_F(Info, ExtractionNeverWritesOutsideItsFolder) {
 TEST_F(Info, WrongOptionsAreUsageErrors) {
   file("a.bin", "a");
   pack({"a.bin"});
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--bogus", "ZKFILE.ABS"}, {}, {"ZKFILE.ABS", "ZKFILE.ABS"},
-        {"ZKFILE.UPR"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus", "ZKFILE.ABS"},
+                                               {},
+                                               {"ZKFILE.ABS", "ZKFILE.ABS"},
+                                               {"ZKFILE.UPR"}}) {
     const tool_result r = info(args);
     EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
     EXPECT_EQ(r.out, "");

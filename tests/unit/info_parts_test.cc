@@ -19,10 +19,22 @@ TEST(ChipSize, BytesUnitsAndParts) {
     const char* text;
     std::uint64_t bytes;  // 0: refused
   } cases[] = {
-      {"131072", 131072}, {"128K", 131072},  {"128k", 131072}, {"1M", 1048576},
-      {"27C010", 131072}, {"27c020", 262144}, {"27C040", 524288}, {"27C080", 1048576},
-      {"27C512", 65536},  {"27C4001", 524288}, {"27C011", 0},    {"0", 0},
-      {"", 0},            {"12KB", 0},        {"K", 0},          {"-1", 0},
+      {"131072", 131072},
+      {"128K", 131072},
+      {"128k", 131072},
+      {"1M", 1048576},
+      {"27C010", 131072},
+      {"27c020", 262144},
+      {"27C040", 524288},
+      {"27C080", 1048576},
+      {"27C512", 65536},
+      {"27C4001", 524288},
+      {"27C011", 0},
+      {"0", 0},
+      {"", 0},
+      {"12KB", 0},
+      {"K", 0},
+      {"-1", 0},
       {"99999999999999999999", 0},
   };
   for (const auto& c : cases) {
@@ -35,8 +47,8 @@ TEST(ExtractName, OnlyPlainNamesAreWritten) {
   for (const char* good : {"a.bin", "BLINK.APL", "x", ".hidden", "icon.bin", "COM0", "\xE4.txt"}) {
     EXPECT_EQ(unsafe_name_reason(good), nullptr) << good;
   }
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:d", "../x", "a\x01", "a\x7F", "a*",
-                          "a?", "a|b", "x.", "x ", "CON", "con.bin.txt", "nul.txt", "Com1", "LPT9.bin"}) {
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:d", "../x", "a\x01", "a\x7F", "a*", "a?",
+                          "a|b", "x.", "x ", "CON", "con.bin.txt", "nul.txt", "Com1", "LPT9.bin"}) {
     EXPECT_NE(unsafe_name_reason(bad), nullptr) << bad;
   }
 }
@@ -50,10 +62,8 @@ TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
     bool not_erased;
     std::uint64_t offset;
   } cases[] = {
-      {"ace", "bdf", "abcdef", false, 0},
-      {"ace\xFF\xFF", "bdf", "abcdef", false, 0},
-      {"ace", "bdf\xFF", "abcdef", false, 0},
-      {"ace\xFFx", "bdf", "abcdef", true, 8},
+      {"ace", "bdf", "abcdef", false, 0},          {"ace\xFF\xFF", "bdf", "abcdef", false, 0},
+      {"ace", "bdf\xFF", "abcdef", false, 0},      {"ace\xFFx", "bdf", "abcdef", true, 8},
       {"ace", "bdf\xFF\xFFy", "abcdef", true, 11},
   };
   for (const auto& c : cases) {

@@ -21,8 +21,8 @@ struct collector : walk_listener {
   std::vector<std::string> events;
   std::string body;
   void record_ended(const record_info& r) override {
-    std::string e = "record " + std::to_string(r.offset) + " " + r.name + " " +
-                    std::to_string(r.size);
+    std::string e =
+        "record " + std::to_string(r.offset) + " " + r.name + " " + std::to_string(r.size);
     if (r.is_program) e += " program " + std::to_string(r.program.text_base);
     events.push_back(e);
   }
@@ -72,9 +72,9 @@ TEST(RecordWalk, BlocksOfAnySizeGiveTheSameWalk) {
                               record("P.APL", 2, converted(0x206000 + 36 + 68)),
                               record("empty", 3, {}), bytes(7, 0xFF)});
   const walked whole = walk(image, image.size());
-  EXPECT_EQ(whole.events, (std::vector<std::string>{"record 0 a.bin 3",
-                                                    "record 36 P.APL 42 program 2121832",
-                                                    "record 110 empty 0"}));
+  EXPECT_EQ(whole.events,
+            (std::vector<std::string>{"record 0 a.bin 3", "record 36 P.APL 42 program 2121832",
+                                      "record 110 empty 0"}));
   EXPECT_EQ(whole.totals.records, 3u);
   EXPECT_EQ(whole.totals.image_bytes, 142u);
   EXPECT_EQ(whole.totals.erased_tail, 7u);
@@ -105,24 +105,31 @@ TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
     bytes image;
     std::vector<std::string> events;
   } cases[] = {
-      {"a cut record", concat({good, bytes(good.begin(), good.begin() + 34)}),
+      {"a cut record",
+       concat({good, bytes(good.begin(), good.begin() + 34)}),
        {"record 0 a.bin 4", "fault 36 record cut: its body holds 2 of 4 bytes"}},
-      {"a cut header", concat({good, bytes(good.begin(), good.begin() + 10)}),
+      {"a cut header",
+       concat({good, bytes(good.begin(), good.begin() + 10)}),
        {"record 0 a.bin 4", "fault 36 record header cut: 10 of 32 bytes"}},
-      {"a wrong tag", concat({good, wrong_tag, good}),
+      {"a wrong tag",
+       concat({good, wrong_tag, good}),
        {"record 0 a.bin 4", "fault 36 no record here: the tag is not \"Vaxo\""}},
-      {"a size past the end", concat({good, past_end}),
+      {"a size past the end",
+       concat({good, past_end}),
        {"record 0 a.bin 4", "fault 36 record cut: its body holds 2 of 100 bytes"}},
-      {"a size too large", concat({good, too_large}),
+      {"a size too large",
+       concat({good, too_large}),
        {"record 0 a.bin 4", "fault 36 body size 262145 is larger than 262144"}},
-      {"a name without NUL", concat({no_nul, good}),
+      {"a name without NUL",
+       concat({no_nul, good}),
        {"fault 0 name field without a NUL in its 20 bytes", "record 0 abcdefghijklmnopqrst 2",
         "record 34 a.bin 4"}},
-      {"an empty name", concat({named, good}),
+      {"an empty name",
+       concat({named, good}),
        {"fault 0 empty name", "record 0  2", "record 34 a.bin 4"}},
-      {"a tail not erased", concat({good, not_erased}),
-       {"record 0 a.bin 4",
-        "fault 40 not erased: bytes behind the last record that are not FF"}},
+      {"a tail not erased",
+       concat({good, not_erased}),
+       {"record 0 a.bin 4", "fault 40 not erased: bytes behind the last record that are not FF"}},
   };
   for (const auto& c : cases) EXPECT_EQ(walk(c.image, 5).events, c.events) << c.what;
 }
@@ -141,28 +148,45 @@ TEST(RecordWalk, ConvertedProgramsAreCheckedAgainstTheirAddress) {
     std::vector<std::string> events;
   } cases[] = {
       {"made for 0x206000", converted(0x206044), 0x206000, {"record 0 P.APL 42 program 2121796"}},
-      {"made for 0x400000, read at 0x206000", converted(0x400044), 0x206000,
+      {"made for 0x400000, read at 0x206000",
+       converted(0x400044),
+       0x206000,
        {"fault 0 converted program: text base 400044 is not the record's address + 68 (206044): "
         "the image was made for start address 400000",
         "record 0 P.APL 42 program 4194372"}},
-      {"a size that disagrees", sized, 0x206000,
+      {"a size that disagrees",
+       sized,
+       0x206000,
        {"fault 0 converted program: 36 + text 5 + data 2 is not its size 2a",
         "record 0 P.APL 42 program 2121796"}},
-      {"data not at 800", data, 0x206000,
-       {"fault 0 converted program: data base 900 is not 800", "record 0 P.APL 42 program 2121796"}},
-      {"bss not behind the data", bss, 0x206000,
+      {"data not at 800",
+       data,
+       0x206000,
+       {"fault 0 converted program: data base 900 is not 800",
+        "record 0 P.APL 42 program 2121796"}},
+      {"bss not behind the data",
+       bss,
+       0x206000,
        {"fault 0 converted program: bss base 800 is not 800 + data 2",
         "record 0 P.APL 42 program 2121796"}},
-      {"an odd address", converted(0x400045), 0x400001,
+      {"an odd address",
+       converted(0x400045),
+       0x400001,
        {"warning 0 converted program: text base 400045 is odd: a 68000 cannot run it",
         "record 0 P.APL 42 program 4194373"}},
-      {"past the address space", converted(0x1000004), 0xFFFFC0,
+      {"past the address space",
+       converted(0x1000004),
+       0xFFFFC0,
        {"warning 0 record at ffffc0 reaches past ffffff, the end of the 68000's address space",
         "record 0 P.APL 42 program 16777220"}},
-      {"an address that wrapped", converted(0x34), 0xFFFFFFF0,
+      {"an address that wrapped",
+       converted(0x34),
+       0xFFFFFFF0,
        {"warning 0 record at fffffff0 reaches past ffffff, the end of the 68000's address space",
         "record 0 P.APL 42 program 52"}},
-      {"a header cut short", bytes{0x60, 0x1B, 0, 0}, 0x206000,
+      {"a header cut short",
+       bytes{0x60, 0x1B, 0, 0},
+       0x206000,
        {"fault 0 converted program shorter than its 36-byte header", "record 0 P.APL 4"}},
   };
   for (const auto& c : cases) {
