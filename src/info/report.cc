@@ -11,7 +11,7 @@ namespace {
 
 // The record's time as local time in ISO 8601, "-" for none.
 std::string local_time(std::uint32_t field) {
-  if (field == no_time) return "-";
+  if (field == no_time) return info_msg::no_time;
   const std::time_t t = static_cast<std::int32_t>(field);
   std::tm local{};
   std::tm utc{};
@@ -25,9 +25,9 @@ std::string local_time(std::uint32_t field) {
   const char sign = offset < 0 ? '-' : '+';
   if (offset < 0) offset = -offset;
   char text[80];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
-                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, sign, offset / 3600, offset / 60 % 60);
+  std::snprintf(text, sizeof text, info_msg::local_time, local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign, offset / 3600,
+                offset / 60 % 60);
   return text;
 }
 
