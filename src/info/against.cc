@@ -47,7 +47,6 @@ void against_check::record_started(const record_info& record) {
   current_->matched = true;
   reading_ = std::make_unique<input_file>(current_->path);
   same_ = reading_->is_open();
-  compared_ = 0;
 }
 
 void against_check::record_body(const unsigned char* bytes, std::size_t count) {

@@ -41,7 +41,6 @@ class against_check {
   given* current_ = nullptr;
   std::unique_ptr<input_file> reading_;
   bool same_ = false;
-  std::uint64_t compared_ = 0;
 };
 
 }  // namespace brenlo::info

@@ -28,10 +28,10 @@ void extractor::record_started(const record_info& record, walk_listener& faults)
     }
     fs::remove(path, error);
   }
-  file_ = std::fopen(path.string().c_str(), "wb");
   path_ = path;
+  file_ = std::fopen(path.string().c_str(), "wb");
   write_failed_ = file_ == nullptr;
-  if (write_failed_ && failed_.empty()) failed_ = path.string();
+  if (write_failed_) note_failure();
 }
 
 void extractor::record_body(const unsigned char* bytes, std::size_t count) {
@@ -48,17 +48,21 @@ void extractor::record_ended(const record_info& record) {
   const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds));
   std::error_code error;
   fs::last_write_time(path_, when, error);
-  if (error && failed_.empty()) failed_ = path_.string();
+  if (error) note_failure();
 }
 
 void extractor::finish() {
   if (file_ != nullptr) close_current(false);
 }
 
+void extractor::note_failure() {
+  if (failed_.empty()) failed_ = path_.string();
+}
+
 void extractor::close_current(bool keep) {
   if (std::fclose(file_) != 0) write_failed_ = true;
   file_ = nullptr;
-  if (write_failed_ && failed_.empty()) failed_ = path_.string();
+  if (write_failed_) note_failure();
   if (!keep || write_failed_) {
     std::error_code error;
     fs::remove(path_, error);

@@ -32,6 +32,8 @@ class extractor {
 
  private:
   void close_current(bool keep);
+  // Keeps the first file that could not be written.
+  void note_failure();
 
   std::filesystem::path folder_;
   bool force_;

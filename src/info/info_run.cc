@@ -7,6 +7,7 @@
 
 #include "brenlo/record_header.h"
 #include "info/against.h"
+#include "info/erased.h"
 #include "info/extractor.h"
 #include "info/format.h"
 #include "info/info_messages.h"
@@ -35,21 +36,15 @@ role role_of(const std::string& path) {
   return role::image;
 }
 
-std::uint64_t first_not_erased(const unsigned char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] != 0xFF) return i;
-  }
-  return count;
-}
-
 }  // namespace
 
 int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   std::unique_ptr<input_file> image, upper, lower;
   for (const std::string& path : options.inputs) {
-    std::unique_ptr<input_file>* slot = &image;
-    if (role_of(path) == role::upper) slot = &upper;
-    if (role_of(path) == role::lower) slot = &lower;
+    const role r = role_of(path);
+    std::unique_ptr<input_file>* slot = r == role::upper   ? &upper
+                                        : r == role::lower ? &lower
+                                                           : &image;
     if (*slot != nullptr) {
       std::fprintf(err, "%s", info_msg::bad_inputs);
       return status_trouble;
@@ -60,9 +55,14 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "%s", info_msg::bad_inputs);
     return status_trouble;
   }
+  // In the order the summary lists them.
+  std::vector<input_file*> inputs;
   for (const auto* file : {&image, &upper, &lower}) {
-    if (*file != nullptr && !(*file)->is_open()) {
-      std::fprintf(err, info_msg::cannot_read, (*file)->path().c_str());
+    if (*file != nullptr) inputs.push_back(file->get());
+  }
+  for (const input_file* file : inputs) {
+    if (!file->is_open()) {
+      std::fprintf(err, info_msg::cannot_read, file->path().c_str());
       return status_trouble;
     }
   }
@@ -115,7 +115,7 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
         } else if (merged_got < got) {
           found.fault(at + merged_got, info_msg::lanes_short);
           lanes_compared = true;
-        } else if (merged_got > got && merged[got] != 0xFF) {
+        } else if (merged_got > got && merged[got] != erased_byte) {
           found.fault(at + got, info_msg::lanes_behind_image);
           lanes_compared = true;
         }
@@ -130,7 +130,7 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
     // Behind the image, the lanes must be erased.
     for (;;) {
       const std::size_t got = lanes->read(merged.data(), block_size);
-      const std::uint64_t other = first_not_erased(merged.data(), got);
+      const std::size_t other = erased_prefix(merged.data(), got);
       if (other < got && !lanes_compared) {
         found.fault(merged_length + other, info_msg::lanes_behind_image);
         lanes_compared = true;
@@ -147,10 +147,9 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   // What was not read yet counts for the sums; a failed read is said
   // after the summary, which shows what could be read.
   const input_file* unreadable = nullptr;
-  for (const auto* file : {&image, &upper, &lower}) {
-    if (*file == nullptr) continue;
-    (*file)->read_to_end();
-    if ((*file)->failed() && unreadable == nullptr) unreadable = file->get();
+  for (input_file* file : inputs) {
+    file->read_to_end();
+    if (file->failed() && unreadable == nullptr) unreadable = file;
   }
 
   const walk_totals& totals = walk.totals();
@@ -162,11 +161,7 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
                 format(info_msg::chip_too_small, number(lane_bytes), number(*options.chip_size)));
   }
 
-  std::vector<const input_file*> inputs;
-  for (const auto* file : {&image, &upper, &lower}) {
-    if (*file != nullptr) inputs.push_back(file->get());
-  }
-  found.end(totals, inputs);
+  found.end(totals, {inputs.begin(), inputs.end()});
   if (unreadable != nullptr) {
     std::fprintf(err, info_msg::cannot_read, unreadable->path().c_str());
     return status_trouble;

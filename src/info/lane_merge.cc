@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "info/erased.h"
+
 namespace brenlo::info {
 
 // Performance-critical: every image byte of a lane pair passes here.
@@ -43,11 +45,10 @@ void lane_merge::check_rest(input_file& longer, const unsigned char* left, std::
   std::uint64_t lane_at = merged_ / 2;
   unsigned char block[16384];
   for (;;) {
-    const unsigned char* other =
-        std::find_if(left, left + count, [](unsigned char b) { return b != 0xFF; });
-    if (!not_erased_ && other != left + count) {
+    const std::size_t erased = erased_prefix(left, count);
+    if (!not_erased_ && erased < count) {
       not_erased_ = true;
-      not_erased_offset_ = 2 * (lane_at + static_cast<std::uint64_t>(other - left)) + parity;
+      not_erased_offset_ = 2 * (lane_at + erased) + parity;
     }
     lane_at += count;
     count = longer.read(block, sizeof block);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "brenlo/bytes.h"
+#include "info/erased.h"
 #include "info/format.h"
 #include "info/info_messages.h"
 
@@ -20,7 +21,7 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     switch (state_) {
       case state::header: {
-        if (header_got_ == 0 && bytes[0] == 0xFF) {
+        if (header_got_ == 0 && bytes[0] == erased_byte) {
           state_ = state::tail;
           break;
         }
@@ -54,9 +55,7 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
         break;
       }
       case state::tail: {
-        const unsigned char* other =
-            std::find_if(bytes, bytes + count, [](unsigned char b) { return b != 0xFF; });
-        const auto erased = static_cast<std::size_t>(other - bytes);
+        const std::size_t erased = erased_prefix(bytes, count);
         totals_.erased_tail += erased;
         totals_.bytes += erased;
         bytes += erased;
