@@ -2,16 +2,20 @@
 // whatever the blocks, its records lie back to back inside what was fed,
 // and its faults lie inside it too.
 //
-// Input: byte 0 picks the block size (1-256), bytes 1-4 the start address,
+// Input: byte 0 picks the block size (1-256), bytes 1-4 the start address
+// (0: none given),
 // the rest is the image.
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "brenlo/bytes.h"
 #include "fuzz_support.h"
+#include "info/address_check.h"
+#include "info/listeners.h"
 #include "info/record_walk.h"
 
 using namespace brenlo;
@@ -39,11 +43,19 @@ struct events : info::walk_listener {
   }
 };
 
+// The walk with the check of its addresses: given a start, or none (the
+// start is then read off the first program).
 info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t block,
-                       std::uint32_t start, events& e) {
-  info::record_walk w(start, e);
+                       std::optional<std::uint32_t> start, events& e) {
+  info::listener_list listeners;
+  info::address_check addresses(start, listeners);
+  listeners.add(addresses);
+  listeners.add(e);
+  info::record_walk w(listeners);
   for (std::size_t at = 0; at < size; at += block) w.feed(image + at, std::min(block, size - at));
   w.finish();
+  addresses.finish();
+  require(addresses.known(), "no start address after the walk");
   return w.totals();
 }
 
@@ -52,7 +64,10 @@ info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   const std::size_t block = std::size_t{data[0]} + 1;
-  const std::uint32_t start = get_be32(data + 1);
+  // A start of 0 stands for none given.
+  const std::uint32_t given = get_be32(data + 1);
+  const std::optional<std::uint32_t> start =
+      given == 0 ? std::nullopt : std::optional<std::uint32_t>(given);
   const std::uint8_t* image = data + 5;
   const std::size_t length = size - 5;
 

@@ -4,34 +4,64 @@
 #include <cstring>
 
 #include "brenlo/bytes.h"
+#include "brenlo/dir_entry.h"
 #include "brenlo/program_format.h"
 #include "info/format.h"
 #include "info/info_messages.h"
 #include "names/name_match.h"
 #include "names/path_names.h"
+#include "platform/dir_search.h"
 
 namespace brenlo::info {
 
-bool against_check::open(const std::vector<std::string>& paths, std::string& path) {
-  for (const std::string& p : paths) {
-    input_file file(p);
-    unsigned char header[program_header_size] = {};
-    const std::size_t got = file.read(header, sizeof header);
-    if (!file.is_open() || file.failed()) {
-      path = p;
-      return false;
+std::optional<against_trouble> against_check::open(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    const char* last = last_component(word.c_str());
+    if (!has_wildcards(last)) {
+      if (auto trouble = take(word)) return trouble;
+      continue;
     }
-    given g;
-    g.path = p;
-    g.name = base_name(p.c_str());
-    g.is_program = equal_ignoring_case(name_extension(p.c_str()), "APL");
-    if (g.is_program && got == sizeof header) {
-      g.text_length = get_be32(header + text_length_offset);
-      g.data_length = get_be32(header + data_length_offset);
+    // Matches in brenlo's order; folders a pattern matches are no sources.
+    std::vector<std::string> paths;
+    const std::string folder(word.c_str(), last);
+    dir_entry entry;
+    int found = find_first(word.c_str(), entry);
+    if (found == search_unreadable) {
+      find_close();
+      return against_trouble{info_msg::cannot_read, folder.empty() ? "." : folder};
     }
-    files_.push_back(g);
+    for (; found == 0; found = find_next(entry)) {
+      if ((entry.attrib & attrib_directory) == 0) paths.push_back(folder + entry.name);
+    }
+    find_close();
+    if (paths.empty()) return against_trouble{info_msg::no_match, word};
+    for (const std::string& path : paths) {
+      if (auto trouble = take(path)) return trouble;
+    }
   }
-  return true;
+  return std::nullopt;
+}
+
+std::optional<against_trouble> against_check::take(const std::string& path) {
+  input_file file(path);
+  unsigned char header[program_header_size] = {};
+  const bool opened = file.open();
+  const std::size_t got = file.read(header, sizeof header);
+  if (!opened || file.failed()) return against_trouble{info_msg::cannot_read, path};
+  given g;
+  g.path = path;
+  g.name = base_name(path.c_str());
+  g.is_program = is_program_file(path.c_str());
+  if (g.is_program && got == sizeof header) {
+    g.text_length = get_be32(header + text_length_offset);
+    g.data_length = get_be32(header + data_length_offset);
+  }
+  files_.push_back(g);
+  return std::nullopt;
+}
+
+void against_check::note_unreadable(const std::string& path) {
+  if (unreadable_.empty()) unreadable_ = path;
 }
 
 void against_check::record_started(const record_info& record) {
@@ -46,10 +76,12 @@ void against_check::record_started(const record_info& record) {
   if (current_ == nullptr) return;
   current_->matched = true;
   reading_ = std::make_unique<input_file>(current_->path);
-  same_ = reading_->is_open();
+  same_ = reading_->open();
+  if (!same_) note_unreadable(current_->path);
 }
 
-void against_check::record_body(const unsigned char* bytes, std::size_t count) {
+void against_check::record_body(const record_info&, const unsigned char* bytes,
+                                std::size_t count) {
   if (reading_ == nullptr || !same_) return;
   unsigned char expected[16384];
   while (count > 0 && same_) {
@@ -60,32 +92,41 @@ void against_check::record_body(const unsigned char* bytes, std::size_t count) {
   }
 }
 
-void against_check::record_ended(const record_info& record, walk_listener& faults) {
+void against_check::record_ended(const record_info& record) {
   if (current_ == nullptr) {
-    faults.fault(record.offset, format(info_msg::record_without_file, record.name));
+    faults_.fault(record.offset, format(info_msg::record_without_file, record.name));
     return;
   }
   unsigned char more[1];
-  const bool whole = same_ && reading_->read(more, 1) == 0 && !reading_->failed();
+  const bool whole = same_ && reading_->read(more, 1) == 0;
+  // A file that could not be read is no verdict about the record.
+  if (reading_->failed()) {
+    note_unreadable(current_->path);
+    reading_.reset();
+    return;
+  }
   reading_.reset();
   if (current_->is_program && record.is_program) {
     const program_info& p = record.program;
     if (p.text_length != current_->text_length || p.data_length != current_->data_length) {
-      faults.fault(record.offset,
-                   format(info_msg::other_lengths, record.name, number(p.text_length),
-                          number(p.data_length), current_->path.c_str(),
-                          number(current_->text_length), number(current_->data_length)));
+      faults_.fault(record.offset,
+                    format(info_msg::other_lengths, record.name, number(p.text_length),
+                           number(p.data_length), current_->path.c_str(),
+                           number(current_->text_length), number(current_->data_length)));
     }
     return;
   }
   if (!whole) {
-    faults.fault(record.offset, format(info_msg::other_bytes, record.name, current_->path.c_str()));
+    faults_.fault(record.offset,
+                  format(info_msg::other_bytes, record.name, current_->path.c_str()));
   }
 }
 
-void against_check::finish(std::uint64_t records_end, walk_listener& faults) {
+void against_check::finish(std::uint64_t records_end) {
   for (const given& g : files_) {
-    if (!g.matched) faults.fault(records_end, format(info_msg::no_record_for_file, g.path.c_str()));
+    if (!g.matched) {
+      faults_.fault(records_end, format(info_msg::no_record_for_file, g.path.c_str()));
+    }
   }
 }
 

@@ -4,10 +4,16 @@
 // case): a plain file with the same bytes; a program file (*.APL) as a
 // converted program with the text and data lengths of its header, or,
 // stored unconverted, with the same bytes. A file without a record, or a
-// record no file accounts for, is a fault.
+// record no file accounts for, is a fault. A file that cannot be read is no
+// verdict about the image: the run ends with status 2 instead.
+//
+// The words are expanded by brenlo's own rules and directory search (names
+// matched in any case, in brenlo's order), so that one command line works
+// the same on every system.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +22,28 @@
 
 namespace brenlo::info {
 
-class against_check {
- public:
-  // false when a file cannot be read (then path names it).
-  bool open(const std::vector<std::string>& paths, std::string& path);
+// Why the files could not be taken: the message pattern and the word or
+// path it names.
+struct against_trouble {
+  const char* message;
+  std::string path;
+};
 
-  void record_started(const record_info& record);
-  void record_body(const unsigned char* bytes, std::size_t count);
-  // Faults of the record, through the listener.
-  void record_ended(const record_info& record, walk_listener& faults);
+class against_check : public walk_listener {
+ public:
+  explicit against_check(walk_listener& faults) : faults_(faults) {}
+
+  std::optional<against_trouble> open(const std::vector<std::string>& words);
+
+  void record_started(const record_info& record) override;
+  void record_body(const record_info& record, const unsigned char* bytes,
+                   std::size_t count) override;
+  void record_ended(const record_info& record) override;
   // Faults for the files that no record matched, at the end of the records.
-  void finish(std::uint64_t records_end, walk_listener& faults);
+  void finish(std::uint64_t records_end);
+
+  // A file that could not be read during the check, if any.
+  const std::string& unreadable() const { return unreadable_; }
 
  private:
   struct given {
@@ -37,10 +54,15 @@ class against_check {
     bool matched = false;
   };
 
+  std::optional<against_trouble> take(const std::string& path);
+  void note_unreadable(const std::string& path);
+
+  walk_listener& faults_;
   std::vector<given> files_;
   given* current_ = nullptr;
   std::unique_ptr<input_file> reading_;
   bool same_ = false;
+  std::string unreadable_;
 };
 
 }  // namespace brenlo::info

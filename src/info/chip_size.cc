@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "info/format.h"
+#include "info/info_messages.h"
+
 namespace brenlo::info {
 
 namespace {
@@ -49,6 +52,31 @@ std::optional<std::uint64_t> read_chip_size(const std::string& text) {
   }
   if (value == 0) return std::nullopt;
   return value;
+}
+
+}  // namespace brenlo::info
+
+namespace brenlo::info {
+
+chip_fit check_chip(std::uint64_t size, std::uint64_t image_bytes,
+                    const std::vector<const input_file*>& lanes, walk_listener& faults) {
+  chip_fit fit;
+  fit.size = size;
+  fit.used = lane_bytes_of(image_bytes);
+  if (fit.used > size) {
+    fit.too_many = fit.used - size;
+    faults.fault(2 * size, format(info_msg::chip_too_small, number(fit.used), number(size)));
+  } else {
+    fit.free = size - fit.used;
+  }
+  for (const input_file* lane : lanes) {
+    const std::uint64_t bytes = lane->sums().bytes;
+    if (bytes > size) {
+      faults.fault(2 * size, format(info_msg::lane_longer_than_chip, lane->path().c_str(),
+                                    number(bytes), number(size)));
+    }
+  }
+  return fit;
 }
 
 }  // namespace brenlo::info

@@ -7,6 +7,7 @@
 #include "info/extract_name.h"
 #include "info/format.h"
 #include "info/info_messages.h"
+#include "names/path_names.h"
 
 namespace brenlo::info {
 
@@ -14,27 +15,53 @@ namespace fs = std::filesystem;
 
 extractor::~extractor() { finish(); }
 
-void extractor::record_started(const record_info& record, walk_listener& faults) {
-  if (const char* why = unsafe_name_reason(record.name)) {
-    faults.fault(record.offset, format(info_msg::unsafe_name, record.name, why));
+bool extractor::prepare() {
+  std::error_code error;
+  if (fs::is_directory(folder_, error)) return true;
+  fs::create_directories(folder_, error);
+  return !error && fs::is_directory(folder_, error);
+}
+
+void extractor::record_started(const record_info& record) {
+  if (record.faulty) {
+    faults_.fault(record.offset, format(info_msg::damaged, record.name));
     return;
+  }
+  if (const char* why = unsafe_name_reason(record.name)) {
+    faults_.fault(record.offset, format(info_msg::unsafe_name, record.name, why));
+    return;
+  }
+  for (const written& w : written_) {
+    if (equal_ignoring_case(w.name.c_str(), record.name)) {
+      faults_.fault(record.offset, format(info_msg::same_name, record.name, w.name.c_str(),
+                                          number(w.offset)));
+      return;
+    }
   }
   const fs::path path = folder_ / std::string(record.name);
   std::error_code error;
-  if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+  const fs::file_type type = fs::symlink_status(path, error).type();
+  if (type == fs::file_type::none) {  // the check itself failed
+    note_failure(path);
+    return;
+  }
+  if (type != fs::file_type::not_found) {
     if (!force_) {
-      faults.fault(record.offset, format(info_msg::exists, record.name, path.string().c_str()));
+      faults_.fault(record.offset, format(info_msg::exists, record.name, path.string().c_str()));
       return;
     }
-    fs::remove(path, error);
+    if (!fs::remove(path, error)) {
+      note_failure(path);
+      return;
+    }
   }
   path_ = path;
   file_ = std::fopen(path.string().c_str(), "wb");
   write_failed_ = file_ == nullptr;
-  if (write_failed_) note_failure();
+  if (write_failed_) note_failure(path_);
 }
 
-void extractor::record_body(const unsigned char* bytes, std::size_t count) {
+void extractor::record_body(const record_info&, const unsigned char* bytes, std::size_t count) {
   if (file_ != nullptr && !write_failed_ && std::fwrite(bytes, 1, count, file_) != count) {
     write_failed_ = true;
   }
@@ -42,30 +69,37 @@ void extractor::record_body(const unsigned char* bytes, std::size_t count) {
 
 void extractor::record_ended(const record_info& record) {
   if (file_ == nullptr) return;
+  if (record.faulty) {
+    faults_.fault(record.offset, format(info_msg::damaged, record.name));
+    close_current(false);
+    return;
+  }
   close_current(true);
-  if (write_failed_ || record.time == no_time) return;
+  if (write_failed_) return;
+  written_.push_back({record.name, record.offset});
+  if (record.time == no_time) return;
   const auto seconds = std::chrono::seconds(static_cast<std::int32_t>(record.time));
   const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds));
   std::error_code error;
   fs::last_write_time(path_, when, error);
-  if (error) note_failure();
+  if (error) note_failure(path_);
 }
 
 void extractor::finish() {
   if (file_ != nullptr) close_current(false);
 }
 
-void extractor::note_failure() {
-  if (failed_.empty()) failed_ = path_.string();
+void extractor::note_failure(const fs::path& path) {
+  if (failed_.empty()) failed_ = path.string();
 }
 
 void extractor::close_current(bool keep) {
   if (std::fclose(file_) != 0) write_failed_ = true;
   file_ = nullptr;
-  if (write_failed_) note_failure();
+  if (write_failed_) note_failure(path_);
   if (!keep || write_failed_) {
     std::error_code error;
-    fs::remove(path_, error);
+    if (!fs::remove(path_, error) && error) note_failure(path_);
   }
 }
 

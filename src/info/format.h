@@ -12,10 +12,14 @@ namespace brenlo::info {
 // print whole on Windows too, whose long has 32 bits.
 inline unsigned long long number(std::uint64_t v) { return v; }
 
+// The whole text, however long the paths in it.
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, pattern, args...);
+  const int length = std::snprintf(nullptr, 0, pattern, args...);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), pattern, args...);
+  text.pop_back();
   return text;
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "brenlo/run_settings.h"
-
 namespace brenlo::info {
 
 struct info_options {
-  std::vector<std::string> inputs;  // an image, its two lanes, or all three
-  std::uint32_t start_address = default_image_address;
+  // An image, its two lanes (told apart by .UPR and .LWR), or all three.
+  std::vector<std::string> inputs;
+  std::string upper, lower;                    // --upper, --lower: lanes by any name
+  std::optional<std::uint32_t> start_address;  // -a; else read off the image
   std::optional<std::uint64_t> chip_size;
   std::vector<std::string> against;
   std::string extract_folder;  // empty: no extraction
@@ -27,6 +27,7 @@ inline constexpr int status_faults = 1;
 inline constexpr int status_trouble = 2;  // usage, or a file that cannot be read or written
 
 // Writes the listing (or JSON) to out and errors to err; the exit status.
+// Nothing reaches out unless every input could be opened and read from.
 int run_info(const info_options& options, std::FILE* out, std::FILE* err);
 
 }  // namespace brenlo::info

@@ -2,9 +2,19 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
+#include "platform/dir_search.h"
+
 namespace brenlo::info {
+
+namespace {
+
+constexpr std::size_t first_block = 16384;
+
+}  // namespace
 
 // Performance-critical: this runs over every byte of every input.
 void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count) {
@@ -16,18 +26,33 @@ void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count
   sums.bytes += count;
 }
 
-input_file::input_file(std::string path) : path_(std::move(path)) {
-  file_ = std::fopen(path_.c_str(), "rb");
-}
+input_file::input_file(std::string path) : path_(std::move(path)) {}
 
 input_file::~input_file() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && file_ != stdin) std::fclose(file_);
 }
 
-std::size_t input_file::read(unsigned char* into, std::size_t count) {
+bool input_file::open() {
+  if (path_ == standard_input_path) {
+    file_ = stdin;
+    read_as_bytes(file_);
+  } else {
+    file_ = std::fopen(path_.c_str(), "rb");
+  }
+  if (file_ == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  // A folder opens on POSIX systems; its first read fails.
+  first_.resize(first_block);
+  first_.resize(read_file(first_.data(), first_.size()));
+  return !failed_;
+}
+
+std::size_t input_file::read_file(unsigned char* into, std::size_t count) {
   if (file_ == nullptr) return 0;
   std::size_t got = 0;
-  while (got < count) {
+  while (got < count && !failed_) {
     const std::size_t n = std::fread(into + got, 1, count - got, file_);
     if (n == 0) {
       if (std::ferror(file_) != 0) failed_ = true;
@@ -35,6 +60,14 @@ std::size_t input_file::read(unsigned char* into, std::size_t count) {
     }
     got += n;
   }
+  return got;
+}
+
+std::size_t input_file::read(unsigned char* into, std::size_t count) {
+  std::size_t got = std::min(count, first_.size() - first_at_);
+  if (got > 0) std::memcpy(into, first_.data() + first_at_, got);
+  first_at_ += got;
+  if (got < count) got += read_file(into + got, count - got);
   add_to_sums(sums_, into, got);
   return got;
 }

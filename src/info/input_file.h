@@ -1,12 +1,16 @@
 #pragma once
 // An input of brenlo-info read front to back in blocks, with what an EPROM
 // programmer shows of it: its size, the 16-bit sum of its bytes and its
-// CRC-32.
+// CRC-32. "-" is standard input, read as bytes.
+//
+// Opening reads the first block already, so that an input that cannot be
+// read (missing, no access, a folder) is known before anything is printed.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace brenlo::info {
 
@@ -16,6 +20,8 @@ struct input_sums {
   std::uint32_t crc32 = 0;
 };
 
+inline constexpr char standard_input_path[] = "-";
+
 class input_file {
  public:
   explicit input_file(std::string path);
@@ -23,20 +29,27 @@ class input_file {
   input_file(const input_file&) = delete;
   input_file& operator=(const input_file&) = delete;
 
-  bool is_open() const { return file_ != nullptr; }
+  // Opens the file and reads its first block; false when either fails.
+  bool open();
   // Up to count bytes; fewer only at the end or after a read error.
   std::size_t read(unsigned char* into, std::size_t count);
   // Reads what is left, for the sums.
   void read_to_end();
+  // A read failed (or the file could not be opened): the bytes summed are
+  // not all the file holds.
   bool failed() const { return failed_; }
   const std::string& path() const { return path_; }
   const input_sums& sums() const { return sums_; }
 
  private:
+  std::size_t read_file(unsigned char* into, std::size_t count);
+
   std::string path_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   input_sums sums_;
+  std::vector<unsigned char> first_;  // the first block, not yet handed out
+  std::size_t first_at_ = 0;
 };
 
 // The sums of bytes following those already summed.

@@ -1,30 +1,21 @@
 #include "info/record_walk.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "brenlo/bytes.h"
 #include "info/erased.h"
 #include "info/format.h"
 #include "info/info_messages.h"
+#include "names/path_names.h"
 
 namespace brenlo::info {
 
-namespace {
-
-constexpr std::uint64_t address_space_end = 0x1000000;  // the 68000's 24 address lines
-
-}  // namespace
-
 void record_walk::feed(const unsigned char* bytes, std::size_t count) {
+  if (count > 0) listener_.image_bytes(totals_.bytes, bytes, count);
   while (count > 0) {
     switch (state_) {
       case state::header: {
-        if (header_got_ == 0 && bytes[0] == erased_byte) {
-          state_ = state::tail;
-          break;
-        }
         const std::size_t take = std::min(count, record_header_size - header_got_);
         std::memcpy(header_ + header_got_, bytes, take);
         header_got_ += take;
@@ -76,7 +67,11 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
 
 void record_walk::finish() {
   if (state_ == state::header && header_got_ > 0) {
-    fault(totals_.image_bytes, format(info_msg::header_cut, number(header_got_)));
+    if (header_[0] == erased_byte) {
+      begin_tail();
+    } else {
+      fault(totals_.image_bytes, format(info_msg::header_cut, number(header_got_)));
+    }
   } else if (state_ == state::body) {
     fault(record_.offset,
           format(info_msg::body_cut, number(std::min<std::uint64_t>(body_got_, record_.size)),
@@ -85,37 +80,51 @@ void record_walk::finish() {
   state_ = state::stopped;
 }
 
-void record_walk::begin_record() {
-  record_ = {};
-  record_.offset = totals_.image_bytes;
-  record_.address = start_ + static_cast<std::uint32_t>(record_.offset);
+// The bytes gathered for a header that holds no record, and all behind
+// them, must be erased.
+void record_walk::begin_tail() {
+  const std::size_t erased = erased_prefix(header_, header_got_);
+  totals_.erased_tail += erased;
+  state_ = state::tail;
+  if (erased < header_got_) {
+    fault(totals_.image_bytes + erased, info_msg::tail_not_erased);
+    state_ = state::stopped;
+  }
   header_got_ = 0;
+}
+
+void record_walk::record_fault(const std::string& what) {
+  record_.faulty = true;
+  fault(record_.offset, what);
+}
+
+void record_walk::begin_record() {
   if (std::memcmp(header_ + record_tag_offset, record_tag, sizeof record_tag) != 0) {
-    fault(record_.offset, info_msg::no_tag);
+    if (header_[0] == erased_byte) {
+      begin_tail();
+      return;
+    }
+    fault(totals_.image_bytes, info_msg::no_tag);
     state_ = state::stopped;
     return;
   }
+  record_ = {};
+  record_.offset = totals_.image_bytes;
+  header_got_ = 0;
   const void* nul = std::memchr(header_, '\0', record_name_size);
   const std::size_t name_length =
       nul == nullptr ? record_name_size
                      : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - header_);
   std::memcpy(record_.name, header_, name_length);
   record_.name[name_length] = '\0';
-  if (nul == nullptr) fault(record_.offset, info_msg::name_without_nul);
-  if (name_length == 0) fault(record_.offset, info_msg::empty_name);
+  if (nul == nullptr) record_fault(info_msg::name_without_nul);
+  if (name_length == 0) record_fault(info_msg::empty_name);
   record_.time = get_be32(header_ + record_time_offset);
   record_.size = get_be32(header_ + record_size_offset);
   if (record_.size > data_area_capacity) {
-    fault(record_.offset, format(info_msg::size_too_large, number(record_.size)));
+    record_fault(format(info_msg::size_too_large, number(record_.size)));
     state_ = state::stopped;
     return;
-  }
-
-  // Counted without wrapping: an address that wrapped lies past the end too.
-  if (std::uint64_t{start_} + record_.offset + record_header_size + even_length(record_.size) >
-      address_space_end) {
-    listener_.warning(record_.offset,
-                      format(info_msg::past_address_space, number(record_.address)));
   }
   body_got_ = 0;
   body_left_ = even_length(record_.size);
@@ -127,18 +136,18 @@ void record_walk::begin_record() {
 void record_walk::end_record() {
   check_program();
   ++totals_.records;
-  totals_.image_bytes += record_header_size + even_length(record_.size);
+  totals_.image_bytes += record_length(record_);
   listener_.record_ended(record_);
   state_ = state::header;
 }
 
 void record_walk::check_program() {
-  if (record_.size < sizeof converted_magic ||
+  if (!is_program_file(record_.name) || record_.size < sizeof converted_magic ||
       std::memcmp(program_header_, converted_magic, sizeof converted_magic) != 0) {
     return;
   }
   if (record_.size < output_header_size) {
-    fault(record_.offset, info_msg::program_cut);
+    record_fault(info_msg::program_cut);
     return;
   }
   record_.is_program = true;
@@ -151,20 +160,14 @@ void record_walk::check_program() {
   p.data_base = get_be32(h + data_base_offset);
   p.bss_base = get_be32(h + bss_base_offset);
   if (std::uint64_t{output_header_size} + p.text_length + p.data_length != record_.size) {
-    fault(record_.offset, format(info_msg::program_size, number(p.text_length),
-                                 number(p.data_length), number(record_.size)));
+    record_fault(format(info_msg::program_size, number(p.text_length), number(p.data_length),
+                        number(record_.size)));
   }
   if (p.data_base != device_data_base) {
-    fault(record_.offset, format(info_msg::data_base, number(p.data_base)));
+    record_fault(format(info_msg::data_base, number(p.data_base)));
   }
   if (p.bss_base != device_data_base + p.data_length) {
-    fault(record_.offset, format(info_msg::bss_base, number(p.bss_base), number(p.data_length)));
-  }
-  const std::uint32_t expected = record_.address + record_text_offset;
-  if (p.text_base != expected) {
-    fault(record_.offset, format(info_msg::text_base, number(p.text_base), number(expected),
-                                 number(p.text_base - record_text_offset -
-                                        static_cast<std::uint32_t>(record_.offset))));
+    record_fault(format(info_msg::bss_base, number(p.bss_base), number(p.data_length)));
   }
   if ((p.text_base & 1u) != 0) {
     listener_.warning(record_.offset, format(info_msg::odd_text_base, number(p.text_base)));

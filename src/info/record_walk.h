@@ -7,10 +7,18 @@
 //          ...  record  ...
 //          end  tail    nothing, or only FF bytes (an erased chip)
 //
-// A record position whose first byte is FF begins the tail. The walk
-// checks every record (tag, name, size, a converted program's header and
-// bases) and the tail, and tells a walk_listener what it found. It keeps no
-// process-wide state and reads no byte twice: bytes in, events out.
+// A position holds a record when its 32 bytes carry the tag at offset 28,
+// whatever its name's first byte (brenlo packs a name that begins with FF).
+// Only a position that holds no record and begins with FF begins the tail.
+// A record is a converted program when its name is a program file's (the
+// writer's own rule, names/path_names.h) and its body begins 60 1B; any
+// other record is a file, whatever its bytes.
+//
+// The walk checks every record (tag, name, size, a converted program's
+// header and bases) and the tail, and tells a walk_listener what it found.
+// Where the image lies on the device is not its business (address_check.h).
+// It keeps no process-wide state and reads no byte twice: bytes in, events
+// out.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,27 +38,35 @@ struct program_info {
 
 struct record_info {
   std::uint64_t offset = 0;              // image offset of the record header
-  std::uint32_t address = 0;             // device address of the header (start + offset, 32 bits)
   char name[record_name_size + 1] = {};  // up to the field's NUL; always terminated
   std::uint32_t time = 0;                // the field as stored; FF FF FF FF: none
   std::uint32_t size = 0;                // body size
-  bool is_program = false;               // body begins 60 1B and holds the 36-byte header
+  bool is_program = false;               // a program's name, its body begins 60 1B
+  bool faulty = false;                   // the walk found a fault in this record
   program_info program;                  // complete in record_ended
 };
 
+// The length of the record in the image: header, body, pad byte.
+inline std::uint64_t record_length(const record_info& record) {
+  return record_header_size + even_length(record.size);
+}
+
 inline constexpr std::uint32_t no_time = 0xFFFFFFFF;
 
+// Every event of a walk; a listener overrides those it needs.
 class walk_listener {
  public:
   virtual ~walk_listener() = default;
+  // Every byte fed, in order, before the walk looks at it.
+  virtual void image_bytes(std::uint64_t /*offset*/, const unsigned char*, std::size_t) {}
   // A header passed its checks; the body follows in record_body calls.
   virtual void record_started(const record_info&) {}
   // Body bytes in order, the pad byte left out.
   virtual void record_body(const record_info&, const unsigned char*, std::size_t) {}
   // The whole record was there.
   virtual void record_ended(const record_info&) {}
-  virtual void fault(std::uint64_t offset, const std::string& what) = 0;
-  virtual void warning(std::uint64_t offset, const std::string& what) = 0;
+  virtual void fault(std::uint64_t /*offset*/, const std::string& /*what*/) {}
+  virtual void warning(std::uint64_t /*offset*/, const std::string& /*what*/) {}
 };
 
 struct walk_totals {
@@ -62,8 +78,7 @@ struct walk_totals {
 
 class record_walk {
  public:
-  record_walk(std::uint32_t start_address, walk_listener& listener)
-      : start_(start_address), listener_(listener) {}
+  explicit record_walk(walk_listener& listener) : listener_(listener) {}
 
   void feed(const unsigned char* bytes, std::size_t count);
   // The input has ended: a record cut short is a fault.
@@ -75,11 +90,12 @@ class record_walk {
   enum class state { header, body, tail, stopped };
 
   void begin_record();
+  void begin_tail();
   void end_record();
   void check_program();
+  void record_fault(const std::string& what);
   void fault(std::uint64_t offset, const std::string& what) { listener_.fault(offset, what); }
 
-  std::uint32_t start_;
   walk_listener& listener_;
   state state_ = state::header;
   walk_totals totals_;

@@ -30,6 +30,8 @@ const char* name_extension(const char* path) {
   return *p == '.' ? p + 1 : p;
 }
 
+bool is_program_file(const char* path) { return equal_ignoring_case(name_extension(path), "APL"); }
+
 bool equal_ignoring_case(const char* a, const char* b) {
   const auto* x = reinterpret_cast<const unsigned char*>(a);
   const auto* y = reinterpret_cast<const unsigned char*>(b);

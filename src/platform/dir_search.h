@@ -1,6 +1,6 @@
 #pragma once
-// The platform layer: the wildcard directory search and the identity of open
-// files. One source file per platform implements it; nothing else in brenlo
+// The platform layer: the wildcard directory search, the identity of open
+// files, and standard input as raw bytes. One source file per platform implements it; nothing else in brenlo
 // knows which platform it runs on.
 //
 // One search is open at a time. Its matches come sorted by compare_names and
@@ -42,5 +42,9 @@ file_identity identify_stream(std::FILE* stream);
 inline bool same_file(const file_identity& a, const file_identity& b) {
   return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
+
+// Reads the stream byte for byte from now on, as "rb" would (Windows opens
+// standard input in text mode, which would turn CR LF into LF).
+void read_as_bytes(std::FILE* stream);
 
 }  // namespace brenlo

@@ -84,4 +84,7 @@ file_identity identify_stream(std::FILE* stream) {
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+// POSIX streams make no difference between text and bytes.
+void read_as_bytes(std::FILE*) {}
+
 }  // namespace brenlo

@@ -4,6 +4,7 @@
 // DATA~1.BIN), and the matches are sorted, since FAT gives directory order:
 // so the same folder gives the same image as on POSIX systems.
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -79,5 +80,7 @@ file_identity identify_stream(std::FILE* stream) {
   if (stream == nullptr) return {};
   return identify_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
+
+void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 }  // namespace brenlo

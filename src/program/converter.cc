@@ -37,8 +37,6 @@ bool describe_program(program_view& view, unsigned char* header, unsigned char* 
   return true;
 }
 
-bool is_program_file(const char* path) { return equal_ignoring_case(name_extension(path), "APL"); }
-
 long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                      std::uint32_t text_address, const char* path) {
   // The listing takes the program's name up to its first dot, then ".SYM";

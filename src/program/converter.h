@@ -15,10 +15,6 @@ struct program_view;
 bool describe_program(program_view& view, unsigned char* header, unsigned char* text,
                       std::size_t loaded, std::uint32_t text_address);
 
-// Whether the file is a program for the device: its extension is "APL" in
-// any case. The record writer converts it unless relocation is off.
-bool is_program_file(const char* path);
-
 // Loads the program from file (positioned at its start) into the data area
 // behind room for the 36-byte header, checks it, relocates it to run at
 // text_address with its data at 0x800 and its bss behind that, writes its

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "brenlo/record_header.h"
+#include "names/path_names.h"
 #include "support/program_file.h"
 
 namespace brenlo {

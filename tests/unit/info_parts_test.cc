@@ -70,6 +70,7 @@ TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
     test::scratch_folder folder;
     input_file upper(folder.write("A.UPR", c.upper).string());
     input_file lower(folder.write("A.LWR", c.lower).string());
+    ASSERT_TRUE(upper.open() && lower.open());
     lane_merge lanes(upper, lower);
     unsigned char image[64] = {};
     const std::size_t got = lanes.read(image, sizeof image);

@@ -43,9 +43,9 @@ struct walked {
   walk_totals totals;
 };
 
-walked walk(const bytes& image, std::size_t chunk, std::uint32_t start = 0x206000) {
+walked walk(const bytes& image, std::size_t chunk) {
   collector c;
-  record_walk w(start, c);
+  record_walk w(c);
   for (std::size_t at = 0; at < image.size(); at += chunk) {
     w.feed(image.data() + at, std::min(chunk, image.size() - at));
   }
@@ -134,7 +134,7 @@ TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
   for (const auto& c : cases) EXPECT_EQ(walk(c.image, 5).events, c.events) << c.what;
 }
 
-TEST(RecordWalk, ConvertedProgramsAreCheckedAgainstTheirAddress) {
+TEST(RecordWalk, ConvertedProgramsAreChecked) {
   bytes sized = converted(0x206044);
   test::put_be32(sized, 2, 5);
   bytes data = converted(0x206044);
@@ -144,53 +144,64 @@ TEST(RecordWalk, ConvertedProgramsAreCheckedAgainstTheirAddress) {
   const struct {
     const char* what;
     bytes body;
-    std::uint32_t start;
     std::vector<std::string> events;
   } cases[] = {
-      {"made for 0x206000", converted(0x206044), 0x206000, {"record 0 P.APL 42 program 2121796"}},
-      {"made for 0x400000, read at 0x206000",
-       converted(0x400044),
-       0x206000,
-       {"fault 0 converted program: text base 400044 is not the record's address + 68 (206044): "
-        "the image was made for start address 400000",
-        "record 0 P.APL 42 program 4194372"}},
+      {"sound", converted(0x206044), {"record 0 P.APL 42 program 2121796"}},
       {"a size that disagrees",
        sized,
-       0x206000,
-       {"fault 0 converted program: 36 + text 5 + data 2 is not its size 2a",
+       {"fault 0 converted program: 36 + text 5 + data 2 bytes is not its size 42",
         "record 0 P.APL 42 program 2121796"}},
       {"data not at 800",
        data,
-       0x206000,
        {"fault 0 converted program: data base 900 is not 800",
         "record 0 P.APL 42 program 2121796"}},
       {"bss not behind the data",
        bss,
-       0x206000,
-       {"fault 0 converted program: bss base 800 is not 800 + data 2",
+       {"fault 0 converted program: bss base 800 is not 800 + the data's 2 bytes",
         "record 0 P.APL 42 program 2121796"}},
       {"an odd address",
        converted(0x400045),
-       0x400001,
        {"warning 0 converted program: text base 400045 is odd: a 68000 cannot run it",
         "record 0 P.APL 42 program 4194373"}},
-      {"past the address space",
-       converted(0x1000004),
-       0xFFFFC0,
-       {"warning 0 record at ffffc0 reaches past ffffff, the end of the 68000's address space",
-        "record 0 P.APL 42 program 16777220"}},
-      {"an address that wrapped",
-       converted(0x34),
-       0xFFFFFFF0,
-       {"warning 0 record at fffffff0 reaches past ffffff, the end of the 68000's address space",
-        "record 0 P.APL 42 program 52"}},
       {"a header cut short",
        bytes{0x60, 0x1B, 0, 0},
-       0x206000,
        {"fault 0 converted program shorter than its 36-byte header", "record 0 P.APL 4"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(walk(record("P.APL", 1, c.body), 7, c.start).events, c.events) << c.what;
+    EXPECT_EQ(walk(record("P.APL", 1, c.body), 7).events, c.events) << c.what;
+  }
+}
+
+// The writer's own rules decide what a record is: a program only by its
+// name and magic, a record only by its tag, whatever its first byte.
+TEST(RecordWalk, WhatARecordIsFollowsTheWriter) {
+  const bytes branch = concat({bytes{0x60, 0x1B}, to_bytes("hello")});
+  const struct {
+    const char* what;
+    bytes image;
+    std::vector<std::string> events;
+    std::uint64_t tail;
+  } cases[] = {
+      {"a plain file that begins 60 1B", record("DATA.BIN", 1, branch), {"record 0 DATA.BIN 7"}, 0},
+      {"a program's name in any case",
+       record("p.aPl", 1, converted(0x206044)),
+       {"record 0 p.aPl 42 program 2121796"},
+       0},
+      {"a name that begins with FF",
+       concat({record("\xFFx.bin", 1, to_bytes("ab")), record("b", 1, {}), bytes(40, 0xFF)}),
+       {"record 0 \xFFx.bin 2", "record 34 b 0"},
+       40},
+      {"FF bytes shorter than a header", concat({record("b", 1, {}), bytes(5, 0xFF)}),
+       {"record 0 b 0"}, 5},
+      {"FF then other bytes behind the records",
+       concat({record("b", 1, {}), bytes{0xFF, 0xFF, 0x00}}),
+       {"record 0 b 0", "fault 34 not erased: bytes behind the last record that are not FF"},
+       2},
+  };
+  for (const auto& c : cases) {
+    const walked w = walk(c.image, 3);
+    EXPECT_EQ(w.events, c.events) << c.what;
+    EXPECT_EQ(w.totals.erased_tail, c.tail) << c.what;
   }
 }
 

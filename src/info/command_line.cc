@@ -1,0 +1,89 @@
+#include "info/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "info/chip_size.h"
+#include "info/info_messages.h"
+#include "info/info_run.h"
+
+namespace brenlo::info {
+
+std::optional<std::uint32_t> read_hex_number(const std::string& text) {
+  std::size_t at = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? 2 : 0;
+  if (at == text.size()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    value = value * 16 + digit;
+    if (value > 0xFFFFFFFF) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  CLI::App app{"", "brenlo-info"};
+  app.set_help_flag();  // the help text is brenlo-info's own (info_messages.h)
+  info_options options;
+  std::string address;
+  std::string chip;
+  bool help = false;
+  bool version = false;
+  app.add_option("FILE", options.inputs);
+  app.add_option("--upper", options.upper);
+  app.add_option("--lower", options.lower);
+  app.add_option("-a,--address", address);
+  app.add_option("--chip", chip);
+  app.add_option("--against", options.against)->expected(1, -1);
+  app.add_option("-x,--extract", options.extract_folder);
+  app.add_flag("--force", options.force);
+  app.add_flag("--json", options.json);
+  app.add_flag("-q,--quiet", options.quiet);
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+
+  const auto usage_error = [err](const char* pattern, const std::string& word) {
+    std::fprintf(err, pattern, word.c_str());
+    std::fprintf(err, "%s", info_msg::usage);
+    return status_trouble;
+  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return usage_error(info_msg::error_line, e.what());
+  }
+  if (help) {
+    std::fprintf(out, "%s", info_msg::help);
+    return status_sound;
+  }
+  if (version) {
+    std::fprintf(out, info_msg::version, BRENLO_VERSION);
+    return status_sound;
+  }
+  if (app.count("--address") > 0) {
+    options.start_address = read_hex_number(address);
+    if (!options.start_address) return usage_error(info_msg::bad_address, address);
+  }
+  if (app.count("--chip") > 0) {
+    options.chip_size = read_chip_size(chip);
+    if (!options.chip_size) return usage_error(info_msg::bad_chip, chip);
+  }
+  if (options.force && options.extract_folder.empty()) {
+    return usage_error("%s", info_msg::force_without_extract);
+  }
+  return run_info(options, out, err);
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,109 @@
+#include "info/json_printer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "info/format.h"
+#include "info/info_messages.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// Members in the order the manual page gives them.
+using json = nlohmann::ordered_json;
+
+json segment(std::uint32_t base, std::uint32_t length) {
+  return {{"base", base}, {"length", length}};
+}
+
+json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
+  json all = json::array();
+  for (const auto& [offset, what] : list) all.push_back({{"offset", offset}, {"what", json_text(what)}});
+  return all;
+}
+
+const char* start_source_name(start_source source) {
+  switch (source) {
+    case start_source::given:
+      return "given";
+    case start_source::program:
+      return "program";
+    case start_source::assumed:
+      break;
+  }
+  return "assumed";
+}
+
+}  // namespace
+
+std::string json_text(const std::string& bytes) {
+  std::string out;
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+void json_printer::begin(std::uint32_t start) {
+  std::fprintf(out_, info_msg::json_head, number(start));
+}
+
+void json_printer::record(const record_info& record, std::uint32_t address) {
+  json r = {{"offset", record.offset},
+            {"address", address},
+            {"name", json_text(record.name)},
+            {"time", record.time == no_time ? json(nullptr)
+                                            : json(static_cast<std::int32_t>(record.time))},
+            {"size", record.size},
+            {"kind", record.is_program ? "program" : "file"}};
+  if (record.is_program) {
+    const program_info& p = record.program;
+    r["text"] = segment(p.text_base, p.text_length);
+    r["data"] = segment(p.data_base, p.data_length);
+    r["bss"] = segment(p.bss_base, p.bss_length);
+  }
+  std::fprintf(out_, info_msg::json_record, records_ == 0 ? "" : ", ", r.dump().c_str());
+  ++records_;
+}
+
+void json_printer::fault(std::uint64_t offset, const std::string& what) {
+  faults_.emplace_back(offset, what);
+}
+
+void json_printer::warning(std::uint64_t offset, const std::string& what) {
+  warnings_.emplace_back(offset, what);
+}
+
+void json_printer::finish(const summary& facts) {
+  json rest = {{"start_from", start_source_name(facts.start_from)},
+               {"start_program", facts.start_from == start_source::program
+                                     ? json(json_text(facts.start_program))
+                                     : json(nullptr)},
+               {"end", facts.end},
+               {"image_bytes", facts.image_bytes},
+               {"erased_tail", facts.erased_tail},
+               {"inputs", json::array()},
+               {"unreadable", json::array()},
+               {"faults", notes(faults_)},
+               {"warnings", notes(warnings_)}};
+  for (const input_summary& input : facts.inputs) {
+    rest["inputs"].push_back({{"file", json_text(input.path)},
+                              {"bytes", input.sums.bytes},
+                              {"sum16", input.sums.sum16},
+                              {"crc32", input.sums.crc32}});
+  }
+  for (const std::string& path : facts.unreadable) rest["unreadable"].push_back(json_text(path));
+  if (facts.chip) {
+    const chip_fit& c = *facts.chip;
+    rest["chip"] = {{"size", c.size}, {"used", c.used}, {"free", c.free}, {"too_many", c.too_many}};
+  }
+  std::fprintf(out_, info_msg::json_rest, rest.dump().substr(1).c_str());
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,53 @@
+#include "info/printer.h"
+
+namespace brenlo::info {
+
+bool listing_feed::flowing() {
+  if (!addresses_.known()) return false;
+  if (!begun_) {
+    out_.begin(addresses_.start());
+    begun_ = true;
+  }
+  for (const event& e : waiting_) print(e);
+  waiting_.clear();
+  return true;
+}
+
+void listing_feed::print(const event& e) {
+  switch (e.kind) {
+    case event::record:
+      out_.record(e.info, addresses_.start() + static_cast<std::uint32_t>(e.info.offset));
+      break;
+    case event::fault:
+      out_.fault(e.offset, e.what);
+      break;
+    case event::warning:
+      out_.warning(e.offset, e.what);
+      break;
+  }
+}
+
+void listing_feed::take(const event& e) {
+  if (flowing()) {
+    print(e);
+  } else {
+    waiting_.push_back(e);
+  }
+}
+
+void listing_feed::record_ended(const record_info& record) { take({event::record, record, 0, {}}); }
+
+void listing_feed::fault(std::uint64_t offset, const std::string& what) {
+  take({event::fault, {}, offset, what});
+}
+
+void listing_feed::warning(std::uint64_t offset, const std::string& what) {
+  take({event::warning, {}, offset, what});
+}
+
+void listing_feed::finish(const summary& facts) {
+  flowing();
+  out_.finish(facts);
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,29 @@
+#pragma once
+// The listing as text: a line per record, the fault and warning lines as
+// they come, the summary. With quiet, only the fault lines.
+
+#include <cstdio>
+
+#include "info/printer.h"
+
+namespace brenlo::info {
+
+class text_printer : public printer {
+ public:
+  text_printer(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+
+  void begin(std::uint32_t start) override;
+  void record(const record_info& record, std::uint32_t address) override;
+  void fault(std::uint64_t offset, const std::string& what) override;
+  void warning(std::uint64_t offset, const std::string& what) override;
+  void finish(const summary& facts) override;
+
+ private:
+  std::FILE* out_;
+  bool quiet_;
+};
+
+// The record's time as local time in ISO 8601, "-" for none.
+std::string local_time(std::uint32_t field);
+
+}  // namespace brenlo::info
