@@ -70,9 +70,16 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
     if (*start != '\0') args.insert(args.begin(), {"-f", start});
     const std::string end = pack(args);
     const std::string image = *start == '\0' ? "ZKFILE.ABS" : "ZKFLASH.ABS";
+    // The start is read off the program; -a gives the same.
     std::vector<std::string> info_args{image};
-    if (*start != '\0') info_args.insert(info_args.begin(), {"-a", start});
     const json j = info_json(info_args);
+    EXPECT_EQ(j["start_from"], "program");
+    EXPECT_EQ(j["start_program"], "BLINK.APL");
+    json given = info_json({"-a", *start == '\0' ? "206000" : start, image});
+    EXPECT_EQ(given["start_from"], "given");
+    given["start_from"] = "program";
+    given["start_program"] = "BLINK.APL";
+    EXPECT_EQ(j, given);
     const std::uint32_t base = *start == '\0' ? 0x206000 : 0x400000;
     EXPECT_EQ(hex(j["end"]), end) << image;
     EXPECT_EQ(j["start"], base);
@@ -109,13 +116,17 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
   EXPECT_EQ(text.status, 0);
   std::smatch m;
   const std::regex line(
-      "       0    206000  2023-11-14T(\\d\\d):13:20([+-])(\\d\\d):00       9  odd.bin");
+      "           0         206000  2023-11-14T(\\d\\d):13:20([+-])(\\d\\d):00           9  odd.bin");
   ASSERT_TRUE(std::regex_search(text.out, m, line)) << text.out;
   const int offset = (m[2] == "-" ? -1 : 1) * std::stoi(m[3]);
   EXPECT_EQ(std::stoi(m[1]) - offset, 22) << m[0];
-  EXPECT_NE(text.out.find("text 2061ba+30  data 800+18  bss 818+20"), std::string::npos)
+  EXPECT_NE(text.out.find("text 2061ba, 48 bytes  data 800, 24 bytes  bss 818, 32 bytes"),
+            std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find(console("end address  206202\n")), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(console("start address  206000 (from the text base of BLINK.APL)\n"
+                                  "end address    206202\n")),
+            std::string::npos)
+      << text.out;
 }
 
 TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
@@ -189,7 +200,7 @@ TEST_F(Info, DamageGivesItsFaultLineAndStatusOne) {
 TEST_F(Info, ProgramMadeForAnotherAddressIsNamedWithThatAddress) {
   fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
   brenlo({"-f", "400000", "BLINK.APL"});
-  const tool_result r = info({"-q", "ZKFLASH.ABS"});
+  const tool_result r = info({"-q", "-a", "206000", "ZKFLASH.ABS"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, console("0: converted program: text base 400044 is not the record's address + "
                            "68 (206044): the image was made for start address 400000\n"));
@@ -224,7 +235,7 @@ TEST_F(Info, ChipSizeFitsExactlyOrByOneByteTooFew) {
   file("a.bin", pattern_bytes(2016, 5));  // one record of 2,048 bytes: 1,024 a lane
   pack({"a.bin"});
   const json fits = info_json({"--chip", "1K", "ZKFILE.ABS"});
-  EXPECT_EQ(fits["chip"], (json{{"size", 1024}, {"used", 1024}, {"free", 0}}));
+  EXPECT_EQ(fits["chip"], (json{{"size", 1024}, {"used", 1024}, {"free", 0}, {"too_many", 0}}));
   EXPECT_TRUE(fits["faults"].empty());
   const tool_result over = info({"-q", "--chip", "1023", "ZKFILE.ABS"});
   EXPECT_EQ(over.status, 1);
@@ -241,8 +252,7 @@ TEST_F(Info, ExtractedFilesPackToTheSameImage) {
   dir.make_folder("out1");
   dir.make_folder("out2");
   run_tool(dir / "out1", {"../one/*"});
-  EXPECT_EQ(run_info_tool(dir.path(), {"-x", "two", "out1/ZKFILE.ABS"}).status, 2);  // no folder
-  dir.make_folder("two");
+  // The folder is made.
   EXPECT_EQ(run_info_tool(dir.path(), {"-q", "-x", "two", "out1/ZKFILE.ABS"}).status, 0);
   run_tool(dir / "out2", {"../two/*"});
   EXPECT_EQ(dir.read("out2/ZKFILE.ABS"), dir.read("out1/ZKFILE.ABS"));
@@ -262,9 +272,6 @@ TEST_F(Info, ExtractionNeverWritesOutsideItsFolder) {
        record("a\\b", known_time, to_bytes("bs")), record("c:d", known_time, to_bytes("colon")),
        record("good.bin", known_time, to_bytes("fine"))});
   dir.write("in/HOSTILE.ABS", image);
-  const tool_result r = run_info_tool(dir.path(), {"-q", "-x", "in/sub", "in/HOSTILE.ABS"});
-  EXPECT_EQ(r.status, 2);  // in/sub does not exist: good.bin cannot be written
-  dir.make_folder("in/sub");
   const tool_result refused = run_info_tool(dir.path(), {"-q", "-x", "in/sub", "in/HOSTILE.ABS"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, console("0: record ..: not extracted: the name is . or ..\n"
