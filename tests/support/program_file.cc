@@ -72,4 +72,17 @@ bytes program_file::build() const {
   return file;
 }
 
+bytes converted_program(std::uint32_t text_base, std::uint32_t t, std::uint32_t d) {
+  bytes b(36 + t + d, 0x4E);
+  b[0] = 0x60;
+  b[1] = 0x1B;
+  put_be32(b, 2, t);
+  put_be32(b, 6, d);
+  put_be32(b, 10, 8);
+  put_be32(b, 22, text_base);
+  put_be32(b, 28, 0x800);
+  put_be32(b, 32, 0x800 + d);
+  return b;
+}
+
 }  // namespace brenlo::test

@@ -42,6 +42,11 @@ struct program_file {
 // 0x1200, fixed up by the stream 4, 1, 6, 0.
 program_file worked_example();
 
+// A converted program's record body as brenlo stores it: the 0x601B header
+// for text of t and data of d bytes, the text at text_base, then t + d
+// bytes of 4E.
+bytes converted_program(std::uint32_t text_base, std::uint32_t t = 4, std::uint32_t d = 2);
+
 void put_be32(bytes& b, std::size_t at, std::uint32_t v);
 std::uint32_t get_be32(const bytes& b, std::size_t at);
 bytes symbol_entry(const symbol& s);

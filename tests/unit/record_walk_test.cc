@@ -53,19 +53,7 @@ walked walk(const bytes& image, std::size_t chunk) {
   return {c.events, c.body, w.totals()};
 }
 
-// A converted program's body as brenlo stores it at the address given.
-bytes converted(std::uint32_t text_base, std::uint32_t t = 4, std::uint32_t d = 2) {
-  bytes b(36 + t + d, 0x4E);
-  b[0] = 0x60;
-  b[1] = 0x1B;
-  test::put_be32(b, 2, t);
-  test::put_be32(b, 6, d);
-  test::put_be32(b, 10, 8);
-  test::put_be32(b, 22, text_base);
-  test::put_be32(b, 28, 0x800);
-  test::put_be32(b, 32, 0x800 + d);
-  return b;
-}
+bytes converted(std::uint32_t text_base) { return test::converted_program(text_base); }
 
 TEST(RecordWalk, BlocksOfAnySizeGiveTheSameWalk) {
   const bytes image = concat({record("a.bin", 1, to_bytes("abc"), 0x55),

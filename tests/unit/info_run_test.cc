@@ -1,0 +1,334 @@
+// brenlo-info's run in-process: what it prints on either stream and the
+// status it gives, for inputs a user meets.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "info/command_line.h"
+#include "support/program_file.h"
+#include "support/scratch_folder.h"
+#include "support/tool_case.h"
+
+namespace brenlo::info {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using test::bytes;
+using test::concat;
+using test::record;
+using test::to_bytes;
+
+struct answer {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string contents(const fs::path& path) {
+  std::string all;
+  if (std::FILE* f = std::fopen(path.string().c_str(), "rb")) {
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) all.append(chunk, n);
+    std::fclose(f);
+  }
+  return all;
+}
+
+// The even and odd bytes of an image, each padded with FF to size bytes.
+std::pair<bytes, bytes> lanes_of(const bytes& image, std::size_t size = 0) {
+  bytes upper, lower;
+  for (std::size_t k = 0; k < image.size(); ++k) (k % 2 == 0 ? upper : lower).push_back(image[k]);
+  if (upper.size() < size) upper.resize(size, 0xFF);
+  if (lower.size() < size) lower.resize(size, 0xFF);
+  return {upper, lower};
+}
+
+class InfoRun : public testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::string write(const std::string& name, const bytes& content) const {
+    return dir.write(name, content).string();
+  }
+
+  // Runs with the streams as files of the case's folder; out_stream, when
+  // given, takes the place of standard output.
+  answer run(const std::vector<std::string>& args, std::FILE* out_stream = nullptr) const {
+    std::vector<const char*> argv{"brenlo-info"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::FILE* out = out_stream != nullptr ? out_stream : std::fopen(path("out.txt").c_str(), "wb");
+    std::FILE* err = std::fopen(path("err.txt").c_str(), "wb");
+    answer a;
+    a.status = info_main(static_cast<int>(argv.size()), argv.data(), out, err);
+    if (out_stream == nullptr) std::fclose(out);
+    std::fclose(err);
+    if (out_stream == nullptr) a.out = contents(dir / "out.txt");
+    a.err = contents(dir / "err.txt");
+    return a;
+  }
+
+  json run_json(std::vector<std::string> args) const {
+    args.insert(args.begin(), "--json");
+    return json::parse(run(args).out);
+  }
+
+  test::scratch_folder dir;
+};
+
+TEST_F(InfoRun, InputsThatCannotBeReadGetNoListing) {
+  dir.make_folder("folder.ABS");
+  const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
+  const std::string folder = path("folder.ABS");
+  const std::string missing = path("missing.ABS");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{folder}, "brenlo-info: " + folder + ": cannot read it\n"},
+      {{"--json", folder}, "brenlo-info: " + folder + ": cannot read it\n"},
+      {{missing}, "brenlo-info: " + missing + ": cannot read it\n"},
+      {{image, "--upper", folder, "--lower", image}, "brenlo-info: " + folder + ": cannot read it\n"},
+      {{image, "--against", missing}, "brenlo-info: " + missing + ": cannot read it\n"},
+      {{image, "--against", path("*.xyz")}, "brenlo-info: " + path("*.xyz") + ": no file matches it\n"},
+  };
+  for (const auto& c : cases) {
+    const answer a = run(c.args);
+    EXPECT_EQ(a.status, 2) << c.args[0];
+    EXPECT_EQ(a.out, "") << c.args[0];
+    EXPECT_EQ(a.err, c.err) << c.args[0];
+  }
+}
+
+TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
+  const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
+  const struct {
+    std::vector<std::string> args;
+    const char* first_line;
+  } cases[] = {
+      {{"-a", "zz", image}, "brenlo-info: -a zz: a hex number from 0 to ffffffff, with or without 0x"},
+      {{"-a", "100000000", image}, "brenlo-info: -a 100000000: a hex number"},
+      {{"-a", "-1", image}, "brenlo-info: -a -1: a hex number"},
+      {{"-a", "0x", image}, "brenlo-info: -a 0x: a hex number"},
+      {{"--force", image}, "brenlo-info: --force needs -x DIR"},
+      {{"--chip", "27C011", image}, "brenlo-info: --chip 27C011: a size in bytes"},
+      {{path("B.UPR")}, "brenlo-info: give an image, its two lanes"},
+      {{image, image}, "brenlo-info: give an image, its two lanes"},
+      {{}, "brenlo-info: give an image, its two lanes"},
+      {{"--bogus", image}, "brenlo-info: "},
+  };
+  for (const auto& c : cases) {
+    const answer a = run(c.args);
+    EXPECT_EQ(a.status, 2) << c.first_line;
+    EXPECT_EQ(a.out, "") << c.first_line;
+    EXPECT_EQ(a.err.rfind(c.first_line, 0), 0u) << a.err;
+    EXPECT_NE(a.err.find("\nusage: brenlo-info "), std::string::npos) << a.err;
+  }
+  const answer help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* shown : {"  -a, --address HEX", "--chip SIZE", "-x, --extract DIR", "FILE...",
+                            "--upper FILE", "Example: brenlo-info"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(help.out.find("REQUIRED"), std::string::npos);
+}
+
+TEST_F(InfoRun, AddressesAreTakenAsWritten) {
+  const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
+  for (const auto& [text, value] : {std::pair<const char*, std::uint32_t>{"ffff0d00", 0xFFFF0D00},
+                                    {"0x400000", 0x400000},
+                                    {"0XfFfFfFfF", 0xFFFFFFFF},
+                                    {"0", 0}}) {
+    const json j = run_json({"-a", text, image});
+    EXPECT_EQ(j["start"], value) << text;
+    EXPECT_EQ(j["start_from"], "given") << text;
+  }
+}
+
+TEST_F(InfoRun, BlankChipsAndEmptyImagesAreNoImage) {
+  const bytes blank(4096, 0xFF);
+  const auto [upper, lower] = lanes_of(blank);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"an empty file", {write("EMPTY.ABS", {})}},
+      {"an erased image", {write("BLANK.ABS", blank)}},
+      {"blank lanes", {write("B.UPR", upper), write("B.LWR", lower)}},
+  };
+  for (const auto& c : cases) {
+    const answer a = run(c.args);
+    EXPECT_EQ(a.status, 1) << c.what;
+    EXPECT_NE(a.out.find("\n0: no records: the image is empty, or the chips are blank\n"),
+              std::string::npos)
+        << c.what << ": " << a.out;
+  }
+}
+
+TEST_F(InfoRun, StartAddressComesFromTheFirstProgram) {
+  const bytes plain = record("a.bin", 1, to_bytes("abcd"));  // 36 bytes
+  const bytes flash = concat({plain, record("P.APL", 1, test::converted_program(0x400000 + 36 + 68))});
+  const bytes other = concat({flash, record("Q.APL", 1, test::converted_program(0x500000 + 110 + 68))});
+  const std::string flash_image = write("FLASH.ABS", flash);
+
+  const json j = run_json({flash_image});
+  EXPECT_EQ(j["start"], 0x400000);
+  EXPECT_EQ(j["start_from"], "program");
+  EXPECT_EQ(j["start_program"], "P.APL");
+  EXPECT_EQ(j["records"][0]["address"], 0x400000);
+  EXPECT_EQ(j["records"][1]["address"], 0x400000 + 36);
+  EXPECT_EQ(j["end"], 0x400000 + 110);
+  EXPECT_TRUE(j["faults"].empty()) << j["faults"];
+  const answer text = run({flash_image});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("           0         400000  "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("start address  400000 (from the text base of P.APL)\n"),
+            std::string::npos);
+
+  const answer disagree = run({"-q", write("OTHER.ABS", other)});
+  EXPECT_EQ(disagree.status, 1);
+  EXPECT_EQ(disagree.out, "6e: converted program: text base 5000b2 puts the start address at "
+                          "500000, but P.APL put it at 400000\n");
+
+  const json assumed = run_json({write("PLAIN.ABS", plain)});
+  EXPECT_EQ(assumed["start"], 0x206000);
+  EXPECT_EQ(assumed["start_from"], "assumed");
+  EXPECT_TRUE(assumed["start_program"].is_null());
+  EXPECT_NE(run({path("PLAIN.ABS")}).out.find(
+                "start address  206000 (assumed: no converted program, no -a)\n"),
+            std::string::npos);
+}
+
+TEST_F(InfoRun, RecordsPastTheAddressSpaceAreSaidOnce) {
+  const std::string image = write("A.ABS", concat({record("a", 1, to_bytes("ab")),
+                                                   record("b", 1, to_bytes("cd")),
+                                                   record("c", 1, to_bytes("ef"))}));
+  const answer a = run({"-a", "ffffd0", image});
+  EXPECT_EQ(a.status, 0);
+  EXPECT_NE(a.out.find("\n22: warning: record at fffff2 reaches past ffffff, the end of the "
+                       "68000's address space (2 records do)\n"),
+            std::string::npos)
+      << a.out;
+  EXPECT_EQ(a.out.find("warning", a.out.find("warning") + 1), std::string::npos) << a.out;
+}
+
+TEST_F(InfoRun, LanesMustFitTheChipAndBeNoLongerThanIt) {
+  const bytes image = record("a", 1, bytes(2016, 7));  // 1,024 bytes a lane
+  const auto [upper, lower] = lanes_of(image, 131072);
+  const std::string image_path = write("A.ABS", image);
+  const std::string upper_path = write("even.bin", upper);
+  const std::string lower_path = write("odd.bin", lower);
+  const answer a =
+      run({"-q", "--chip", "27C512", image_path, "--upper", upper_path, "--lower", lower_path});
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.out, "20000: " + upper_path +
+                       " holds 131072 bytes; the chip holds 65536: the wrong part given, or read "
+                       "with the wrong size\n"
+                       "20000: " +
+                       lower_path +
+                       " holds 131072 bytes; the chip holds 65536: the wrong part given, or read "
+                       "with the wrong size\n");
+  EXPECT_EQ(run({"-q", "--chip", "27C010", image_path, "--upper", upper_path, "--lower", lower_path})
+                .status,
+            0);
+  const answer over = run({"--chip", "1000", image_path});
+  EXPECT_EQ(over.status, 1);
+  EXPECT_NE(over.out.find("chip           1000 bytes each: 1024 used, 24 too many\n"),
+            std::string::npos)
+      << over.out;
+}
+
+TEST_F(InfoRun, JsonIsWholeWhateverTheBytes) {
+  // Latin-1 bytes that are no UTF-8, in a name and in a fault that names it.
+  const std::string image = write("A.ABS", record("\xE9t\xFF.bin", 1, to_bytes("ab")));
+  const std::string source = write("source.bin", to_bytes("xy"));
+  const answer a = run({"--json", image, "--against", source});
+  EXPECT_EQ(a.status, 1);
+  json j;
+  ASSERT_NO_THROW(j = json::parse(a.out)) << a.out;
+  EXPECT_EQ(j["records"][0]["name"], "\xC3\xA9t\xC3\xBF.bin");
+  EXPECT_EQ(j["faults"][0]["what"],
+            "record \xC3\xA9t\xC3\xBF.bin: none of the given files accounts for it");
+  EXPECT_TRUE(j["unreadable"].empty());
+}
+
+TEST_F(InfoRun, StandardOutputThatCannotBeWrittenIsTrouble) {
+  const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
+  // A stream open for reading only: every write to it fails.
+  std::FILE* read_only = std::fopen(image.c_str(), "rb");
+  ASSERT_NE(read_only, nullptr);
+  const answer a = run({"--json", image}, read_only);
+  std::fclose(read_only);
+  EXPECT_EQ(a.status, 2);
+  EXPECT_EQ(a.err, "brenlo-info: standard output: cannot write it\n");
+}
+
+TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {
+  const bytes image = concat({record("a", 1, to_bytes("abc")), record("b", 1, to_bytes("de"))});
+  const auto [upper, lower] = lanes_of(image, 100);
+  const std::string image_path = write("A.ABS", image);
+  const std::string upper_path = write("U12.BIN", upper);
+  const std::string lower_path = write("U13.BIN", lower);
+  EXPECT_EQ(run({"-q", image_path, "--upper", upper_path, "--lower", lower_path}).status, 0);
+  EXPECT_EQ(run({"-q", "--upper", upper_path, "--lower", lower_path}).status, 0);
+  // Swapped: the lanes differ from the image.
+  EXPECT_EQ(run({"-q", image_path, "--upper", lower_path, "--lower", upper_path}).out,
+            "0: the lanes differ from the image\n");
+
+  ASSERT_NE(std::freopen(image_path.c_str(), "rb", stdin), nullptr);
+  const json j = run_json({"-", "--upper", upper_path, "--lower", lower_path});
+  EXPECT_EQ(j["records"].size(), 2u);
+  EXPECT_EQ(j["inputs"][0]["file"], "-");
+  EXPECT_EQ(j["inputs"][0]["bytes"], image.size());
+  EXPECT_TRUE(j["faults"].empty()) << j["faults"];
+}
+
+TEST_F(InfoRun, AgainstExpandsItsWordsAsBrenloDoes) {
+  const std::string image = write("A.ABS", concat({record("one.BIN", 1, to_bytes("1111")),
+                                                   record("two.bin", 1, to_bytes("22"))}));
+  dir.write("src/one.BIN", to_bytes("1111"));
+  dir.write("src/two.bin", to_bytes("22"));
+  dir.make_folder("src/folder.bin");  // a folder is no source
+  EXPECT_EQ(run({"-q", image, "--against", path("src/*.bin")}).status, 0);
+  EXPECT_EQ(run({"-q", image, "--against", path("src/T*")}).out,
+            "0: record one.BIN: none of the given files accounts for it\n");
+}
+
+TEST_F(InfoRun, ExtractionWritesEachNameOnceAndNoDamagedRecord) {
+  bytes bad_program = test::converted_program(0x206044 + 0x48);
+  test::put_be32(bad_program, 2, 5);  // 36 + 5 + 2 is not its size
+  const std::string image =
+      write("A.ABS", concat({record("a.bin", 1, to_bytes("first")),
+                             record("A.BIN", 1, to_bytes("second")),
+                             record("abcdefghijklmnopqrst", 1, to_bytes("no NUL")),
+                             record("P.APL", 1, bad_program)}));
+  for (const bool force : {false, true}) {
+    std::vector<std::string> args{"-q", "-x", path("out/deep"), image};
+    if (force) args.insert(args.begin(), "--force");
+    fs::remove_all(dir / "out");
+    const answer a = run(args);
+    EXPECT_EQ(a.status, 1) << force;
+    EXPECT_EQ(a.out,
+              "26: record A.BIN: not extracted: the record a.bin at 0 has the same name\n"
+              "4c: name field without a NUL in its 20 bytes\n"
+              "4c: record abcdefghijklmnopqrst: not extracted: the record is damaged\n"
+              "72: converted program: 36 + text 5 + data 2 bytes is not its size 42\n"
+              "72: record P.APL: not extracted: the record is damaged\n")
+        << force;
+    EXPECT_EQ(dir.read("out/deep/a.bin"), to_bytes("first"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out/deep"), fs::directory_iterator()), 1);
+  }
+  dir.write("file", to_bytes("in the way"));
+  const answer blocked = run({"-x", path("file/sub"), image});
+  EXPECT_EQ(blocked.status, 2);
+  EXPECT_EQ(blocked.out, "");
+  EXPECT_EQ(blocked.err, "brenlo-info: " + path("file/sub") + ": cannot make the folder\n");
+}
+
+}  // namespace
+}  // namespace brenlo::info
