@@ -108,8 +108,21 @@ def main():
         "cut": b"\x02" + start + rec("a.bin", b"abcdef")[:-3],
         "no-time": b"\x11" + start + rec("t", b"", time=-1),
     }
+    walks["name-begins-ff"] = b"\x09" + start + rec("\xffx.bin", b"ab").replace(b"\xc3\xbf", b"\xff")
+    walks["flash-no-start"] = b"\x06" + b"\0\0\0\0" + rec("a.bin", b"ab") + rec("P.APL", converted)
     for name, content in walks.items():
         write("walk", name, content)
+
+    # The round trip: byte 0 the number of files, then for each: its name's
+    # length and bytes, whether ".APL" follows (byte % 3 == 0), its body's
+    # length in longwords and the body.
+    round_trips = {
+        "plain": bytes([1, 5]) + b"a.bin" + bytes([1, 2]) + b"12345678",
+        "program": bytes([1, 1]) + b"p" + bytes([0, 2]) + b"\x4e\x75\x4e\x75\x00\x01\x02\x03",
+        "ff-name": bytes([2, 2]) + b"\xffx" + bytes([1, 1]) + b"abcd" + bytes([3]) + b"\x60\x1bz" + bytes([1, 1]) + b"\x60\x1b\x00\x00",
+    }
+    for name, content in round_trips.items():
+        write("round_trip", name, content)
 
 
 if __name__ == "__main__":

@@ -129,6 +129,26 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
       << text.out;
 }
 
+// Whatever brenlo packs reads back sound: a plain file that begins like a
+// program (60 1B is also a 68000 bra.s), and a name that begins with FF.
+TEST_F(Info, WhatBrenloPacksReadsBackSound) {
+  file("DATA.BIN", concat({bytes{0x60, 0x1B}, to_bytes("hello, world")}));
+  std::vector<std::string> names{"DATA.BIN"};
+  // Windows takes such a name in its code page and would store other bytes.
+  if (!backslash_separates_folders) {
+    file("\xFFx.bin", "after FF");
+    names.push_back("\xFFx.bin");
+  }
+  pack(names);
+  const json j = info_json({"ZKFILE.ABS"});
+  EXPECT_TRUE(j["faults"].empty()) << j["faults"];
+  ASSERT_EQ(j["records"].size(), names.size());
+  EXPECT_EQ(j["records"][0]["kind"], "file");
+  EXPECT_EQ(j["records"][0]["size"], 14);
+  if (names.size() > 1) EXPECT_EQ(j["records"][1]["name"], "\xC3\xBFx.bin");
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS"}).status, 0);
+}
+
 TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
   file("a.bin", pattern_bytes(1001, 3));
   file("b.bin", pattern_bytes(70000, 4));

@@ -1,0 +1,21 @@
+// Files of any names and bytes, plain and programs, packed by brenlo's
+// writer, walk back with no fault and as written (tests/support/round_trip.h).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "fuzz_support.h"
+#include "support/round_trip.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  brenlo::fuzz::enter_work_folder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string problem =
+      brenlo::test::round_trip(data, size, std::filesystem::current_path(), false);
+  brenlo::fuzz::require(problem.empty(), problem.c_str());
+  return 0;
+}

@@ -1,0 +1,155 @@
+#include "support/round_trip.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "brenlo/run_settings.h"
+#include "image/output_set.h"
+#include "image/record_writer.h"
+#include "info/record_walk.h"
+#include "names/path_names.h"
+
+namespace brenlo::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct packed_file {
+  std::string name;
+  std::vector<unsigned char> body;  // the record's body as brenlo stores it
+  bool program = false;
+};
+
+// Bytes that no name may hold: NUL, and brenlo's separators, which cut a
+// record's name short. Windows refuses more.
+bool allowed_in_name(unsigned char c, bool windows_names) {
+  if (c == 0 || c == '/' || c == '\\' || c == ':') return false;
+  if (!windows_names) return true;
+  return c >= 0x20 && c < 0x7F && std::strchr("<>\"|?* .", c) == nullptr;
+}
+
+// Takes bytes from the front of the input.
+struct reader {
+  const unsigned char* data;
+  std::size_t left;
+  unsigned char next() {
+    if (left == 0) return 0;
+    --left;
+    return *data++;
+  }
+};
+
+std::vector<unsigned char> program_file(const std::vector<unsigned char>& text,
+                                        const std::vector<unsigned char>& data) {
+  // GEMDOS layout, no symbols and nothing behind the data: no fix-ups.
+  std::vector<unsigned char> file(28, 0);
+  file[0] = 0x60;
+  file[1] = 0x1A;
+  const auto put = [&file](std::size_t at, std::size_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  };
+  put(2, text.size());
+  put(6, data.size());
+  file.insert(file.end(), text.begin(), text.end());
+  file.insert(file.end(), data.begin(), data.end());
+  return file;
+}
+
+struct collector : info::walk_listener {
+  std::vector<packed_file> records;
+  std::string faults;
+  void record_started(const info::record_info& r) override { records.push_back({r.name, {}, false}); }
+  void record_body(const info::record_info&, const unsigned char* bytes, std::size_t n) override {
+    records.back().body.insert(records.back().body.end(), bytes, bytes + n);
+  }
+  void record_ended(const info::record_info& r) override { records.back().program = r.is_program; }
+  void fault(std::uint64_t offset, const std::string& what) override {
+    faults += std::to_string(offset) + ": " + what + "; ";
+  }
+};
+
+}  // namespace
+
+std::string round_trip(const unsigned char* data, std::size_t size, const fs::path& folder,
+                       bool windows_names) {
+  reader in{data, size};
+  const fs::path sources = folder / "in";
+  fs::remove_all(sources);
+  fs::create_directories(sources);
+  std::vector<packed_file> files;
+  std::vector<std::string> paths;
+  for (int count = in.next() % 6; count > 0 && in.left > 0; --count) {
+    packed_file f;
+    const std::size_t length = 1 + in.next() % record_name_max;
+    for (std::size_t i = 0; i < length; ++i) {
+      const unsigned char c = in.next();
+      if (allowed_in_name(c, windows_names)) f.name += static_cast<char>(c);
+    }
+    if (in.next() % 3 == 0) f.name += ".APL";
+    if (f.name.empty() || f.name.size() > record_name_max || f.name == "." || f.name == "..") {
+      continue;
+    }
+    // Names the file system would take for one.
+    bool taken = false;
+    for (const packed_file& other : files) taken = taken || equal_ignoring_case(other.name.c_str(), f.name.c_str());
+    if (taken) continue;
+    const std::size_t body_length = in.next() * 4u;
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i < body_length; ++i) bytes.push_back(in.next());
+    // A program's text and data are stored behind the 36-byte header,
+    // which the walk checks.
+    f.body = bytes;
+    f.program = is_program_file(f.name.c_str());
+    const auto half = static_cast<std::ptrdiff_t>(body_length / 2);
+    const std::vector<unsigned char> file =
+        f.program ? program_file({bytes.begin(), bytes.begin() + half}, {bytes.begin() + half, bytes.end()})
+                  : bytes;
+    const fs::path path = sources / f.name;
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (out == nullptr) return "cannot make the file " + path.string();
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (std::fclose(out) != 0 || !written) return "cannot write the file " + path.string();
+    files.push_back(f);
+    paths.push_back(path.string());
+  }
+
+  const std::string image = (folder / "ZKFILE.ABS").string();
+  run_settings settings;
+  open_output(outputs.abs_file, image.c_str());
+  record_writer writer = start_image(settings);
+  for (const std::string& path : paths) write_record(&writer, path.c_str());
+  close_outputs();
+
+  collector walked;
+  info::record_walk walk(walked);
+  if (std::FILE* f = std::fopen(image.c_str(), "rb")) {
+    unsigned char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) walk.feed(block, n);
+    std::fclose(f);
+  }
+  walk.finish();
+  if (!walked.faults.empty()) return "faults: " + walked.faults;
+  if (walked.records.size() != files.size()) {
+    return std::to_string(files.size()) + " files gave " + std::to_string(walked.records.size()) +
+           " records";
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const packed_file& want = files[i];
+    const packed_file& got = walked.records[i];
+    if (got.name != want.name) return "record " + std::to_string(i) + " is named " + got.name;
+    if (got.program != want.program) return want.name + ": program or not, other than written";
+    if (want.program) {
+      if (got.body.size() != 36 + want.body.size() ||
+          !std::equal(want.body.begin(), want.body.end(), got.body.begin() + 36)) {
+        return want.name + ": other text and data than written";
+      }
+    } else if (got.body != want.body) {
+      return want.name + ": other bytes than written";
+    }
+  }
+  return {};
+}
+
+}  // namespace brenlo::test
