@@ -21,8 +21,8 @@ address_check::address_check(std::optional<std::uint32_t> given, walk_listener& 
 void address_check::record_ended(const record_info& record) {
   const std::uint64_t end = record.offset + record_length(record);
   if (record.is_program) {
-    const std::uint32_t made_for = record.program.text_base - record_text_offset -
-                                   static_cast<std::uint32_t>(record.offset);
+    const std::uint32_t made_for =
+        record.program.text_base - record_text_offset - static_cast<std::uint32_t>(record.offset);
     if (!known()) {
       start_ = made_for;
       source_ = start_source::program;
@@ -54,10 +54,9 @@ void address_check::finish() {
   for (const auto& [offset, end] : unplaced_) check_reach(offset, end);
   unplaced_.clear();
   if (records_past_ > 0) {
-    faults_.warning(first_past_,
-                    format(info_msg::past_address_space,
-                           number(start_ + static_cast<std::uint32_t>(first_past_)),
-                           number(records_past_)));
+    faults_.warning(first_past_, format(info_msg::past_address_space,
+                                        number(start_ + static_cast<std::uint32_t>(first_past_)),
+                                        number(records_past_)));
   }
 }
 

@@ -80,8 +80,7 @@ void against_check::record_started(const record_info& record) {
   if (!same_) note_unreadable(current_->path);
 }
 
-void against_check::record_body(const record_info&, const unsigned char* bytes,
-                                std::size_t count) {
+void against_check::record_body(const record_info&, const unsigned char* bytes, std::size_t count) {
   if (reading_ == nullptr || !same_) return;
   unsigned char expected[16384];
   while (count > 0 && same_) {

@@ -33,8 +33,8 @@ void extractor::record_started(const record_info& record) {
   }
   for (const written& w : written_) {
     if (equal_ignoring_case(w.name.c_str(), record.name)) {
-      faults_.fault(record.offset, format(info_msg::same_name, record.name, w.name.c_str(),
-                                          number(w.offset)));
+      faults_.fault(record.offset,
+                    format(info_msg::same_name, record.name, w.name.c_str(), number(w.offset)));
       return;
     }
   }

@@ -75,8 +75,7 @@ inline constexpr char warning_line[] = "%llx: warning: %s\n";
 inline constexpr char summary_records[] = "records        %llu\n";
 inline constexpr char summary_bytes[] = "image bytes    %llu\n";
 inline constexpr char summary_start_given[] = "start address  %llx (given)\n";
-inline constexpr char summary_start_program[] =
-    "start address  %llx (from the text base of %s)\n";
+inline constexpr char summary_start_program[] = "start address  %llx (from the text base of %s)\n";
 inline constexpr char summary_start_assumed[] =
     "start address  %llx (assumed: no converted program, no -a)\n";
 inline constexpr char summary_end[] = "end address    %llx\n";

@@ -18,7 +18,8 @@ json segment(std::uint32_t base, std::uint32_t length) {
 
 json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
   json all = json::array();
-  for (const auto& [offset, what] : list) all.push_back({{"offset", offset}, {"what", json_text(what)}});
+  for (const auto& [offset, what] : list)
+    all.push_back({{"offset", offset}, {"what", json_text(what)}});
   return all;
 }
 
@@ -58,8 +59,8 @@ void json_printer::record(const record_info& record, std::uint32_t address) {
   json r = {{"offset", record.offset},
             {"address", address},
             {"name", json_text(record.name)},
-            {"time", record.time == no_time ? json(nullptr)
-                                            : json(static_cast<std::int32_t>(record.time))},
+            {"time",
+             record.time == no_time ? json(nullptr) : json(static_cast<std::int32_t>(record.time))},
             {"size", record.size},
             {"kind", record.is_program ? "program" : "file"}};
   if (record.is_program) {

@@ -36,8 +36,8 @@ void lane_check::image_bytes(std::uint64_t offset, const unsigned char* bytes, s
     const unsigned char* merged = block_.data() + at_;
     // memcmp runs at memory speed; the offset is sought only on a difference.
     if (std::memcmp(bytes, merged, take) != 0) {
-      const auto same = static_cast<std::size_t>(std::mismatch(bytes, bytes + take, merged).first -
-                                                  bytes);
+      const auto same =
+          static_cast<std::size_t>(std::mismatch(bytes, bytes + take, merged).first - bytes);
       faults_.fault(offset + same, info_msg::lanes_differ);
       said_ = true;
     }
@@ -63,9 +63,9 @@ void lane_check::finish(std::uint64_t image_end) {
 
 void check_lane_lengths(const lane_merge& lanes, walk_listener& faults) {
   if (lanes.longer_lane_not_erased()) {
-    faults.fault(lanes.not_erased_offset(), format(info_msg::lane_lengths,
-                                                   lanes.longer_lane().c_str(),
-                                                   lanes.shorter_lane().c_str()));
+    faults.fault(
+        lanes.not_erased_offset(),
+        format(info_msg::lane_lengths, lanes.longer_lane().c_str(), lanes.shorter_lane().c_str()));
   }
 }
 

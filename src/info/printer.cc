@@ -15,13 +15,13 @@ bool listing_feed::flowing() {
 
 void listing_feed::print(const event& e) {
   switch (e.kind) {
-    case event::record:
+    case event_kind::record:
       out_.record(e.info, addresses_.start() + static_cast<std::uint32_t>(e.info.offset));
       break;
-    case event::fault:
+    case event_kind::fault:
       out_.fault(e.offset, e.what);
       break;
-    case event::warning:
+    case event_kind::warning:
       out_.warning(e.offset, e.what);
       break;
   }
@@ -35,14 +35,16 @@ void listing_feed::take(const event& e) {
   }
 }
 
-void listing_feed::record_ended(const record_info& record) { take({event::record, record, 0, {}}); }
+void listing_feed::record_ended(const record_info& record) {
+  take({event_kind::record, record, 0, {}});
+}
 
 void listing_feed::fault(std::uint64_t offset, const std::string& what) {
-  take({event::fault, {}, offset, what});
+  take({event_kind::fault, {}, offset, what});
 }
 
 void listing_feed::warning(std::uint64_t offset, const std::string& what) {
-  take({event::warning, {}, offset, what});
+  take({event_kind::warning, {}, offset, what});
 }
 
 void listing_feed::finish(const summary& facts) {

@@ -39,8 +39,9 @@ class listing_feed : public walk_listener {
   void finish(const summary& facts);
 
  private:
+  enum class event_kind { record, fault, warning };
   struct event {
-    enum { record, fault, warning } kind;
+    event_kind kind;
     record_info info;
     std::uint64_t offset = 0;
     std::string what;

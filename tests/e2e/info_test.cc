@@ -116,7 +116,8 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
   EXPECT_EQ(text.status, 0);
   std::smatch m;
   const std::regex line(
-      "           0         206000  2023-11-14T(\\d\\d):13:20([+-])(\\d\\d):00           9  odd.bin");
+      "           0         206000  2023-11-14T(\\d\\d):13:20([+-])(\\d\\d):00           9  "
+      "odd.bin");
   ASSERT_TRUE(std::regex_search(text.out, m, line)) << text.out;
   const int offset = (m[2] == "-" ? -1 : 1) * std::stoi(m[3]);
   EXPECT_EQ(std::stoi(m[1]) - offset, 22) << m[0];

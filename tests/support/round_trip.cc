@@ -48,7 +48,8 @@ std::vector<unsigned char> program_file(const std::vector<unsigned char>& text,
   file[0] = 0x60;
   file[1] = 0x1A;
   const auto put = [&file](std::size_t at, std::size_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+      file[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
   };
   put(2, text.size());
   put(6, data.size());
@@ -60,7 +61,9 @@ std::vector<unsigned char> program_file(const std::vector<unsigned char>& text,
 struct collector : info::walk_listener {
   std::vector<packed_file> records;
   std::string faults;
-  void record_started(const info::record_info& r) override { records.push_back({r.name, {}, false}); }
+  void record_started(const info::record_info& r) override {
+    records.push_back({r.name, {}, false});
+  }
   void record_body(const info::record_info&, const unsigned char* bytes, std::size_t n) override {
     records.back().body.insert(records.back().body.end(), bytes, bytes + n);
   }
@@ -93,7 +96,8 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
     }
     // Names the file system would take for one.
     bool taken = false;
-    for (const packed_file& other : files) taken = taken || equal_ignoring_case(other.name.c_str(), f.name.c_str());
+    for (const packed_file& other : files)
+      taken = taken || equal_ignoring_case(other.name.c_str(), f.name.c_str());
     if (taken) continue;
     const std::size_t body_length = in.next() * 4u;
     std::vector<unsigned char> bytes;
@@ -104,7 +108,8 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
     f.program = is_program_file(f.name.c_str());
     const auto half = static_cast<std::ptrdiff_t>(body_length / 2);
     const std::vector<unsigned char> file =
-        f.program ? program_file({bytes.begin(), bytes.begin() + half}, {bytes.begin() + half, bytes.end()})
+        f.program ? program_file({bytes.begin(), bytes.begin() + half},
+                                 {bytes.begin() + half, bytes.end()})
                   : bytes;
     const fs::path path = sources / f.name;
     std::FILE* out = std::fopen(path.string().c_str(), "wb");

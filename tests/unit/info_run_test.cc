@@ -93,9 +93,11 @@ TEST_F(InfoRun, InputsThatCannotBeReadGetNoListing) {
       {{folder}, "brenlo-info: " + folder + ": cannot read it\n"},
       {{"--json", folder}, "brenlo-info: " + folder + ": cannot read it\n"},
       {{missing}, "brenlo-info: " + missing + ": cannot read it\n"},
-      {{image, "--upper", folder, "--lower", image}, "brenlo-info: " + folder + ": cannot read it\n"},
+      {{image, "--upper", folder, "--lower", image},
+       "brenlo-info: " + folder + ": cannot read it\n"},
       {{image, "--against", missing}, "brenlo-info: " + missing + ": cannot read it\n"},
-      {{image, "--against", path("*.xyz")}, "brenlo-info: " + path("*.xyz") + ": no file matches it\n"},
+      {{image, "--against", path("*.xyz")},
+       "brenlo-info: " + path("*.xyz") + ": no file matches it\n"},
   };
   for (const auto& c : cases) {
     const answer a = run(c.args);
@@ -111,7 +113,8 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
     std::vector<std::string> args;
     const char* first_line;
   } cases[] = {
-      {{"-a", "zz", image}, "brenlo-info: -a zz: a hex number from 0 to ffffffff, with or without 0x"},
+      {{"-a", "zz", image},
+       "brenlo-info: -a zz: a hex number from 0 to ffffffff, with or without 0x"},
       {{"-a", "100000000", image}, "brenlo-info: -a 100000000: a hex number"},
       {{"-a", "-1", image}, "brenlo-info: -a -1: a hex number"},
       {{"-a", "0x", image}, "brenlo-info: -a 0x: a hex number"},
@@ -172,8 +175,10 @@ TEST_F(InfoRun, BlankChipsAndEmptyImagesAreNoImage) {
 
 TEST_F(InfoRun, StartAddressComesFromTheFirstProgram) {
   const bytes plain = record("a.bin", 1, to_bytes("abcd"));  // 36 bytes
-  const bytes flash = concat({plain, record("P.APL", 1, test::converted_program(0x400000 + 36 + 68))});
-  const bytes other = concat({flash, record("Q.APL", 1, test::converted_program(0x500000 + 110 + 68))});
+  const bytes flash =
+      concat({plain, record("P.APL", 1, test::converted_program(0x400000 + 36 + 68))});
+  const bytes other =
+      concat({flash, record("Q.APL", 1, test::converted_program(0x500000 + 110 + 68))});
   const std::string flash_image = write("FLASH.ABS", flash);
 
   const json j = run_json({flash_image});
@@ -192,22 +197,23 @@ TEST_F(InfoRun, StartAddressComesFromTheFirstProgram) {
 
   const answer disagree = run({"-q", write("OTHER.ABS", other)});
   EXPECT_EQ(disagree.status, 1);
-  EXPECT_EQ(disagree.out, "6e: converted program: text base 5000b2 puts the start address at "
-                          "500000, but P.APL put it at 400000\n");
+  EXPECT_EQ(disagree.out,
+            "6e: converted program: text base 5000b2 puts the start address at "
+            "500000, but P.APL put it at 400000\n");
 
   const json assumed = run_json({write("PLAIN.ABS", plain)});
   EXPECT_EQ(assumed["start"], 0x206000);
   EXPECT_EQ(assumed["start_from"], "assumed");
   EXPECT_TRUE(assumed["start_program"].is_null());
-  EXPECT_NE(run({path("PLAIN.ABS")}).out.find(
-                "start address  206000 (assumed: no converted program, no -a)\n"),
+  EXPECT_NE(run({path("PLAIN.ABS")})
+                .out.find("start address  206000 (assumed: no converted program, no -a)\n"),
             std::string::npos);
 }
 
 TEST_F(InfoRun, RecordsPastTheAddressSpaceAreSaidOnce) {
-  const std::string image = write("A.ABS", concat({record("a", 1, to_bytes("ab")),
-                                                   record("b", 1, to_bytes("cd")),
-                                                   record("c", 1, to_bytes("ef"))}));
+  const std::string image =
+      write("A.ABS", concat({record("a", 1, to_bytes("ab")), record("b", 1, to_bytes("cd")),
+                             record("c", 1, to_bytes("ef"))}));
   const answer a = run({"-a", "ffffd0", image});
   EXPECT_EQ(a.status, 0);
   EXPECT_NE(a.out.find("\n22: warning: record at fffff2 reaches past ffffff, the end of the "
@@ -233,9 +239,10 @@ TEST_F(InfoRun, LanesMustFitTheChipAndBeNoLongerThanIt) {
                        lower_path +
                        " holds 131072 bytes; the chip holds 65536: the wrong part given, or read "
                        "with the wrong size\n");
-  EXPECT_EQ(run({"-q", "--chip", "27C010", image_path, "--upper", upper_path, "--lower", lower_path})
-                .status,
-            0);
+  EXPECT_EQ(
+      run({"-q", "--chip", "27C010", image_path, "--upper", upper_path, "--lower", lower_path})
+          .status,
+      0);
   const answer over = run({"--chip", "1000", image_path});
   EXPECT_EQ(over.status, 1);
   EXPECT_NE(over.out.find("chip           1000 bytes each: 1024 used, 24 too many\n"),
@@ -289,8 +296,9 @@ TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {
 }
 
 TEST_F(InfoRun, AgainstExpandsItsWordsAsBrenloDoes) {
-  const std::string image = write("A.ABS", concat({record("one.BIN", 1, to_bytes("1111")),
-                                                   record("two.bin", 1, to_bytes("22"))}));
+  const std::string image =
+      write("A.ABS",
+            concat({record("one.BIN", 1, to_bytes("1111")), record("two.bin", 1, to_bytes("22"))}));
   dir.write("src/one.BIN", to_bytes("1111"));
   dir.write("src/two.bin", to_bytes("22"));
   dir.make_folder("src/folder.bin");  // a folder is no source
@@ -303,10 +311,10 @@ TEST_F(InfoRun, ExtractionWritesEachNameOnceAndNoDamagedRecord) {
   bytes bad_program = test::converted_program(0x206044 + 0x48);
   test::put_be32(bad_program, 2, 5);  // 36 + 5 + 2 is not its size
   const std::string image =
-      write("A.ABS", concat({record("a.bin", 1, to_bytes("first")),
-                             record("A.BIN", 1, to_bytes("second")),
-                             record("abcdefghijklmnopqrst", 1, to_bytes("no NUL")),
-                             record("P.APL", 1, bad_program)}));
+      write("A.ABS",
+            concat({record("a.bin", 1, to_bytes("first")), record("A.BIN", 1, to_bytes("second")),
+                    record("abcdefghijklmnopqrst", 1, to_bytes("no NUL")),
+                    record("P.APL", 1, bad_program)}));
   for (const bool force : {false, true}) {
     std::vector<std::string> args{"-q", "-x", path("out/deep"), image};
     if (force) args.insert(args.begin(), "--force");
