@@ -115,7 +115,8 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   } else {
     print = std::make_unique<text_printer>(out, options.quiet);
   }
-  listing_feed feed(*print, addresses);
+  // Only the fault lines print no address.
+  listing_feed feed(*print, addresses, options.json || !options.quiet);
   listeners.add(feed);
 
   // The walk reads the image, or else the lanes merged.

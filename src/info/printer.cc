@@ -3,7 +3,7 @@
 namespace brenlo::info {
 
 bool listing_feed::flowing() {
-  if (!addresses_.known()) return false;
+  if (hold_ && !addresses_.known()) return false;
   if (!begun_) {
     out_.begin(addresses_.start());
     begun_ = true;

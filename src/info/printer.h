@@ -26,11 +26,13 @@ class printer {
 
 // Hands the walk's records, faults and warnings to a printer with their
 // addresses. Until the start address is known (read off the first converted
-// program), the events wait here in their order; a printer sees each record
-// once, at its final address.
+// program), the events wait here in their order, so that a printer sees
+// each record once, at its final address. A printer that prints no address
+// (only the fault lines) need not wait: then hold is false.
 class listing_feed : public walk_listener {
  public:
-  listing_feed(printer& out, const address_check& addresses) : out_(out), addresses_(addresses) {}
+  listing_feed(printer& out, const address_check& addresses, bool hold)
+      : out_(out), addresses_(addresses), hold_(hold) {}
 
   void record_ended(const record_info& record) override;
   void fault(std::uint64_t offset, const std::string& what) override;
@@ -54,6 +56,7 @@ class listing_feed : public walk_listener {
 
   printer& out_;
   const address_check& addresses_;
+  bool hold_;
   bool begun_ = false;
   std::vector<event> waiting_;
 };
