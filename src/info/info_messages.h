@@ -48,6 +48,36 @@ inline constexpr char chip_too_small[] = "the lanes take %llu bytes each; the ch
 inline constexpr char lane_longer_than_chip[] =
     "%s holds %llu bytes; the chip holds %llu: the wrong part given, or read with the wrong size";
 
+// Why the lanes differ: per lane, after the summary.
+inline constexpr char lane_head[] =
+    "%s: %llu bytes differ from the image's %s bytes, at image offsets %llx to %llx; %llu bits "
+    "read 0 where the image has 1, %llu read 1 where it has 0\n";
+inline constexpr char lane_agrees[] = "%s: holds the image's %s bytes\n";
+inline constexpr char lane_missing[] = "  %llu of them missing: the file ends at image offset %llx\n";
+inline constexpr char lane_records[] = "  in records: %s\n";
+inline constexpr char lane_record[] = "%s%s (%llu)";  // separator, name, differing bytes
+inline constexpr char lane_more_records[] = ", and %llu more";
+inline constexpr char lane_behind[] =
+    "  behind the image: %llu bytes are not FF, the first at image offset %llx\n";
+inline constexpr char lane_cause[] = "  cause: %s\n";
+inline constexpr char lane_even[] = "even";
+inline constexpr char lane_odd[] = "odd";
+inline constexpr char cause_swapped[] =
+    "the chips are swapped: %s holds the odd bytes, %s the even bytes";
+inline constexpr char cause_blank[] = "%s is blank: the chip was not programmed";
+inline constexpr char cause_address_line[] =
+    "address line A%u of the chip read as %s is stuck at %u";
+inline constexpr char cause_data_line[] = "data line D%u of the chip read as %s is stuck at %u";
+inline constexpr char cause_bits_cleared[] =
+    "only bits cleared: the chip was not erased before it was programmed, or was programmed over "
+    "other contents";
+inline constexpr char cause_bits_set[] =
+    "only bits set: cells that did not take (programming stopped early, too short a pulse, or a "
+    "worn chip)";
+inline constexpr char cause_unexplained[] =
+    "unexplained: %llu bytes differ, %llu bits read 0 where the image has 1, %llu read 1 where it "
+    "has 0";
+
 // --against, at the record's offset (or the records' end for a file with
 // no record).
 inline constexpr char no_record_for_file[] = "%s: no record of this name";

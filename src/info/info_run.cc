@@ -13,6 +13,7 @@
 #include "info/input_file.h"
 #include "info/json_printer.h"
 #include "info/lane_check.h"
+#include "info/lane_diagnosis.h"
 #include "info/lane_merge.h"
 #include "info/listeners.h"
 #include "info/record_walk.h"
@@ -87,9 +88,15 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   std::unique_ptr<lane_merge> lanes;
   if (files.upper != nullptr) lanes = std::make_unique<lane_merge>(*files.upper, *files.lower);
   std::unique_ptr<lane_check> compared;
+  record_index records;
+  image_keeper kept;
+  const bool image_once = files.image != nullptr && files.image->path() == standard_input_path;
   if (files.image != nullptr && lanes != nullptr) {
     compared = std::make_unique<lane_check>(*lanes, listeners);
     listeners.add(*compared);
+    listeners.add(records);
+    // Standard input cannot be read again for the diagnosis.
+    if (image_once) listeners.add(kept);
   }
   std::unique_ptr<against_check> against;
   if (!options.against.empty()) {
@@ -153,6 +160,21 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
     std::vector<const input_file*> lane_files;
     if (lanes != nullptr) lane_files = {files.upper.get(), files.lower.get()};
     facts.chip = check_chip(*options.chip_size, totals.image_bytes, lane_files, listeners);
+  }
+  if (compared != nullptr) {
+    lanes_report diagnosis{sound_lane(files.upper->path()), sound_lane(files.lower->path())};
+    if (compared->differs()) {
+      image_lanes image;
+      const bool read = image_once ? (image = kept.take(totals.image_bytes), true)
+                                   : read_image_lanes(files.image->path(), totals.image_bytes, image);
+      if (!read) facts.unreadable.push_back(files.image->path());
+      const std::string unread =
+          read ? diagnose_lanes(image, records.spans(), files.upper->path(), files.lower->path(),
+                                diagnosis)
+               : std::string();
+      if (!unread.empty()) facts.unreadable.push_back(unread);
+    }
+    facts.lanes = diagnosis;
   }
   for (const input_file* file : files.all()) {
     facts.inputs.push_back({file->path(), file->sums()});

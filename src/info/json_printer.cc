@@ -23,6 +23,39 @@ json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
   return all;
 }
 
+json offset_or_null(std::uint64_t offset) {
+  return offset == no_offset ? json(nullptr) : json(offset);
+}
+
+json lane_json(const lane_report& lane) {
+  json records = json::array();
+  for (const record_hit& hit : lane.records) {
+    records.push_back({{"name", json_text(hit.name)}, {"offset", hit.offset}, {"bytes", hit.bytes}});
+  }
+  json cause = nullptr;
+  if (lane.cause) {
+    static constexpr const char* kinds[] = {"swapped",   "blank",        "address-line",
+                                            "data-line", "bits-cleared", "bits-set",
+                                            "unexplained"};
+    cause = {{"kind", kinds[static_cast<int>(lane.cause->kind)]}};
+    if (lane.cause->kind == cause_kind::address_line || lane.cause->kind == cause_kind::data_line) {
+      cause["line"] = lane.cause->line;
+      cause["stuck"] = lane.cause->stuck;
+    }
+  }
+  return {{"file", json_text(lane.file)},
+          {"differing_bytes", lane.differing_bytes},
+          {"missing_bytes", lane.missing_bytes},
+          {"first", offset_or_null(lane.first)},
+          {"last", offset_or_null(lane.last)},
+          {"bits_cleared", lane.bits_cleared},
+          {"bits_set", lane.bits_set},
+          {"records", records},
+          {"not_erased_behind", lane.not_erased_behind},
+          {"first_behind", offset_or_null(lane.first_behind)},
+          {"cause", cause}};
+}
+
 const char* start_source_name(start_source source) {
   switch (source) {
     case start_source::given:
@@ -103,6 +136,10 @@ void json_printer::finish(const summary& facts) {
   if (facts.chip) {
     const chip_fit& c = *facts.chip;
     rest["chip"] = {{"size", c.size}, {"used", c.used}, {"free", c.free}, {"too_many", c.too_many}};
+  }
+  if (facts.lanes) {
+    rest["lanes"] = {{"upper", lane_json(facts.lanes->upper)},
+                     {"lower", lane_json(facts.lanes->lower)}};
   }
   std::fprintf(out_, info_msg::json_rest, rest.dump().substr(1).c_str());
 }

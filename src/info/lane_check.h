@@ -20,6 +20,8 @@ class lane_check : public walk_listener {
   void image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;
   // The image has ended at image_end: what the lanes hold behind it.
   void finish(std::uint64_t image_end);
+  // Whether a difference was found (and said).
+  bool differs() const { return said_; }
 
  private:
   // Fills the block from the lanes when it is used up; false at their end.

@@ -10,6 +10,7 @@
 #include "info/address_check.h"
 #include "info/chip_size.h"
 #include "info/input_file.h"
+#include "info/lane_diagnosis.h"
 
 namespace brenlo::info {
 
@@ -27,6 +28,7 @@ struct summary {
   std::string start_program;  // the program that gave the start
   std::uint32_t end = 0;      // the address behind the last record, as brenlo -v prints it
   std::optional<chip_fit> chip;
+  std::optional<lanes_report> lanes;  // with an image and its lanes
   std::vector<input_summary> inputs;  // the image, the upper lane, the lower lane
   // Files that could not be read whole (inputs, --against files): the
   // answer rests on fewer bytes than they hold.

@@ -87,6 +87,46 @@ void text_printer::finish(const summary& facts) {
     std::fprintf(out_, info_msg::summary_input, input.path.c_str(), number(input.sums.bytes),
                  input.sums.sum16, number(input.sums.crc32));
   }
+  if (facts.lanes) {
+    print_lane(*facts.lanes, facts.lanes->upper, info_msg::lane_even);
+    print_lane(*facts.lanes, facts.lanes->lower, info_msg::lane_odd);
+  }
+}
+
+void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane,
+                              const char* which) {
+  if (!lane.differs()) return;
+  if (lane.differing_bytes > 0) {
+    std::fprintf(out_, info_msg::lane_head, lane.file.c_str(), number(lane.differing_bytes), which,
+                 number(lane.first), number(lane.last), number(lane.bits_cleared),
+                 number(lane.bits_set));
+  } else {
+    std::fprintf(out_, info_msg::lane_agrees, lane.file.c_str(), which);
+  }
+  if (lane.missing_bytes > 0) {
+    std::fprintf(out_, info_msg::lane_missing, number(lane.missing_bytes),
+                 number(lane.last + 2 - 2 * lane.missing_bytes));
+  }
+  if (!lane.records.empty()) {
+    // The first few by name, then how many more.
+    constexpr std::size_t named = 5;
+    std::string list;
+    for (std::size_t i = 0; i < lane.records.size() && i < named; ++i) {
+      list += format(info_msg::lane_record, i == 0 ? "" : ", ", lane.records[i].name.c_str(),
+                     number(lane.records[i].bytes));
+    }
+    if (lane.records.size() > named) {
+      list += format(info_msg::lane_more_records, number(lane.records.size() - named));
+    }
+    std::fprintf(out_, info_msg::lane_records, list.c_str());
+  }
+  if (lane.not_erased_behind > 0) {
+    std::fprintf(out_, info_msg::lane_behind, number(lane.not_erased_behind),
+                 number(lane.first_behind));
+  }
+  if (lane.cause) {
+    std::fprintf(out_, info_msg::lane_cause, cause_text(*lane.cause, lanes, lane).c_str());
+  }
 }
 
 }  // namespace brenlo::info

@@ -19,6 +19,10 @@ class text_printer : public printer {
   void finish(const summary& facts) override;
 
  private:
+  // Why a lane differs, when it does: the counts, the records hit, the
+  // cause on a line of its own.
+  void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);
+
   std::FILE* out_;
   bool quiet_;
 };

@@ -1,0 +1,320 @@
+#include "info/lane_diagnosis.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "info/erased.h"
+#include "info/format.h"
+#include "info/info_messages.h"
+#include "info/input_file.h"
+
+namespace brenlo::info {
+
+namespace {
+
+constexpr std::size_t block_size = 65536;
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+
+std::uint64_t load(const unsigned char* p) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The high bit of every byte of x that is not 0.
+std::uint64_t nonzero_bytes(std::uint64_t x) {
+  return (((x & ~high_bits) + ~high_bits) | x) & high_bits;
+}
+
+// What one pass over a lane read back gathers, within the extent.
+struct lane_pass {
+  std::uint64_t differing = 0, cleared = 0, set = 0;
+  std::uint64_t first = no_offset, last = no_offset;  // lane offsets
+  unsigned char read_at_first = 0;
+  std::uint64_t xor_any = 0;                   // every bit that differs somewhere
+  std::uint64_t read_and = ~std::uint64_t{0};  // bits read 1 everywhere
+  std::uint64_t read_or = 0;                   // bits read 1 somewhere
+  bool holds_other = true;                     // it reads the other lane of the image
+
+  // Performance-critical: every byte of a differing lane passes here, eight
+  // at a time.
+  void add(const unsigned char* expected, const unsigned char* other, const unsigned char* read,
+           std::size_t count, std::uint64_t at) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      const std::uint64_t p = load(expected + i), q = load(other + i), r = load(read + i);
+      const std::uint64_t x = p ^ r;
+      read_and &= r;
+      read_or |= r;
+      holds_other = holds_other && r == q;
+      if (x == 0) continue;
+      const std::uint64_t bytes = nonzero_bytes(x);
+      differing += static_cast<std::uint64_t>(std::popcount(bytes));
+      cleared += static_cast<std::uint64_t>(std::popcount(p & ~r));
+      set += static_cast<std::uint64_t>(std::popcount(~p & r));
+      xor_any |= x;
+      // Loaded in the host's order: the bytes are found by their addresses.
+      std::size_t j = 0;
+      while (expected[i + j] == read[i + j]) ++j;
+      if (first == no_offset) {
+        first = at + i + j;
+        read_at_first = read[i + j];
+      }
+      j = 7;
+      while (expected[i + j] == read[i + j]) --j;
+      last = at + i + j;
+    }
+    for (; i < count; ++i) {
+      const unsigned p = expected[i], r = read[i];
+      read_and &= ~std::uint64_t{0xFF} | r;
+      read_or |= r;
+      holds_other = holds_other && r == other[i];
+      if (p == r) continue;
+      ++differing;
+      cleared += static_cast<std::uint64_t>(std::popcount(p & ~r & 0xFFu));
+      set += static_cast<std::uint64_t>(std::popcount(~p & r & 0xFFu));
+      xor_any |= p ^ r;
+      if (first == no_offset) {
+        first = at + i;
+        read_at_first = read[i];
+      }
+      last = at + i;
+    }
+  }
+
+  // The eight byte lanes of a word folded into one byte.
+  static unsigned fold_or(std::uint64_t v) {
+    v |= v >> 32;
+    v |= v >> 16;
+    v |= v >> 8;
+    return static_cast<unsigned>(v & 0xFF);
+  }
+  static unsigned fold_and(std::uint64_t v) {
+    v &= v >> 32;
+    v &= v >> 16;
+    v &= v >> 8;
+    return static_cast<unsigned>(v & 0xFF);
+  }
+};
+
+// The image's lane at k with bit n of k forced to stuck; past the extent
+// the chip reads erased.
+unsigned char forced(const std::vector<unsigned char>& lane, std::uint64_t k, unsigned n,
+                     unsigned stuck) {
+  const std::uint64_t bit = std::uint64_t{1} << n;
+  const std::uint64_t at = stuck != 0 ? k | bit : k & ~bit;
+  return at < lane.size() ? lane[at] : erased_byte;
+}
+
+// Whether the lane file reads, over the extent, the image's lane with
+// address line n stuck.
+bool reads_with_line_stuck(const std::string& path, const std::vector<unsigned char>& lane,
+                           unsigned n, unsigned stuck) {
+  input_file file(path);
+  if (!file.open()) return false;
+  std::vector<unsigned char> block(block_size);
+  std::uint64_t k = 0;
+  while (k < lane.size()) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), lane.size() - k));
+    const std::size_t got = file.read(block.data(), want);
+    for (std::size_t i = 0; i < got; ++i) {
+      if (block[i] != forced(lane, k + i, n, stuck)) return false;
+    }
+    if (got < want) return false;
+    k += got;
+  }
+  return true;
+}
+
+struct lane_input {
+  const std::string& path;
+  const std::vector<unsigned char>& expected;  // the image's lane this one should hold
+  const std::vector<unsigned char>& other;     // the image's other lane
+  unsigned parity;                             // 0 upper, 1 lower
+};
+
+// One pass over the lane read back: the counts, the records hit, what lies
+// behind the extent. false when the file cannot be read.
+bool measure(const lane_input& in, const std::vector<record_span>& records, lane_report& report,
+             lane_pass& pass) {
+  input_file file(in.path);
+  if (!file.open()) return false;
+  const std::uint64_t length = in.expected.size();
+  std::vector<std::uint64_t> hits(records.size(), 0);
+  std::vector<unsigned char> block(block_size);
+  std::uint64_t k = 0;
+  std::size_t r = 0;
+  while (k < length) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - k));
+    const std::size_t got = file.read(block.data(), want);
+    // In pieces that end where records end, so each difference is counted
+    // for its record: a record's lane bytes are those of its image offsets
+    // halved (records begin and end at even offsets).
+    std::size_t at = 0;
+    while (at < got) {
+      while (r + 1 < records.size() && (records[r].offset + records[r].length) / 2 <= k + at) ++r;
+      const std::uint64_t record_end =
+          records.empty() ? length : (records[r].offset + records[r].length) / 2;
+      const auto piece = static_cast<std::size_t>(
+          std::min<std::uint64_t>(got - at, std::max<std::uint64_t>(record_end - (k + at), 1)));
+      const std::uint64_t before = pass.differing;
+      pass.add(in.expected.data() + k + at, in.other.data() + k + at, block.data() + at, piece,
+               k + at);
+      if (!records.empty()) hits[r] += pass.differing - before;
+      at += piece;
+    }
+    k += got;
+    if (got < want) break;
+  }
+  if (file.failed()) return false;
+  if (k < length) {
+    // What the file lacks differs from the image, whatever it would read.
+    report.missing_bytes = length - k;
+    pass.differing += length - k;
+    pass.holds_other = false;
+    if (pass.first == no_offset) pass.first = k;
+    pass.last = length - 1;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::uint64_t begin = records[i].offset / 2;
+      const std::uint64_t end = (records[i].offset + records[i].length) / 2;
+      if (end > k) hits[i] += end - std::max(begin, k);
+    }
+  }
+  // Behind the extent the chip must be erased.
+  std::uint64_t behind = length;
+  for (;;) {
+    const std::size_t got = file.read(block.data(), block.size());
+    for (std::size_t i = 0; i < got; ++i) {
+      if (block[i] == erased_byte) continue;
+      if (report.not_erased_behind == 0) report.first_behind = 2 * (behind + i) + in.parity;
+      ++report.not_erased_behind;
+    }
+    behind += got;
+    if (got < block.size()) break;
+  }
+  if (file.failed()) return false;
+
+  report.differing_bytes = pass.differing;
+  report.bits_cleared = pass.cleared;
+  report.bits_set = pass.set;
+  if (pass.first != no_offset) {
+    report.first = 2 * pass.first + in.parity;
+    report.last = 2 * pass.last + in.parity;
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (hits[i] > 0) report.records.push_back({records[i].name, records[i].offset, hits[i]});
+  }
+  return true;
+}
+
+// The first cause after the swap (which takes both lanes) that explains
+// every difference of the lane.
+lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_pass& pass) {
+  const std::uint64_t length = in.expected.size();
+  if (report.missing_bytes > 0) return {cause_kind::unexplained};
+  if (lane_pass::fold_and(pass.read_and) == erased_byte) return {cause_kind::blank};
+  // An address line n matters where 2^n lies inside the extent; the first
+  // difference sifts the candidates before a whole lane is read for one.
+  for (unsigned n = 0; n < 64 && (std::uint64_t{1} << n) < length; ++n) {
+    for (const unsigned stuck : {0u, 1u}) {
+      if (forced(in.expected, pass.first, n, stuck) != pass.read_at_first) continue;
+      if (reads_with_line_stuck(in.path, in.expected, n, stuck)) {
+        return {cause_kind::address_line, n, stuck};
+      }
+    }
+  }
+  const unsigned differing_bits = lane_pass::fold_or(pass.xor_any);
+  if (std::popcount(differing_bits) == 1) {
+    const auto b = static_cast<unsigned>(std::countr_zero(differing_bits));
+    if ((lane_pass::fold_and(pass.read_and) & differing_bits) != 0) {
+      return {cause_kind::data_line, b, 1};
+    }
+    if ((lane_pass::fold_or(pass.read_or) & differing_bits) == 0) {
+      return {cause_kind::data_line, b, 0};
+    }
+  }
+  if (pass.set == 0) return {cause_kind::bits_cleared};
+  if (pass.cleared == 0) return {cause_kind::bits_set};
+  return {cause_kind::unexplained};
+}
+
+}  // namespace
+
+void image_keeper::image_bytes(std::uint64_t offset, const unsigned char* bytes,
+                               std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    ((offset + i) % 2 == 0 ? lanes_.even : lanes_.odd).push_back(bytes[i]);
+  }
+}
+
+image_lanes image_keeper::take(std::uint64_t extent) {
+  lanes_.even.resize(static_cast<std::size_t>(extent / 2));
+  lanes_.odd.resize(static_cast<std::size_t>(extent / 2));
+  return std::move(lanes_);
+}
+
+bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes& lanes) {
+  input_file file(path);
+  if (!file.open()) return false;
+  lanes.even.resize(static_cast<std::size_t>(extent / 2));
+  lanes.odd.resize(static_cast<std::size_t>(extent / 2));
+  std::vector<unsigned char> block(block_size);
+  for (std::uint64_t k = 0; k < extent / 2;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size() / 2, extent / 2 - k));
+    if (file.read(block.data(), 2 * want) != 2 * want) return false;
+    for (std::size_t i = 0; i < want; ++i) {
+      lanes.even[k + i] = block[2 * i];
+      lanes.odd[k + i] = block[2 * i + 1];
+    }
+    k += want;
+  }
+  return true;
+}
+
+std::string diagnose_lanes(const image_lanes& image, const std::vector<record_span>& records,
+                           const std::string& upper, const std::string& lower,
+                           lanes_report& report) {
+  const lane_input inputs[] = {{upper, image.even, image.odd, 0}, {lower, image.odd, image.even, 1}};
+  lane_report* reports[] = {&report.upper, &report.lower};
+  lane_pass passes[2];
+  for (int i = 0; i < 2; ++i) {
+    *reports[i] = sound_lane(inputs[i].path);
+    if (!measure(inputs[i], records, *reports[i], passes[i])) return inputs[i].path;
+  }
+  // Swapped chips prove something only where the image's lanes differ;
+  // then each lane differs from its own.
+  const bool swapped = passes[0].holds_other && passes[1].holds_other &&
+                       report.upper.differing_bytes > 0 && report.lower.differing_bytes > 0;
+  for (int i = 0; i < 2; ++i) {
+    if (reports[i]->differing_bytes == 0) continue;
+    reports[i]->cause = swapped ? lane_cause{cause_kind::swapped}
+                                : cause_of(inputs[i], *reports[i], passes[i]);
+  }
+  return {};
+}
+
+std::string cause_text(const lane_cause& cause, const lanes_report& lanes, const lane_report& lane) {
+  switch (cause.kind) {
+    case cause_kind::swapped:
+      return format(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
+    case cause_kind::blank:
+      return format(info_msg::cause_blank, lane.file.c_str());
+    case cause_kind::address_line:
+      return format(info_msg::cause_address_line, cause.line, lane.file.c_str(), cause.stuck);
+    case cause_kind::data_line:
+      return format(info_msg::cause_data_line, cause.line, lane.file.c_str(), cause.stuck);
+    case cause_kind::bits_cleared:
+      return info_msg::cause_bits_cleared;
+    case cause_kind::bits_set:
+      return info_msg::cause_bits_set;
+    case cause_kind::unexplained:
+      break;
+  }
+  return format(info_msg::cause_unexplained, number(lane.differing_bytes), number(lane.bits_cleared),
+                number(lane.bits_set));
+}
+
+}  // namespace brenlo::info
