@@ -53,7 +53,8 @@ inline constexpr char lane_head[] =
     "%s: %llu bytes differ from the image's %s bytes, at image offsets %llx to %llx; %llu bits "
     "read 0 where the image has 1, %llu read 1 where it has 0\n";
 inline constexpr char lane_agrees[] = "%s: holds the image's %s bytes\n";
-inline constexpr char lane_missing[] = "  %llu of them missing: the file ends at image offset %llx\n";
+inline constexpr char lane_missing[] =
+    "  %llu of them missing: the file ends at image offset %llx\n";
 inline constexpr char lane_records[] = "  in records: %s\n";
 inline constexpr char lane_record[] = "%s%s (%llu)";  // separator, name, differing bytes
 inline constexpr char lane_more_records[] = ", and %llu more";

@@ -165,13 +165,13 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
     lanes_report diagnosis{sound_lane(files.upper->path()), sound_lane(files.lower->path())};
     if (compared->differs()) {
       image_lanes image;
-      const bool read = image_once ? (image = kept.take(totals.image_bytes), true)
-                                   : read_image_lanes(files.image->path(), totals.image_bytes, image);
+      const bool read = image_once
+                            ? (image = kept.take(totals.image_bytes), true)
+                            : read_image_lanes(files.image->path(), totals.image_bytes, image);
       if (!read) facts.unreadable.push_back(files.image->path());
-      const std::string unread =
-          read ? diagnose_lanes(image, records.spans(), files.upper->path(), files.lower->path(),
-                                diagnosis)
-               : std::string();
+      const std::string unread = read ? diagnose_lanes(image, records.spans(), files.upper->path(),
+                                                       files.lower->path(), diagnosis)
+                                      : std::string();
       if (!unread.empty()) facts.unreadable.push_back(unread);
     }
     facts.lanes = diagnosis;

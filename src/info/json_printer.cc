@@ -30,13 +30,13 @@ json offset_or_null(std::uint64_t offset) {
 json lane_json(const lane_report& lane) {
   json records = json::array();
   for (const record_hit& hit : lane.records) {
-    records.push_back({{"name", json_text(hit.name)}, {"offset", hit.offset}, {"bytes", hit.bytes}});
+    records.push_back(
+        {{"name", json_text(hit.name)}, {"offset", hit.offset}, {"bytes", hit.bytes}});
   }
   json cause = nullptr;
   if (lane.cause) {
-    static constexpr const char* kinds[] = {"swapped",   "blank",        "address-line",
-                                            "data-line", "bits-cleared", "bits-set",
-                                            "unexplained"};
+    static constexpr const char* kinds[] = {"swapped",      "blank",    "address-line", "data-line",
+                                            "bits-cleared", "bits-set", "unexplained"};
     cause = {{"kind", kinds[static_cast<int>(lane.cause->kind)]}};
     if (lane.cause->kind == cause_kind::address_line || lane.cause->kind == cause_kind::data_line) {
       cause["line"] = lane.cause->line;

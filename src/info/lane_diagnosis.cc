@@ -116,7 +116,8 @@ bool reads_with_line_stuck(const std::string& path, const std::vector<unsigned c
   std::vector<unsigned char> block(block_size);
   std::uint64_t k = 0;
   while (k < lane.size()) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), lane.size() - k));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), lane.size() - k));
     const std::size_t got = file.read(block.data(), want);
     for (std::size_t i = 0; i < got; ++i) {
       if (block[i] != forced(lane, k + i, n, stuck)) return false;
@@ -277,7 +278,8 @@ bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes
 std::string diagnose_lanes(const image_lanes& image, const std::vector<record_span>& records,
                            const std::string& upper, const std::string& lower,
                            lanes_report& report) {
-  const lane_input inputs[] = {{upper, image.even, image.odd, 0}, {lower, image.odd, image.even, 1}};
+  const lane_input inputs[] = {{upper, image.even, image.odd, 0},
+                               {lower, image.odd, image.even, 1}};
   lane_report* reports[] = {&report.upper, &report.lower};
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {
@@ -290,13 +292,14 @@ std::string diagnose_lanes(const image_lanes& image, const std::vector<record_sp
                        report.upper.differing_bytes > 0 && report.lower.differing_bytes > 0;
   for (int i = 0; i < 2; ++i) {
     if (reports[i]->differing_bytes == 0) continue;
-    reports[i]->cause = swapped ? lane_cause{cause_kind::swapped}
-                                : cause_of(inputs[i], *reports[i], passes[i]);
+    reports[i]->cause =
+        swapped ? lane_cause{cause_kind::swapped} : cause_of(inputs[i], *reports[i], passes[i]);
   }
   return {};
 }
 
-std::string cause_text(const lane_cause& cause, const lanes_report& lanes, const lane_report& lane) {
+std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
+                       const lane_report& lane) {
   switch (cause.kind) {
     case cause_kind::swapped:
       return format(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
@@ -313,8 +316,8 @@ std::string cause_text(const lane_cause& cause, const lanes_report& lanes, const
     case cause_kind::unexplained:
       break;
   }
-  return format(info_msg::cause_unexplained, number(lane.differing_bytes), number(lane.bits_cleared),
-                number(lane.bits_set));
+  return format(info_msg::cause_unexplained, number(lane.differing_bytes),
+                number(lane.bits_cleared), number(lane.bits_set));
 }
 
 }  // namespace brenlo::info

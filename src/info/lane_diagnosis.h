@@ -26,7 +26,15 @@
 
 namespace brenlo::info {
 
-enum class cause_kind { swapped, blank, address_line, data_line, bits_cleared, bits_set, unexplained };
+enum class cause_kind {
+  swapped,
+  blank,
+  address_line,
+  data_line,
+  bits_cleared,
+  bits_set,
+  unexplained
+};
 
 struct lane_cause {
   cause_kind kind = cause_kind::unexplained;
@@ -102,7 +110,8 @@ bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes
 // The diagnosis of both lanes. The lane file that could not be read again,
 // if any (then its report rests on nothing); else empty.
 std::string diagnose_lanes(const image_lanes& image, const std::vector<record_span>& records,
-                    const std::string& upper, const std::string& lower, lanes_report& report);
+                           const std::string& upper, const std::string& lower,
+                           lanes_report& report);
 
 // A lane that agrees: the counts all 0, no cause.
 inline lane_report sound_lane(const std::string& file) {

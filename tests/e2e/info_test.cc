@@ -185,6 +185,171 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
             console(hex(at) + ": the lanes hold bytes other than FF behind the image\n"));
 }
 
+// What a lane read back should say of itself, counted the plain way, byte
+// by byte, against the image's lane of the same parity.
+json expected_lane(const bytes& image, const json& records, const bytes& read, unsigned parity,
+                   const std::string& file) {
+  const std::size_t extent = image.size();
+  std::uint64_t differing = 0, cleared = 0, set = 0, behind = 0;
+  json first = nullptr, last = nullptr, first_behind = nullptr;
+  std::vector<std::uint64_t> hits(records.size(), 0);
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    const std::uint64_t at = 2 * k + parity;
+    if (at >= extent) {
+      if (read[k] != 0xFF && behind++ == 0) first_behind = at;
+      continue;
+    }
+    const unsigned p = image[at], r = read[k];
+    if (p == r) continue;
+    ++differing;
+    if (first.is_null()) first = at;
+    last = at;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      cleared += ((p >> bit) & 1) != 0 && ((r >> bit) & 1) == 0;
+      set += ((p >> bit) & 1) == 0 && ((r >> bit) & 1) != 0;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::uint64_t offset = records[i]["offset"];
+      const std::uint64_t size = records[i]["size"];
+      if (at >= offset && at < offset + 32 + size + (size & 1)) ++hits[i];
+    }
+  }
+  json hit = json::array();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (hits[i] > 0) {
+      hit.push_back(
+          {{"name", records[i]["name"]}, {"offset", records[i]["offset"]}, {"bytes", hits[i]}});
+    }
+  }
+  return {{"file", file},
+          {"differing_bytes", differing},
+          {"missing_bytes", 0},
+          {"first", first},
+          {"last", last},
+          {"bits_cleared", cleared},
+          {"bits_set", set},
+          {"records", hit},
+          {"not_erased_behind", behind},
+          {"first_behind", first_behind}};
+}
+
+// Lanes read back from chips with one thing wrong each: the cause named is
+// the one that explains every differing byte, and the counts are exact.
+TEST_F(Info, WhyTwoChipsDoNotVerify) {
+  file("odd.bin", pattern_bytes(1001, 11));
+  file("even.bin", pattern_bytes(600, 12));
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  pack({"odd.bin", "even.bin", "BLINK.APL"});
+  const bytes image = dir.read("ZKFILE.ABS");
+  const json records = info_json({"ZKFILE.ABS"})["records"];
+  const std::size_t length = image.size() / 2;  // 892 bytes a lane
+  const std::size_t chip = 2048;
+  bytes upper(chip, 0xFF), lower(chip, 0xFF);
+  for (std::size_t k = 0; k < length; ++k) {
+    upper[k] = image[2 * k];
+    lower[k] = image[2 * k + 1];
+  }
+  // The lane as a chip with address line n stuck reads it.
+  const auto line_stuck = [length](const bytes& lane, unsigned n, unsigned stuck) {
+    bytes read = lane;
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::size_t at = stuck != 0 ? k | (std::size_t{1} << n) : k & ~(std::size_t{1} << n);
+      read[k] = at < length ? lane[at] : 0xFF;
+    }
+    return read;
+  };
+  const auto each = [length](bytes lane, const auto& change) {
+    for (std::size_t k = 0; k < length; ++k) lane[k] = change(k, lane[k]);
+    return lane;
+  };
+  const bytes other = pattern_bytes(chip, 13);
+  const json none = nullptr;
+  const json swapped = {{"kind", "swapped"}};
+  const auto line = [](const char* kind, unsigned n, unsigned stuck) {
+    return json{{"kind", kind}, {"line", n}, {"stuck", stuck}};
+  };
+  const struct {
+    const char* what;
+    bytes upper, lower;
+    json upper_cause, lower_cause;
+  } cases[] = {
+      {"swapped", lower, upper, swapped, swapped},
+      {"upper blank", bytes(chip, 0xFF), lower, {{"kind", "blank"}}, none},
+      {"low address line stuck at 0", upper, line_stuck(lower, 1, 0), none,
+       line("address-line", 1, 0)},
+      {"high address line stuck at 1", line_stuck(upper, 9, 1), lower, line("address-line", 9, 1),
+       none},
+      {"data line stuck at 0", each(upper, [](std::size_t, unsigned char b) { return b & ~0x08; }),
+       lower, line("data-line", 3, 0), none},
+      {"data line stuck at 1", upper,
+       each(lower, [](std::size_t, unsigned char b) { return b | 0x20; }), none,
+       line("data-line", 5, 1)},
+      {"programmed without erasing",
+       each(upper, [&other](std::size_t k, unsigned char b) { return b & other[k]; }),
+       lower,
+       {{"kind", "bits-cleared"}},
+       none},
+      {"cells that did not take",
+       upper,
+       each(lower, [](std::size_t k, unsigned char b) { return k % 7 == 0 ? b | 0x41 : b; }),
+       none,
+       {{"kind", "bits-set"}}},
+      {"two causes at once",
+       each(upper, [](std::size_t k, unsigned char b) { return k % 5 == 0 ? b | 0x11 : b & 0xBF; }),
+       lower,
+       {{"kind", "unexplained"}},
+       none},
+      {"a difference only behind the image",
+       each(upper, [](std::size_t, unsigned char b) { return b; }),
+       [&lower, length] {
+         bytes read = lower;
+         read[length + 5] = 0x00;
+         return read;
+       }(),
+       none, none},
+      {"a header byte and a pad byte",
+       [&upper] {
+         bytes read = upper;
+         read[1] ^= 0x01;  // image offset 2: the first record's name
+         return read;
+       }(),
+       [&lower] {
+         bytes read = lower;
+         read[(32 + 1001) / 2] ^= 0x80;  // image offset 1033: odd.bin's pad byte
+         return read;
+       }(),
+       {{"kind", "bits-set"}},
+       {{"kind", "bits-set"}}},
+  };
+  for (const auto& c : cases) {
+    dir.write("UP.BIN", c.upper);
+    dir.write("LOW.BIN", c.lower);
+    const json j = info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+    json want_upper = expected_lane(image, records, c.upper, 0, "UP.BIN");
+    json want_lower = expected_lane(image, records, c.lower, 1, "LOW.BIN");
+    want_upper["cause"] = c.upper_cause;
+    want_lower["cause"] = c.lower_cause;
+    EXPECT_EQ(j["lanes"]["upper"], want_upper) << c.what;
+    EXPECT_EQ(j["lanes"]["lower"], want_lower) << c.what;
+    EXPECT_FALSE(j["faults"].empty()) << c.what;
+  }
+  // The text form: the counts, the records hit, and the cause on a line of
+  // its own; nothing of it for sound lanes.
+  dir.write("UP.BIN", lower);
+  dir.write("LOW.BIN", upper);
+  const tool_result text = info({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find(console("  cause: the chips are swapped: UP.BIN holds the odd bytes, "
+                                  "LOW.BIN the even bytes\n")),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("  in records: odd.bin ("), std::string::npos) << text.out;
+  const json sound = info_json({"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"});
+  EXPECT_EQ(sound["lanes"]["upper"]["differing_bytes"], 0);
+  EXPECT_TRUE(sound["lanes"]["lower"]["cause"].is_null());
+  EXPECT_EQ(info({"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}).out.find("cause:"), std::string::npos);
+}
+
 TEST_F(Info, DamageGivesItsFaultLineAndStatusOne) {
   file("a.bin", "abcd");
   file("b.bin", "xyz");
