@@ -66,8 +66,17 @@ def main(results, work, enforce):
     row("workload 5: brenlo-info list and verify / cat of the image", "%.2f (%.0f ms / %.0f ms)" % (r5, info["brenlo-info image"] * 1e3, info["cat image"] * 1e3), "<= 1.5", r5 <= 1.5)
     r5m = info["brenlo-info lanes"] / info["srec_cat merge"]
     row("workload 5: brenlo-info merge and verify lanes / srec_cat merge", "%.3f (%.0f ms / %.0f ms)" % (r5m, info["brenlo-info lanes"] * 1e3, info["srec_cat merge"] * 1e3), "< 1 (aim 0.1)", r5m < 1)
+    verify = medians(results, "verify")
+    r6 = verify["brenlo-info image and lanes"] / verify["cat image and lanes"]
+    row("workload 6: brenlo-info image and sound lanes / cat of the three", "%.2f (%.0f ms / %.0f ms)" % (r6, verify["brenlo-info image and lanes"] * 1e3, verify["cat image and lanes"] * 1e3), "<= 2.5", r6 <= 2.5)
+    r6s = verify["brenlo-info swapped lanes"] / verify["brenlo-info image and lanes"]
+    row("workload 6: swapped lanes diagnosed / sound lanes verified", "%.2f (%.0f ms / %.0f ms)" % (r6s, verify["brenlo-info swapped lanes"] * 1e3, verify["brenlo-info image and lanes"] * 1e3), "<= 3", r6s <= 3)
+    image_kib = os.path.getsize(os.path.join(work, "split.img")) / 1024
     for name, kib in memory.items():
-        row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB", kib < 4096)
+        if name == "workload 6, swapped lanes":
+            row("peak memory, " + name, "%.2f MiB (image %.0f MiB)" % (kib / 1024, image_kib / 1024), "< 4 MiB + the image", kib < 4096 + image_kib)
+        else:
+            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB", kib < 4096)
 
     table = "\n".join(["| measure | value (medians) | target | |", "|---|---|---|---|"] + rows)
 

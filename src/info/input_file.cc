@@ -26,7 +26,7 @@ void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count
   sums.bytes += count;
 }
 
-input_file::input_file(std::string path) : path_(std::move(path)) {}
+input_file::input_file(std::string path, bool summed) : path_(std::move(path)), summed_(summed) {}
 
 input_file::~input_file() {
   if (file_ != nullptr && file_ != stdin) std::fclose(file_);
@@ -68,7 +68,7 @@ std::size_t input_file::read(unsigned char* into, std::size_t count) {
   if (got > 0) std::memcpy(into, first_.data() + first_at_, got);
   first_at_ += got;
   if (got < count) got += read_file(into + got, count - got);
-  add_to_sums(sums_, into, got);
+  if (summed_) add_to_sums(sums_, into, got);
   return got;
 }
 

@@ -24,7 +24,9 @@ inline constexpr char standard_input_path[] = "-";
 
 class input_file {
  public:
-  explicit input_file(std::string path);
+  // With summed false, the bytes read are not summed: for a file read a
+  // second time, whose sums are known.
+  explicit input_file(std::string path, bool summed = true);
   ~input_file();
   input_file(const input_file&) = delete;
   input_file& operator=(const input_file&) = delete;
@@ -47,6 +49,7 @@ class input_file {
   std::string path_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  bool summed_;
   input_sums sums_;
   std::vector<unsigned char> first_;  // the first block, not yet handed out
   std::size_t first_at_ = 0;

@@ -22,6 +22,15 @@ std::uint64_t load(const unsigned char* p) {
   return v;
 }
 
+// The bits of x that are 1, without the library call that std::popcount
+// becomes where the processor's instruction cannot be assumed.
+unsigned ones_in(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<unsigned>((x * 0x0101010101010101) >> 56);
+}
+
 // The high bit of every byte of x that is not 0.
 std::uint64_t nonzero_bytes(std::uint64_t x) {
   return (((x & ~high_bits) + ~high_bits) | x) & high_bits;
@@ -42,6 +51,7 @@ struct lane_pass {
   void add(const unsigned char* expected, const unsigned char* other, const unsigned char* read,
            std::size_t count, std::uint64_t at) {
     std::size_t i = 0;
+    std::size_t last_word = count;  // where the last word that differs begins
     for (; i + 8 <= count; i += 8) {
       const std::uint64_t p = load(expected + i), q = load(other + i), r = load(read + i);
       const std::uint64_t x = p ^ r;
@@ -50,20 +60,23 @@ struct lane_pass {
       holds_other = holds_other && r == q;
       if (x == 0) continue;
       const std::uint64_t bytes = nonzero_bytes(x);
-      differing += static_cast<std::uint64_t>(std::popcount(bytes));
-      cleared += static_cast<std::uint64_t>(std::popcount(p & ~r));
-      set += static_cast<std::uint64_t>(std::popcount(~p & r));
+      differing += ones_in(bytes);
+      cleared += ones_in(p & ~r);
+      set += ones_in(~p & r);
       xor_any |= x;
-      // Loaded in the host's order: the bytes are found by their addresses.
-      std::size_t j = 0;
-      while (expected[i + j] == read[i + j]) ++j;
+      last_word = i;
       if (first == no_offset) {
+        // Loaded in the host's order: the byte is found by its address.
+        std::size_t j = 0;
+        while (expected[i + j] == read[i + j]) ++j;
         first = at + i + j;
         read_at_first = read[i + j];
       }
-      j = 7;
-      while (expected[i + j] == read[i + j]) --j;
-      last = at + i + j;
+    }
+    if (last_word != count) {
+      std::size_t j = 7;
+      while (expected[last_word + j] == read[last_word + j]) --j;
+      last = at + last_word + j;
     }
     for (; i < count; ++i) {
       const unsigned p = expected[i], r = read[i];
@@ -72,8 +85,8 @@ struct lane_pass {
       holds_other = holds_other && r == other[i];
       if (p == r) continue;
       ++differing;
-      cleared += static_cast<std::uint64_t>(std::popcount(p & ~r & 0xFFu));
-      set += static_cast<std::uint64_t>(std::popcount(~p & r & 0xFFu));
+      cleared += ones_in(p & ~r & 0xFFu);
+      set += ones_in(~p & r & 0xFFu);
       xor_any |= p ^ r;
       if (first == no_offset) {
         first = at + i;
@@ -111,7 +124,7 @@ unsigned char forced(const std::vector<unsigned char>& lane, std::uint64_t k, un
 // address line n stuck.
 bool reads_with_line_stuck(const std::string& path, const std::vector<unsigned char>& lane,
                            unsigned n, unsigned stuck) {
-  input_file file(path);
+  input_file file(path, false);
   if (!file.open()) return false;
   std::vector<unsigned char> block(block_size);
   std::uint64_t k = 0;
@@ -139,7 +152,7 @@ struct lane_input {
 // behind the extent. false when the file cannot be read.
 bool measure(const lane_input& in, const std::vector<record_span>& records, lane_report& report,
              lane_pass& pass) {
-  input_file file(in.path);
+  input_file file(in.path, false);
   if (!file.open()) return false;
   const std::uint64_t length = in.expected.size();
   std::vector<std::uint64_t> hits(records.size(), 0);
@@ -257,7 +270,7 @@ image_lanes image_keeper::take(std::uint64_t extent) {
 }
 
 bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes& lanes) {
-  input_file file(path);
+  input_file file(path, false);
   if (!file.open()) return false;
   lanes.even.resize(static_cast<std::size_t>(extent / 2));
   lanes.odd.resize(static_cast<std::size_t>(extent / 2));
