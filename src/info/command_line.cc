@@ -48,6 +48,9 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_option("--chip", chip);
   app.add_option("--against", options.against)->expected(1, -1);
   app.add_option("-x,--extract", options.extract_folder);
+  std::vector<std::string> where;
+  app.add_option("-w,--where", where);
+  app.add_option("--symbols", options.symbols);
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);
@@ -79,6 +82,11 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   if (app.count("--chip") > 0) {
     options.chip_size = read_chip_size(chip);
     if (!options.chip_size) return usage_error(info_msg::bad_chip, chip);
+  }
+  for (const std::string& word : where) {
+    const auto address = read_hex_number(word);
+    if (!address) return usage_error(info_msg::bad_where, word);
+    options.where.push_back(*address);
   }
   if (options.force && options.extract_folder.empty()) {
     return usage_error("%s", info_msg::force_without_extract);

@@ -79,6 +79,34 @@ inline constexpr char cause_unexplained[] =
     "unexplained: %llu bytes differ, %llu bits read 0 where the image has 1, %llu read 1 where it "
     "has 0";
 
+// --where: each place on a line of its own, the address first.
+inline constexpr char where_header[] = "%llx  in the header of %s, +%llx (image offset %llx)\n";
+inline constexpr char where_program_header[] =
+    "%llx  in the program header of %s, +%llx (image offset %llx)\n";
+inline constexpr char where_body[] = "%llx  %s +%llx (image offset %llx)\n";
+inline constexpr char where_pad[] = "%llx  the pad byte of %s (image offset %llx)\n";
+inline constexpr char where_text[] = "%llx  %s text +%llx%s (image offset %llx)\n";
+inline constexpr char where_stored_data[] =
+    "%llx  %s stored data +%llx, copied to %llx%s (image offset %llx)\n";
+inline constexpr char where_data[] = "%llx  %s data +%llx%s (initial value at image offset %llx)\n";
+inline constexpr char where_bss[] = "%llx  %s bss +%llx%s\n";
+inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";
+inline constexpr char where_nowhere[] = "%llx  not in the image, which lies at %llx up to %llx\n";
+inline constexpr char where_low_bits[] =
+    "%llx  falls nowhere; the 68000 drives 24 address lines, so it reaches %llx:\n";
+inline constexpr char where_symbol[] = "  %s";        // the symbol itself
+inline constexpr char where_symbol_plus[] = "  %s+%llx";  // below the address
+inline constexpr char where_no_symbol[] = "  (no symbol at or below it)";
+inline constexpr char where_symbols_missing[] = "  (its symbol listing was not found)";
+inline constexpr char where_missing_listing[] = "symbols missing: no listing %s found for %s\n";
+
+// Why a file is not a symbol listing of brenlo's.
+inline constexpr char listing_unreadable[] = "cannot read it";
+inline constexpr char listing_line_end[] = "a line that does not end in CR LF";
+inline constexpr char listing_no_title[] = "not the title line of a symbol listing";
+inline constexpr char listing_not_a_line[] = "not a line of a symbol listing";
+inline constexpr char listing_section[] = "the section word does not fit the type";
+
 // --against, at the record's offset (or the records' end for a file with
 // no record).
 inline constexpr char no_record_for_file[] = "%s: no record of this name";
@@ -168,5 +196,9 @@ inline constexpr char bad_chip[] =
 inline constexpr char bad_address[] =
     "brenlo-info: -a %s: a hex number from 0 to ffffffff, with or without 0x\n";
 inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x DIR\n";
+inline constexpr char bad_where[] =
+    "brenlo-info: --where %s: a hex number from 0 to ffffffff, with or without 0x\n";
+inline constexpr char not_a_listing[] =
+    "brenlo-info: %s: not a symbol listing of brenlo's: line %lu: %s\n";
 
 }  // namespace brenlo::info_msg

@@ -1,10 +1,13 @@
 #include "info/info_run.h"
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <vector>
 
 #include "info/address_check.h"
+#include "info/address_lookup.h"
 #include "info/against.h"
 #include "info/chip_size.h"
 #include "info/extractor.h"
@@ -18,6 +21,7 @@
 #include "info/listeners.h"
 #include "info/record_walk.h"
 #include "info/summary.h"
+#include "info/symbol_table.h"
 #include "info/text_printer.h"
 #include "names/path_names.h"
 
@@ -66,6 +70,39 @@ bool sort_inputs(const info_options& options, inputs& found) {
          (found.image != nullptr || found.upper != nullptr);
 }
 
+// The listings --where reads: the files given (read here once, so that one
+// that is not brenlo's is said before anything is printed), then the
+// folders given, then the image's own folder.
+std::optional<symbols_trouble> sort_listings(const info_options& options, const inputs& found,
+                                             std::vector<std::string>& listing_files,
+                                             std::vector<std::string>& folders) {
+  for (const std::string& path : options.symbols) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      folders.push_back(path);
+      continue;
+    }
+    symbol_table table;
+    if (const auto trouble = read_listing(path, table)) return symbols_trouble{path, *trouble};
+    listing_files.push_back(path);
+  }
+  const input_file* beside = found.image != nullptr ? found.image.get() : found.upper.get();
+  const std::string& path = beside->path();
+  folders.push_back(path == standard_input_path
+                        ? std::string()
+                        : std::string(path.c_str(), last_component(path.c_str())));
+  return std::nullopt;
+}
+
+void print_listing_trouble(const symbols_trouble& t, std::FILE* err) {
+  if (t.trouble.line == 0) {
+    std::fprintf(err, info_msg::cannot_read, t.path.c_str());
+  } else {
+    std::fprintf(err, info_msg::not_a_listing, t.path.c_str(), t.trouble.line,
+                 t.trouble.what.c_str());
+  }
+}
+
 }  // namespace
 
 int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
@@ -94,9 +131,16 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   if (files.image != nullptr && lanes != nullptr) {
     compared = std::make_unique<lane_check>(*lanes, listeners);
     listeners.add(*compared);
-    listeners.add(records);
     // Standard input cannot be read again for the diagnosis.
     if (image_once) listeners.add(kept);
+  }
+  if (compared != nullptr || !options.where.empty()) listeners.add(records);
+  std::vector<std::string> listing_files, listing_folders;
+  if (!options.where.empty()) {
+    if (const auto trouble = sort_listings(options, files, listing_files, listing_folders)) {
+      print_listing_trouble(*trouble, err);
+      return status_trouble;
+    }
   }
   std::unique_ptr<against_check> against;
   if (!options.against.empty()) {
@@ -169,12 +213,26 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
                             ? (image = kept.take(totals.image_bytes), true)
                             : read_image_lanes(files.image->path(), totals.image_bytes, image);
       if (!read) facts.unreadable.push_back(files.image->path());
-      const std::string unread = read ? diagnose_lanes(image, records.spans(), files.upper->path(),
+      const std::string unread = read ? diagnose_lanes(image, records.records(), files.upper->path(),
                                                        files.lower->path(), diagnosis)
                                       : std::string();
       if (!unread.empty()) facts.unreadable.push_back(unread);
     }
     facts.lanes = diagnosis;
+  }
+  bool listing_failed = false;
+  if (!options.where.empty()) {
+    std::vector<program_symbols> programs;
+    if (const auto trouble =
+            find_symbols(records.records(), listing_files, listing_folders, programs)) {
+      print_listing_trouble(*trouble, err);
+      listing_failed = true;
+    }
+    for (const program_symbols& p : programs) {
+      if (!p.table) facts.symbols_missing.push_back(records.records()[p.record].name);
+    }
+    const address_lookup lookup(records.records(), facts.start, std::move(programs));
+    for (const std::uint32_t address : options.where) facts.where.push_back(lookup.find(address));
   }
   for (const input_file* file : files.all()) {
     facts.inputs.push_back({file->path(), file->sums()});
@@ -187,6 +245,7 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
 
   // A verdict only where every byte it rests on was read and said.
   int status = listeners.found_faults() ? status_faults : status_sound;
+  if (listing_failed) status = status_trouble;
   for (const std::string& path : facts.unreadable) {
     std::fprintf(err, info_msg::cannot_read, path.c_str());
     status = status_trouble;

@@ -56,6 +56,36 @@ json lane_json(const lane_report& lane) {
           {"cause", cause}};
 }
 
+json where_json(const where_answer& answer) {
+  static constexpr const char* parts[] = {"header", "program-header", "text",  "data",
+                                          "bss",    "stored-data",    "body", "pad"};
+  static constexpr const char* sections[] = {"CONST", "BSS", "TEXT", "DATA", "?"};
+  json places = json::array();
+  for (const place& p : answer.places) {
+    json symbol = nullptr;
+    if (p.symbol) {
+      symbol = {{"name", json_text(p.symbol->name)},
+                {"section", sections[static_cast<int>(p.symbol->section)]},
+                {"value", p.symbol->value},
+                {"offset", p.symbol->offset}};
+    }
+    places.push_back({{"record", json_text(p.record)},
+                      {"part", parts[static_cast<int>(p.part)]},
+                      {"offset", p.offset},
+                      {"image_offset", p.image_offset ? json(*p.image_offset) : json(nullptr)},
+                      {"symbol", symbol}});
+    if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
+  }
+  json constants = json::array();
+  for (const constant_hit& c : answer.constants) {
+    constants.push_back({{"name", json_text(c.name)}, {"program", json_text(c.program)}});
+  }
+  return {{"address", answer.address},
+          {"places", places},
+          {"constants", constants},
+          {"low_24_bits", answer.low_24_bits}};
+}
+
 const char* start_source_name(start_source source) {
   switch (source) {
     case start_source::given:
@@ -140,6 +170,14 @@ void json_printer::finish(const summary& facts) {
   if (facts.lanes) {
     rest["lanes"] = {{"upper", lane_json(facts.lanes->upper)},
                      {"lower", lane_json(facts.lanes->lower)}};
+  }
+  if (!facts.where.empty()) {
+    rest["where"] = json::array();
+    for (const where_answer& answer : facts.where) rest["where"].push_back(where_json(answer));
+    rest["symbols_missing"] = json::array();
+    for (const std::string& name : facts.symbols_missing) {
+      rest["symbols_missing"].push_back(json_text(name));
+    }
   }
   std::fprintf(out_, info_msg::json_rest, rest.dump().substr(1).c_str());
 }

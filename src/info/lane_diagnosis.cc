@@ -150,7 +150,7 @@ struct lane_input {
 
 // One pass over the lane read back: the counts, the records hit, what lies
 // behind the extent. false when the file cannot be read.
-bool measure(const lane_input& in, const std::vector<record_span>& records, lane_report& report,
+bool measure(const lane_input& in, const std::vector<record_info>& records, lane_report& report,
              lane_pass& pass) {
   input_file file(in.path, false);
   if (!file.open()) return false;
@@ -168,9 +168,9 @@ bool measure(const lane_input& in, const std::vector<record_span>& records, lane
     // halved (records begin and end at even offsets).
     std::size_t at = 0;
     while (at < got) {
-      while (r + 1 < records.size() && (records[r].offset + records[r].length) / 2 <= k + at) ++r;
+      while (r + 1 < records.size() && (records[r].offset + record_length(records[r])) / 2 <= k + at) ++r;
       const std::uint64_t record_end =
-          records.empty() ? length : (records[r].offset + records[r].length) / 2;
+          records.empty() ? length : (records[r].offset + record_length(records[r])) / 2;
       const auto piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(got - at, std::max<std::uint64_t>(record_end - (k + at), 1)));
       const std::uint64_t before = pass.differing;
@@ -192,7 +192,7 @@ bool measure(const lane_input& in, const std::vector<record_span>& records, lane
     pass.last = length - 1;
     for (std::size_t i = 0; i < records.size(); ++i) {
       const std::uint64_t begin = records[i].offset / 2;
-      const std::uint64_t end = (records[i].offset + records[i].length) / 2;
+      const std::uint64_t end = (records[i].offset + record_length(records[i])) / 2;
       if (end > k) hits[i] += end - std::max(begin, k);
     }
   }
@@ -288,7 +288,7 @@ bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes
   return true;
 }
 
-std::string diagnose_lanes(const image_lanes& image, const std::vector<record_span>& records,
+std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
                            const std::string& upper, const std::string& lower,
                            lanes_report& report) {
   const lane_input inputs[] = {{upper, image.even, image.odd, 0},

@@ -70,21 +70,15 @@ struct lanes_report {
   lane_report upper, lower;
 };
 
-// Where each record lies: the walk's records, kept for the diagnosis.
-struct record_span {
-  std::uint64_t offset = 0, length = 0;
-  std::string name;
-};
-
+// The walk's records, kept for what needs them after the walk (the
+// diagnosis, the address lookup).
 class record_index : public walk_listener {
  public:
-  void record_ended(const record_info& record) override {
-    spans_.push_back({record.offset, record_length(record), record.name});
-  }
-  const std::vector<record_span>& spans() const { return spans_; }
+  void record_ended(const record_info& record) override { records_.push_back(record); }
+  const std::vector<record_info>& records() const { return records_; }
 
  private:
-  std::vector<record_span> spans_;
+  std::vector<record_info> records_;
 };
 
 // The image's extent split into its even and odd bytes.
@@ -109,7 +103,7 @@ bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes
 
 // The diagnosis of both lanes. The lane file that could not be read again,
 // if any (then its report rests on nothing); else empty.
-std::string diagnose_lanes(const image_lanes& image, const std::vector<record_span>& records,
+std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
                            const std::string& upper, const std::string& lower,
                            lanes_report& report);
 

@@ -57,7 +57,74 @@ void text_printer::warning(std::uint64_t offset, const std::string& what) {
 }
 
 void text_printer::finish(const summary& facts) {
-  if (quiet_) return;
+  if (!quiet_) print_summary(facts);
+  if (!facts.where.empty()) {
+    for (const std::string& program : facts.symbols_missing) {
+      std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
+                   program.c_str());
+    }
+  }
+  for (const where_answer& answer : facts.where) print_where(answer, facts);
+}
+
+void text_printer::print_where(const where_answer& answer, const summary& facts) {
+  const std::uint32_t looked_up = answer.low_24_bits ? answer.address & 0xFFFFFF : answer.address;
+  if (answer.low_24_bits) {
+    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
+  }
+  const unsigned long long a = number(looked_up);
+  for (const place& p : answer.places) {
+    std::string symbol;
+    if (p.symbols_missing) {
+      symbol = info_msg::where_symbols_missing;
+    } else if (p.symbol) {
+      symbol = p.symbol->offset == 0
+                   ? format(info_msg::where_symbol, p.symbol->name.c_str())
+                   : format(info_msg::where_symbol_plus, p.symbol->name.c_str(),
+                            number(p.symbol->offset));
+    } else if (p.part == place_part::text || p.part == place_part::data ||
+               p.part == place_part::bss || p.part == place_part::stored_data) {
+      symbol = info_msg::where_no_symbol;
+    }
+    const char* name = p.record.c_str();
+    const unsigned long long stored = number(p.image_offset.value_or(0));
+    switch (p.part) {
+      case place_part::header:
+        std::fprintf(out_, info_msg::where_header, a, name, number(p.offset), stored);
+        break;
+      case place_part::program_header:
+        std::fprintf(out_, info_msg::where_program_header, a, name, number(p.offset), stored);
+        break;
+      case place_part::body:
+        std::fprintf(out_, info_msg::where_body, a, name, number(p.offset), stored);
+        break;
+      case place_part::pad:
+        std::fprintf(out_, info_msg::where_pad, a, name, stored);
+        break;
+      case place_part::text:
+        std::fprintf(out_, info_msg::where_text, a, name, number(p.offset), symbol.c_str(), stored);
+        break;
+      case place_part::stored_data:
+        std::fprintf(out_, info_msg::where_stored_data, a, name, number(p.offset),
+                     number(p.copied_to), symbol.c_str(), stored);
+        break;
+      case place_part::data:
+        std::fprintf(out_, info_msg::where_data, a, name, number(p.offset), symbol.c_str(), stored);
+        break;
+      case place_part::bss:
+        std::fprintf(out_, info_msg::where_bss, a, name, number(p.offset), symbol.c_str());
+        break;
+    }
+  }
+  for (const constant_hit& c : answer.constants) {
+    std::fprintf(out_, info_msg::where_constant, a, c.name.c_str(), c.program.c_str());
+  }
+  if (answer.places.empty() && answer.constants.empty()) {
+    std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
+  }
+}
+
+void text_printer::print_summary(const summary& facts) {
   std::fprintf(out_, info_msg::summary_records, number(facts.records));
   std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
   switch (facts.start_from) {

@@ -19,6 +19,9 @@ class text_printer : public printer {
   void finish(const summary& facts) override;
 
  private:
+  void print_summary(const summary& facts);
+  // Each place the address falls in, on a line of its own.
+  void print_where(const where_answer& answer, const summary& facts);
   // Why a lane differs, when it does: the counts, the records hit, the
   // cause on a line of its own.
   void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);

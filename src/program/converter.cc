@@ -7,6 +7,7 @@
 #include "brenlo/record_header.h"
 #include "names/path_names.h"
 #include "brenlo/program_format.h"
+#include "brenlo/symbol_listing_format.h"
 #include "program/relocation.h"
 #include "program/symbol_listing.h"
 
@@ -42,13 +43,14 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
   // The listing takes the program's name up to its first dot, then ".SYM";
   // a name too long for a record is refused here too, whoever calls.
   const char* name = base_name(path);
-  const std::size_t stem = std::strcspn(name, ".");
+  const std::size_t stem = listing_stem_length(name);
   char listing_name[record_name_size + 4];
   if (stem > record_name_max) {
     std::printf(msg::name_too_long, path);
     return -1;
   }
-  std::snprintf(listing_name, sizeof listing_name, "%.*s.SYM", static_cast<int>(stem), name);
+  std::snprintf(listing_name, sizeof listing_name, "%.*s%s", static_cast<int>(stem), name,
+                listing_extension);
 
   unsigned char header[output_header_size] = {};
   if (std::fread(header, 1, program_header_size, file) != program_header_size) {

@@ -5,31 +5,14 @@
 
 #include "brenlo/record_header.h"
 #include "brenlo/program_format.h"
+#include "brenlo/symbol_listing_format.h"
 
 namespace brenlo {
 
 namespace {
 
-constexpr char title_format[] = "\t%-12s %-8s %-8s\n\n";
-constexpr char entry_format[] = "\t%-12s %-8s %8lx %04x\n";
-
 unsigned type_of(const unsigned char* entry) { return get_be16(entry + symbol_type_offset); }
 std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + symbol_value_offset); }
-
-const char* section_word(unsigned type) {
-  switch (type & section_mask) {
-    case 0:
-      return "CONST";
-    case section_bss:
-      return "BSS";
-    case section_text:
-      return "TEXT";
-    case section_data:
-      return "DATA";
-    default:
-      return "?";
-  }
-}
 
 // Merge sort of 14-byte entries through a scratch area as large as the data
 // area: stable, O(n log n), and the same order on every C library.
@@ -109,13 +92,14 @@ int list_symbols(program_view& view, const char* listing_name) {
   merge_sort(view.symbols, count, sort_scratch);
 
   char line[64];
-  int length = std::snprintf(line, sizeof line, title_format, "Symbol", "Typ", "Wert");
+  int length = std::snprintf(line, sizeof line, listing_title_format, listing_title_words[0],
+                             listing_title_words[1], listing_title_words[2]);
   bool written = write_line(file, line, length);
   for (std::size_t i = 0; i < count && written; ++i) {
     const unsigned char* entry = view.symbols + i * symbol_entry_size;
     char name[9] = {};
     std::memcpy(name, entry, 8);
-    length = std::snprintf(line, sizeof line, entry_format, name, section_word(type_of(entry)),
+    length = std::snprintf(line, sizeof line, listing_entry_format, name, section_word(type_of(entry)),
                            static_cast<unsigned long>(value_of(entry)), type_of(entry));
     written = write_line(file, line, length);
   }

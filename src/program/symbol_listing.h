@@ -1,14 +1,6 @@
 #pragma once
-// The symbol listing of a converted program: a text file with CR LF line
-// ends, a title, an empty line and one line per symbol, values made absolute
-// for the addresses the program runs at, sorted by section, then value:
-//
-//   "\tSymbol       Typ      Wert    \r\n\r\n"
-//   "\tCOUNT        CONST          10 c000\r\n"
-//   "\tstart        TEXT       206044 a200\r\n"
-//
-// Columns: tab, name (12, left), blank, section word (8, left), blank,
-// value in lower-case hex (8, right), blank, type (4 hex digits).
+// The symbol listing of a converted program (its layout and name:
+// brenlo/symbol_listing_format.h).
 
 #include "program/program_view.h"
 
