@@ -146,7 +146,9 @@ TEST_F(Info, WhatBrenloPacksReadsBackSound) {
   ASSERT_EQ(j["records"].size(), names.size());
   EXPECT_EQ(j["records"][0]["kind"], "file");
   EXPECT_EQ(j["records"][0]["size"], 14);
-  if (names.size() > 1) EXPECT_EQ(j["records"][1]["name"], "\xC3\xBFx.bin");
+  if (names.size() > 1) {
+    EXPECT_EQ(j["records"][1]["name"], "\xC3\xBFx.bin");
+  }
   EXPECT_EQ(info({"-q", "ZKFILE.ABS"}).status, 0);
 }
 
