@@ -42,7 +42,8 @@ void address_lookup::find_places(std::uint32_t address, where_answer& answer) co
     const record_info& r = records_[i];
     const std::uint64_t at = std::uint64_t{start_} + r.offset;  // the record's address
     const symbol_table* table = tables_[i];
-    const auto add = [&](place_part part, std::uint64_t offset, std::optional<std::uint64_t> stored) {
+    const auto add = [&](place_part part, std::uint64_t offset,
+                         std::optional<std::uint64_t> stored) {
       place p;
       p.record = r.name;
       p.part = part;
@@ -79,8 +80,7 @@ void address_lookup::find_places(std::uint32_t address, where_answer& answer) co
     const program_info& pr = r.program;
     if (a >= pr.data_base && a < std::uint64_t{pr.data_base} + pr.data_length) {
       const std::uint64_t data = a - pr.data_base;
-      place* p = add(place_part::data, data,
-                     r.offset + record_text_offset + pr.text_length + data);
+      place* p = add(place_part::data, data, r.offset + record_text_offset + pr.text_length + data);
       if (table != nullptr) p->symbol = nearest(table->data, symbol_section::data, address);
     }
     if (a >= pr.bss_base && a < std::uint64_t{pr.bss_base} + pr.bss_length) {

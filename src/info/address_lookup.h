@@ -34,7 +34,7 @@ struct found_symbol {
 struct place {
   std::string record;
   place_part part = place_part::body;
-  std::uint64_t offset = 0;                 // into that part
+  std::uint64_t offset = 0;                   // into that part
   std::optional<std::uint64_t> image_offset;  // where the byte is stored, if it is
   std::optional<found_symbol> symbol;
   bool symbols_missing = false;  // a program part whose listing was not found

@@ -94,7 +94,7 @@ inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";
 inline constexpr char where_nowhere[] = "%llx  not in the image, which lies at %llx up to %llx\n";
 inline constexpr char where_low_bits[] =
     "%llx  falls nowhere; the 68000 drives 24 address lines, so it reaches %llx:\n";
-inline constexpr char where_symbol[] = "  %s";        // the symbol itself
+inline constexpr char where_symbol[] = "  %s";            // the symbol itself
 inline constexpr char where_symbol_plus[] = "  %s+%llx";  // below the address
 inline constexpr char where_no_symbol[] = "  (no symbol at or below it)";
 inline constexpr char where_symbols_missing[] = "  (its symbol listing was not found)";

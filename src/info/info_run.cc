@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "info/address_check.h"
@@ -213,9 +213,10 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
                             ? (image = kept.take(totals.image_bytes), true)
                             : read_image_lanes(files.image->path(), totals.image_bytes, image);
       if (!read) facts.unreadable.push_back(files.image->path());
-      const std::string unread = read ? diagnose_lanes(image, records.records(), files.upper->path(),
-                                                       files.lower->path(), diagnosis)
-                                      : std::string();
+      const std::string unread = read
+                                     ? diagnose_lanes(image, records.records(), files.upper->path(),
+                                                      files.lower->path(), diagnosis)
+                                     : std::string();
       if (!unread.empty()) facts.unreadable.push_back(unread);
     }
     facts.lanes = diagnosis;

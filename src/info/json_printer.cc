@@ -57,7 +57,7 @@ json lane_json(const lane_report& lane) {
 }
 
 json where_json(const where_answer& answer) {
-  static constexpr const char* parts[] = {"header", "program-header", "text",  "data",
+  static constexpr const char* parts[] = {"header", "program-header", "text", "data",
                                           "bss",    "stored-data",    "body", "pad"};
   static constexpr const char* sections[] = {"CONST", "BSS", "TEXT", "DATA", "?"};
   json places = json::array();

@@ -168,7 +168,9 @@ bool measure(const lane_input& in, const std::vector<record_info>& records, lane
     // halved (records begin and end at even offsets).
     std::size_t at = 0;
     while (at < got) {
-      while (r + 1 < records.size() && (records[r].offset + record_length(records[r])) / 2 <= k + at) ++r;
+      while (r + 1 < records.size() &&
+             (records[r].offset + record_length(records[r])) / 2 <= k + at)
+        ++r;
       const std::uint64_t record_end =
           records.empty() ? length : (records[r].offset + record_length(records[r])) / 2;
       const auto piece = static_cast<std::size_t>(

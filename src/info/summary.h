@@ -29,10 +29,10 @@ struct summary {
   std::string start_program;  // the program that gave the start
   std::uint32_t end = 0;      // the address behind the last record, as brenlo -v prints it
   std::optional<chip_fit> chip;
-  std::optional<lanes_report> lanes;  // with an image and its lanes
-  std::vector<where_answer> where;    // --where, in the order given
+  std::optional<lanes_report> lanes;         // with an image and its lanes
+  std::vector<where_answer> where;           // --where, in the order given
   std::vector<std::string> symbols_missing;  // programs whose listing was not found
-  std::vector<input_summary> inputs;  // the image, the upper lane, the lower lane
+  std::vector<input_summary> inputs;         // the image, the upper lane, the lower lane
   // Files that could not be read whole (inputs, --against files): the
   // answer rests on fewer bytes than they hold.
   std::vector<std::string> unreadable;

@@ -98,7 +98,8 @@ std::optional<listing_trouble> read_listing(const std::string& path, symbol_tabl
   unsigned long number = 0;
   const auto take_line = [&](const std::string& text) -> std::optional<listing_trouble> {
     ++number;
-    if (text.empty() || text.back() != '\r') return listing_trouble{number, info_msg::listing_line_end};
+    if (text.empty() || text.back() != '\r')
+      return listing_trouble{number, info_msg::listing_line_end};
     const std::string bare = text.substr(0, text.size() - 1);
     if (number == 1) {
       if (bare != title) return listing_trouble{number, info_msg::listing_no_title};

@@ -78,10 +78,9 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
     if (p.symbols_missing) {
       symbol = info_msg::where_symbols_missing;
     } else if (p.symbol) {
-      symbol = p.symbol->offset == 0
-                   ? format(info_msg::where_symbol, p.symbol->name.c_str())
-                   : format(info_msg::where_symbol_plus, p.symbol->name.c_str(),
-                            number(p.symbol->offset));
+      symbol = p.symbol->offset == 0 ? format(info_msg::where_symbol, p.symbol->name.c_str())
+                                     : format(info_msg::where_symbol_plus, p.symbol->name.c_str(),
+                                              number(p.symbol->offset));
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
       symbol = info_msg::where_no_symbol;

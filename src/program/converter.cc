@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "brenlo/messages.h"
-#include "program/program_view.h"
-#include "brenlo/record_header.h"
-#include "names/path_names.h"
 #include "brenlo/program_format.h"
+#include "brenlo/record_header.h"
 #include "brenlo/symbol_listing_format.h"
+#include "names/path_names.h"
+#include "program/program_view.h"
 #include "program/relocation.h"
 #include "program/symbol_listing.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "brenlo/record_header.h"
 #include "brenlo/program_format.h"
+#include "brenlo/record_header.h"
 #include "brenlo/symbol_listing_format.h"
 
 namespace brenlo {
@@ -99,8 +99,9 @@ int list_symbols(program_view& view, const char* listing_name) {
     const unsigned char* entry = view.symbols + i * symbol_entry_size;
     char name[9] = {};
     std::memcpy(name, entry, 8);
-    length = std::snprintf(line, sizeof line, listing_entry_format, name, section_word(type_of(entry)),
-                           static_cast<unsigned long>(value_of(entry)), type_of(entry));
+    length =
+        std::snprintf(line, sizeof line, listing_entry_format, name, section_word(type_of(entry)),
+                      static_cast<unsigned long>(value_of(entry)), type_of(entry));
     written = write_line(file, line, length);
   }
   const bool closed = std::fclose(file) == 0;

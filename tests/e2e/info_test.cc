@@ -352,6 +352,119 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
   EXPECT_EQ(info({"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}).out.find("cause:"), std::string::npos);
 }
 
+// --where on the demo's program: every kind of place, the same in the
+// text and the JSON form.
+TEST_F(Info, WhereAnAddressOfTheDeviceFalls) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  file("a.bin", "abc");
+  pack({"a.bin", "BLINK.APL"});  // a.bin at 206000, BLINK.APL at 206024, text at 206068
+  const struct {
+    const char* address;
+    std::string line;
+  } cases[] = {
+      {"206068", "206068  BLINK.APL text +0  start (image offset 68)"},
+      {"20607e", "20607e  BLINK.APL text +16  loop (image offset 7e)"},
+      {"0x206080", "206080  BLINK.APL text +18  loop+2 (image offset 80)"},
+      {"206097", "206097  BLINK.APL text +2f  wait+9 (image offset 97)"},
+      {"80c", "80c  BLINK.APL data +c  blinks (initial value at image offset a4)"},
+      {"818", "818  BLINK.APL bss +0  line"},
+      {"20609c", "20609c  BLINK.APL stored data +4, copied to 804  banner+4 (image offset 9c)"},
+      {"ff8001", "ff8001  the constant LED_PORT of BLINK.APL"},
+      {"206002", "206002  in the header of a.bin, +2 (image offset 2)"},
+      {"206020", "206020  a.bin +0 (image offset 20)"},
+      {"206023", "206023  the pad byte of a.bin (image offset 23)"},
+      {"206044", "206044  in the program header of BLINK.APL, +0 (image offset 44)"},
+      {"2060b0", "2060b0  not in the image, which lies at 206000 up to 2060b0"},
+      {"300000", "300000  not in the image, which lies at 206000 up to 2060b0"},
+      {"ff206080",
+       "ff206080  falls nowhere; the 68000 drives 24 address lines, so it reaches 206080:\n"
+       "206080  BLINK.APL text +18  loop+2 (image offset 80)"},
+  };
+  std::vector<std::string> args{"-q", "ZKFILE.ABS"};
+  std::string expected;
+  for (const auto& c : cases) {
+    args.insert(args.end(), {"--where", c.address});
+    expected += c.line + "\n";
+  }
+  const tool_result text = info(args);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out, console(expected));
+
+  args.erase(args.begin());
+  const json j = info_json(args);
+  ASSERT_EQ(j["where"].size(), std::size(cases));
+  EXPECT_EQ(j["symbols_missing"], json::array());
+  EXPECT_EQ(
+      j["where"][2],
+      (json{{"address", 0x206080},
+            {"places",
+             {{{"record", "BLINK.APL"},
+               {"part", "text"},
+               {"offset", 0x18},
+               {"image_offset", 0x80},
+               {"symbol",
+                {{"name", "loop"}, {"section", "TEXT"}, {"value", 0x20607e}, {"offset", 2}}}}}},
+            {"constants", json::array()},
+            {"low_24_bits", false}}));
+  EXPECT_EQ(j["where"][5]["places"][0]["image_offset"], nullptr);
+  EXPECT_EQ(j["where"][6]["places"][0]["copied_to"], 0x804);
+  EXPECT_EQ(j["where"][7]["constants"], (json{{{"name", "LED_PORT"}, {"program", "BLINK.APL"}}}));
+  EXPECT_TRUE(j["where"][12]["places"].empty());
+  EXPECT_EQ(j["where"][14]["low_24_bits"], true);
+  EXPECT_EQ(j["where"][14]["places"][0]["part"], "text");
+}
+
+TEST_F(Info, WhereFindsEveryProgramAndSaysWhatItLacks) {
+  program_file one;
+  one.text = bytes(8, 0x4E);
+  one.data = bytes(8, 1);
+  one.bss = 4;
+  one.symbols = {{"go1", 0xA200, 0}, {"d1", 0x8400, 8}, {"b1", 0x8100, 16}};
+  program_file two;
+  two.text = bytes(4, 0x4E);
+  two.data = bytes(16, 2);
+  two.symbols = {{"go2", 0xA200, 0}, {"d2", 0x8400, 8}};
+  file("ONE.APL", one.build());
+  file("two.apl", two.build());
+  pack({"ONE.APL", "two.apl"});
+  ASSERT_TRUE(dir.exists("ONE.SYM") && dir.exists("two.SYM"));
+  const tool_result both = info({"-q", "ZKFILE.ABS", "-w", "804"});
+  EXPECT_EQ(both.out, console("804  ONE.APL data +4  d1+4 (initial value at image offset 50)\n"
+                              "804  two.apl data +4  d2 (initial value at image offset a0)\n"));
+  // A listing in another case is found; a missing one is said.
+  fs::rename(dir / "two.SYM", dir / "TWO.sym");
+  fs::remove(dir / "ONE.SYM");
+  const tool_result missing = info({"-q", "ZKFILE.ABS", "-w", "804"});
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_EQ(missing.out,
+            console("symbols missing: no listing ONE.SYM found for ONE.APL\n"
+                    "804  ONE.APL data +4  (its symbol listing was not found) (initial value at "
+                    "image offset 50)\n"
+                    "804  two.apl data +4  d2 (initial value at image offset a0)\n"));
+  EXPECT_EQ(info_json({"ZKFILE.ABS", "-w", "804"})["symbols_missing"], json{"ONE.APL"});
+  // --symbols: a folder to look in, or the listing itself.
+  dir.make_folder("lists");
+  fs::rename(dir / "TWO.sym", dir / "lists" / "two.SYM");
+  file("lists/ONE.SYM",
+       "\tSymbol       Typ      Wert    \r\n\r\n"
+       "\tmine         DATA          802 8400\r\n");
+  const std::string found_both = console(
+      "804  ONE.APL data +4  mine+2 (initial value at image offset 50)\n"
+      "804  two.apl data +4  d2 (initial value at image offset a0)\n");
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "804", "--symbols", "lists"}).out, found_both);
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "804", "--symbols", "lists/ONE.SYM", "--symbols",
+                  "lists/two.SYM"})
+                .out,
+            found_both);
+  // A listing that is not brenlo's is an error naming it.
+  file("lists/ONE.SYM", "d1 = 808\n");
+  const tool_result bad = info({"-q", "ZKFILE.ABS", "-w", "80c", "--symbols", "lists/ONE.SYM"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "80c", "--symbols", "lists"}).status, 2);
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "zz"}).status, 2);
+}
+
 TEST_F(Info, DamageGivesItsFaultLineAndStatusOne) {
   file("a.bin", "abcd");
   file("b.bin", "xyz");
