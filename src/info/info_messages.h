@@ -154,7 +154,8 @@ inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, with
 inline constexpr char error_line[] = "brenlo-info: %s\n";
 inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]]\n"
-    "                   [--upper FILE --lower FILE] [FILE...] [--against FILE...]\n"
+    "                   [-w HEX]... [--symbols PATH]... [--upper FILE --lower FILE]\n"
+    "                   [FILE...] [--against FILE...]\n"
     "Try 'brenlo-info --help' for more information.\n";
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
@@ -168,6 +169,9 @@ inline constexpr char help[] =
     "  -a, --address HEX       the first record's address, 0 to ffffffff (default: from\n"
     "                          the first converted program, else 206000)\n"
     "      --chip SIZE         each chip's size: bytes, 128K, 1M, or a part (27C010)\n"
+    "  -w, --where HEX         which record, program and symbol an address falls in\n"
+    "      --symbols PATH      a symbol listing, or a folder of them (default: beside\n"
+    "                          the image)\n"
     "      --against FILE...   the files the image was made from (patterns as brenlo\n"
     "                          expands them); takes the words that follow\n"
     "  -x, --extract DIR       write each record's body to DIR/NAME (DIR is made)\n"
