@@ -71,9 +71,17 @@ def main(results, work, enforce):
     row("workload 6: brenlo-info image and sound lanes / cat of the three", "%.2f (%.0f ms / %.0f ms)" % (r6, verify["brenlo-info image and lanes"] * 1e3, verify["cat image and lanes"] * 1e3), "<= 2.5", r6 <= 2.5)
     r6s = verify["brenlo-info swapped lanes"] / verify["brenlo-info image and lanes"]
     row("workload 6: swapped lanes diagnosed / sound lanes verified", "%.2f (%.0f ms / %.0f ms)" % (r6s, verify["brenlo-info swapped lanes"] * 1e3, verify["brenlo-info image and lanes"] * 1e3), "<= 3", r6s <= 3)
+    where = medians(results, "where")
+    r7 = where["brenlo-info 1000 addresses"] / where["brenlo-info list"]
+    row("workload 7: 1,000 addresses looked up / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r7, where["brenlo-info 1000 addresses"] * 1e3, where["brenlo-info list"] * 1e3), "<= 2", r7 <= 2)
+    # 100 listings of 3,000 symbols each.
+    symbols = 100 * 3000
     image_kib = os.path.getsize(os.path.join(work, "split.img")) / 1024
     for name, kib in memory.items():
-        if name == "workload 6, swapped lanes":
+        if name == "workload 7, 1000 addresses":
+            bound = 4096 + symbols * 64 / 1024
+            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 64 bytes a symbol (%.1f MiB)" % (bound / 1024), kib < bound)
+        elif name == "workload 6, swapped lanes":
             row("peak memory, " + name, "%.2f MiB (image %.0f MiB)" % (kib / 1024, image_kib / 1024), "< 4 MiB + the image", kib < 4096 + image_kib)
         else:
             row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB", kib < 4096)

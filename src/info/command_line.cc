@@ -84,9 +84,9 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     if (!options.chip_size) return usage_error(info_msg::bad_chip, chip);
   }
   for (const std::string& word : where) {
-    const auto address = read_hex_number(word);
-    if (!address) return usage_error(info_msg::bad_where, word);
-    options.where.push_back(*address);
+    const auto value = read_hex_number(word);
+    if (!value) return usage_error(info_msg::bad_where, word);
+    options.where.push_back(*value);
   }
   if (options.force && options.extract_folder.empty()) {
     return usage_error("%s", info_msg::force_without_extract);

@@ -11,28 +11,37 @@ namespace brenlo::info {
 
 namespace {
 
+// The value of each hex digit of the listing (lower case), -1 for any
+// other byte.
+struct hex_digits {
+  signed char value[256];
+  constexpr hex_digits() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<signed char>(c - 'a' + 10);
+  }
+};
+constexpr hex_digits hex;
+
 // The hex digits of the field, after its leading blanks (right-aligned
 // fields); false for anything else.
-bool read_hex_field(const std::string& line, std::size_t column, std::size_t width,
-                    std::uint32_t& value) {
-  std::size_t at = column;
-  const std::size_t end = column + width;
-  while (at < end && line[at] == ' ') ++at;
-  if (at == end) return false;
+bool read_hex_field(const char* field, std::size_t width, std::uint32_t& value) {
+  std::size_t at = 0;
+  while (at < width && field[at] == ' ') ++at;
+  if (at == width) return false;
   value = 0;
-  for (; at < end; ++at) {
-    const char c = line[at];
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else {
-      return false;
-    }
-    value = value * 16 + digit;
+  for (; at < width; ++at) {
+    const int digit = hex.value[static_cast<unsigned char>(field[at])];
+    if (digit < 0) return false;
+    value = value * 16 + static_cast<std::uint32_t>(digit);
   }
   return true;
+}
+
+// The field without the blanks that pad it on the right.
+std::size_t trimmed(const char* field, std::size_t width) {
+  while (width > 0 && field[width - 1] == ' ') --width;
+  return width;
 }
 
 std::string title_line() {
@@ -43,46 +52,44 @@ std::string title_line() {
 }
 
 // One entry line, without its CR LF; the trouble when it is not one.
-const char* read_entry(const std::string& line, symbol& s) {
-  if (line.size() != listing_line_length || line[0] != '\t' ||
+const char* read_entry(const char* line, std::size_t length, symbol& s) {
+  if (length != listing_line_length || line[0] != '\t' ||
       line[listing_section_column - 1] != ' ' || line[listing_value_column - 1] != ' ' ||
       line[listing_type_column - 1] != ' ') {
     return info_msg::listing_not_a_line;
   }
-  std::string name = line.substr(listing_name_column, listing_name_width);
-  name.erase(name.find_last_not_of(' ') + 1);
-  if (name.size() > 8) return info_msg::listing_not_a_line;
-  std::memcpy(s.name, name.data(), name.size());
-  std::string word = line.substr(listing_section_column, listing_section_width);
-  word.erase(word.find_last_not_of(' ') + 1);
+  const std::size_t name = trimmed(line + listing_name_column, listing_name_width);
+  if (name > sizeof s.name - 1) return info_msg::listing_not_a_line;
+  std::memcpy(s.name, line + listing_name_column, name);
   std::uint32_t type = 0;
-  if (!read_hex_field(line, listing_value_column, listing_value_width, s.value) ||
-      !read_hex_field(line, listing_type_column, listing_type_width, type)) {
+  if (!read_hex_field(line + listing_value_column, listing_value_width, s.value) ||
+      !read_hex_field(line + listing_type_column, listing_type_width, type)) {
     return info_msg::listing_not_a_line;
   }
-  if (word != section_word(type)) return info_msg::listing_section;
-  switch (type & section_mask) {
-    case 0:
-      s.section = symbol_section::constant;
-      break;
-    case section_bss:
-      s.section = symbol_section::bss;
-      break;
-    case section_text:
-      s.section = symbol_section::text;
-      break;
-    case section_data:
-      s.section = symbol_section::data;
-      break;
-    default:
-      s.section = symbol_section::mixed;
+  const char* word = section_word(type);
+  const std::size_t word_length = std::strlen(word);
+  if (trimmed(line + listing_section_column, listing_section_width) != word_length ||
+      std::memcmp(word, line + listing_section_column, word_length) != 0) {
+    return info_msg::listing_section;
   }
+  s.section_bits = static_cast<std::uint16_t>(type & section_mask);
   return nullptr;
+}
+
+bool read_whole(const std::string& path, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  constexpr std::size_t chunk = 65536;
+  char block[chunk];
+  for (std::size_t n; (n = std::fread(block, 1, chunk, file)) > 0;) bytes.append(block, n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return !failed;
 }
 
 }  // namespace
 
-const symbol* symbol_table::at_or_below(const std::vector<symbol>& section, std::uint32_t value) {
+const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::uint32_t value) {
   auto it = std::upper_bound(section.begin(), section.end(), value,
                              [](std::uint32_t v, const symbol& s) { return v < s.value; });
   if (it == section.begin()) return nullptr;
@@ -90,67 +97,56 @@ const symbol* symbol_table::at_or_below(const std::vector<symbol>& section, std:
 }
 
 std::optional<listing_trouble> read_listing(const std::string& path, symbol_table& table) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return listing_trouble{0, info_msg::listing_unreadable};
+  std::string bytes;
+  if (!read_whole(path, bytes)) return listing_trouble{0, info_msg::listing_unreadable};
   const std::string title = title_line();
-  std::optional<listing_trouble> trouble;
-  std::string line;
   unsigned long number = 0;
-  const auto take_line = [&](const std::string& text) -> std::optional<listing_trouble> {
+  // An entry line takes its 36 bytes and the CR LF.
+  table.all.reserve(bytes.size() / (listing_line_length + 2));
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  while (at < end) {
     ++number;
-    if (text.empty() || text.back() != '\r')
+    // Entry lines all have one length: look there first.
+    const std::size_t left = static_cast<std::size_t>(end - at);
+    const auto* feed = left > listing_line_length + 1 && at[listing_line_length + 1] == '\n'
+                           ? at + listing_line_length + 1
+                           : static_cast<const char*>(std::memchr(at, '\n', left));
+    if (feed == nullptr || feed == at || feed[-1] != '\r') {
       return listing_trouble{number, info_msg::listing_line_end};
-    const std::string bare = text.substr(0, text.size() - 1);
+    }
+    const char* line = at;
+    const auto length = static_cast<std::size_t>(feed - 1 - at);
+    at = feed + 1;
     if (number == 1) {
-      if (bare != title) return listing_trouble{number, info_msg::listing_no_title};
-      return std::nullopt;
+      if (length != title.size() || std::memcmp(line, title.data(), length) != 0) {
+        return listing_trouble{number, info_msg::listing_no_title};
+      }
+      continue;
     }
     if (number == 2) {
-      if (!bare.empty()) return listing_trouble{number, info_msg::listing_not_a_line};
-      return std::nullopt;
+      if (length != 0) return listing_trouble{number, info_msg::listing_not_a_line};
+      continue;
     }
     symbol s;
-    if (const char* what = read_entry(bare, s)) return listing_trouble{number, what};
-    switch (s.section) {
-      case symbol_section::constant:
-        table.constants.push_back(s);
-        break;
-      case symbol_section::bss:
-        table.bss.push_back(s);
-        break;
-      case symbol_section::text:
-        table.text.push_back(s);
-        break;
-      case symbol_section::data:
-        table.data.push_back(s);
-        break;
-      case symbol_section::mixed:
-        break;  // no section of its own to look up
-    }
-    return std::nullopt;
+    if (const char* what = read_entry(line, length, s)) return listing_trouble{number, what};
+    table.all.push_back(s);
+  }
+  if (number < 2) return listing_trouble{number + 1, info_msg::listing_no_title};
+  // By section, then value, as brenlo sorts them; symbols of equal value
+  // keep the listing's order.
+  const auto order = [](const symbol& a, const symbol& b) {
+    return a.section_bits != b.section_bits ? a.section_bits < b.section_bits : a.value < b.value;
   };
-  char chunk[16384];
-  for (std::size_t n; !trouble && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-    for (std::size_t i = 0; i < n && !trouble; ++i) {
-      if (chunk[i] == '\n') {
-        trouble = take_line(line);
-        line.clear();
-      } else {
-        line += chunk[i];
-      }
-    }
+  if (!std::is_sorted(table.all.begin(), table.all.end(), order)) {
+    std::stable_sort(table.all.begin(), table.all.end(), order);
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return listing_trouble{0, info_msg::listing_unreadable};
-  if (!trouble && !line.empty()) trouble = listing_trouble{number + 1, info_msg::listing_line_end};
-  if (!trouble && number < 2) trouble = listing_trouble{number + 1, info_msg::listing_no_title};
-  if (trouble) return trouble;
-  // Each section by value; symbols of equal value keep the listing's order.
-  for (auto* section : {&table.constants, &table.bss, &table.text, &table.data}) {
-    std::stable_sort(section->begin(), section->end(),
-                     [](const symbol& a, const symbol& b) { return a.value < b.value; });
+  std::size_t at_symbol = 0;
+  for (unsigned i = 0; i < 9; ++i) {
+    while (at_symbol < table.all.size() && (table.all[at_symbol].section_bits >> 8) < i) ++at_symbol;
+    table.starts[i] = at_symbol;
   }
+  table.starts[8] = table.all.size();
   return std::nullopt;
 }
 

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "brenlo/program_format.h"
 
 namespace brenlo::info {
 
@@ -14,17 +17,27 @@ enum class symbol_section { constant, bss, text, data, mixed };
 
 struct symbol {
   std::uint32_t value = 0;
-  symbol_section section = symbol_section::constant;
+  std::uint16_t section_bits = 0;  // the type word's section bits: 0 for CONST
   char name[9] = {};
 };
 
-// A program's symbols by section, each sorted by value.
+// A program's symbols in the listing's order: by section, then by value.
 struct symbol_table {
-  std::vector<symbol> constants, bss, text, data;
+  std::vector<symbol> all;
+  // Where each section's symbols begin in all, by the section bits >> 8;
+  // the last entry is the end.
+  std::size_t starts[9] = {};
 
-  // The symbol of the section at or below value, nearest to it; none when
-  // there is none below.
-  static const symbol* at_or_below(const std::vector<symbol>& section, std::uint32_t value);
+  // The symbols of one section (its bits, as brenlo/program_format.h names
+  // them; 0 for the constants), by value.
+  std::span<const symbol> section(unsigned bits) const {
+    const unsigned i = (bits & section_mask) >> 8;
+    return {all.data() + starts[i], all.data() + starts[i + 1]};
+  }
+
+  // The symbol at or below value, nearest to it; none when there is none
+  // below.
+  static const symbol* at_or_below(std::span<const symbol> section, std::uint32_t value);
 };
 
 // Why a file is not a listing of brenlo's: the line and what is wrong.
