@@ -11,14 +11,15 @@ namespace brenlo::info {
 
 namespace {
 
-// The value of each hex digit of the listing (lower case), -1 for any
+// The value of each hex digit of the listing (lower case), not_hex for any
 // other byte.
+constexpr unsigned char not_hex = 0xFF;
 struct hex_digits {
-  signed char value[256];
+  unsigned char value[256];
   constexpr hex_digits() : value() {
-    for (int c = 0; c < 256; ++c) value[c] = -1;
-    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<signed char>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 0; c < 256; ++c) value[c] = not_hex;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<unsigned char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<unsigned char>(c - 'a' + 10);
   }
 };
 constexpr hex_digits hex;
@@ -31,9 +32,9 @@ bool read_hex_field(const char* field, std::size_t width, std::uint32_t& value) 
   if (at == width) return false;
   value = 0;
   for (; at < width; ++at) {
-    const int digit = hex.value[static_cast<unsigned char>(field[at])];
-    if (digit < 0) return false;
-    value = value * 16 + static_cast<std::uint32_t>(digit);
+    const unsigned char digit = hex.value[static_cast<unsigned char>(field[at])];
+    if (digit == not_hex) return false;
+    value = value * 16 + digit;
   }
   return true;
 }
