@@ -33,7 +33,7 @@ std::uint32_t be32(const std::uint8_t* p) { return get_be32(p); }
 
 reference convert_by_the_rules(const std::uint8_t* file, std::size_t size) {
   reference r;
-  const std::size_t body_space = data_area_capacity - 36;
+  const std::size_t body_space = record_body_limit - 36;
   if (size < 28 || size - 28 > body_space) {
     r.refused = true;
     return r;
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file = std::fopen("P.APL", "rb");
   const long printed_before = brenlo::fuzz::printed_so_far();
   unsigned char* area = data_area();
-  const long result = convert_program(area, data_area_capacity, file, text_address, "P.APL");
+  const long result = convert_program(area, record_body_limit, file, text_address, "P.APL");
   std::fclose(file);
   const bool printed = brenlo::fuzz::printed_so_far() != printed_before;
 
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(result >= 0, "a file the rules accept was refused");
   require(!printed, "a conversion printed something");
   require(static_cast<std::uint64_t>(result) == 36u + expected.t + expected.d, "wrong size");
-  require(static_cast<std::size_t>(result) <= data_area_capacity, "size beyond the capacity");
+  require(static_cast<std::size_t>(result) <= record_body_limit, "size beyond the capacity");
   require(area[0] == 0x60 && area[1] == 0x1B, "magic");
   require(std::memcmp(area + 2, data + 2, 20) == 0, "header bytes 2-21");
   require(get_be32(area + 22) == text_address, "text base");

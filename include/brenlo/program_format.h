@@ -46,8 +46,8 @@
 
 namespace brenlo {
 
-inline constexpr std::size_t program_header_size = 28;
-inline constexpr std::size_t output_header_size = 36;
+inline constexpr std::size_t program_file_header_size = 28;
+inline constexpr std::size_t converted_header_size = 36;
 inline constexpr std::size_t symbol_entry_size = 14;
 
 // Fields of the program file's header, kept as they are in the converted
@@ -75,6 +75,6 @@ inline constexpr unsigned device_data_base = 0x800;
 
 // Where a converted program's text lies, counted from its record's start:
 // behind the record header and the 36-byte program header.
-inline constexpr std::uint32_t record_text_offset = record_header_size + output_header_size;
+inline constexpr std::uint32_t record_text_offset = record_header_size + converted_header_size;
 
 }  // namespace brenlo

@@ -27,7 +27,7 @@ inline constexpr std::size_t record_tag_offset = 28;
 inline constexpr char record_tag[4] = {'V', 'a', 'x', 'o'};
 
 // Largest body a record can have.
-inline constexpr std::size_t data_area_capacity = 262144;
+inline constexpr std::size_t record_body_limit = 262144;
 
 // Body sizes are padded to an even length in the image.
 inline std::uint32_t even_length(std::uint32_t size) { return size + (size & 1u); }

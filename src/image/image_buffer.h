@@ -10,7 +10,7 @@
 
 namespace brenlo {
 
-inline constexpr std::size_t image_buffer_size = record_header_size + data_area_capacity;
+inline constexpr std::size_t image_buffer_size = record_header_size + record_body_limit;
 
 extern unsigned char image_buffer[image_buffer_size];
 

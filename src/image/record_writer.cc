@@ -24,11 +24,11 @@ namespace {
 // Reads a plain file into the data area; returns its size, or -1 after
 // saying why there is no body.
 long read_plain_body(std::FILE* file, const char* path, std::uint32_t size) {
-  if (size > data_area_capacity) {
+  if (size > record_body_limit) {
     std::printf("%s", msg::file_too_large);
     return -1;
   }
-  const std::size_t count = std::fread(data_area(), 1, data_area_capacity, file);
+  const std::size_t count = std::fread(data_area(), 1, record_body_limit, file);
   if (count != size) {
     std::printf(msg::read_failed, path);
     return -1;
@@ -77,7 +77,7 @@ int write_record(void* context, const char* path) {
   // A converted program sits behind its record header and its own 36-byte
   // header in the device's memory.
   const long body = settings.relocate && is_program_file(path)
-                        ? convert_program(data_area(), data_area_capacity, file,
+                        ? convert_program(data_area(), record_body_limit, file,
                                           writer.image_address + record_text_offset, path)
                         : read_plain_body(file, path, record_entry.size);
   std::fclose(file);

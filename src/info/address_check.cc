@@ -2,7 +2,7 @@
 
 #include "brenlo/program_format.h"
 #include "brenlo/run_settings.h"
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 
 namespace brenlo::info {
@@ -33,12 +33,13 @@ void address_check::record_ended(const record_info& record) {
       const std::uint32_t expected =
           start_ + static_cast<std::uint32_t>(record.offset) + record_text_offset;
       if (source() == start_source::given) {
-        faults_.fault(record.offset, format(info_msg::text_base, number(record.program.text_base),
-                                            number(expected), number(made_for)));
+        faults_.fault(record.offset,
+                      fill_in(info_msg::text_base, number(record.program.text_base),
+                              number(record_text_offset), number(expected), number(made_for)));
       } else {
         faults_.fault(record.offset,
-                      format(info_msg::programs_disagree, number(record.program.text_base),
-                             number(made_for), program_.c_str(), number(start_)));
+                      fill_in(info_msg::programs_disagree, number(record.program.text_base),
+                              number(made_for), program_.c_str(), number(start_)));
       }
     }
   }
@@ -54,9 +55,9 @@ void address_check::finish() {
   for (const auto& [offset, end] : unplaced_) check_reach(offset, end);
   unplaced_.clear();
   if (records_past_ > 0) {
-    faults_.warning(first_past_, format(info_msg::past_address_space,
-                                        number(start_ + static_cast<std::uint32_t>(first_past_)),
-                                        number(records_past_)));
+    faults_.warning(first_past_, fill_in(info_msg::past_address_space,
+                                         number(start_ + static_cast<std::uint32_t>(first_past_)),
+                                         number(address_space_end - 1), number(records_past_)));
   }
 }
 

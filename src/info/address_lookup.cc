@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::uint32_t low_24_bits = 0xFFFFFF;
 
-std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits,
-                                    symbol_section kind, std::uint32_t address) {
+std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits, symbol_section kind,
+                                    std::uint32_t address) {
   const symbol* s = symbol_table::at_or_below(table.section(bits), address);
   if (s == nullptr) return std::nullopt;
   return found_symbol{s->name, kind, s->value, address - s->value};
@@ -64,16 +64,18 @@ void address_lookup::find_places(std::uint32_t address, where_answer& answer) co
         add(place_part::pad, 0, r.offset + into);
       } else if (!r.is_program) {
         add(place_part::body, body, r.offset + into);
-      } else if (body < output_header_size) {
+      } else if (body < converted_header_size) {
         add(place_part::program_header, body, r.offset + into);
-      } else if (body - output_header_size < r.program.text_length) {
-        place* p = add(place_part::text, body - output_header_size, r.offset + into);
-        if (table != nullptr) p->symbol = nearest(*table, section_text, symbol_section::text, address);
+      } else if (body - converted_header_size < r.program.text_length) {
+        place* p = add(place_part::text, body - converted_header_size, r.offset + into);
+        if (table != nullptr)
+          p->symbol = nearest(*table, section_text, symbol_section::text, address);
       } else {
-        const std::uint64_t data = body - output_header_size - r.program.text_length;
+        const std::uint64_t data = body - converted_header_size - r.program.text_length;
         place* p = add(place_part::stored_data, data, r.offset + into);
         p->copied_to = r.program.data_base + static_cast<std::uint32_t>(data);
-        if (table != nullptr) p->symbol = nearest(*table, section_data, symbol_section::data, p->copied_to);
+        if (table != nullptr)
+          p->symbol = nearest(*table, section_data, symbol_section::data, p->copied_to);
       }
     }
     if (!r.is_program) continue;
@@ -81,7 +83,8 @@ void address_lookup::find_places(std::uint32_t address, where_answer& answer) co
     if (a >= pr.data_base && a < std::uint64_t{pr.data_base} + pr.data_length) {
       const std::uint64_t data = a - pr.data_base;
       place* p = add(place_part::data, data, r.offset + record_text_offset + pr.text_length + data);
-      if (table != nullptr) p->symbol = nearest(*table, section_data, symbol_section::data, address);
+      if (table != nullptr)
+        p->symbol = nearest(*table, section_data, symbol_section::data, address);
     }
     if (a >= pr.bss_base && a < std::uint64_t{pr.bss_base} + pr.bss_length) {
       place* p = add(place_part::bss, a - pr.bss_base, std::nullopt);

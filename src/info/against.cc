@@ -6,7 +6,7 @@
 #include "brenlo/bytes.h"
 #include "brenlo/dir_entry.h"
 #include "brenlo/program_format.h"
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 #include "names/name_match.h"
 #include "names/path_names.h"
@@ -44,7 +44,7 @@ std::optional<against_trouble> against_check::open(const std::vector<std::string
 
 std::optional<against_trouble> against_check::take(const std::string& path) {
   input_file file(path);
-  unsigned char header[program_header_size] = {};
+  unsigned char header[program_file_header_size] = {};
   const bool opened = file.open();
   const std::size_t got = file.read(header, sizeof header);
   if (!opened || file.failed()) return against_trouble{info_msg::cannot_read, path};
@@ -93,7 +93,7 @@ void against_check::record_body(const record_info&, const unsigned char* bytes, 
 
 void against_check::record_ended(const record_info& record) {
   if (current_ == nullptr) {
-    faults_.fault(record.offset, format(info_msg::record_without_file, record.name));
+    faults_.fault(record.offset, fill_in(info_msg::record_without_file, record.name));
     return;
   }
   unsigned char more[1];
@@ -109,22 +109,22 @@ void against_check::record_ended(const record_info& record) {
     const program_info& p = record.program;
     if (p.text_length != current_->text_length || p.data_length != current_->data_length) {
       faults_.fault(record.offset,
-                    format(info_msg::other_lengths, record.name, number(p.text_length),
-                           number(p.data_length), current_->path.c_str(),
-                           number(current_->text_length), number(current_->data_length)));
+                    fill_in(info_msg::other_lengths, record.name, number(p.text_length),
+                            number(p.data_length), current_->path.c_str(),
+                            number(current_->text_length), number(current_->data_length)));
     }
     return;
   }
   if (!whole) {
     faults_.fault(record.offset,
-                  format(info_msg::other_bytes, record.name, current_->path.c_str()));
+                  fill_in(info_msg::other_bytes, record.name, current_->path.c_str()));
   }
 }
 
 void against_check::finish(std::uint64_t records_end) {
   for (const given& g : files_) {
     if (!g.matched) {
-      faults_.fault(records_end, format(info_msg::no_record_for_file, g.path.c_str()));
+      faults_.fault(records_end, fill_in(info_msg::no_record_for_file, g.path.c_str()));
     }
   }
 }

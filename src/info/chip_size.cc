@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 
 namespace brenlo::info {
@@ -65,15 +65,15 @@ chip_fit check_chip(std::uint64_t size, std::uint64_t image_bytes,
   fit.used = lane_bytes_of(image_bytes);
   if (fit.used > size) {
     fit.too_many = fit.used - size;
-    faults.fault(2 * size, format(info_msg::chip_too_small, number(fit.used), number(size)));
+    faults.fault(2 * size, fill_in(info_msg::chip_too_small, number(fit.used), number(size)));
   } else {
     fit.free = size - fit.used;
   }
   for (const input_file* lane : lanes) {
     const std::uint64_t bytes = lane->sums().bytes;
     if (bytes > size) {
-      faults.fault(2 * size, format(info_msg::lane_longer_than_chip, lane->path().c_str(),
-                                    number(bytes), number(size)));
+      faults.fault(2 * size, fill_in(info_msg::lane_longer_than_chip, lane->path().c_str(),
+                                     number(bytes), number(size)));
     }
   }
   return fit;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "info/extract_name.h"
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 #include "names/path_names.h"
 
@@ -24,17 +24,17 @@ bool extractor::prepare() {
 
 void extractor::record_started(const record_info& record) {
   if (record.faulty) {
-    faults_.fault(record.offset, format(info_msg::damaged, record.name));
+    faults_.fault(record.offset, fill_in(info_msg::damaged, record.name));
     return;
   }
   if (const char* why = unsafe_name_reason(record.name)) {
-    faults_.fault(record.offset, format(info_msg::unsafe_name, record.name, why));
+    faults_.fault(record.offset, fill_in(info_msg::unsafe_name, record.name, why));
     return;
   }
   for (const written& w : written_) {
     if (equal_ignoring_case(w.name.c_str(), record.name)) {
       faults_.fault(record.offset,
-                    format(info_msg::same_name, record.name, w.name.c_str(), number(w.offset)));
+                    fill_in(info_msg::same_name, record.name, w.name.c_str(), number(w.offset)));
       return;
     }
   }
@@ -47,7 +47,7 @@ void extractor::record_started(const record_info& record) {
   }
   if (type != fs::file_type::not_found) {
     if (!force_) {
-      faults_.fault(record.offset, format(info_msg::exists, record.name, path.string().c_str()));
+      faults_.fault(record.offset, fill_in(info_msg::exists, record.name, path.string().c_str()));
       return;
     }
     if (!fs::remove(path, error)) {
@@ -70,14 +70,14 @@ void extractor::record_body(const record_info&, const unsigned char* bytes, std:
 void extractor::record_ended(const record_info& record) {
   if (file_ == nullptr) return;
   if (record.faulty) {
-    faults_.fault(record.offset, format(info_msg::damaged, record.name));
+    faults_.fault(record.offset, fill_in(info_msg::damaged, record.name));
     close_current(false);
     return;
   }
   close_current(true);
   if (write_failed_) return;
   written_.push_back({record.name, record.offset});
-  if (record.time == no_time) return;
+  if (record.time == time_unknown) return;
   const auto seconds = std::chrono::seconds(static_cast<std::int32_t>(record.time));
   const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds));
   std::error_code error;

@@ -7,19 +7,21 @@
 
 namespace brenlo::info_msg {
 
-// Faults of the record walk, at the record's own offset.
+// Faults of the record walk, at the record's own offset. The layout's
+// numbers (32, 20, 262144, 36, 800, 68, ffffff) come from the constants
+// that define them.
 inline constexpr char no_tag[] = "no record here: the tag is not \"Vaxo\"";
-inline constexpr char header_cut[] = "record header cut: %llu of 32 bytes";
-inline constexpr char name_without_nul[] = "name field without a NUL in its 20 bytes";
+inline constexpr char header_cut[] = "record header cut: %llu of %llu bytes";
+inline constexpr char name_without_nul[] = "name field without a NUL in its %llu bytes";
 inline constexpr char empty_name[] = "empty name";
-inline constexpr char size_too_large[] = "body size %llu is larger than 262144";
+inline constexpr char size_too_large[] = "body size %llu is larger than %llu";
 inline constexpr char body_cut[] = "record cut: its body holds %llu of %llu bytes";
-inline constexpr char program_cut[] = "converted program shorter than its 36-byte header";
+inline constexpr char program_cut[] = "converted program shorter than its %llu-byte header";
 inline constexpr char program_size[] =
-    "converted program: 36 + text %llu + data %llu bytes is not its size %llu";
-inline constexpr char data_base[] = "converted program: data base %llx is not 800";
+    "converted program: %llu + text %llu + data %llu bytes is not its size %llu";
+inline constexpr char data_base[] = "converted program: data base %llx is not %llx";
 inline constexpr char bss_base[] =
-    "converted program: bss base %llx is not 800 + the data's %llu bytes";
+    "converted program: bss base %llx is not %llx + the data's %llu bytes";
 // At the first byte that is not FF behind the last record.
 inline constexpr char tail_not_erased[] =
     "not erased: bytes behind the last record that are not FF";
@@ -28,7 +30,7 @@ inline constexpr char no_records[] = "no records: the image is empty, or the chi
 
 // Where the image lies, at the program's record.
 inline constexpr char text_base[] =
-    "converted program: text base %llx is not the record's address + 68 (%llx): the image was "
+    "converted program: text base %llx is not the record's address + %llu (%llx): the image was "
     "made for start address %llx";
 inline constexpr char programs_disagree[] =
     "converted program: text base %llx puts the start address at %llx, but %s put it at %llx";
@@ -37,7 +39,7 @@ inline constexpr char programs_disagree[] =
 inline constexpr char odd_text_base[] =
     "converted program: text base %llx is odd: a 68000 cannot run it";
 inline constexpr char past_address_space[] =
-    "record at %llx reaches past ffffff, the end of the 68000's address space (%llu records do)";
+    "record at %llx reaches past %llx, the end of the 68000's address space (%llu records do)";
 
 // Lanes against the image, at the first image offset concerned.
 inline constexpr char lanes_differ[] = "the lanes differ from the image";
@@ -128,7 +130,7 @@ inline constexpr char listing_line[] = "%12llx  %13llx  %-25s  %10llu  %s";
 inline constexpr char listing_program[] =
     "  text %llx, %llu bytes  data %llx, %llu bytes  bss %llx, %llu bytes";
 inline constexpr char local_time[] = "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld";  // ISO 8601
-inline constexpr char no_time[] = "-";
+inline constexpr char listing_no_time[] = "-";
 inline constexpr char fault_line[] = "%llx: %s\n";
 inline constexpr char warning_line[] = "%llx: warning: %s\n";
 inline constexpr char summary_records[] = "records        %llu\n";

@@ -11,7 +11,7 @@
 #include "info/against.h"
 #include "info/chip_size.h"
 #include "info/extractor.h"
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 #include "info/input_file.h"
 #include "info/json_printer.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 
 namespace brenlo::info {
@@ -122,8 +122,8 @@ void json_printer::record(const record_info& record, std::uint32_t address) {
   json r = {{"offset", record.offset},
             {"address", address},
             {"name", json_text(record.name)},
-            {"time",
-             record.time == no_time ? json(nullptr) : json(static_cast<std::int32_t>(record.time))},
+            {"time", record.time == time_unknown ? json(nullptr)
+                                                 : json(static_cast<std::int32_t>(record.time))},
             {"size", record.size},
             {"kind", record.is_program ? "program" : "file"}};
   if (record.is_program) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "info/erased.h"
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 
 namespace brenlo::info {
@@ -65,7 +65,7 @@ void check_lane_lengths(const lane_merge& lanes, walk_listener& faults) {
   if (lanes.longer_lane_not_erased()) {
     faults.fault(
         lanes.not_erased_offset(),
-        format(info_msg::lane_lengths, lanes.longer_lane().c_str(), lanes.shorter_lane().c_str()));
+        fill_in(info_msg::lane_lengths, lanes.longer_lane().c_str(), lanes.shorter_lane().c_str()));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "info/erased.h"
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 #include "info/input_file.h"
 
@@ -317,13 +317,13 @@ std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
                        const lane_report& lane) {
   switch (cause.kind) {
     case cause_kind::swapped:
-      return format(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
+      return fill_in(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
     case cause_kind::blank:
-      return format(info_msg::cause_blank, lane.file.c_str());
+      return fill_in(info_msg::cause_blank, lane.file.c_str());
     case cause_kind::address_line:
-      return format(info_msg::cause_address_line, cause.line, lane.file.c_str(), cause.stuck);
+      return fill_in(info_msg::cause_address_line, cause.line, lane.file.c_str(), cause.stuck);
     case cause_kind::data_line:
-      return format(info_msg::cause_data_line, cause.line, lane.file.c_str(), cause.stuck);
+      return fill_in(info_msg::cause_data_line, cause.line, lane.file.c_str(), cause.stuck);
     case cause_kind::bits_cleared:
       return info_msg::cause_bits_cleared;
     case cause_kind::bits_set:
@@ -331,8 +331,8 @@ std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
     case cause_kind::unexplained:
       break;
   }
-  return format(info_msg::cause_unexplained, number(lane.differing_bytes),
-                number(lane.bits_cleared), number(lane.bits_set));
+  return fill_in(info_msg::cause_unexplained, number(lane.differing_bytes),
+                 number(lane.bits_cleared), number(lane.bits_set));
 }
 
 }  // namespace brenlo::info

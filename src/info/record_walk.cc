@@ -5,7 +5,7 @@
 
 #include "brenlo/bytes.h"
 #include "info/erased.h"
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 #include "names/path_names.h"
 
@@ -27,9 +27,9 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
       }
       case state::body: {
         const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, body_left_));
-        if (body_got_ < output_header_size) {
+        if (body_got_ < converted_header_size) {
           const auto at = static_cast<std::size_t>(body_got_);
-          const std::size_t keep = std::min(take, output_header_size - at);
+          const std::size_t keep = std::min(take, converted_header_size - at);
           std::memcpy(program_header_ + at, bytes, keep);
         }
         if (body_got_ < record_.size) {
@@ -70,12 +70,13 @@ void record_walk::finish() {
     if (header_[0] == erased_byte) {
       begin_tail();
     } else {
-      fault(totals_.image_bytes, format(info_msg::header_cut, number(header_got_)));
+      fault(totals_.image_bytes,
+            fill_in(info_msg::header_cut, number(header_got_), number(record_header_size)));
     }
   } else if (state_ == state::body) {
     fault(record_.offset,
-          format(info_msg::body_cut, number(std::min<std::uint64_t>(body_got_, record_.size)),
-                 number(record_.size)));
+          fill_in(info_msg::body_cut, number(std::min<std::uint64_t>(body_got_, record_.size)),
+                  number(record_.size)));
   }
   state_ = state::stopped;
 }
@@ -117,12 +118,13 @@ void record_walk::begin_record() {
                      : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - header_);
   std::memcpy(record_.name, header_, name_length);
   record_.name[name_length] = '\0';
-  if (nul == nullptr) record_fault(info_msg::name_without_nul);
+  if (nul == nullptr) record_fault(fill_in(info_msg::name_without_nul, number(record_name_size)));
   if (name_length == 0) record_fault(info_msg::empty_name);
   record_.time = get_be32(header_ + record_time_offset);
   record_.size = get_be32(header_ + record_size_offset);
-  if (record_.size > data_area_capacity) {
-    record_fault(format(info_msg::size_too_large, number(record_.size)));
+  if (record_.size > record_body_limit) {
+    record_fault(
+        fill_in(info_msg::size_too_large, number(record_.size), number(record_body_limit)));
     state_ = state::stopped;
     return;
   }
@@ -146,8 +148,8 @@ void record_walk::check_program() {
       std::memcmp(program_header_, converted_magic, sizeof converted_magic) != 0) {
     return;
   }
-  if (record_.size < output_header_size) {
-    record_fault(info_msg::program_cut);
+  if (record_.size < converted_header_size) {
+    record_fault(fill_in(info_msg::program_cut, number(converted_header_size)));
     return;
   }
   record_.is_program = true;
@@ -159,18 +161,19 @@ void record_walk::check_program() {
   p.text_base = get_be32(h + text_base_offset);
   p.data_base = get_be32(h + data_base_offset);
   p.bss_base = get_be32(h + bss_base_offset);
-  if (std::uint64_t{output_header_size} + p.text_length + p.data_length != record_.size) {
-    record_fault(format(info_msg::program_size, number(p.text_length), number(p.data_length),
-                        number(record_.size)));
+  if (std::uint64_t{converted_header_size} + p.text_length + p.data_length != record_.size) {
+    record_fault(fill_in(info_msg::program_size, number(converted_header_size),
+                         number(p.text_length), number(p.data_length), number(record_.size)));
   }
   if (p.data_base != device_data_base) {
-    record_fault(format(info_msg::data_base, number(p.data_base)));
+    record_fault(fill_in(info_msg::data_base, number(p.data_base), number(device_data_base)));
   }
   if (p.bss_base != device_data_base + p.data_length) {
-    record_fault(format(info_msg::bss_base, number(p.bss_base), number(p.data_length)));
+    record_fault(fill_in(info_msg::bss_base, number(p.bss_base), number(device_data_base),
+                         number(p.data_length)));
   }
   if ((p.text_base & 1u) != 0) {
-    listener_.warning(record_.offset, format(info_msg::odd_text_base, number(p.text_base)));
+    listener_.warning(record_.offset, fill_in(info_msg::odd_text_base, number(p.text_base)));
   }
 }
 

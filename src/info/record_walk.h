@@ -51,7 +51,7 @@ inline std::uint64_t record_length(const record_info& record) {
   return record_header_size + even_length(record.size);
 }
 
-inline constexpr std::uint32_t no_time = 0xFFFFFFFF;
+inline constexpr std::uint32_t time_unknown = 0xFFFFFFFF;
 
 // Every event of a walk; a listener overrides those it needs.
 class walk_listener {
@@ -102,7 +102,7 @@ class record_walk {
   unsigned char header_[record_header_size] = {};
   std::size_t header_got_ = 0;
   record_info record_;
-  unsigned char program_header_[output_header_size] = {};
+  unsigned char program_header_[converted_header_size] = {};
   std::uint64_t body_got_ = 0;   // body bytes seen, pad byte included
   std::uint64_t body_left_ = 0;  // body bytes still to come, pad byte included
 };

@@ -54,9 +54,8 @@ std::string title_line() {
 
 // One entry line, without its CR LF; the trouble when it is not one.
 const char* read_entry(const char* line, std::size_t length, symbol& s) {
-  if (length != listing_line_length || line[0] != '\t' ||
-      line[listing_section_column - 1] != ' ' || line[listing_value_column - 1] != ' ' ||
-      line[listing_type_column - 1] != ' ') {
+  if (length != listing_line_length || line[0] != '\t' || line[listing_section_column - 1] != ' ' ||
+      line[listing_value_column - 1] != ' ' || line[listing_type_column - 1] != ' ') {
     return info_msg::listing_not_a_line;
   }
   const std::size_t name = trimmed(line + listing_name_column, listing_name_width);
@@ -144,7 +143,8 @@ std::optional<listing_trouble> read_listing(const std::string& path, symbol_tabl
   }
   std::size_t at_symbol = 0;
   for (unsigned i = 0; i < 9; ++i) {
-    while (at_symbol < table.all.size() && (table.all[at_symbol].section_bits >> 8) < i) ++at_symbol;
+    while (at_symbol < table.all.size() && (table.all[at_symbol].section_bits >> 8) < i)
+      ++at_symbol;
     table.starts[i] = at_symbol;
   }
   table.starts[8] = table.all.size();

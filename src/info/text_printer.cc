@@ -2,13 +2,13 @@
 
 #include <ctime>
 
-#include "info/format.h"
+#include "info/fill_in.h"
 #include "info/info_messages.h"
 
 namespace brenlo::info {
 
 std::string local_time(std::uint32_t field) {
-  if (field == no_time) return info_msg::no_time;
+  if (field == time_unknown) return info_msg::listing_no_time;
   const std::time_t t = static_cast<std::int32_t>(field);
   std::tm local{};
   std::tm utc{};
@@ -78,9 +78,9 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
     if (p.symbols_missing) {
       symbol = info_msg::where_symbols_missing;
     } else if (p.symbol) {
-      symbol = p.symbol->offset == 0 ? format(info_msg::where_symbol, p.symbol->name.c_str())
-                                     : format(info_msg::where_symbol_plus, p.symbol->name.c_str(),
-                                              number(p.symbol->offset));
+      symbol = p.symbol->offset == 0 ? fill_in(info_msg::where_symbol, p.symbol->name.c_str())
+                                     : fill_in(info_msg::where_symbol_plus, p.symbol->name.c_str(),
+                                               number(p.symbol->offset));
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
       symbol = info_msg::where_no_symbol;
@@ -178,11 +178,11 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
     constexpr std::size_t named = 5;
     std::string list;
     for (std::size_t i = 0; i < lane.records.size() && i < named; ++i) {
-      list += format(info_msg::lane_record, i == 0 ? "" : ", ", lane.records[i].name.c_str(),
-                     number(lane.records[i].bytes));
+      list += fill_in(info_msg::lane_record, i == 0 ? "" : ", ", lane.records[i].name.c_str(),
+                      number(lane.records[i].bytes));
     }
     if (lane.records.size() > named) {
-      list += format(info_msg::lane_more_records, number(lane.records.size() - named));
+      list += fill_in(info_msg::lane_more_records, number(lane.records.size() - named));
     }
     std::fprintf(out_, info_msg::lane_records, list.c_str());
   }

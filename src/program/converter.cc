@@ -52,13 +52,13 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
   std::snprintf(listing_name, sizeof listing_name, "%.*s%s", static_cast<int>(stem), name,
                 listing_extension);
 
-  unsigned char header[output_header_size] = {};
-  if (std::fread(header, 1, program_header_size, file) != program_header_size) {
+  unsigned char header[converted_header_size] = {};
+  if (std::fread(header, 1, program_file_header_size, file) != program_file_header_size) {
     std::printf(msg::program_damaged, path);
     return -1;
   }
-  unsigned char* text = data_area + output_header_size;
-  const std::size_t body_space = capacity - output_header_size;
+  unsigned char* text = data_area + converted_header_size;
+  const std::size_t body_space = capacity - converted_header_size;
   const std::size_t loaded = std::fread(text, 1, body_space, file);
   // Converting a cut program would leave the fix-ups behind the cut undone.
   if (loaded == body_space && std::fgetc(file) != EOF) {
@@ -78,8 +78,8 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
   put_be32(header + text_base_offset, view.text_base);
   put_be32(header + data_base_offset, view.data_base);
   put_be32(header + bss_base_offset, view.bss_base);
-  std::memcpy(data_area, header, output_header_size);
-  return static_cast<long>(output_header_size + text_length(view) + data_length(view));
+  std::memcpy(data_area, header, converted_header_size);
+  return static_cast<long>(converted_header_size + text_length(view) + data_length(view));
 }
 
 }  // namespace brenlo

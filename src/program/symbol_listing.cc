@@ -16,7 +16,7 @@ std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + sym
 
 // Merge sort of 14-byte entries through a scratch area as large as the data
 // area: stable, O(n log n), and the same order on every C library.
-unsigned char sort_scratch[data_area_capacity];
+unsigned char sort_scratch[record_body_limit];
 
 void merge_sort(unsigned char* entries, std::size_t count, unsigned char* scratch) {
   if (count < 2) return;

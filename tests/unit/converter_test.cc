@@ -18,7 +18,7 @@ using test::bytes;
 // the record writer's capacity. The symbols are dropped, so no listing lands
 // in the test's current folder.
 struct conversion {
-  explicit conversion(test::program_file file, std::uint32_t text_address) : area(data_area_capacity) {
+  explicit conversion(test::program_file file, std::uint32_t text_address) : area(record_body_limit) {
     file.symbols.clear();
     const auto path = folder.write("P.APL", file.build());
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
@@ -67,7 +67,7 @@ TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
   const std::size_t lengths_end = 28 + 0x1000 + 0x200 + 0x38;  // the lengths fit from here
   test::scratch_folder folder;
   const in_folder inside(folder.path());
-  bytes area(data_area_capacity);
+  bytes area(record_body_limit);
   for (std::size_t length = 0; length <= whole.size(); ++length) {
     folder.write("P.APL", bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
     std::FILE* in = std::fopen("P.APL", "rb");
@@ -102,7 +102,7 @@ TEST(Converter, ListingNameIsBoundedByTheConverter) {
   const bytes program = test::worked_example().build();
   test::scratch_folder folder;
   const in_folder inside(folder.path());
-  bytes area(data_area_capacity);
+  bytes area(record_body_limit);
   for (const auto& c : cases) {
     folder.write("in", program);
     std::FILE* in = std::fopen("in", "rb");

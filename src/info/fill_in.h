@@ -14,7 +14,7 @@ inline unsigned long long number(std::uint64_t v) { return v; }
 
 // The whole text, however long the paths in it.
 template <typename... Args>
-std::string format(const char* pattern, Args... args) {
+std::string fill_in(const char* pattern, Args... args) {
   const int length = std::snprintf(nullptr, 0, pattern, args...);
   if (length <= 0) return {};
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
