@@ -12,8 +12,8 @@
 
 #include "brenlo/bytes.h"
 #include "brenlo/record_header.h"
-#include "image/image_buffer.h"
 #include "fuzz_support.h"
+#include "image/image_buffer.h"
 #include "program/converter.h"
 
 using namespace brenlo;

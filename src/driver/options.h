@@ -23,7 +23,6 @@ int next_option(int count, char* const words[], const char* options);
 // Prints "word0: message -- letter"; returns '?'.
 int report_option_error(const char* word0, const char* message, int letter);
 
-
 // The value of SOURCE_DATE_EPOCH as a time limit: a decimal count of seconds
 // (digits only, at most 18); anything else, or none, gives no_time_limit.
 std::int64_t read_time_limit(const char* text);

@@ -1,7 +1,7 @@
 #pragma once
 // The platform layer: the wildcard directory search, the identity of open
-// files, and standard input as raw bytes. One source file per platform implements it; nothing else in brenlo
-// knows which platform it runs on.
+// files, and standard input as raw bytes. One source file per platform implements it; nothing else
+// in brenlo knows which platform it runs on.
 //
 // One search is open at a time. Its matches come sorted by compare_names and
 // filtered by name_matches on every platform; "." and ".." and directories

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/match_list.h"
 #include "names/name_match.h"
 #include "names/path_names.h"
 #include "platform/dir_search.h"
+#include "platform/match_list.h"
 
 namespace brenlo {
 

@@ -8,11 +8,10 @@
 #include <io.h>
 #include <windows.h>
 
-
-#include "platform/match_list.h"
 #include "names/name_match.h"
 #include "names/path_names.h"
 #include "platform/dir_search.h"
+#include "platform/match_list.h"
 
 namespace brenlo {
 
@@ -25,8 +24,7 @@ match_list search;
 // enters; -1 when there is none.
 std::int32_t last_write_time(const FILETIME& written) {
   if (written.dwLowDateTime == 0 && written.dwHighDateTime == 0) return -1;
-  const std::uint64_t ticks =
-      (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+  const std::uint64_t ticks = (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
   constexpr std::int64_t seconds_1601_to_1970 = 11644473600;
   return entry_time(static_cast<std::int64_t>(ticks / 10000000) - seconds_1601_to_1970);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 #include "names/name_match.h"
 

@@ -21,9 +21,15 @@ struct program_view {
   std::uint32_t bss_base = 0;             // 0: data_base + data length
 };
 
-inline std::uint32_t text_length(const program_view& view) { return get_be32(view.header + text_length_offset); }
-inline std::uint32_t data_length(const program_view& view) { return get_be32(view.header + data_length_offset); }
-inline std::uint32_t bss_length(const program_view& view) { return get_be32(view.header + bss_length_offset); }
+inline std::uint32_t text_length(const program_view& view) {
+  return get_be32(view.header + text_length_offset);
+}
+inline std::uint32_t data_length(const program_view& view) {
+  return get_be32(view.header + data_length_offset);
+}
+inline std::uint32_t bss_length(const program_view& view) {
+  return get_be32(view.header + bss_length_offset);
+}
 inline std::uint32_t symbol_table_length(const program_view& view) {
   return get_be32(view.header + symbol_length_offset);
 }

@@ -261,7 +261,8 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
     return read;
   };
   const auto each = [length](bytes lane, const auto& change) {
-    for (std::size_t k = 0; k < length; ++k) lane[k] = static_cast<unsigned char>(change(k, lane[k]));
+    for (std::size_t k = 0; k < length; ++k)
+      lane[k] = static_cast<unsigned char>(change(k, lane[k]));
     return lane;
   };
   const bytes other = pattern_bytes(chip, 13);

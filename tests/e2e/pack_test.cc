@@ -63,9 +63,8 @@ TEST_F(Pack, RecordsCarryHeaderBodyAndPadByte) {
                            "empty.bin                            0 Bytes\n"
                            "\n206046 OK\n"));
   // The second name is shorter: the tail of "five.bin" stays behind its NUL.
-  EXPECT_EQ(dir.read("ZKFILE.ABS"),
-            concat({record("five.bin", known_time, to_bytes("12345")),
-                    record(std::string("empty.bin"), known_time, {})}));
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), concat({record("five.bin", known_time, to_bytes("12345")),
+                                            record(std::string("empty.bin"), known_time, {})}));
 }
 
 TEST_F(Pack, LaterRecordsShowResidueOfEarlierOnes) {
@@ -142,7 +141,8 @@ TEST_F(Pack, OutputUnderAnotherNameIsStillSkipped) {
   brenlo({});
   fs::create_hard_link(dir / "ZKFILE.ABS", dir / "alias.bin");
   const tool_result r = brenlo({"-v", "alias.bin", "a.bin"});
-  EXPECT_EQ(r.out, console("BRENLO2\n\na.bin                                2 Bytes\n\n206022 OK\n"));
+  EXPECT_EQ(r.out,
+            console("BRENLO2\n\na.bin                                2 Bytes\n\n206022 OK\n"));
   EXPECT_EQ(dir.read("ZKFILE.ABS"), record("a.bin", known_time, to_bytes("aa")));
 }
 
@@ -159,10 +159,12 @@ TEST_F(Pack, RefusedFilesAreNamedAndLeaveNoRecord) {
     std::string message;
   };
   const refusal cases[] = {
-      {"missing.bin", "Datei missing.bin konnte nicht ge\x94"
-                      "ffnet werden\n"},
-      {"folder", "Datei folder konnte nicht ge\x94"
-                 "ffnet werden\n"},
+      {"missing.bin",
+       "Datei missing.bin konnte nicht ge\x94"
+       "ffnet werden\n"},
+      {"folder",
+       "Datei folder konnte nicht ge\x94"
+       "ffnet werden\n"},
       {name20, "Dateiname " + name20 + " zu lang\n"},
       {"big.bin", "Datei zu gro\x9E\n"},
   };
@@ -202,7 +204,8 @@ TEST_F(Pack, ReadCountDifferingFromDirectorySizeGivesNoRecord) {
 TEST_F(Pack, DotEntriesAndEmptyNamesAreSkippedSilently) {
   file("a.bin", "a");
   const tool_result r = brenlo({"-v", ".", "..", "./", "a.bin", "*.none"});
-  EXPECT_EQ(r.out, console("BRENLO2\n\na.bin                                1 Bytes\n\n206022 OK\n"));
+  EXPECT_EQ(r.out,
+            console("BRENLO2\n\na.bin                                1 Bytes\n\n206022 OK\n"));
 }
 
 // The test presets run the tool in a zone with daylight saving
@@ -249,9 +252,9 @@ TEST_F(Pack, OutputThatCannotBeOpenedEndsTheRun) {
 
 TEST_F(Pack, FolderWithoutWriteAccessEndsTheRunAtTheFirstOutput) {
   file("a.bin", "a");
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
   const tool_result r = run_tool_without_write_access(dir.path(), {"-v", "-s", "a.bin"});
   if (r.status == -2) {
     GTEST_SKIP() << "cannot run the tool as a user without write access to the folder here";

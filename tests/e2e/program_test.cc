@@ -49,8 +49,8 @@ TEST_F(Program, WorkedExampleIsConvertedAndListed) {
   file("after.bin", "zz");
   const tool_result r = brenlo({"-v", "PROG.APL", "after.bin"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("PROG.APL", 4644) +
-                           size_line("after.bin", 2) + "\n207266 OK\n"));
+  EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("PROG.APL", 4644) + size_line("after.bin", 2) +
+                           "\n207266 OK\n"));
   const bytes converted = converted_worked_example();
   ASSERT_EQ(converted.size(), 4644u);
   // The program's record keeps its name, time and tag; the next record
@@ -69,7 +69,9 @@ TEST_F(Program, ExtensionDecidesAndRelocationCanBeTurnedOff) {
   // Which extensions count is the converter's unit test; here, what a
   // spelling makes of the record and the listing's name.
   const spelling cases[] = {
-      {"Prog.Apl", "Prog.SYM"}, {".APL", ".SYM"}, {"PROG.X.APL", nullptr},
+      {"Prog.Apl", "Prog.SYM"},
+      {".APL", ".SYM"},
+      {"PROG.X.APL", nullptr},
   };
   for (const auto& c : cases) {
     for (const bool relocate : {true, false}) {
@@ -244,9 +246,8 @@ TEST_F(Program, DamagedProgramsAreRefusedAndChangeNothing) {
       }
       char end[16];
       std::snprintf(end, sizeof end, "%x", 0x206000 + 40 + 32 + size + 36);
-      EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) +
-                               size_line(c.name, size) + size_line("last.bin", 3) + "\n" + end +
-                               " OK\n"))
+      EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) + size_line(c.name, size) +
+                               size_line("last.bin", 3) + "\n" + end + " OK\n"))
           << c.name;
       const bytes image = run.read("ZKFILE.ABS");
       ASSERT_EQ(image.size(), 40u + 32u + size + 36u) << c.name;
@@ -256,13 +257,14 @@ TEST_F(Program, DamagedProgramsAreRefusedAndChangeNothing) {
       EXPECT_EQ(std::string(image.begin() + 72 + size, image.begin() + 80 + size), "last.bin");
       continue;
     }
-    EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) + padded_path(c.name) + c.message +
-                             size_line("last.bin", 3) + "\n20604c OK\n"))
+    EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("first.bin", 8) + padded_path(c.name) +
+                             c.message + size_line("last.bin", 3) + "\n20604c OK\n"))
         << c.name;
     // No record, no listing; the next record follows the first directly.
     const bytes image = run.read("ZKFILE.ABS");
     EXPECT_EQ(image.size(), 40u + 36u) << c.name;
-    EXPECT_EQ(std::string(image.begin() + 40, image.begin() + 48), std::string("last.bin")) << c.name;
+    EXPECT_EQ(std::string(image.begin() + 40, image.begin() + 48), std::string("last.bin"))
+        << c.name;
     EXPECT_EQ(run.entry_count(), 4) << c.name;
   }
 }
@@ -288,18 +290,18 @@ namespace {
 TEST_F(Program, ExampleProgramRunsWhereTheImagePutsIt) {
   std::filesystem::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
   const tool_result r = brenlo({"-v", "BLINK.APL"});
-  EXPECT_EQ(r.out, console("BRENLO2\n\n" + size_line("BLINK.APL", 36 + 0x30 + 0x18) +
-                           "\n20608c OK\n"));
+  EXPECT_EQ(r.out,
+            console("BRENLO2\n\n" + size_line("BLINK.APL", 36 + 0x30 + 0x18) + "\n20608c OK\n"));
   const bytes image = dir.read("ZKFILE.ABS");
   const std::size_t text = 32 + 36;
   const std::size_t data = text + 0x30;
-  EXPECT_EQ(get_be32(image, text + 0x02), 0x800u);      // lea banner
-  EXPECT_EQ(get_be32(image, text + 0x08), 0x818u);      // lea line (bss behind the data)
-  EXPECT_EQ(get_be32(image, text + 0x12), 0x80Cu);      // movea.l #blinks
-  EXPECT_EQ(get_be32(image, text + 0x1A), 0x00FF8001u); // LED_PORT stays
-  EXPECT_EQ(get_be32(image, text + 0x2C), 0x20605Au);   // jmp loop
-  EXPECT_EQ(get_be32(image, data + 0x10), 0x206044u);   // vectors: start
-  EXPECT_EQ(get_be32(image, data + 0x14), 0x20605Au);   //          loop
+  EXPECT_EQ(get_be32(image, text + 0x02), 0x800u);       // lea banner
+  EXPECT_EQ(get_be32(image, text + 0x08), 0x818u);       // lea line (bss behind the data)
+  EXPECT_EQ(get_be32(image, text + 0x12), 0x80Cu);       // movea.l #blinks
+  EXPECT_EQ(get_be32(image, text + 0x1A), 0x00FF8001u);  // LED_PORT stays
+  EXPECT_EQ(get_be32(image, text + 0x2C), 0x20605Au);    // jmp loop
+  EXPECT_EQ(get_be32(image, data + 0x10), 0x206044u);    // vectors: start
+  EXPECT_EQ(get_be32(image, data + 0x14), 0x20605Au);    //          loop
   const bytes listing = dir.read("BLINK.SYM");
   EXPECT_EQ(std::string(listing.begin(), listing.end()),
             "\tSymbol       Typ      Wert    \r\n\r\n"

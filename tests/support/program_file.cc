@@ -14,7 +14,8 @@ std::uint32_t get_be32(const bytes& b, std::size_t at) {
 
 bytes symbol_entry(const symbol& s) {
   bytes e(14, 0);
-  for (std::size_t i = 0; i < s.name.size() && i < 8; ++i) e[i] = static_cast<unsigned char>(s.name[i]);
+  for (std::size_t i = 0; i < s.name.size() && i < 8; ++i)
+    e[i] = static_cast<unsigned char>(s.name[i]);
   e[8] = static_cast<unsigned char>(s.type >> 8);
   e[9] = static_cast<unsigned char>(s.type);
   put_be32(e, 10, s.value);
@@ -45,8 +46,9 @@ bytes program_file::header() const {
   put_be32(h, 2, text_length.value_or(static_cast<std::uint32_t>(text.size())));
   put_be32(h, 6, data_length.value_or(static_cast<std::uint32_t>(data.size())));
   put_be32(h, 10, bss);
-  put_be32(h, 14, symbol_length.value_or(
-                      static_cast<std::uint32_t>(14 * symbols.size() + symbol_tail.size())));
+  put_be32(
+      h, 14,
+      symbol_length.value_or(static_cast<std::uint32_t>(14 * symbols.size() + symbol_tail.size())));
   put_be32(h, 18, reserved);
   put_be32(h, 22, flags);
   h[26] = static_cast<unsigned char>(reloc_flag >> 8);

@@ -54,7 +54,6 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
   return result;
 }
 
-
 }  // namespace
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
@@ -75,9 +74,10 @@ tool_result run_tool_as_nobody(const std::filesystem::path& folder,
   const fs::path tool = tool_folder / "brenlo";
   std::error_code failed;
   fs::copy_file(BRENLO_EXE, tool, failed);
-  fs::permissions(tool_folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                          fs::perms::group_exec | fs::perms::others_read |
-                                          fs::perms::others_exec, failed);
+  fs::permissions(tool_folder.path(),
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  failed);
   tool_result result = run(folder, args, tool.c_str(), "brenlo", true);
   // Where the child could not become nobody, enter the folder or start the
   // copy, this machine cannot arrange the case.

@@ -75,7 +75,8 @@ tool_result run_program(const char* exe, const char* word0, const std::filesyste
   }
   char chunk[4096];
   DWORD got = 0;
-  while (ReadFile(read_end, chunk, sizeof chunk, &got, nullptr) && got > 0) result.out.append(chunk, got);
+  while (ReadFile(read_end, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    result.out.append(chunk, got);
   CloseHandle(read_end);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;

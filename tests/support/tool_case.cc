@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 void set_time(const fs::path& file, std::int64_t seconds) {
   using namespace std::chrono;
-  fs::last_write_time(file, file_clock::from_sys(system_clock::time_point(std::chrono::seconds(seconds))));
+  fs::last_write_time(
+      file, file_clock::from_sys(system_clock::time_point(std::chrono::seconds(seconds))));
 }
 
 std::string console(const std::string& text) {

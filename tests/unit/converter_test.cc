@@ -18,7 +18,8 @@ using test::bytes;
 // the record writer's capacity. The symbols are dropped, so no listing lands
 // in the test's current folder.
 struct conversion {
-  explicit conversion(test::program_file file, std::uint32_t text_address) : area(record_body_limit) {
+  explicit conversion(test::program_file file, std::uint32_t text_address)
+      : area(record_body_limit) {
     file.symbols.clear();
     const auto path = folder.write("P.APL", file.build());
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
@@ -37,9 +38,9 @@ TEST(Converter, WorkedExampleHeaderAndSize) {
   const conversion c(test::worked_example(), 0x206044);
   EXPECT_EQ(c.size, 4644);
   EXPECT_EQ(c.printed, "");
-  const bytes expected_header = {0x60, 0x1B, 0, 0, 0x10, 0,    0, 0,    0x02, 0, 0, 0,
-                                 0x03, 0,    0, 0,    0,    0,    0, 0,    0,    0, 0, 0x20,
-                                 0x60, 0x44, 0, 0,    0,    0,    8, 0,    0,    0, 0x0A, 0};
+  const bytes expected_header = {0x60, 0x1B, 0, 0, 0x10, 0, 0, 0, 0x02, 0, 0,    0,
+                                 0x03, 0,    0, 0, 0,    0, 0, 0, 0,    0, 0,    0x20,
+                                 0x60, 0x44, 0, 0, 0,    0, 8, 0, 0,    0, 0x0A, 0};
   EXPECT_EQ(bytes(c.area.begin(), c.area.begin() + 36), expected_header);
   EXPECT_EQ(test::get_be32(c.area, 36 + 0x10), 0x206144u);
   EXPECT_EQ(test::get_be32(c.area, 36 + 0x14), 0x810u);
@@ -69,7 +70,8 @@ TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
   const in_folder inside(folder.path());
   bytes area(record_body_limit);
   for (std::size_t length = 0; length <= whole.size(); ++length) {
-    folder.write("P.APL", bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
+    folder.write("P.APL",
+                 bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
     std::FILE* in = std::fopen("P.APL", "rb");
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
@@ -129,7 +131,7 @@ TEST(Converter, ProgramFilesAreKnownByTheirExtension) {
     const char* path;
     bool program;
   } cases[] = {{"a/prog.apl", true}, {"C:\\W\\P.ApL", true}, {".APL", true},
-               {"P.X.APL", false},  {"APL", false},        {"old.apl\\readme", false}};
+               {"P.X.APL", false},   {"APL", false},         {"old.apl\\readme", false}};
   for (const auto& c : cases) EXPECT_EQ(is_program_file(c.path), c.program) << c.path;
 }
 

@@ -48,7 +48,8 @@ TEST(NameMatch, OrderFoldsLettersThenBreaksTiesByBytes) {
     return compare_names(x.c_str(), y.c_str()) < 0;
   });
   // Folded, "_" (0x5F) sorts behind the letters, as NTFS orders it.
-  const std::vector<std::string> expected{".", "..", "a", "A.bin", "a.bin", "B.BIN", "b.bin", "Z", "_x"};
+  const std::vector<std::string> expected{".",     "..",    "a", "A.bin", "a.bin",
+                                          "B.BIN", "b.bin", "Z", "_x"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(compare_names("same", "same"), 0);
 }

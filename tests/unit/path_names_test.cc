@@ -45,7 +45,7 @@ TEST(PathNames, LastComponentKeepsDots) {
 
 TEST(PathNames, NameExtension) {
   const path_case cases[] = {
-      {"dir\\a.b.c", "b.c"}, {"readme", ""},     {"old.d\\readme", ""},
+      {"dir\\a.b.c", "b.c"}, {"readme", ""},      {"old.d\\readme", ""},
       {".cfg", "cfg"},       {"PROG.APL", "APL"}, {"x/PROG.X.APL", "X.APL"},
       {"APL", ""},           {"prog.", ""},
   };

@@ -48,7 +48,9 @@ TEST_F(RecordWriter, FileRemovedAfterExpansionIsReportedAndSkipped) {
   close_outputs();
   const std::string printed = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(printed, "Datei " + (folder / "b.bin").string() + " konnte nicht ge\x94" "ffnet werden\n");
+  EXPECT_EQ(printed, "Datei " + (folder / "b.bin").string() +
+                         " konnte nicht ge\x94"
+                         "ffnet werden\n");
   const test::bytes image = folder.read("ZKFILE.ABS");
   ASSERT_EQ(image.size(), 2u * 34u);
   EXPECT_EQ(image[0], 'a');

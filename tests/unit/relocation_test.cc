@@ -64,7 +64,8 @@ TEST(Relocation, WalkOfTheStream) {
     relocate_program(p.view);
     for (std::size_t o = 0; o + 4 <= 0x200; o += 4) {
       const auto it = c.fixups.find(o);
-      const std::uint32_t expected = it == c.fixups.end() ? 0 : 0x20 + 0x40u * static_cast<std::uint32_t>(it->second);
+      const std::uint32_t expected =
+          it == c.fixups.end() ? 0 : 0x20 + 0x40u * static_cast<std::uint32_t>(it->second);
       EXPECT_EQ(p.longword(o), expected) << c.label << " at " << o;
     }
   }
@@ -81,8 +82,8 @@ TEST(Relocation, FixedUpValueRanges) {
   const struct {
     std::uint32_t v, expected;
   } cases[] = {
-      {0, 0x206044},      {0xFF, 0x206143},  {0x100, 0x800},      {0x13F, 0x83F},
-      {0x140, 0xA00},     {0x1BF, 0xA7F},    {0x1C0, 0x1C0},      {0xFFFFFFFF, 0xFFFFFFFF},
+      {0, 0x206044},  {0xFF, 0x206143}, {0x100, 0x800}, {0x13F, 0x83F},
+      {0x140, 0xA00}, {0x1BF, 0xA7F},   {0x1C0, 0x1C0}, {0xFFFFFFFF, 0xFFFFFFFF},
   };
   for (const auto& c : cases) EXPECT_EQ(fixed_up_value(p.view, c.v), c.expected) << c.v;
 }
@@ -120,10 +121,9 @@ TEST(Relocation, FixupsMustLieInTextAndData) {
       {0x1C, {0}, true},         // the last longword of the data
       {0x1D, {0}, false},        // reaches one byte past it
       {0xFFFFFFFE, {0}, false},  // o + 4 must not wrap to look small
-      {0x10, {0x0C, 0}, true},
-      {0x10, {0x0D, 0}, false},
-      {0x10, {0x20}, true},      // a last byte leads to no fix-up
-      {0x10, {1, 1}, true},      // neither do the ones of a trailing run
+      {0x10, {0x0C, 0}, true},  {0x10, {0x0D, 0}, false},
+      {0x10, {0x20}, true},  // a last byte leads to no fix-up
+      {0x10, {1, 1}, true},  // neither do the ones of a trailing run
       {0x10, {1, 4, 0}, false},
   };
   for (const auto& c : cases) {

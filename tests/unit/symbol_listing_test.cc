@@ -35,8 +35,9 @@ class Listing : public testing::Test {
   // The symbol table as it stands in the data area after the call.
   test::symbol entry(std::size_t i) const {
     const unsigned char* e = view.symbols + 14 * i;
-    return {std::string(reinterpret_cast<const char*>(e), strnlen(reinterpret_cast<const char*>(e), 8)),
-            static_cast<std::uint16_t>(e[8] << 8 | e[9]), test::get_be32(bytes(e + 10, e + 14), 0)};
+    return {
+        std::string(reinterpret_cast<const char*>(e), strnlen(reinterpret_cast<const char*>(e), 8)),
+        static_cast<std::uint16_t>(e[8] << 8 | e[9]), test::get_be32(bytes(e + 10, e + 14), 0)};
   }
 
   test::scratch_folder folder;
@@ -74,10 +75,12 @@ TEST_F(Listing, SectionsSortAndValuesWrap) {
   file.text = bytes(0x1000, 0);
   file.data = bytes(0x10, 0);
   file.symbols = {
-      {"data2", 0x0400, 0x1008},   {"wrapped", 0x0400, 0x100},  {"odd", 0x0300, 0x1004},
-      {"six", 0x0600, 0x1},        {"seven", 0x0700, 0x2},      {"five", 0x0500, 0x3},
-      {"text", 0x0200, 0x20},      {"bss", 0x0100, 0x1010},     {"c800", 0x0800, 0x5},
-      {"ABCDEFGH", 0x0000, 0xFFFFFFFF}, {"", 0x0000, 0x0},
+      {"data2", 0x0400, 0x1008}, {"wrapped", 0x0400, 0x100},
+      {"odd", 0x0300, 0x1004},   {"six", 0x0600, 0x1},
+      {"seven", 0x0700, 0x2},    {"five", 0x0500, 0x3},
+      {"text", 0x0200, 0x20},    {"bss", 0x0100, 0x1010},
+      {"c800", 0x0800, 0x5},     {"ABCDEFGH", 0x0000, 0xFFFFFFFF},
+      {"", 0x0000, 0x0},
   };
   list(file);
   // Every section bit adds its term (bss: 0x810 - 0x10 - 0x1000, data:
@@ -117,8 +120,8 @@ TEST_F(Listing, LargestTableSortsStably) {
   test::program_file file;
   const std::size_t count = 262108 / 14;
   for (std::size_t i = 0; i < count; ++i) {
-    file.symbols.push_back({"s" + std::to_string(i % 1000000), 0x0000,
-                            static_cast<std::uint32_t>((i * 7919) % 97)});
+    file.symbols.push_back(
+        {"s" + std::to_string(i % 1000000), 0x0000, static_cast<std::uint32_t>((i * 7919) % 97)});
   }
   list(file);
   for (std::size_t i = 1; i < count; ++i) {
@@ -135,7 +138,8 @@ TEST_F(Listing, LargestTableSortsStably) {
 TEST_F(Listing, NameBytesPassThroughAndLineFeedsBecomeCrLf) {
   test::program_file file;
   file.text = bytes(0x10, 0);
-  file.symbols = {{std::string("a\nb\x01\xE4"), 0x0000, 1}, {std::string("abc\0def", 7), 0x0000, 2}};
+  file.symbols = {{std::string("a\nb\x01\xE4"), 0x0000, 1},
+                  {std::string("abc\0def", 7), 0x0000, 2}};
   list(file);
   EXPECT_EQ(listing(), title +
                            "\ta\r\nb\x01\xE4        CONST           1 0000\r\n"
