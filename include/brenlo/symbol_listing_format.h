@@ -28,7 +28,9 @@
 
 namespace brenlo {
 
-// printf patterns; a line feed goes out as CR LF.
+// printf patterns; a line feed goes out as CR LF. The writer prints the
+// entry lines without the pattern, byte for byte as it would
+// (program/symbol_listing.cc): a change here is a change there.
 inline constexpr char listing_title_format[] = "\t%-12s %-8s %-8s\n\n";
 inline constexpr char listing_entry_format[] = "\t%-12s %-8s %8lx %04x\n";
 inline constexpr char listing_title_words[3][7] = {"Symbol", "Typ", "Wert"};

@@ -70,6 +70,46 @@ bool write_line(std::FILE* file, const char* line, int length) {
   return std::fwrite(out, 1, used, file) == used;
 }
 
+// One entry line as listing_entry_format prints it, its line feed (and one
+// in the name) as CR LF: the bytes write_line would write, without a
+// formatted print per symbol (performance-critical: 3,000 symbols are
+// common). Returns the bytes written to out, 64 at the most.
+std::size_t format_entry(char* out, const unsigned char* entry) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::size_t n = 0;
+  out[n++] = '\t';
+  std::size_t name = 0;
+  for (; name < 8 && entry[name] != 0; ++name) {
+    if (entry[name] == '\n') out[n++] = '\r';
+    out[n++] = static_cast<char>(entry[name]);
+  }
+  for (std::size_t i = name; i < listing_name_width; ++i) out[n++] = ' ';
+  out[n++] = ' ';
+  const unsigned type = type_of(entry);
+  const char* word = section_word(type);
+  const std::size_t word_length = std::strlen(word);
+  std::memcpy(out + n, word, word_length);
+  n += word_length;
+  for (std::size_t i = word_length; i < listing_section_width; ++i) out[n++] = ' ';
+  out[n++] = ' ';
+  // The value right-aligned without leading zeros (%8lx), the type with
+  // them (%04x).
+  std::uint32_t value = value_of(entry);
+  char* value_end = out + n + listing_value_width;
+  char* p = value_end;
+  do {
+    *--p = digits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (p > out + n) *--p = ' ';
+  n += listing_value_width;
+  out[n++] = ' ';
+  for (int shift = 12; shift >= 0; shift -= 4) out[n++] = digits[(type >> shift) & 0xF];
+  out[n++] = '\r';
+  out[n++] = '\n';
+  return n;
+}
+
 }  // namespace
 
 int compare_symbols(const unsigned char* x, const unsigned char* y) {
@@ -95,14 +135,14 @@ int list_symbols(program_view& view, const char* listing_name) {
   int length = std::snprintf(line, sizeof line, listing_title_format, listing_title_words[0],
                              listing_title_words[1], listing_title_words[2]);
   bool written = write_line(file, line, length);
+  char block[16384];
+  std::size_t used = 0;
   for (std::size_t i = 0; i < count && written; ++i) {
-    const unsigned char* entry = view.symbols + i * symbol_entry_size;
-    char name[9] = {};
-    std::memcpy(name, entry, 8);
-    length =
-        std::snprintf(line, sizeof line, listing_entry_format, name, section_word(type_of(entry)),
-                      static_cast<unsigned long>(value_of(entry)), type_of(entry));
-    written = write_line(file, line, length);
+    used += format_entry(block + used, view.symbols + i * symbol_entry_size);
+    if (used > sizeof block - 64 || i + 1 == count) {
+      written = std::fwrite(block, 1, used, file) == used;
+      used = 0;
+    }
   }
   const bool closed = std::fclose(file) == 0;
   return written && closed ? 0 : -1;

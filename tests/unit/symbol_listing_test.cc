@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "brenlo/symbol_listing_format.h"
 #include "program/converter.h"
 #include "support/program_file.h"
 
@@ -144,6 +146,35 @@ TEST_F(Listing, NameBytesPassThroughAndLineFeedsBecomeCrLf) {
   EXPECT_EQ(listing(), title +
                            "\ta\r\nb\x01\xE4        CONST           1 0000\r\n"
                            "\tabc          CONST           2 0000\r\n");
+}
+
+// Each line as the listing's printf pattern prints it, whatever the name,
+// section, type and value: the listing is formatted without printf, so this
+// pins its bytes to the pattern the reader reads by.
+TEST_F(Listing, LinesAreThoseOfTheEntryPattern) {
+  test::program_file file;
+  file.text = bytes(0x10, 0);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    std::string name;
+    for (std::uint32_t n = next() % 9; n > 0; --n) name += static_cast<char>(0x21 + next() % 94);
+    file.symbols.push_back({name, static_cast<std::uint16_t>(next()), next() * 977});
+  }
+  list(file);
+  const std::size_t count = file.symbols.size();
+  std::string expected = title;
+  for (std::size_t i = 0; i < count; ++i) {
+    const test::symbol e = entry(i);  // sorted and made absolute in place
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, listing_entry_format, e.name.c_str(),
+                                section_word(e.type), static_cast<unsigned long>(e.value), e.type);
+    expected += std::string(line, static_cast<std::size_t>(n - 1)) + "\r\n";
+  }
+  EXPECT_EQ(listing(), expected);
 }
 
 TEST_F(Listing, TableRemainderIsIgnored) {
