@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "brenlo/bytes.h"
 #include "brenlo/record_header.h"
 
 namespace brenlo {
@@ -76,5 +77,25 @@ inline constexpr unsigned device_data_base = 0x800;
 // Where a converted program's text lies, counted from its record's start:
 // behind the record header and the 36-byte program header.
 inline constexpr std::uint32_t record_text_offset = record_header_size + converted_header_size;
+
+// The segments' lengths, at the same offsets in a program file's header and
+// in the converted header that keeps its bytes 2-21: the one place either
+// is decoded.
+struct segment_lengths {
+  std::uint32_t text = 0, data = 0, bss = 0;
+};
+inline segment_lengths read_segment_lengths(const unsigned char* header) {
+  return {get_be32(header + text_length_offset), get_be32(header + data_length_offset),
+          get_be32(header + bss_length_offset)};
+}
+
+// The absolute bases of a converted header.
+struct segment_bases {
+  std::uint32_t text = 0, data = 0, bss = 0;
+};
+inline segment_bases read_converted_bases(const unsigned char* header) {
+  return {get_be32(header + text_base_offset), get_be32(header + data_base_offset),
+          get_be32(header + bss_base_offset)};
+}
 
 }  // namespace brenlo

@@ -53,8 +53,9 @@ std::optional<against_trouble> against_check::take(const std::string& path) {
   g.name = base_name(path.c_str());
   g.is_program = is_program_file(path.c_str());
   if (g.is_program && got == sizeof header) {
-    g.text_length = get_be32(header + text_length_offset);
-    g.data_length = get_be32(header + data_length_offset);
+    const segment_lengths lengths = read_segment_lengths(header);
+    g.text_length = lengths.text;
+    g.data_length = lengths.data;
   }
   files_.push_back(g);
   return std::nullopt;

@@ -154,13 +154,14 @@ void record_walk::check_program() {
   }
   record_.is_program = true;
   program_info& p = record_.program;
-  const unsigned char* h = program_header_;
-  p.text_length = get_be32(h + text_length_offset);
-  p.data_length = get_be32(h + data_length_offset);
-  p.bss_length = get_be32(h + bss_length_offset);
-  p.text_base = get_be32(h + text_base_offset);
-  p.data_base = get_be32(h + data_base_offset);
-  p.bss_base = get_be32(h + bss_base_offset);
+  const segment_lengths lengths = read_segment_lengths(program_header_);
+  const segment_bases bases = read_converted_bases(program_header_);
+  p.text_length = lengths.text;
+  p.data_length = lengths.data;
+  p.bss_length = lengths.bss;
+  p.text_base = bases.text;
+  p.data_base = bases.data;
+  p.bss_base = bases.bss;
   if (std::uint64_t{converted_header_size} + p.text_length + p.data_length != record_.size) {
     record_fault(fill_in(info_msg::program_size, number(converted_header_size),
                          number(p.text_length), number(p.data_length), number(record_.size)));

@@ -22,13 +22,13 @@ struct program_view {
 };
 
 inline std::uint32_t text_length(const program_view& view) {
-  return get_be32(view.header + text_length_offset);
+  return read_segment_lengths(view.header).text;
 }
 inline std::uint32_t data_length(const program_view& view) {
-  return get_be32(view.header + data_length_offset);
+  return read_segment_lengths(view.header).data;
 }
 inline std::uint32_t bss_length(const program_view& view) {
-  return get_be32(view.header + bss_length_offset);
+  return read_segment_lengths(view.header).bss;
 }
 inline std::uint32_t symbol_table_length(const program_view& view) {
   return get_be32(view.header + symbol_length_offset);
