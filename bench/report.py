@@ -36,6 +36,8 @@ def main(results, work, enforce):
     programs = medians(results, "programs")
     memory = {}
     for line in open(os.path.join(results, "memory.txt")):
+        if line.startswith("Command exited"):  # /usr/bin/time on a run that found faults
+            continue
         name, kib = line.rsplit(" ", 1)
         memory[name] = int(kib)
 

@@ -59,10 +59,13 @@ struct lane_pass {
       read_or |= r;
       holds_other = holds_other && r == q;
       if (x == 0) continue;
-      const std::uint64_t bytes = nonzero_bytes(x);
-      differing += ones_in(bytes);
-      cleared += ones_in(p & ~r);
-      set += ones_in(~p & r);
+      // One high bit a differing byte, summed by a multiply; the bits that
+      // differ are cleared where the image has 1, set where it has 0.
+      differing += ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56;
+      const unsigned flipped = ones_in(x);
+      const unsigned cleared_here = ones_in(p & x);
+      cleared += cleared_here;
+      set += flipped - cleared_here;
       xor_any |= x;
       last_word = i;
       if (first == no_offset) {
@@ -113,8 +116,7 @@ struct lane_pass {
 
 // The image's lane at k with bit n of k forced to stuck; past the extent
 // the chip reads erased.
-unsigned char forced(const std::vector<unsigned char>& lane, std::uint64_t k, unsigned n,
-                     unsigned stuck) {
+unsigned char forced(const lane_bytes& lane, std::uint64_t k, unsigned n, unsigned stuck) {
   const std::uint64_t bit = std::uint64_t{1} << n;
   const std::uint64_t at = stuck != 0 ? k | bit : k & ~bit;
   return at < lane.size() ? lane[at] : erased_byte;
@@ -122,8 +124,8 @@ unsigned char forced(const std::vector<unsigned char>& lane, std::uint64_t k, un
 
 // Whether the lane file reads, over the extent, the image's lane with
 // address line n stuck.
-bool reads_with_line_stuck(const std::string& path, const std::vector<unsigned char>& lane,
-                           unsigned n, unsigned stuck) {
+bool reads_with_line_stuck(const std::string& path, const lane_bytes& lane, unsigned n,
+                           unsigned stuck) {
   input_file file(path, false);
   if (!file.open()) return false;
   std::vector<unsigned char> block(block_size);
@@ -143,9 +145,9 @@ bool reads_with_line_stuck(const std::string& path, const std::vector<unsigned c
 
 struct lane_input {
   const std::string& path;
-  const std::vector<unsigned char>& expected;  // the image's lane this one should hold
-  const std::vector<unsigned char>& other;     // the image's other lane
-  unsigned parity;                             // 0 upper, 1 lower
+  const lane_bytes& expected;  // the image's lane this one should hold
+  const lane_bytes& other;     // the image's other lane
+  unsigned parity;             // 0 upper, 1 lower
 };
 
 // One pass over the lane read back: the counts, the records hit, what lies
@@ -261,29 +263,38 @@ lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_
 void image_keeper::image_bytes(std::uint64_t offset, const unsigned char* bytes,
                                std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    ((offset + i) % 2 == 0 ? lanes_.even : lanes_.odd).push_back(bytes[i]);
+    ((offset + i) % 2 == 0 ? even_ : odd_).push_back(bytes[i]);
   }
 }
 
 image_lanes image_keeper::take(std::uint64_t extent) {
-  lanes_.even.resize(static_cast<std::size_t>(extent / 2));
-  lanes_.odd.resize(static_cast<std::size_t>(extent / 2));
-  return std::move(lanes_);
+  image_lanes lanes;
+  const auto length = static_cast<std::size_t>(extent / 2);
+  lanes.even.make(length);
+  lanes.odd.make(length);
+  std::memcpy(lanes.even.data(), even_.data(), std::min(length, even_.size()));
+  std::memcpy(lanes.odd.data(), odd_.data(), std::min(length, odd_.size()));
+  return lanes;
 }
 
 bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes& lanes) {
   input_file file(path, false);
   if (!file.open()) return false;
-  lanes.even.resize(static_cast<std::size_t>(extent / 2));
-  lanes.odd.resize(static_cast<std::size_t>(extent / 2));
+  lanes.even.make(static_cast<std::size_t>(extent / 2));
+  lanes.odd.make(static_cast<std::size_t>(extent / 2));
   std::vector<unsigned char> block(block_size);
   for (std::uint64_t k = 0; k < extent / 2;) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size() / 2, extent / 2 - k));
     if (file.read(block.data(), 2 * want) != 2 * want) return false;
+    // Through pointers of their own, so that the compiler sees no overlap
+    // and vectorizes the split.
+    const unsigned char* from = block.data();
+    unsigned char* even = lanes.even.data() + k;
+    unsigned char* odd = lanes.odd.data() + k;
     for (std::size_t i = 0; i < want; ++i) {
-      lanes.even[k + i] = block[2 * i];
-      lanes.odd[k + i] = block[2 * i + 1];
+      even[i] = from[2 * i];
+      odd[i] = from[2 * i + 1];
     }
     k += want;
   }

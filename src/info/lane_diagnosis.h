@@ -18,6 +18,7 @@
 // for each address line that could explain it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,9 +82,27 @@ class record_index : public walk_listener {
   std::vector<record_info> records_;
 };
 
+// A lane's bytes, made without zeroing them (the image's size, written
+// whole before it is read).
+class lane_bytes {
+ public:
+  void make(std::size_t size) {
+    bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+    size_ = size;
+  }
+  std::size_t size() const { return size_; }
+  unsigned char* data() { return bytes_.get(); }
+  const unsigned char* data() const { return bytes_.get(); }
+  unsigned char operator[](std::size_t at) const { return bytes_[at]; }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
 // The image's extent split into its even and odd bytes.
 struct image_lanes {
-  std::vector<unsigned char> even, odd;
+  lane_bytes even, odd;
 };
 
 // Keeps the image's bytes as they go by the walk, split into its lanes:
@@ -95,7 +114,7 @@ class image_keeper : public walk_listener {
   image_lanes take(std::uint64_t extent);
 
  private:
-  image_lanes lanes_;
+  std::vector<unsigned char> even_, odd_;
 };
 
 // Reads the image's extent from its file again; false when it cannot.
