@@ -39,6 +39,19 @@ bool read_hex_field(const char* field, std::size_t width, std::uint32_t& value) 
   return true;
 }
 
+// Each section's word as the listing pads it, by the section bits >> 8.
+struct section_words {
+  char word[8][listing_section_width];
+  section_words() : word() {
+    for (unsigned i = 0; i < 8; ++i) {
+      const char* w = section_word(i << 8);
+      std::memset(word[i], ' ', listing_section_width);
+      std::memcpy(word[i], w, std::strlen(w));
+    }
+  }
+};
+const section_words padded_words;
+
 // The field without the blanks that pad it on the right.
 std::size_t trimmed(const char* field, std::size_t width) {
   while (width > 0 && field[width - 1] == ' ') --width;
@@ -66,10 +79,8 @@ const char* read_entry(const char* line, std::size_t length, symbol& s) {
       !read_hex_field(line + listing_type_column, listing_type_width, type)) {
     return info_msg::listing_not_a_line;
   }
-  const char* word = section_word(type);
-  const std::size_t word_length = std::strlen(word);
-  if (trimmed(line + listing_section_column, listing_section_width) != word_length ||
-      std::memcmp(word, line + listing_section_column, word_length) != 0) {
+  if (std::memcmp(padded_words.word[(type & section_mask) >> 8], line + listing_section_column,
+                  listing_section_width) != 0) {
     return info_msg::listing_section;
   }
   s.section_bits = static_cast<std::uint16_t>(type & section_mask);
