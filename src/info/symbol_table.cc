@@ -45,8 +45,9 @@ struct section_words {
   section_words() : word() {
     for (unsigned i = 0; i < 8; ++i) {
       const char* w = section_word(i << 8);
-      std::memset(word[i], ' ', listing_section_width);
-      std::memcpy(word[i], w, std::strlen(w));
+      std::size_t at = 0;
+      for (; w[at] != '\0'; ++at) word[i][at] = w[at];
+      for (; at < listing_section_width; ++at) word[i][at] = ' ';
     }
   }
 };

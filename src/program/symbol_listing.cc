@@ -87,10 +87,9 @@ std::size_t format_entry(char* out, const unsigned char* entry) {
   out[n++] = ' ';
   const unsigned type = type_of(entry);
   const char* word = section_word(type);
-  const std::size_t word_length = std::strlen(word);
-  std::memcpy(out + n, word, word_length);
-  n += word_length;
-  for (std::size_t i = word_length; i < listing_section_width; ++i) out[n++] = ' ';
+  std::size_t word_length = 0;
+  for (; word[word_length] != '\0'; ++word_length) out[n++] = word[word_length];
+  for (; word_length < listing_section_width; ++word_length) out[n++] = ' ';
   out[n++] = ' ';
   // The value right-aligned without leading zeros (%8lx), the type with
   // them (%04x).
