@@ -193,7 +193,6 @@ inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it\n";
 inline constexpr char cannot_make_folder[] = "brenlo-info: %s: cannot make the folder\n";
 inline constexpr char no_match[] = "brenlo-info: %s: no file matches it\n";
 inline constexpr char standard_output[] = "standard output";
-inline constexpr char standard_input[] = "standard input";
 inline constexpr char bad_inputs[] =
     "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
     "three\n";
