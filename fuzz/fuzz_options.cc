@@ -39,12 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argv.push_back(nullptr);
   const int count = static_cast<int>(words.size());
 
-  restart_option_scan();
+  option_scanner scanner;
   run_settings settings;
-  scan_options(count, argv.data(), settings);
+  scan_options(scanner, count, argv.data(), settings);
+  const int option_index = scanner.index;
 
   require(option_index >= 1 && option_index <= count, "first operand out of range");
-  require(option_pos == 1, "scan ended inside a word");
+  require(scanner.pos == 1, "scan ended inside a word");
   const bool flash = std::strcmp(settings.image_name, "FLASH") == 0;
   require(flash || std::strcmp(settings.image_name, "FILE") == 0, "image name");
   require(flash || settings.start_address == default_image_address, "address without -f");

@@ -13,7 +13,6 @@
 #include "brenlo/bytes.h"
 #include "brenlo/record_header.h"
 #include "fuzz_support.h"
-#include "image/image_buffer.h"
 #include "program/converter.h"
 
 using namespace brenlo;
@@ -104,8 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   file = std::fopen("P.APL", "rb");
   const long printed_before = brenlo::fuzz::printed_so_far();
-  unsigned char* area = data_area();
-  const long result = convert_program(area, record_body_limit, file, text_address, "P.APL");
+  static std::vector<unsigned char> data_area(record_body_limit);
+  static std::vector<unsigned char> sort_scratch;
+  unsigned char* area = data_area.data();
+  const conversion converted =
+      convert_program(area, record_body_limit, file, text_address, "P.APL", sort_scratch);
+  const long result =
+      converted.result == conversion_result::converted ? static_cast<long>(converted.size) : -1;
   std::fclose(file);
   const bool printed = brenlo::fuzz::printed_so_far() != printed_before;
 

@@ -63,17 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(body, 1, body_size, file);
   std::fclose(file);
 
-  open_output(outputs.upr_file, "ZKFILE.UPR");
-  open_output(outputs.lwr_file, "ZKFILE.LWR");
-  open_output(outputs.abs_file, "ZKFILE.ABS");
-  record_writer writer = start_image(settings);
-  const std::uint32_t start = writer.image_address;
-  write_record(&writer, name.c_str());
-  close_outputs();
+  output_set outputs;
+  require(outputs.open(output_file::upper_lane, "ZKFILE.UPR") &&
+              outputs.open(output_file::lower_lane, "ZKFILE.LWR") &&
+              outputs.open(output_file::image, "ZKFILE.ABS"),
+          "cannot open the outputs");
+  record_writer writer(settings, outputs);
+  const std::uint32_t start = writer.image_address();
+  require(writer.write(name.c_str()), "a write to the outputs failed");
+  require(outputs.close(), "cannot close the outputs");
   std::remove(name.c_str());
 
   const std::vector<unsigned char> image = contents("ZKFILE.ABS");
-  require(writer.image_address - start == image.size(), "image_address and image disagree");
+  require(writer.image_address() - start == image.size(), "image_address and image disagree");
   if (!image.empty()) {
     require(image.size() >= 32 && image.size() % 2 == 0, "record length");
     const std::uint32_t record_size = get_be32(image.data() + 24);

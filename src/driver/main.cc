@@ -1,3 +1,3 @@
 #include "driver/run.h"
 
-int main(int argc, char* argv[]) { return brenlo::run(argc, argv); }
+int main(int argc, char* argv[]) { return brenlo::exit_status(brenlo::run(argc, argv)); }

@@ -5,16 +5,17 @@
 
 #include "brenlo/messages.h"
 #include "brenlo/run_settings.h"
-#include "driver/options.h"
 #include "image/output_set.h"
 #include "image/record_writer.h"
 #include "input/expand.h"
 
 namespace brenlo {
 
-void scan_options(int count, char* words[], run_settings& settings) {
+int exit_status(run_status status) { return status == run_status::finished ? 0 : 1; }
+
+void scan_options(option_scanner& scanner, int count, char* words[], run_settings& settings) {
   for (;;) {
-    switch (next_option(count, words, option_letters)) {
+    switch (scanner.next(count, words, option_letters)) {
       case 'r':
       case 'R':
         settings.relocate = false;
@@ -29,7 +30,7 @@ void scan_options(int count, char* words[], run_settings& settings) {
         break;
       case 'f':
       case 'F':
-        settings.start_address = read_hex_address(option_arg);
+        settings.start_address = read_hex_address(scanner.arg);
         settings.image_name = "FLASH";
         break;
       case 'h':
@@ -42,10 +43,11 @@ void scan_options(int count, char* words[], run_settings& settings) {
   }
 }
 
-int run(int count, char* words[]) {
+run_status run(int count, char* words[]) {
   run_settings settings;
   settings.time_limit = read_time_limit(std::getenv("SOURCE_DATE_EPOCH"));
-  scan_options(count, words, settings);
+  option_scanner scanner;
+  scan_options(scanner, count, words, settings);
 
   constexpr int name_size = 20;
   char upr_name[name_size];
@@ -55,21 +57,25 @@ int run(int count, char* words[]) {
   std::snprintf(lwr_name, name_size, "ZK%s.LWR", settings.image_name);
   std::snprintf(abs_name, name_size, "ZK%s.ABS", settings.image_name);
 
-  if (settings.split_output) {
-    open_output(outputs.upr_file, upr_name);
-    open_output(outputs.lwr_file, lwr_name);
+  output_set outputs;
+  if (settings.split_output && !(outputs.open(output_file::upper_lane, upr_name) &&
+                                 outputs.open(output_file::lower_lane, lwr_name))) {
+    return run_status::output_failed;
   }
-  open_output(outputs.abs_file, abs_name);
+  if (!outputs.open(output_file::image, abs_name)) return run_status::output_failed;
 
   if (settings.verbose) std::printf("%s", msg::banner);
-  record_writer writer = start_image(settings);
-  for (int i = option_index; i < count; ++i) expand_argument(words[i], write_record, &writer);
-  close_outputs();
+  record_writer writer(settings, outputs);
+  argument_expander expander;
+  for (int i = scanner.index; i < count; ++i) {
+    if (!expander.expand(words[i], write_record, &writer)) return run_status::output_failed;
+  }
+  if (!outputs.close()) return run_status::output_failed;
 
   if (settings.verbose) {
-    std::printf(msg::final_address, static_cast<unsigned long>(writer.image_address));
+    std::printf(msg::final_address, static_cast<unsigned long>(writer.image_address()));
   }
-  return 0;
+  return run_status::finished;
 }
 
 }  // namespace brenlo

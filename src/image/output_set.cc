@@ -1,63 +1,60 @@
 #include "image/output_set.h"
 
-#include <cstdlib>
-
 #include "brenlo/messages.h"
-#include "platform/dir_search.h"
 
 namespace brenlo {
 
-output_set outputs;
-
 namespace {
 
-// Identities of the open outputs, so that `brenlo *` run in the output
-// folder never packs a half-written image into itself.
-constexpr int max_outputs = 3;
-file_identity open_identities[max_outputs];
-int open_count = 0;
-
-void close_output(std::FILE*& stream) {
-  if (stream == nullptr) return;
-  const int result = std::fclose(stream);
-  stream = nullptr;
-  if (result != 0) abandon_run_on_write_failure();
-}
+int slot(output_file which) { return static_cast<int>(which); }
 
 }  // namespace
 
-void open_output(std::FILE*& stream, const char* name) {
-  stream = std::fopen(name, "wb");
-  if (stream == nullptr) {
+output_set::~output_set() {
+  for (std::FILE* file : files_) {
+    if (file != nullptr) std::fclose(file);
+  }
+}
+
+bool output_set::open(output_file which, const char* name) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) {
     std::printf("%s", msg::output_open_failed);
-    std::exit(1);
+    return false;
   }
-  if (open_count < max_outputs) open_identities[open_count++] = identify_stream(stream);
+  files_[slot(which)] = file;
+  identities_[slot(which)] = identify_stream(file);
+  return true;
 }
 
-void write_output(std::FILE* stream, const unsigned char* bytes, std::size_t count) {
-  if (std::fwrite(bytes, 1, count, stream) != count) abandon_run_on_write_failure();
-}
-
-void close_outputs() {
-  open_count = 0;
-  close_output(outputs.abs_file);
-  close_output(outputs.upr_file);
-  close_output(outputs.lwr_file);
-}
-
-bool is_open_output(const char* path) {
-  if (open_count == 0) return false;
-  const file_identity candidate = identify_path(path);
-  for (int i = 0; i < open_count; ++i) {
-    if (same_file(candidate, open_identities[i])) return true;
-  }
+bool output_set::write(output_file which, const unsigned char* bytes, std::size_t count) {
+  if (std::fwrite(bytes, 1, count, files_[slot(which)]) == count) return true;
+  std::printf("%s", msg::output_write_failed);
   return false;
 }
 
-void abandon_run_on_write_failure() {
-  std::printf("%s", msg::output_write_failed);
-  std::exit(1);
+bool output_set::close() {
+  bool closed = true;
+  for (int i = 0; i < count_; ++i) {
+    if (files_[i] == nullptr) continue;
+    const bool this_closed = std::fclose(files_[i]) == 0;
+    files_[i] = nullptr;
+    identities_[i] = {};
+    if (!this_closed && closed) std::printf("%s", msg::output_write_failed);
+    closed = closed && this_closed;
+  }
+  return closed;
+}
+
+bool output_set::holds(const char* path) const {
+  bool any_open = false;
+  for (const std::FILE* file : files_) any_open = any_open || file != nullptr;
+  if (!any_open) return false;
+  const file_identity candidate = identify_path(path);
+  for (int i = 0; i < count_; ++i) {
+    if (files_[i] != nullptr && same_file(candidate, identities_[i])) return true;
+  }
+  return false;
 }
 
 }  // namespace brenlo

@@ -1,35 +1,51 @@
 #pragma once
 // The run's outputs: opening, writing and closing them. A write that fails
-// is never passed over: the run ends at once with a message and exit status
-// 1, so a full disk cannot look like a finished image.
+// is never passed over: it is said at once and the caller ends the run, so
+// a full disk cannot look like a finished image.
 
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/dir_search.h"
+
 namespace brenlo {
 
-// The run's outputs, opened "wb" before the first operand and closed after
-// the last. upr_file and lwr_file are open only when splitting.
-struct output_set {
-  std::FILE* abs_file = nullptr;  // the image: records back to back
-  std::FILE* upr_file = nullptr;  // bytes at even image offsets
-  std::FILE* lwr_file = nullptr;  // bytes at odd image offsets
+enum class output_file {
+  image,       // the records back to back
+  upper_lane,  // bytes at even image offsets
+  lower_lane,  // bytes at odd image offsets
 };
 
-extern output_set outputs;
+// The run's outputs, opened "wb" before the first operand and closed after
+// the last; the lanes are open only when splitting. The run owns one.
+class output_set {
+ public:
+  output_set() = default;
+  output_set(const output_set&) = delete;
+  output_set& operator=(const output_set&) = delete;
+  // Closes whatever is still open without a word: only a run that has
+  // already failed, and said so, leaves an output open.
+  ~output_set();
 
-// Creates or empties the file "wb" into stream; if that fails, prints the
-// message and ends the process with status 1.
-void open_output(std::FILE*& stream, const char* name);
+  // Creates or empties the file "wb"; false after printing why not.
+  [[nodiscard]] bool open(output_file which, const char* name);
 
-void write_output(std::FILE* stream, const unsigned char* bytes, std::size_t count);
+  // Appends the bytes; false after printing that the write failed.
+  [[nodiscard]] bool write(output_file which, const unsigned char* bytes, std::size_t count);
 
-// Closes abs_file, then upr_file and lwr_file; a failed close ends the run.
-void close_outputs();
+  // Closes the image, then the upper and the lower lane. false after
+  // printing the first failure; the others are closed all the same.
+  [[nodiscard]] bool close();
 
-// Whether path names one of this run's open outputs, however it is spelled.
-bool is_open_output(const char* path);
+  // Whether path names one of the open outputs, however it is spelled, so
+  // that `brenlo *` run in the output folder never packs a half-written
+  // image into itself.
+  bool holds(const char* path) const;
 
-[[noreturn]] void abandon_run_on_write_failure();
+ private:
+  static constexpr int count_ = 3;
+  std::FILE* files_[count_] = {};
+  file_identity identities_[count_];
+};
 
 }  // namespace brenlo

@@ -1,32 +1,55 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "brenlo/run_settings.h"
+#include "image/byte_lanes.h"
+#include "image/image_buffer.h"
+#include "image/output_set.h"
+#include "platform/dir_search.h"
 
 namespace brenlo {
 
-// One run's way through the image: the settings the writer reads and the
-// address it moves on.
-struct record_writer {
-  const run_settings* settings = nullptr;
+// One run's way through the image: the settings it reads, the outputs it
+// writes, the address it moves on and what it builds records in. One writer
+// serves the whole run, since its image buffer must (image_buffer.h).
+class record_writer {
+ public:
+  record_writer(const run_settings& settings, output_set& outputs)
+      : settings_(settings), outputs_(outputs), image_address_(settings.start_address) {}
+
+  // Appends one record for the file at path to the image (and its lanes),
+  // or says why not. A record is written only when its body is complete.
+  // false when an output failed (said): the run ends; a file refused is no
+  // failure of the run.
+  [[nodiscard]] bool write(const char* path);
+
   // Target address of the next record's header; always the start address
   // plus the bytes written to the image file so far.
-  std::uint32_t image_address = default_image_address;
+  std::uint32_t image_address() const { return image_address_; }
+
+ private:
+  // Reads a plain file into the data area; false after saying why there is
+  // no body.
+  bool read_plain_body(std::FILE* file, const char* path, std::uint32_t size);
+  void fill_record_header(const char* name, std::int32_t time, std::uint32_t size);
+
+  const run_settings& settings_;
+  output_set& outputs_;
+  std::uint32_t image_address_;
+  image_buffer buffer_;
+  lane_splitter lanes_;
+  std::vector<unsigned char> sort_scratch_;
+  dir_search search_;
 };
 
-inline record_writer start_image(const run_settings& settings) {
-  return {&settings, settings.start_address};
-}
+// The per-file action of the expansion, with a record_writer as its
+// context: record_writer::write.
+bool write_record(void* context, const char* path);
 
 // A record's time under the run's time limit: later times become the limit;
 // -1 (none) stays -1.
 std::int32_t limited_time(std::int32_t time, std::int64_t limit);
-
-// The per-file action of the run, with a record_writer as its context:
-// appends one record for the file at path to the image (and its lanes), or
-// says why not. A record is written only when its body is complete. Always
-// returns 0, so the expansion goes on.
-int write_record(void* context, const char* path);
 
 }  // namespace brenlo

@@ -128,12 +128,12 @@ std::optional<symbols_trouble> find_symbols(const std::vector<record_info>& reco
     for (const std::string& folder : folders) {
       if (!path.empty()) break;
       // brenlo's own search: the name as typed, or else in any case.
+      dir_search search;
       dir_entry entry;
-      if (find_first(in_folder(folder, name).c_str(), entry) == 0 &&
+      if (search.first(in_folder(folder, name).c_str(), entry) == 0 &&
           (entry.attrib & attrib_directory) == 0) {
         path = in_folder(folder, entry.name);
       }
-      find_close();
     }
     program_symbols p;
     p.record = i;

@@ -24,16 +24,15 @@ std::optional<against_trouble> against_check::open(const std::vector<std::string
     // Matches in brenlo's order; folders a pattern matches are no sources.
     std::vector<std::string> paths;
     const std::string folder(word.c_str(), last);
+    dir_search search;
     dir_entry entry;
-    int found = find_first(word.c_str(), entry);
+    int found = search.first(word.c_str(), entry);
     if (found == search_unreadable) {
-      find_close();
       return against_trouble{info_msg::cannot_read, folder.empty() ? "." : folder};
     }
-    for (; found == 0; found = find_next(entry)) {
+    for (; found == 0; found = search.next(entry)) {
       if ((entry.attrib & attrib_directory) == 0) paths.push_back(folder + entry.name);
     }
-    find_close();
     if (paths.empty()) return against_trouble{info_msg::no_match, word};
     for (const std::string& path : paths) {
       if (auto trouble = take(path)) return trouble;

@@ -1,16 +1,39 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
+#include "platform/dir_search.h"
+
 namespace brenlo {
 
 // Called with each path an argument expands to and the context the caller
-// gave; 0 means go on.
-using file_action = int (*)(void* context, const char* path);
+// gave; true to go on, false to end the expansion.
+using file_action = bool (*)(void* context, const char* path);
 
-// Hands every name matching the argument's last component to the action,
-// each in place of that component. Returns 0, or the action's first
-// non-zero result. An argument without wildcards that matches nothing is
-// handed on as typed, so that its absence is reported.
-// Not re-entrant: the action may run searches, not expansions.
-int expand_argument(const char* argument, file_action action, void* context);
+// The expansion of the run's operands: the names found for one argument and
+// the path handed on, both rewritten from argument to argument. The run owns
+// one; it is not re-entrant (an action may run searches of its own, not
+// expansions with the same expander).
+class argument_expander {
+ public:
+  // Hands every name matching the argument's last component to the action,
+  // each in place of that component. false when an action ended the
+  // expansion. An argument without wildcards that matches nothing is handed
+  // on as typed, so that its absence is reported.
+  bool expand(const char* argument, file_action action, void* context);
+
+ private:
+  std::optional<std::size_t> collect_names(const char* argument);
+
+  // The names found for one argument, each with its NUL, back to back. The
+  // search is closed before the first name is handed on.
+  static constexpr std::size_t name_list_size = 4000;
+  char name_list_[name_list_size] = {};
+  // The path handed to the action, rewritten for every name.
+  static constexpr std::size_t working_path_size = 4096;
+  char working_path_[working_path_size] = {};
+  dir_search search_;
+};
 
 }  // namespace brenlo

@@ -3,7 +3,8 @@
 // files, and standard input as raw bytes. One source file per platform implements it; nothing else
 // in brenlo knows which platform it runs on.
 //
-// One search is open at a time. Its matches come sorted by compare_names and
+// A search is an object of its own: whoever searches owns one, and any
+// number may be open at once. Its matches come sorted by compare_names and
 // filtered by name_matches on every platform; "." and ".." and directories
 // are delivered like files. A pattern that names an existing entry exactly
 // gives that one entry: spelled as in the pattern on POSIX systems, as the
@@ -13,21 +14,30 @@
 #include <cstdio>
 
 #include "brenlo/dir_entry.h"
+#include "platform/match_list.h"
 
 namespace brenlo {
 
-// Begins a new search and fills entry with the first match. 0 when an entry
-// was found, search_unreadable when the pattern's folder exists but could not
-// be read (no access, a failing disk), another non-zero value when nothing
-// matched or the pattern was refused.
 inline constexpr int search_unreadable = 2;
-int find_first(const char* pattern, dir_entry& entry);
 
-// Fills entry with the next match of the current search; 0, or -1 at the end.
-int find_next(dir_entry& entry);
+class dir_search {
+ public:
+  // Begins a new search and fills entry with the first match. 0 when an
+  // entry was found, search_unreadable when the pattern's folder exists but
+  // could not be read (no access, a failing disk), another non-zero value
+  // when nothing matched or the pattern was refused. The folder is read
+  // whole here: nothing of the file system stays open between calls.
+  int first(const char* pattern, dir_entry& entry);
 
-// Ends the current search; -1 when none was open.
-int find_close();
+  // Fills entry with the next match of this search; 0, or -1 at the end.
+  int next(dir_entry& entry) { return matches_.deliver_next(entry); }
+
+  // Ends this search and lets its matches go; -1 when none was open.
+  int close() { return matches_.close(); }
+
+ private:
+  match_list matches_;
+};
 
 // What makes a file the same file however its path is spelled.
 struct file_identity {

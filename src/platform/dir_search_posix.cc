@@ -21,24 +21,22 @@ namespace brenlo {
 
 namespace {
 
-match_list search;
-
-void add_match(const char* name, const struct stat& info) {
-  search.add(name, S_ISDIR(info.st_mode) ? attrib_directory : 0, entry_time(info.st_mtime),
-             static_cast<std::uint32_t>(info.st_size));
+void add_match(match_list& matches, const char* name, const struct stat& info) {
+  matches.add(name, S_ISDIR(info.st_mode) ? attrib_directory : 0, entry_time(info.st_mtime),
+              static_cast<std::uint32_t>(info.st_size));
 }
 
 }  // namespace
 
-int find_first(const char* pattern, dir_entry& entry) {
-  search.open();
+int dir_search::first(const char* pattern, dir_entry& entry) {
+  matches_.open();
   const char* name_pattern = last_component(pattern);
   if (*name_pattern == '\0') return 1;
 
   struct stat info {};
   if (std::strlen(name_pattern) < dir_entry_name_size && stat(pattern, &info) == 0) {
-    add_match(name_pattern, info);
-    return search.deliver_first(entry);
+    add_match(matches_, name_pattern, info);
+    return matches_.deliver_first(entry);
   }
 
   const std::string folder_name(pattern, name_pattern);
@@ -54,23 +52,19 @@ int find_first(const char* pattern, dir_entry& entry) {
     // An entry gone since the folder was read, or a dangling link, still
     // goes on: whoever opens it will report it.
     if (fstatat(dirfd(folder), found->d_name, &info, 0) != 0) {
-      search.add(found->d_name, 0, -1, 0);
+      matches_.add(found->d_name, 0, -1, 0);
     } else {
-      add_match(found->d_name, info);
+      add_match(matches_, found->d_name, info);
     }
   }
   const bool read_whole = errno == 0;
   closedir(folder);
   if (!read_whole) {
-    search.open();  // drops what was read
+    matches_.open();  // drops what was read
     return search_unreadable;
   }
-  return search.deliver_first(entry);
+  return matches_.deliver_first(entry);
 }
-
-int find_next(dir_entry& entry) { return search.deliver_next(entry); }
-
-int find_close() { return search.close(); }
 
 file_identity identify_path(const char* path) {
   struct stat info {};

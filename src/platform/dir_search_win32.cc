@@ -17,8 +17,6 @@ namespace brenlo {
 
 namespace {
 
-match_list search;
-
 // Seconds since 1970 UTC of a last-write time, taken from the file time
 // itself (100 ns ticks since 1601 UTC), so that no daylight-saving offset
 // enters; -1 when there is none.
@@ -31,8 +29,8 @@ std::int32_t last_write_time(const FILETIME& written) {
 
 }  // namespace
 
-int find_first(const char* pattern, dir_entry& entry) {
-  search.open();
+int dir_search::first(const char* pattern, dir_entry& entry) {
+  matches_.open();
   const char* name_pattern = last_component(pattern);
   if (*name_pattern == '\0') return 1;
   WIN32_FIND_DATAA found;
@@ -44,16 +42,12 @@ int find_first(const char* pattern, dir_entry& entry) {
     if (!name_matches(name_pattern, found.cFileName)) continue;
     const DWORD attrib =
         found.dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : found.dwFileAttributes;
-    search.add(found.cFileName, static_cast<std::uint16_t>(attrib),
-               last_write_time(found.ftLastWriteTime), found.nFileSizeLow);
+    matches_.add(found.cFileName, static_cast<std::uint16_t>(attrib),
+                 last_write_time(found.ftLastWriteTime), found.nFileSizeLow);
   } while (FindNextFileA(handle, &found));
   FindClose(handle);
-  return search.deliver_first(entry);
+  return matches_.deliver_first(entry);
 }
-
-int find_next(dir_entry& entry) { return search.deliver_next(entry); }
-
-int find_close() { return search.close(); }
 
 namespace {
 

@@ -38,8 +38,10 @@ bool describe_program(program_view& view, unsigned char* header, unsigned char* 
   return true;
 }
 
-long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
-                     std::uint32_t text_address, const char* path) {
+conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
+                           std::uint32_t text_address, const char* path,
+                           std::vector<unsigned char>& sort_scratch) {
+  constexpr conversion refused{conversion_result::refused, 0};
   // The listing takes the program's name up to its first dot, then ".SYM";
   // a name too long for a record is refused here too, whoever calls.
   const char* name = base_name(path);
@@ -47,7 +49,7 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
   char listing_name[record_name_size + 4];
   if (stem > record_name_max) {
     std::printf(msg::name_too_long, path);
-    return -1;
+    return refused;
   }
   std::snprintf(listing_name, sizeof listing_name, "%.*s%s", static_cast<int>(stem), name,
                 listing_extension);
@@ -55,7 +57,7 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
   unsigned char header[converted_header_size] = {};
   if (std::fread(header, 1, program_file_header_size, file) != program_file_header_size) {
     std::printf(msg::program_damaged, path);
-    return -1;
+    return refused;
   }
   unsigned char* text = data_area + converted_header_size;
   const std::size_t body_space = capacity - converted_header_size;
@@ -63,23 +65,26 @@ long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* 
   // Converting a cut program would leave the fix-ups behind the cut undone.
   if (loaded == body_space && std::fgetc(file) != EOF) {
     std::printf("%s", msg::file_too_large);
-    return -1;
+    return refused;
   }
 
   program_view view;
   if (!describe_program(view, header, text, loaded, text_address) || !fixups_in_bounds(view)) {
     std::printf(msg::program_damaged, path);
-    return -1;
+    return refused;
   }
   relocate_program(view);
-  if (list_symbols(view, listing_name) != 0) return listing_write_failed;
+  if (!list_symbols(view, listing_name, sort_scratch))
+    return {conversion_result::listing_failed, 0};
 
   std::memcpy(header, converted_magic, sizeof converted_magic);
   put_be32(header + text_base_offset, view.text_base);
   put_be32(header + data_base_offset, view.data_base);
   put_be32(header + bss_base_offset, view.bss_base);
   std::memcpy(data_area, header, converted_header_size);
-  return static_cast<long>(converted_header_size + text_length(view) + data_length(view));
+  return {
+      conversion_result::converted,
+      static_cast<std::uint32_t>(converted_header_size + text_length(view) + data_length(view))};
 }
 
 }  // namespace brenlo

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace brenlo {
 
@@ -15,17 +16,27 @@ struct program_view;
 bool describe_program(program_view& view, unsigned char* header, unsigned char* text,
                       std::size_t loaded, std::uint32_t text_address);
 
+enum class conversion_result {
+  converted,       // size holds the converted size, 36 + T + D
+  refused,         // the program is refused; why has been printed
+  listing_failed,  // the listing was created but not written whole
+};
+
+struct conversion {
+  conversion_result result = conversion_result::refused;
+  std::uint32_t size = 0;
+};
+
 // Loads the program from file (positioned at its start) into the data area
 // behind room for the 36-byte header, checks it, relocates it to run at
 // text_address with its data at 0x800 and its bss behind that, writes its
-// symbol listing to the current folder and puts the 0x601B header in front.
-// Returns the converted size, 36 + T + D; or -1 after printing why the
-// program is refused. Every check comes before the first change: a refused
-// program writes no listing, and the data area then holds only what was
-// loaded. listing_write_failed when the listing was created but could not
-// be written whole: an output failed, which ends the run.
-inline constexpr long listing_write_failed = -2;
-long convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
-                     std::uint32_t text_address, const char* path);
+// symbol listing to the current folder (sorted through sort_scratch) and
+// puts the 0x601B header in front. Every check comes before the first
+// change: a refused program writes no listing, and the data area then holds
+// only what was loaded. A listing that fails is an output that failed,
+// which ends the run; it has not been said yet.
+conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
+                           std::uint32_t text_address, const char* path,
+                           std::vector<unsigned char>& sort_scratch);
 
 }  // namespace brenlo

@@ -14,10 +14,8 @@ namespace {
 unsigned type_of(const unsigned char* entry) { return get_be16(entry + symbol_type_offset); }
 std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + symbol_value_offset); }
 
-// Merge sort of 14-byte entries through a scratch area as large as the data
-// area: stable, O(n log n), and the same order on every C library.
-unsigned char sort_scratch[record_body_limit];
-
+// Merge sort of 14-byte entries through a scratch area as large as they
+// are: stable, O(n log n), and the same order on every C library.
 void merge_sort(unsigned char* entries, std::size_t count, unsigned char* scratch) {
   if (count < 2) return;
   const std::size_t left = count / 2;
@@ -121,14 +119,16 @@ int compare_symbols(const unsigned char* x, const unsigned char* y) {
   return 0;
 }
 
-int list_symbols(program_view& view, const char* listing_name) {
+bool list_symbols(program_view& view, const char* listing_name,
+                  std::vector<unsigned char>& scratch) {
   const std::size_t count = symbol_table_length(view) / symbol_entry_size;
-  if (count == 0) return 0;
+  if (count == 0) return true;
   std::FILE* file = std::fopen(listing_name, "wb");
-  if (file == nullptr) return 0;
+  if (file == nullptr) return true;
 
   make_values_absolute(view, view.symbols, count);
-  merge_sort(view.symbols, count, sort_scratch);
+  if (scratch.size() < count * symbol_entry_size) scratch.resize(count * symbol_entry_size);
+  merge_sort(view.symbols, count, scratch.data());
 
   char line[64];
   int length = std::snprintf(line, sizeof line, listing_title_format, listing_title_words[0],
@@ -144,7 +144,7 @@ int list_symbols(program_view& view, const char* listing_name) {
     }
   }
   const bool closed = std::fclose(file) == 0;
-  return written && closed ? 0 : -1;
+  return written && closed;
 }
 
 }  // namespace brenlo

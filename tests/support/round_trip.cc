@@ -122,10 +122,13 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
 
   const std::string image = (folder / "ZKFILE.ABS").string();
   run_settings settings;
-  open_output(outputs.abs_file, image.c_str());
-  record_writer writer = start_image(settings);
-  for (const std::string& path : paths) write_record(&writer, path.c_str());
-  close_outputs();
+  output_set outputs;
+  if (!outputs.open(output_file::image, image.c_str())) return "cannot make the image " + image;
+  record_writer writer(settings, outputs);
+  for (const std::string& path : paths) {
+    if (!writer.write(path.c_str())) return "cannot write the image " + image;
+  }
+  if (!outputs.close()) return "cannot close the image " + image;
 
   collector walked;
   info::record_walk walk(walked);

@@ -35,4 +35,19 @@ class scratch_folder {
   std::filesystem::path path_;
 };
 
+// The current folder is the given one for as long as this object lives.
+class in_folder {
+ public:
+  explicit in_folder(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~in_folder() { std::filesystem::current_path(previous_); }
+  in_folder(const in_folder&) = delete;
+  in_folder& operator=(const in_folder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 }  // namespace brenlo::test

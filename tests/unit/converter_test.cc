@@ -17,25 +17,28 @@ using test::bytes;
 // Converts the program from a file in the scratch folder into a data area of
 // the record writer's capacity. The symbols are dropped, so no listing lands
 // in the test's current folder.
-struct conversion {
-  explicit conversion(test::program_file file, std::uint32_t text_address)
+struct converted_file {
+  explicit converted_file(test::program_file file, std::uint32_t text_address)
       : area(record_body_limit) {
     file.symbols.clear();
     const auto path = folder.write("P.APL", file.build());
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     testing::internal::CaptureStdout();
-    size = convert_program(area.data(), area.size(), in, text_address, "P.APL");
+    const conversion c =
+        convert_program(area.data(), area.size(), in, text_address, "P.APL", scratch);
+    size = c.result == conversion_result::converted ? static_cast<long>(c.size) : -1;
     printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
   }
   test::scratch_folder folder;
   bytes area;
-  long size = 0;
+  std::vector<unsigned char> scratch;
+  long size = 0;  // -1: refused
   std::string printed;
 };
 
 TEST(Converter, WorkedExampleHeaderAndSize) {
-  const conversion c(test::worked_example(), 0x206044);
+  const converted_file c(test::worked_example(), 0x206044);
   EXPECT_EQ(c.size, 4644);
   EXPECT_EQ(c.printed, "");
   const bytes expected_header = {0x60, 0x1B, 0, 0, 0x10, 0, 0, 0, 0x02, 0, 0,    0,
@@ -47,35 +50,25 @@ TEST(Converter, WorkedExampleHeaderAndSize) {
   EXPECT_EQ(test::get_be32(c.area, 36 + 0x118), 0xA00u);
 }
 
-// Runs the test body in the scratch folder, where the listings land.
-class in_folder {
- public:
-  explicit in_folder(const std::filesystem::path& folder)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~in_folder() { std::filesystem::current_path(previous_); }
-  in_folder(const in_folder&) = delete;
-  in_folder& operator=(const in_folder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
+// The test bodies below run in the scratch folder, where the listings land.
 TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
   const test::program_file program = test::worked_example();
   const bytes whole = program.build();
   const std::size_t lengths_end = 28 + 0x1000 + 0x200 + 0x38;  // the lengths fit from here
   test::scratch_folder folder;
-  const in_folder inside(folder.path());
+  const test::in_folder inside(folder.path());
   bytes area(record_body_limit);
+  std::vector<unsigned char> scratch;
   for (std::size_t length = 0; length <= whole.size(); ++length) {
     folder.write("P.APL",
                  bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
     std::FILE* in = std::fopen("P.APL", "rb");
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
-    const long size = convert_program(area.data(), area.size(), in, 0x206044, "P.APL");
+    const conversion converted =
+        convert_program(area.data(), area.size(), in, 0x206044, "P.APL", scratch);
+    const long size =
+        converted.result == conversion_result::converted ? static_cast<long>(converted.size) : -1;
     const std::string printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
     if (length < lengths_end) {
@@ -103,14 +96,18 @@ TEST(Converter, ListingNameIsBoundedByTheConverter) {
                {"ABCDEFGHIJKLMNOPQRSTUVWXYZ.APL", nullptr}};
   const bytes program = test::worked_example().build();
   test::scratch_folder folder;
-  const in_folder inside(folder.path());
+  const test::in_folder inside(folder.path());
   bytes area(record_body_limit);
+  std::vector<unsigned char> scratch;
   for (const auto& c : cases) {
     folder.write("in", program);
     std::FILE* in = std::fopen("in", "rb");
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
-    const long size = convert_program(area.data(), area.size(), in, 0x206044, c.path);
+    const conversion converted =
+        convert_program(area.data(), area.size(), in, 0x206044, c.path, scratch);
+    const long size =
+        converted.result == conversion_result::converted ? static_cast<long>(converted.size) : -1;
     const std::string printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
     std::filesystem::remove("in");

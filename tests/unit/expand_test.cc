@@ -13,18 +13,18 @@ namespace {
 
 class Expand : public testing::Test {
  protected:
-  // The action: records each path; the call numbered stop_at_call returns
-  // non-zero (0: none does).
-  static int record_path(void* context, const char* path) {
+  // The action: records each path; the call numbered stop_at_call ends the
+  // expansion (0: none does).
+  static bool record_path(void* context, const char* path) {
     auto& self = *static_cast<Expand*>(context);
     self.handed_on.emplace_back(path);
-    return static_cast<int>(self.handed_on.size()) == self.stop_at_call ? 7 : 0;
+    return static_cast<int>(self.handed_on.size()) != self.stop_at_call;
   }
 
   // Expands the argument; returns what was printed.
-  std::string expand(const std::string& argument, int* result = nullptr) {
+  std::string expand(const std::string& argument, bool* result = nullptr) {
     testing::internal::CaptureStdout();
-    const int r = expand_argument(argument.c_str(), record_path, this);
+    const bool r = expander.expand(argument.c_str(), record_path, this);
     if (result != nullptr) *result = r;
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
@@ -32,6 +32,7 @@ class Expand : public testing::Test {
 
   std::string in(const std::string& name) const { return (folder / name).string(); }
 
+  argument_expander expander;
   test::scratch_folder folder;
   std::vector<std::string> handed_on;
   int stop_at_call = 0;
@@ -69,9 +70,9 @@ TEST_F(Expand, WildcardsGiveSortedMatchesWithDotEntries) {
 }
 
 TEST_F(Expand, PatternMatchingNothingCallsNothing) {
-  int result = -1;
+  bool result = false;
   EXPECT_EQ(expand(in("*.none"), &result), "");
-  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(result);
   EXPECT_TRUE(handed_on.empty());
   EXPECT_EQ(expand(in("missing/*"), &result), "");
   EXPECT_TRUE(handed_on.empty());
@@ -83,12 +84,12 @@ TEST_F(Expand, PlainNameMatchingNothingIsHandedOnToBeReported) {
   EXPECT_EQ(handed_on, (std::vector<std::string>{in("missing.bin"), in("gone/")}));
 }
 
-TEST_F(Expand, NonZeroActionResultStopsTheArgument) {
+TEST_F(Expand, ActionEndingTheExpansionStopsTheArgument) {
   for (const char* name : {"f1", "f2", "f3", "f4"}) folder.write(name, "x");
   stop_at_call = 2;
-  int result = 0;
+  bool result = true;
   expand(in("f?"), &result);
-  EXPECT_EQ(result, 7);
+  EXPECT_FALSE(result);
   EXPECT_EQ(handed_on, (std::vector<std::string>{in("f1"), in("f2")}));
 }
 
@@ -118,9 +119,9 @@ TEST_F(Expand, PathGrowingPastTheWorkingPathIsRefusedByName) {
   while (prefix.size() < 4094) prefix += "./";
   prefix.resize(4094);
   if (prefix.back() != '/') prefix.back() = '/';
+  dir_search search;
   dir_entry entry;
-  const bool reachable = find_first((prefix + "abc").c_str(), entry) == 0;
-  find_close();
+  const bool reachable = search.first((prefix + "abc").c_str(), entry) == 0;
   if (!reachable) GTEST_SKIP() << "this platform's search takes no paths of 4,094 bytes";
   const std::string output = expand(prefix + "*");
   EXPECT_EQ(output, "Pfad " + prefix + ".. zu lang\nPfad " + prefix + "abc zu lang\n");

@@ -23,12 +23,12 @@ scan_result scan(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  restart_option_scan();
+  option_scanner scanner;
   run_settings settings;
   testing::internal::CaptureStdout();
-  scan_options(static_cast<int>(words.size()), argv.data(), settings);
+  scan_options(scanner, static_cast<int>(words.size()), argv.data(), settings);
   std::fflush(stdout);
-  return {testing::internal::GetCapturedStdout(), settings, option_index};
+  return {testing::internal::GetCapturedStdout(), settings, scanner.index};
 }
 
 std::string error_line(const std::string& message, char letter) {
@@ -46,13 +46,7 @@ struct option_case {
   int first_operand;  // index into the words with "brenlo" as word 0
 };
 
-// The scanner's state is process-wide: every case leaves it as it found it.
-class OptionScanner : public testing::Test {
- protected:
-  void TearDown() override { restart_option_scan(); }
-};
-
-TEST_F(OptionScanner, WordListsGiveSettingsAndLines) {
+TEST(OptionScanner, WordListsGiveSettingsAndLines) {
   const std::string usage = msg::usage;
   const std::string white = msg::option_needs_white_space;
   const std::string illegal = msg::illegal_option;

@@ -27,7 +27,7 @@ class Listing : public testing::Test {
     body.assign(all.begin() + 28, all.end());
     ASSERT_TRUE(describe_program(view, header, body.data(), body.size(), text_address));
     view.bss_base = view.data_base + test::get_be32(all, 6);
-    list_symbols(view, name().c_str());
+    ASSERT_TRUE(list_symbols(view, name().c_str(), scratch));
   }
   std::string name() const { return (folder / "PROG.SYM").string(); }
   std::string listing() const {
@@ -45,6 +45,7 @@ class Listing : public testing::Test {
   test::scratch_folder folder;
   unsigned char header[36] = {};
   bytes body;
+  std::vector<unsigned char> scratch;
   program_view view;
 };
 
