@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file = std::fopen("P.APL", "rb");
   const long printed_before = brenlo::fuzz::printed_so_far();
   static std::vector<unsigned char> data_area(record_body_limit);
-  static std::vector<unsigned char> sort_scratch;
+  static symbol_sort_scratch sort_scratch;
   unsigned char* area = data_area.data();
   const conversion converted =
       convert_program(area, record_body_limit, file, text_address, "P.APL", sort_scratch);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "brenlo/run_settings.h"
 #include "image/byte_lanes.h"
 #include "image/image_buffer.h"
 #include "image/output_set.h"
 #include "platform/dir_search.h"
+#include "program/symbol_listing.h"
 
 namespace brenlo {
 
@@ -40,7 +40,7 @@ class record_writer {
   std::uint32_t image_address_;
   image_buffer buffer_;
   lane_splitter lanes_;
-  std::vector<unsigned char> sort_scratch_;
+  symbol_sort_scratch sort_scratch_;
   dir_search search_;
 };
 

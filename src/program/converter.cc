@@ -40,7 +40,7 @@ bool describe_program(program_view& view, unsigned char* header, unsigned char* 
 
 conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                            std::uint32_t text_address, const char* path,
-                           std::vector<unsigned char>& sort_scratch) {
+                           symbol_sort_scratch& sort_scratch) {
   constexpr conversion refused{conversion_result::refused, 0};
   // The listing takes the program's name up to its first dot, then ".SYM";
   // a name too long for a record is refused here too, whoever calls.

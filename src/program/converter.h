@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+
+#include "program/symbol_listing.h"
 
 namespace brenlo {
 
@@ -37,6 +38,6 @@ struct conversion {
 // which ends the run; it has not been said yet.
 conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                            std::uint32_t text_address, const char* path,
-                           std::vector<unsigned char>& sort_scratch);
+                           symbol_sort_scratch& sort_scratch);
 
 }  // namespace brenlo

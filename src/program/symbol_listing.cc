@@ -14,37 +14,39 @@ namespace {
 unsigned type_of(const unsigned char* entry) { return get_be16(entry + symbol_type_offset); }
 std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + symbol_value_offset); }
 
-// Merge sort of 14-byte entries through a scratch area as large as they
-// are: stable, O(n log n), and the same order on every C library.
-void merge_sort(unsigned char* entries, std::size_t count, unsigned char* scratch) {
-  if (count < 2) return;
-  const std::size_t left = count / 2;
-  unsigned char* right = entries + left * symbol_entry_size;
-  merge_sort(entries, left, scratch);
-  merge_sort(right, count - left, scratch);
-  if (compare_symbols(right - symbol_entry_size, right) <= 0) return;
+// The listing's order as one integer per entry: section (3 bits), value
+// (32) and table position (15), so that sorting the keys is stable and
+// gives the same order on every C library.
+constexpr unsigned position_bits = 15;
+constexpr unsigned key_bits = 3 + 32 + position_bits;
+static_assert(record_body_limit / symbol_entry_size < (1u << position_bits));
 
-  const unsigned char* a = entries;
-  const unsigned char* a_end = right;
-  const unsigned char* b = right;
-  const unsigned char* b_end = entries + count * symbol_entry_size;
-  unsigned char* out = scratch;
-  while (a < a_end && b < b_end) {
-    const unsigned char*& next = compare_symbols(b, a) < 0 ? b : a;
-    std::memcpy(out, next, symbol_entry_size);
-    next += symbol_entry_size;
-    out += symbol_entry_size;
+// Least significant digit first, 10 bits a pass; a pass where every key has
+// the same digit is left out. The sorted keys end in keys.
+void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+  constexpr unsigned digit_bits = 10;
+  constexpr std::size_t buckets = std::size_t{1} << digit_bits;
+  const std::size_t count = keys.size();
+  spare.resize(count);
+  for (unsigned shift = 0; shift < key_bits; shift += digit_bits) {
+    std::size_t starts[buckets + 1] = {};
+    for (const std::uint64_t key : keys) ++starts[((key >> shift) & (buckets - 1)) + 1];
+    if (starts[((keys[0] >> shift) & (buckets - 1)) + 1] == count) continue;
+    for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
+    for (const std::uint64_t key : keys) spare[starts[(key >> shift) & (buckets - 1)]++] = key;
+    keys.swap(spare);
   }
-  // What is left of the right half already stands in place.
-  const auto rest = static_cast<std::size_t>(a_end - a);
-  std::memcpy(out, a, rest);
-  out += rest;
-  std::memcpy(entries, scratch, static_cast<std::size_t>(out - scratch));
 }
 
-void make_values_absolute(const program_view& view, unsigned char* entries, std::size_t count) {
+// Makes the values absolute (each section's symbols take their section's
+// base) and sorts the 14-byte entries in place into the listing's order.
+void absolute_and_sorted(const program_view& view, unsigned char* entries, std::size_t count,
+                         symbol_sort_scratch& scratch) {
   const std::uint32_t t = text_length(view);
   const std::uint32_t d = data_length(view);
+  scratch.keys.resize(count);
+  std::uint64_t* keys = scratch.keys.data();
+  bool sorted = true;
   for (std::size_t i = 0; i < count; ++i) {
     unsigned char* entry = entries + i * symbol_entry_size;
     const unsigned type = type_of(entry);
@@ -53,7 +55,20 @@ void make_values_absolute(const program_view& view, unsigned char* entries, std:
     if (type & section_data) value += view.data_base - t;
     if (type & section_text) value += view.text_base;
     put_be32(entry + symbol_value_offset, value);
+    const std::uint64_t section = (type & section_mask) >> 8;
+    keys[i] = section << (32 + position_bits) | std::uint64_t{value} << position_bits | i;
+    sorted = sorted && (i == 0 || keys[i - 1] < keys[i]);
   }
+  if (sorted) return;
+  radix_sort(scratch.keys, scratch.spare);
+  scratch.entries.resize(count * symbol_entry_size);
+  unsigned char* out = scratch.entries.data();
+  keys = scratch.keys.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from = keys[i] & ((std::uint64_t{1} << position_bits) - 1);
+    std::memcpy(out + i * symbol_entry_size, entries + from * symbol_entry_size, symbol_entry_size);
+  }
+  std::memcpy(entries, out, count * symbol_entry_size);
 }
 
 // Writes the formatted line with every line feed as CR LF, name bytes too;
@@ -74,37 +89,32 @@ bool write_line(std::FILE* file, const char* line, int length) {
 // common). Returns the bytes written to out, 64 at the most.
 std::size_t format_entry(char* out, const unsigned char* entry) {
   static constexpr char digits[] = "0123456789abcdef";
-  std::size_t n = 0;
-  out[n++] = '\t';
+  out[0] = '\t';
+  char* p = out + listing_name_column;
   std::size_t name = 0;
   for (; name < 8 && entry[name] != 0; ++name) {
-    if (entry[name] == '\n') out[n++] = '\r';
-    out[n++] = static_cast<char>(entry[name]);
+    if (entry[name] == '\n') *p++ = '\r';
+    *p++ = static_cast<char>(entry[name]);
   }
-  for (std::size_t i = name; i < listing_name_width; ++i) out[n++] = ' ';
-  out[n++] = ' ';
+  // The columns behind the name, moved on by the CRs the name took.
+  char* const line = p - listing_name_column - name;
+  std::memset(p, ' ', listing_line_length - listing_name_column - name);
   const unsigned type = type_of(entry);
   const char* word = section_word(type);
-  std::size_t word_length = 0;
-  for (; word[word_length] != '\0'; ++word_length) out[n++] = word[word_length];
-  for (; word_length < listing_section_width; ++word_length) out[n++] = ' ';
-  out[n++] = ' ';
+  std::memcpy(line + listing_section_column, word, std::strlen(word));
   // The value right-aligned without leading zeros (%8lx), the type with
   // them (%04x).
   std::uint32_t value = value_of(entry);
-  char* value_end = out + n + listing_value_width;
-  char* p = value_end;
+  char* digit = line + listing_value_column + listing_value_width;
   do {
-    *--p = digits[value & 0xF];
+    *--digit = digits[value & 0xF];
     value >>= 4;
   } while (value != 0);
-  while (p > out + n) *--p = ' ';
-  n += listing_value_width;
-  out[n++] = ' ';
-  for (int shift = 12; shift >= 0; shift -= 4) out[n++] = digits[(type >> shift) & 0xF];
-  out[n++] = '\r';
-  out[n++] = '\n';
-  return n;
+  char* type_digits = line + listing_type_column;
+  for (int shift = 12; shift >= 0; shift -= 4) *type_digits++ = digits[(type >> shift) & 0xF];
+  line[listing_line_length] = '\r';
+  line[listing_line_length + 1] = '\n';
+  return static_cast<std::size_t>(line + listing_line_length + 2 - out);
 }
 
 }  // namespace
@@ -119,16 +129,13 @@ int compare_symbols(const unsigned char* x, const unsigned char* y) {
   return 0;
 }
 
-bool list_symbols(program_view& view, const char* listing_name,
-                  std::vector<unsigned char>& scratch) {
+bool list_symbols(program_view& view, const char* listing_name, symbol_sort_scratch& scratch) {
   const std::size_t count = symbol_table_length(view) / symbol_entry_size;
   if (count == 0) return true;
   std::FILE* file = std::fopen(listing_name, "wb");
   if (file == nullptr) return true;
 
-  make_values_absolute(view, view.symbols, count);
-  if (scratch.size() < count * symbol_entry_size) scratch.resize(count * symbol_entry_size);
-  merge_sort(view.symbols, count, scratch.data());
+  absolute_and_sorted(view, view.symbols, count, scratch);
 
   char line[64];
   int length = std::snprintf(line, sizeof line, listing_title_format, listing_title_words[0],

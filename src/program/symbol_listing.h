@@ -2,6 +2,7 @@
 // The symbol listing of a converted program (its layout and name:
 // brenlo/symbol_listing_format.h).
 
+#include <cstdint>
 #include <vector>
 
 #include "program/program_view.h"
@@ -12,14 +13,20 @@ namespace brenlo {
 // unsigned value; names do not count. Negative, zero or positive.
 int compare_symbols(const unsigned char* x, const unsigned char* y);
 
+// Where the listing sorts: it grows to the largest table and is kept from
+// program to program.
+struct symbol_sort_scratch {
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint64_t> spare;
+  std::vector<unsigned char> entries;
+};
+
 // Makes the symbol values absolute and sorts the entries in place (stably,
-// so equal entries keep table order on every platform, through scratch,
-// which grows as needed), and writes them to the listing file, replacing an
-// older one. Does nothing when the table has no entry, and leaves the
-// entries as read when the file cannot be created: both give true. false
-// when a write to the listing or its close failed. The view's symbol table
-// must lie within the loaded bytes.
+// so equal entries keep table order on every platform), and writes them to the listing file,
+// replacing an older one. Does nothing when the table has no entry, and leaves the entries as read
+// when the file cannot be created: both give true. false when a write to the listing or its close
+// failed. The view's symbol table must lie within the loaded bytes.
 [[nodiscard]] bool list_symbols(program_view& view, const char* listing_name,
-                                std::vector<unsigned char>& scratch);
+                                symbol_sort_scratch& scratch);
 
 }  // namespace brenlo

@@ -32,7 +32,7 @@ struct converted_file {
   }
   test::scratch_folder folder;
   bytes area;
-  std::vector<unsigned char> scratch;
+  symbol_sort_scratch scratch;
   long size = 0;  // -1: refused
   std::string printed;
 };
@@ -58,7 +58,7 @@ TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
   test::scratch_folder folder;
   const test::in_folder inside(folder.path());
   bytes area(record_body_limit);
-  std::vector<unsigned char> scratch;
+  symbol_sort_scratch scratch;
   for (std::size_t length = 0; length <= whole.size(); ++length) {
     folder.write("P.APL",
                  bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
@@ -98,7 +98,7 @@ TEST(Converter, ListingNameIsBoundedByTheConverter) {
   test::scratch_folder folder;
   const test::in_folder inside(folder.path());
   bytes area(record_body_limit);
-  std::vector<unsigned char> scratch;
+  symbol_sort_scratch scratch;
   for (const auto& c : cases) {
     folder.write("in", program);
     std::FILE* in = std::fopen("in", "rb");

@@ -45,7 +45,7 @@ class Listing : public testing::Test {
   test::scratch_folder folder;
   unsigned char header[36] = {};
   bytes body;
-  std::vector<unsigned char> scratch;
+  symbol_sort_scratch scratch;
   program_view view;
 };
 
@@ -162,7 +162,11 @@ TEST_F(Listing, LinesAreThoseOfTheEntryPattern) {
   };
   for (int i = 0; i < 2000; ++i) {
     std::string name;
-    for (std::uint32_t n = next() % 9; n > 0; --n) name += static_cast<char>(0x21 + next() % 94);
+    // Printable bytes, blanks and now and then a line feed.
+    for (std::uint32_t n = next() % 9; n > 0; --n) {
+      const std::uint32_t c = next() % 96;
+      name += c == 95 ? '\n' : static_cast<char>(0x20 + c);
+    }
     file.symbols.push_back({name, static_cast<std::uint16_t>(next()), next() * 977});
   }
   list(file);
@@ -173,7 +177,8 @@ TEST_F(Listing, LinesAreThoseOfTheEntryPattern) {
     char line[64];
     const int n = std::snprintf(line, sizeof line, listing_entry_format, e.name.c_str(),
                                 section_word(e.type), static_cast<unsigned long>(e.value), e.type);
-    expected += std::string(line, static_cast<std::size_t>(n - 1)) + "\r\n";
+    for (int k = 0; k < n; ++k)
+      expected += line[k] == '\n' ? std::string("\r\n") : std::string(1, line[k]);
   }
   EXPECT_EQ(listing(), expected);
 }
