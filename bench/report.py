@@ -60,7 +60,7 @@ def main(results, work, enforce):
     r3 = scale["10000 files"] / scale["1000 files"]
     row("workload 3: 10,000 files / 1,000 files", "%.2f (%.1f ms / %.1f ms)" % (r3, scale["10000 files"] * 1e3, scale["1000 files"] * 1e3), "<= 11", r3 <= 11)
     r4 = programs["brenlo (convert)"] / programs["cat"]
-    row("workload 4: conversion / cat (100 programs)", "%.2f (%.0f ms / %.0f ms)" % (r4, programs["brenlo (convert)"] * 1e3, programs["cat"] * 1e3), "(measured)", True)
+    row("workload 4: conversion / cat (100 programs)", "%.2f (%.0f ms / %.0f ms)" % (r4, programs["brenlo (convert)"] * 1e3, programs["cat"] * 1e3), "<= 3", r4 <= 3)
     r4r = programs["brenlo -r (store)"] / programs["cat"]
     row("workload 4: brenlo -r / cat", "%.2f" % r4r, "(measured)", True)
     info = medians(results, "info")

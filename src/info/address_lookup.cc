@@ -1,6 +1,7 @@
 #include "info/address_lookup.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "brenlo/dir_entry.h"
 #include "brenlo/program_format.h"
@@ -29,75 +30,130 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 address_lookup::address_lookup(const std::vector<record_info>& records, std::uint32_t start,
-                               std::vector<program_symbols> programs)
+                               std::vector<program_symbols> programs,
+                               const std::vector<std::uint32_t>& addresses)
     : records_(records), start_(start), programs_(std::move(programs)), tables_(records.size()) {
   for (const program_symbols& p : programs_) {
     if (p.table && p.record < tables_.size()) tables_[p.record] = &*p.table;
   }
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (!records_[i].is_program) continue;
+    program_records_.push_back(i);
+    const program_info& pr = records_[i].program;
+    run_limit_ = std::max({run_limit_, std::uint64_t{pr.data_base} + pr.data_length,
+                           std::uint64_t{pr.bss_base} + pr.bss_length});
+  }
+  for (const std::uint32_t a : addresses) {
+    asked_.push_back(a);
+    if (a > low_24_bits) asked_.push_back(a & low_24_bits);
+  }
+  std::sort(asked_.begin(), asked_.end());
+  asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
+  constants_.resize(asked_.size());
+  // Each program's constants against the addresses, both by value.
+  for (const std::size_t i : program_records_) {
+    if (tables_[i] == nullptr) continue;
+    const std::span<const symbol> constants = tables_[i]->section(0);
+    std::size_t q = 0;
+    for (const symbol& c : constants) {
+      while (q < asked_.size() && asked_[q] < c.value) ++q;
+      if (q == asked_.size()) break;
+      if (asked_[q] == c.value) constants_[q].push_back({i, &c});
+    }
+  }
 }
 
-void address_lookup::find_places(std::uint32_t address, where_answer& answer) const {
+place* address_lookup::add(where_answer& answer, std::size_t record, place_part part,
+                           std::uint64_t offset, std::optional<std::uint64_t> stored) const {
+  const record_info& r = records_[record];
+  place p;
+  p.record = r.name;
+  p.part = part;
+  p.offset = offset;
+  p.image_offset = stored;
+  p.symbols_missing = r.is_program && tables_[record] == nullptr &&
+                      (part == place_part::text || part == place_part::stored_data ||
+                       part == place_part::data || part == place_part::bss);
+  answer.places.push_back(p);
+  return &answer.places.back();
+}
+
+std::size_t address_lookup::record_holding(std::uint64_t a) const {
+  // The last record that starts at or below a, if a lies inside it.
+  const auto behind = std::upper_bound(records_.begin(), records_.end(), a,
+                                       [this](std::uint64_t v, const record_info& r) {
+                                         return v < std::uint64_t{start_} + r.offset;
+                                       });
+  if (behind == records_.begin()) return records_.size();
+  const auto i = static_cast<std::size_t>(behind - records_.begin()) - 1;
+  const record_info& r = records_[i];
+  return a < std::uint64_t{start_} + r.offset + record_length(r) ? i : records_.size();
+}
+
+void address_lookup::add_image_place(std::uint32_t address, std::size_t record,
+                                     where_answer& answer) const {
+  const record_info& r = records_[record];
+  const symbol_table* table = tables_[record];
+  const std::uint64_t into = std::uint64_t{address} - start_ - r.offset;
+  const std::uint64_t body = into - record_header_size;
+  if (into < record_header_size) {
+    add(answer, record, place_part::header, into, r.offset + into);
+  } else if (body >= r.size) {
+    add(answer, record, place_part::pad, 0, r.offset + into);
+  } else if (!r.is_program) {
+    add(answer, record, place_part::body, body, r.offset + into);
+  } else if (body < converted_header_size) {
+    add(answer, record, place_part::program_header, body, r.offset + into);
+  } else if (body - converted_header_size < r.program.text_length) {
+    place* p = add(answer, record, place_part::text, body - converted_header_size, r.offset + into);
+    if (table != nullptr) p->symbol = nearest(*table, section_text, symbol_section::text, address);
+  } else {
+    const std::uint64_t data = body - converted_header_size - r.program.text_length;
+    place* p = add(answer, record, place_part::stored_data, data, r.offset + into);
+    p->copied_to = r.program.data_base + static_cast<std::uint32_t>(data);
+    if (table != nullptr)
+      p->symbol = nearest(*table, section_data, symbol_section::data, p->copied_to);
+  }
+}
+
+void address_lookup::add_run_places(std::uint32_t address, std::size_t record,
+                                    where_answer& answer) const {
+  const record_info& r = records_[record];
+  const symbol_table* table = tables_[record];
   const std::uint64_t a = address;
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    const record_info& r = records_[i];
-    const std::uint64_t at = std::uint64_t{start_} + r.offset;  // the record's address
-    const symbol_table* table = tables_[i];
-    const auto add = [&](place_part part, std::uint64_t offset,
-                         std::optional<std::uint64_t> stored) {
-      place p;
-      p.record = r.name;
-      p.part = part;
-      p.offset = offset;
-      p.image_offset = stored;
-      p.symbols_missing = r.is_program && table == nullptr &&
-                          (part == place_part::text || part == place_part::stored_data ||
-                           part == place_part::data || part == place_part::bss);
-      answer.places.push_back(p);
-      return &answer.places.back();
-    };
-    if (a >= at && a < at + record_length(r)) {
-      const std::uint64_t into = a - at;
-      const std::uint64_t body = into - record_header_size;
-      if (into < record_header_size) {
-        add(place_part::header, into, r.offset + into);
-      } else if (body >= r.size) {
-        add(place_part::pad, 0, r.offset + into);
-      } else if (!r.is_program) {
-        add(place_part::body, body, r.offset + into);
-      } else if (body < converted_header_size) {
-        add(place_part::program_header, body, r.offset + into);
-      } else if (body - converted_header_size < r.program.text_length) {
-        place* p = add(place_part::text, body - converted_header_size, r.offset + into);
-        if (table != nullptr)
-          p->symbol = nearest(*table, section_text, symbol_section::text, address);
-      } else {
-        const std::uint64_t data = body - converted_header_size - r.program.text_length;
-        place* p = add(place_part::stored_data, data, r.offset + into);
-        p->copied_to = r.program.data_base + static_cast<std::uint32_t>(data);
-        if (table != nullptr)
-          p->symbol = nearest(*table, section_data, symbol_section::data, p->copied_to);
+  const program_info& pr = r.program;
+  if (a >= pr.data_base && a < std::uint64_t{pr.data_base} + pr.data_length) {
+    const std::uint64_t data = a - pr.data_base;
+    place* p = add(answer, record, place_part::data, data,
+                   r.offset + record_text_offset + pr.text_length + data);
+    if (table != nullptr) p->symbol = nearest(*table, section_data, symbol_section::data, address);
+  }
+  if (a >= pr.bss_base && a < std::uint64_t{pr.bss_base} + pr.bss_length) {
+    place* p = add(answer, record, place_part::bss, a - pr.bss_base, std::nullopt);
+    if (table != nullptr) p->symbol = nearest(*table, section_bss, symbol_section::bss, address);
+  }
+}
+
+// The places in record order: the record whose bytes hold the address (found
+// by its offset), and every program whose data, bss or constants do.
+void address_lookup::find_places(std::uint32_t address, where_answer& answer) const {
+  const std::size_t holding = record_holding(address);
+  bool held_said = holding == records_.size();
+  // Above every program's data and bss only the image holds the address.
+  if (address < run_limit_) {
+    for (const std::size_t i : program_records_) {
+      if (!held_said && holding <= i) {
+        add_image_place(address, holding, answer);
+        held_said = true;
       }
+      add_run_places(address, i, answer);
     }
-    if (!r.is_program) continue;
-    const program_info& pr = r.program;
-    if (a >= pr.data_base && a < std::uint64_t{pr.data_base} + pr.data_length) {
-      const std::uint64_t data = a - pr.data_base;
-      place* p = add(place_part::data, data, r.offset + record_text_offset + pr.text_length + data);
-      if (table != nullptr)
-        p->symbol = nearest(*table, section_data, symbol_section::data, address);
-    }
-    if (a >= pr.bss_base && a < std::uint64_t{pr.bss_base} + pr.bss_length) {
-      place* p = add(place_part::bss, a - pr.bss_base, std::nullopt);
-      if (table != nullptr) p->symbol = nearest(*table, section_bss, symbol_section::bss, address);
-    }
-    if (table != nullptr) {
-      const std::span<const symbol> constants = table->section(0);
-      auto it = std::lower_bound(constants.begin(), constants.end(), address,
-                                 [](const symbol& s, std::uint32_t v) { return s.value < v; });
-      for (; it != constants.end() && it->value == address; ++it) {
-        answer.constants.push_back({it->name, r.name});
-      }
-    }
+  }
+  if (!held_said) add_image_place(address, holding, answer);
+  const auto asked = std::lower_bound(asked_.begin(), asked_.end(), address);
+  if (asked == asked_.end() || *asked != address) return;
+  for (const constant& c : constants_[static_cast<std::size_t>(asked - asked_.begin())]) {
+    answer.constants.push_back({c.entry->name, records_[c.record].name});
   }
 }
 
@@ -114,37 +170,93 @@ where_answer address_lookup::find(std::uint32_t address) const {
   return answer;
 }
 
-std::optional<symbols_trouble> find_symbols(const std::vector<record_info>& records,
-                                            const std::vector<std::string>& listing_files,
-                                            const std::vector<std::string>& folders,
-                                            std::vector<program_symbols>& programs) {
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (!records[i].is_program) continue;
-    const std::string name = listing_name(records[i].name);
-    std::string path;
-    for (const std::string& file : listing_files) {
-      if (path.empty() && equal_ignoring_case(base_name(file.c_str()), name.c_str())) path = file;
-    }
-    for (const std::string& folder : folders) {
-      if (!path.empty()) break;
-      // brenlo's own search: the name as typed, or else in any case.
-      dir_search search;
-      dir_entry entry;
-      if (search.first(in_folder(folder, name).c_str(), entry) == 0 &&
-          (entry.attrib & attrib_directory) == 0) {
-        path = in_folder(folder, entry.name);
-      }
-    }
-    program_symbols p;
-    p.record = i;
-    if (!path.empty()) {
-      symbol_table table;
-      if (const auto trouble = read_listing(path, table)) return symbols_trouble{path, *trouble};
-      p.table = std::move(table);
-    }
-    programs.push_back(std::move(p));
+listing_reader::listing_reader(const std::vector<given_listing>& given,
+                               const std::vector<std::string>& folders)
+    : given_(given), folders_(folders) {
+  try {
+    worker_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    // No thread: record_ended reads each listing itself.
   }
-  return std::nullopt;
+}
+
+listing_reader::~listing_reader() { stop(); }
+
+void listing_reader::record_ended(const record_info& record) {
+  const std::size_t index = records_seen_++;
+  if (!record.is_program) return;
+  job j{index, record.name};
+  if (!worker_.joinable()) {
+    read(j);
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(j));
+  }
+  wake_.notify_one();
+}
+
+std::optional<symbols_trouble> listing_reader::finish(std::vector<program_symbols>& programs) {
+  stop();
+  programs = std::move(programs_);
+  return trouble_;
+}
+
+void listing_reader::stop() {
+  if (!worker_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  wake_.notify_one();
+  worker_.join();
+}
+
+void listing_reader::work() {
+  for (;;) {
+    job j;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return !jobs_.empty() || done_; });
+      if (jobs_.empty()) return;
+      j = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    read(j);
+  }
+}
+
+void listing_reader::read(const job& j) {
+  if (trouble_) return;
+  program_symbols p;
+  p.record = j.record;
+  const std::string name = listing_name(j.name.c_str());
+  for (const given_listing& file : given_) {
+    if (!p.table && equal_ignoring_case(base_name(file.path.c_str()), name.c_str())) {
+      p.table = file.table;
+    }
+  }
+  std::string path;
+  for (const std::string& folder : folders_) {
+    if (p.table || !path.empty()) break;
+    // brenlo's own search: the name as typed, or else in any case.
+    dir_search search;
+    dir_entry entry;
+    if (search.first(in_folder(folder, name).c_str(), entry) == 0 &&
+        (entry.attrib & attrib_directory) == 0) {
+      path = in_folder(folder, entry.name);
+    }
+  }
+  if (!path.empty()) {
+    symbol_table table;
+    if (const auto trouble = read_listing(path, table, buffer_)) {
+      trouble_ = symbols_trouble{path, *trouble};
+      return;
+    }
+    p.table = std::move(table);
+  }
+  programs_.push_back(std::move(p));
 }
 
 }  // namespace brenlo::info

@@ -70,21 +70,24 @@ bool sort_inputs(const info_options& options, inputs& found) {
          (found.image != nullptr || found.upper != nullptr);
 }
 
-// The listings --where reads: the files given (read here once, so that one
+// The listings --where reads: the files given (read here, once, so that one
 // that is not brenlo's is said before anything is printed), then the
 // folders given, then the image's own folder.
 std::optional<symbols_trouble> sort_listings(const info_options& options, const inputs& found,
-                                             std::vector<std::string>& listing_files,
+                                             std::vector<given_listing>& listing_files,
                                              std::vector<std::string>& folders) {
+  std::string buffer;
   for (const std::string& path : options.symbols) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
       folders.push_back(path);
       continue;
     }
-    symbol_table table;
-    if (const auto trouble = read_listing(path, table)) return symbols_trouble{path, *trouble};
-    listing_files.push_back(path);
+    given_listing given{path, {}};
+    if (const auto trouble = read_listing(path, given.table, buffer)) {
+      return symbols_trouble{path, *trouble};
+    }
+    listing_files.push_back(std::move(given));
   }
   const input_file* beside = found.image != nullptr ? found.image.get() : found.upper.get();
   const std::string& path = beside->path();
@@ -135,12 +138,17 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
     if (image_once) listeners.add(kept);
   }
   if (compared != nullptr || !options.where.empty()) listeners.add(records);
-  std::vector<std::string> listing_files, listing_folders;
+  std::vector<given_listing> listing_files;
+  std::vector<std::string> listing_folders;
+  // The listings are read beside the walk, as it finds the programs.
+  std::unique_ptr<listing_reader> symbols;
   if (!options.where.empty()) {
     if (const auto trouble = sort_listings(options, files, listing_files, listing_folders)) {
       print_listing_trouble(*trouble, err);
       return status_trouble;
     }
+    symbols = std::make_unique<listing_reader>(listing_files, listing_folders);
+    listeners.add(*symbols);
   }
   std::unique_ptr<against_check> against;
   if (!options.against.empty()) {
@@ -224,15 +232,14 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   bool listing_failed = false;
   if (!options.where.empty()) {
     std::vector<program_symbols> programs;
-    if (const auto trouble =
-            find_symbols(records.records(), listing_files, listing_folders, programs)) {
+    if (const auto trouble = symbols->finish(programs)) {
       print_listing_trouble(*trouble, err);
       listing_failed = true;
     }
     for (const program_symbols& p : programs) {
       if (!p.table) facts.symbols_missing.push_back(records.records()[p.record].name);
     }
-    const address_lookup lookup(records.records(), facts.start, std::move(programs));
+    const address_lookup lookup(records.records(), facts.start, std::move(programs), options.where);
     for (const std::uint32_t address : options.where) facts.where.push_back(lookup.find(address));
   }
   for (const input_file* file : files.all()) {

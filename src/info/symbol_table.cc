@@ -1,6 +1,7 @@
 #include "info/symbol_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -11,31 +12,44 @@ namespace brenlo::info {
 
 namespace {
 
-// The value of each hex digit of the listing (lower case), not_hex for any
-// other byte.
-constexpr unsigned char not_hex = 0xFF;
-struct hex_digits {
-  unsigned char value[256];
-  constexpr hex_digits() : value() {
-    for (int c = 0; c < 256; ++c) value[c] = not_hex;
-    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<unsigned char>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<unsigned char>(c - 'a' + 10);
+// The hex digits of a field of 4 or 8 bytes after its leading blanks
+// (right-aligned fields), lower case; false for anything else. Every byte
+// of the field is looked at at once, as a lane of one 64-bit word: a
+// listing has a few hundred thousand of these fields.
+template <std::size_t width>
+bool read_hex_field(const char* field, std::uint32_t& value) {
+  static_assert(width == 4 || width == 8);
+  constexpr std::uint64_t ones = width == 8 ? 0x0101010101010101u : 0x01010101u;
+  constexpr std::uint64_t highs = ones * 0x80;
+  std::uint64_t x = 0;  // byte k of the field in lane k
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, field, width);
+  } else {
+    for (std::size_t k = 0; k < width; ++k) {
+      x |= std::uint64_t{static_cast<unsigned char>(field[k])} << (8 * k);
+    }
   }
-};
-constexpr hex_digits hex;
-
-// The hex digits of the field, after its leading blanks (right-aligned
-// fields); false for anything else.
-bool read_hex_field(const char* field, std::size_t width, std::uint32_t& value) {
-  std::size_t at = 0;
-  while (at < width && field[at] == ' ') ++at;
-  if (at == width) return false;
-  value = 0;
-  for (; at < width; ++at) {
-    const unsigned char digit = hex.value[static_cast<unsigned char>(field[at])];
-    if (digit == not_hex) return false;
-    value = value * 16 + digit;
-  }
+  if ((x & highs) != 0) return false;
+  // Lane by lane (no carry leaves a lane below 0x80): b >= lo, b > hi.
+  const auto at_least = [x](unsigned lo) { return (x + ones * (0x80 - lo)) & highs; };
+  const auto above = [x](unsigned hi) { return (x + ones * (0x7F - hi)) & highs; };
+  const std::uint64_t digit = (at_least('0') & ~above('9')) | (at_least('a') & ~above('f'));
+  const std::uint64_t blank = ~((x ^ (ones * ' ')) + ones * 0x7F) & highs;
+  if ((digit | blank) != highs || digit == 0) return false;
+  // The blanks lead: the digits fill every lane from the first digit on.
+  const std::uint64_t first_digit = digit & (~digit + 1);
+  if (digit != (highs & ~(first_digit - 1))) return false;
+  // Each lane's value: '0'-'9' and 'a'-'f' by their low four bits (and 9
+  // for a letter), a blank 0. Lane 0 is the field's first digit.
+  const std::uint64_t n = (x & (ones * 0x0F)) + ((x >> 6) & ones) * 9;
+  // Pairs of lanes into bytes, then pairs of bytes into 16 bits, the
+  // earlier lane high.
+  const std::uint64_t bytes =
+      ((n & (ones * 0x0F) & 0x00FF00FF00FF00FFu) << 4) | ((n & 0xFF00FF00FF00FF00u) >> 8);
+  const std::uint64_t words =
+      ((bytes & 0x000000FF000000FFu) << 8) | ((bytes & 0x00FF000000FF0000u) >> 16);
+  value = width == 8 ? static_cast<std::uint32_t>((words & 0xFFFF) << 16 | (words >> 32 & 0xFFFF))
+                     : static_cast<std::uint32_t>(words & 0xFFFF);
   return true;
 }
 
@@ -53,12 +67,6 @@ struct section_words {
 };
 const section_words padded_words;
 
-// The field without the blanks that pad it on the right.
-std::size_t trimmed(const char* field, std::size_t width) {
-  while (width > 0 && field[width - 1] == ' ') --width;
-  return width;
-}
-
 std::string title_line() {
   char title[64];
   std::snprintf(title, sizeof title, listing_title_format, listing_title_words[0],
@@ -72,12 +80,17 @@ const char* read_entry(const char* line, std::size_t length, symbol& s) {
       line[listing_value_column - 1] != ' ' || line[listing_type_column - 1] != ' ') {
     return info_msg::listing_not_a_line;
   }
-  const std::size_t name = trimmed(line + listing_name_column, listing_name_width);
-  if (name > sizeof s.name - 1) return info_msg::listing_not_a_line;
-  std::memcpy(s.name, line + listing_name_column, name);
+  // A name of at most 8 bytes, the field's blanks behind it trimmed.
+  constexpr std::size_t name_max = sizeof s.name - 1;
+  static_assert(listing_name_width - name_max == 4);
+  if (std::memcmp(line + listing_name_column + name_max, "    ", 4) != 0) {
+    return info_msg::listing_not_a_line;
+  }
+  std::memcpy(s.name, line + listing_name_column, name_max);
+  for (std::size_t k = name_max; k > 0 && s.name[k - 1] == ' '; --k) s.name[k - 1] = '\0';
   std::uint32_t type = 0;
-  if (!read_hex_field(line + listing_value_column, listing_value_width, s.value) ||
-      !read_hex_field(line + listing_type_column, listing_type_width, type)) {
+  if (!read_hex_field<listing_value_width>(line + listing_value_column, s.value) ||
+      !read_hex_field<listing_type_width>(line + listing_type_column, type)) {
     return info_msg::listing_not_a_line;
   }
   if (std::memcmp(padded_words.word[(type & section_mask) >> 8], line + listing_section_column,
@@ -88,12 +101,20 @@ const char* read_entry(const char* line, std::size_t length, symbol& s) {
   return nullptr;
 }
 
+// The file's bytes into bytes, read straight into its room.
 bool read_whole(const std::string& path, std::string& bytes) {
+  bytes.clear();
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   constexpr std::size_t chunk = 65536;
-  char block[chunk];
-  for (std::size_t n; (n = std::fread(block, 1, chunk, file)) > 0;) bytes.append(block, n);
+  std::size_t used = 0;
+  for (;;) {
+    if (bytes.size() < used + chunk) bytes.resize(std::max(used + chunk, 2 * bytes.size()));
+    const std::size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, file);
+    used += n;
+    if (n == 0) break;
+  }
+  bytes.resize(used);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   return !failed;
@@ -108,8 +129,8 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
   return &*(it - 1);
 }
 
-std::optional<listing_trouble> read_listing(const std::string& path, symbol_table& table) {
-  std::string bytes;
+std::optional<listing_trouble> read_listing(const std::string& path, symbol_table& table,
+                                            std::string& bytes) {
   if (!read_whole(path, bytes)) return listing_trouble{0, info_msg::listing_unreadable};
   const std::string title = title_line();
   unsigned long number = 0;

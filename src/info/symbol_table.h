@@ -46,9 +46,11 @@ struct listing_trouble {
   std::string what;
 };
 
-// Reads a listing; the trouble when the file cannot be read (line 0) or
-// is not brenlo's.
-std::optional<listing_trouble> read_listing(const std::string& path, symbol_table& table);
+// Reads a listing, its bytes through buffer (kept from listing to listing,
+// so that its room is made once); the trouble when the file cannot be read
+// (line 0) or is not brenlo's.
+std::optional<listing_trouble> read_listing(const std::string& path, symbol_table& table,
+                                            std::string& buffer);
 
 // The listing's file name for a program's record name: the name up to its
 // first dot, then ".SYM".

@@ -100,8 +100,8 @@ std::size_t format_entry(char* out, const unsigned char* entry) {
   char* const line = p - listing_name_column - name;
   std::memset(p, ' ', listing_line_length - listing_name_column - name);
   const unsigned type = type_of(entry);
-  const char* word = section_word(type);
-  std::memcpy(line + listing_section_column, word, std::strlen(word));
+  char* at = line + listing_section_column;
+  for (const char* word = section_word(type); *word != '\0'; ++word) *at++ = *word;
   // The value right-aligned without leading zeros (%8lx), the type with
   // them (%04x).
   std::uint32_t value = value_of(entry);
