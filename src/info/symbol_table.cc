@@ -130,14 +130,14 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 }
 
 std::optional<listing_trouble> read_listing(const std::string& path, symbol_table& table,
-                                            std::string& bytes) {
-  if (!read_whole(path, bytes)) return listing_trouble{0, info_msg::listing_unreadable};
+                                            std::string& buffer) {
+  if (!read_whole(path, buffer)) return listing_trouble{0, info_msg::listing_unreadable};
   const std::string title = title_line();
   unsigned long number = 0;
   // An entry line takes its 36 bytes and the CR LF.
-  table.all.reserve(bytes.size() / (listing_line_length + 2));
-  const char* at = bytes.data();
-  const char* const end = at + bytes.size();
+  table.all.reserve(buffer.size() / (listing_line_length + 2));
+  const char* at = buffer.data();
+  const char* const end = at + buffer.size();
   while (at < end) {
     ++number;
     // Entry lines all have one length: look there first.
