@@ -272,8 +272,14 @@ image_lanes image_keeper::take(std::uint64_t extent) {
   const auto length = static_cast<std::size_t>(extent / 2);
   lanes.even.make(length);
   lanes.odd.make(length);
-  std::memcpy(lanes.even.data(), even_.data(), std::min(length, even_.size()));
-  std::memcpy(lanes.odd.data(), odd_.data(), std::min(length, odd_.size()));
+  // Every byte is written: what the walk did not hand on reads 0.
+  const auto copy = [length](lane_bytes& to, const std::vector<unsigned char>& from) {
+    const std::size_t kept = std::min(length, from.size());
+    std::memcpy(to.data(), from.data(), kept);
+    std::memset(to.data() + kept, 0, length - kept);
+  };
+  copy(lanes.even, even_);
+  copy(lanes.odd, odd_);
   return lanes;
 }
 

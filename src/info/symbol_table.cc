@@ -44,8 +44,7 @@ bool read_hex_field(const char* field, std::uint32_t& value) {
   const std::uint64_t n = (x & (ones * 0x0F)) + ((x >> 6) & ones) * 9;
   // Pairs of lanes into bytes, then pairs of bytes into 16 bits, the
   // earlier lane high.
-  const std::uint64_t bytes =
-      ((n & (ones * 0x0F) & 0x00FF00FF00FF00FFu) << 4) | ((n & 0xFF00FF00FF00FF00u) >> 8);
+  const std::uint64_t bytes = ((n & 0x00FF00FF00FF00FFu) << 4) | ((n & 0xFF00FF00FF00FF00u) >> 8);
   const std::uint64_t words =
       ((bytes & 0x000000FF000000FFu) << 8) | ((bytes & 0x00FF000000FF0000u) >> 16);
   value = width == 8 ? static_cast<std::uint32_t>((words & 0xFFFF) << 16 | (words >> 32 & 0xFFFF))

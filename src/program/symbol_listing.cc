@@ -14,9 +14,15 @@ namespace {
 unsigned type_of(const unsigned char* entry) { return get_be16(entry + symbol_type_offset); }
 std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + symbol_value_offset); }
 
-// The listing's order as one integer per entry: section (3 bits), value
-// (32) and table position (15), so that sorting the keys is stable and
-// gives the same order on every C library.
+// The listing's order of an entry as one integer: its section (3 bits),
+// then its unsigned value (32).
+std::uint64_t listing_order(unsigned type, std::uint32_t value) {
+  return std::uint64_t{(type & section_mask) >> 8} << 32 | value;
+}
+
+// The sort's key: the listing's order, then the table position (15 bits),
+// so that sorting the keys is stable and gives the same order on every C
+// library.
 constexpr unsigned position_bits = 15;
 constexpr unsigned key_bits = 3 + 32 + position_bits;
 static_assert(record_body_limit / symbol_entry_size < (1u << position_bits));
@@ -55,8 +61,7 @@ void absolute_and_sorted(const program_view& view, unsigned char* entries, std::
     if (type & section_data) value += view.data_base - t;
     if (type & section_text) value += view.text_base;
     put_be32(entry + symbol_value_offset, value);
-    const std::uint64_t section = (type & section_mask) >> 8;
-    keys[i] = section << (32 + position_bits) | std::uint64_t{value} << position_bits | i;
+    keys[i] = listing_order(type, value) << position_bits | i;
     sorted = sorted && (i == 0 || keys[i - 1] < keys[i]);
   }
   if (sorted) return;
@@ -120,12 +125,9 @@ std::size_t format_entry(char* out, const unsigned char* entry) {
 }  // namespace
 
 int compare_symbols(const unsigned char* x, const unsigned char* y) {
-  const unsigned section_x = type_of(x) & section_mask;
-  const unsigned section_y = type_of(y) & section_mask;
-  if (section_x != section_y) return section_x < section_y ? -1 : 1;
-  const std::uint32_t value_x = value_of(x);
-  const std::uint32_t value_y = value_of(y);
-  if (value_x != value_y) return value_x < value_y ? -1 : 1;
+  const std::uint64_t order_x = listing_order(type_of(x), value_of(x));
+  const std::uint64_t order_y = listing_order(type_of(y), value_of(y));
+  if (order_x != order_y) return order_x < order_y ? -1 : 1;
   return 0;
 }
 

@@ -22,10 +22,11 @@ struct symbol_sort_scratch {
 };
 
 // Makes the symbol values absolute and sorts the entries in place (stably,
-// so equal entries keep table order on every platform), and writes them to the listing file,
-// replacing an older one. Does nothing when the table has no entry, and leaves the entries as read
-// when the file cannot be created: both give true. false when a write to the listing or its close
-// failed. The view's symbol table must lie within the loaded bytes.
+// so equal entries keep table order on every platform), and writes them to
+// the listing file, replacing an older one. Does nothing when the table has
+// no entry, and leaves the entries as read when the file cannot be created:
+// both give true. false when a write to the listing or its close failed.
+// The view's symbol table must lie within the loaded bytes.
 [[nodiscard]] bool list_symbols(program_view& view, const char* listing_name,
                                 symbol_sort_scratch& scratch);
 

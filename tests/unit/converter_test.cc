@@ -14,6 +14,11 @@ namespace {
 
 using test::bytes;
 
+// The converted size, or -1 for a program refused.
+long size_of(const conversion& c) {
+  return c.result == conversion_result::converted ? static_cast<long>(c.size) : -1;
+}
+
 // Converts the program from a file in the scratch folder into a data area of
 // the record writer's capacity. The symbols are dropped, so no listing lands
 // in the test's current folder.
@@ -24,9 +29,7 @@ struct converted_file {
     const auto path = folder.write("P.APL", file.build());
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     testing::internal::CaptureStdout();
-    const conversion c =
-        convert_program(area.data(), area.size(), in, text_address, "P.APL", scratch);
-    size = c.result == conversion_result::converted ? static_cast<long>(c.size) : -1;
+    size = size_of(convert_program(area.data(), area.size(), in, text_address, "P.APL", scratch));
     printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
   }
@@ -65,10 +68,8 @@ TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
     std::FILE* in = std::fopen("P.APL", "rb");
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
-    const conversion converted =
-        convert_program(area.data(), area.size(), in, 0x206044, "P.APL", scratch);
     const long size =
-        converted.result == conversion_result::converted ? static_cast<long>(converted.size) : -1;
+        size_of(convert_program(area.data(), area.size(), in, 0x206044, "P.APL", scratch));
     const std::string printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
     if (length < lengths_end) {
@@ -104,10 +105,8 @@ TEST(Converter, ListingNameIsBoundedByTheConverter) {
     std::FILE* in = std::fopen("in", "rb");
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
-    const conversion converted =
-        convert_program(area.data(), area.size(), in, 0x206044, c.path, scratch);
     const long size =
-        converted.result == conversion_result::converted ? static_cast<long>(converted.size) : -1;
+        size_of(convert_program(area.data(), area.size(), in, 0x206044, c.path, scratch));
     const std::string printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
     std::filesystem::remove("in");
