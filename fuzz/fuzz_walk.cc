@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "brenlo/bytes.h"
+#include "checks/address_check.h"
 #include "fuzz_support.h"
-#include "info/address_check.h"
-#include "info/listeners.h"
-#include "info/record_walk.h"
+#include "walk/record_walk.h"
+#include "walk/walk_listener.h"
 
 using namespace brenlo;
 using brenlo::fuzz::require;
 
 namespace {
 
-struct events : info::walk_listener {
+struct events : info::walk_listener, info::fault_sink {
   std::vector<std::string> seen;
   std::uint64_t next_record = 0;
   std::uint64_t fed = 0;  // set by the caller after the walk
@@ -48,10 +48,10 @@ struct events : info::walk_listener {
 info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t block,
                        std::optional<std::uint32_t> start, events& e) {
   info::listener_list listeners;
-  info::address_check addresses(start, listeners);
+  info::address_check addresses(start, e);
   listeners.add(addresses);
   listeners.add(e);
-  info::record_walk w(listeners);
+  info::record_walk w(listeners, e);
   for (std::size_t at = 0; at < size; at += block) w.feed(image + at, std::min(block, size - at));
   w.finish();
   addresses.finish();

@@ -40,7 +40,10 @@ inline constexpr char name_too_long[] = "Dateiname %s zu lang\n";
 inline constexpr char file_too_large[] = "Datei zu gro\x9E\n";
 inline constexpr char read_failed[] = "Fehler beim Lesen der Datei %s aufgetreten\n";
 
-// Program converter.
+// Program converter. The warning follows the record's size line (or stands
+// where it would): path, count of fix-ups left alone.
 inline constexpr char program_damaged[] = "Programmdatei %s fehlerhaft\n";
+inline constexpr char beyond_bss[] =
+    "Warnung: %s: %d Verweise hinter dem Ende des BSS nicht verschoben\n";
 
 }  // namespace brenlo::msg

@@ -83,19 +83,37 @@ inline constexpr std::uint32_t record_text_offset = record_header_size + convert
 // is decoded.
 struct segment_lengths {
   std::uint32_t text = 0, data = 0, bss = 0;
+  bool operator==(const segment_lengths&) const = default;
 };
-inline segment_lengths read_segment_lengths(const unsigned char* header) {
-  return {get_be32(header + text_length_offset), get_be32(header + data_length_offset),
-          get_be32(header + bss_length_offset)};
-}
+segment_lengths read_segment_lengths(const unsigned char* header);
+std::uint32_t read_symbol_table_length(const unsigned char* header);
 
-// The absolute bases of a converted header.
+// The absolute bases of a converted program.
 struct segment_bases {
   std::uint32_t text = 0, data = 0, bss = 0;
+  bool operator==(const segment_bases&) const = default;
 };
-inline segment_bases read_converted_bases(const unsigned char* header) {
-  return {get_be32(header + text_base_offset), get_be32(header + data_base_offset),
-          get_be32(header + bss_base_offset)};
-}
+
+// The bases brenlo gives a program whose text runs at text_base: the data
+// at 0x800, the bss right behind the data.
+segment_bases device_bases(std::uint32_t text_base, const segment_lengths& lengths);
+
+// The size of the converted program: the 36-byte header, text and data.
+// In 64 bits: a reader meets lengths no writer makes.
+std::uint64_t converted_size(const segment_lengths& lengths);
+
+// Turns the 36 bytes of header, whose bytes 2-21 and 26-27 hold the program
+// file's, into the converted header: the magic and the three bases.
+void encode_converted_header(unsigned char* header, const segment_bases& bases);
+
+// Whether a record's body of size bytes begins with the converted magic.
+bool has_converted_magic(const unsigned char* body, std::size_t size);
+
+// The fields of a converted header (36 bytes).
+struct converted_fields {
+  segment_lengths lengths;
+  segment_bases bases;
+};
+converted_fields decode_converted_header(const unsigned char* header);
 
 }  // namespace brenlo

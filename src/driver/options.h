@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "brenlo/hex_address.h"
+#include "brenlo/hex.h"
 
 namespace brenlo {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "brenlo/messages.h"
+#include "brenlo/path_names.h"
 #include "brenlo/run_settings.h"
 #include "image/output_set.h"
 #include "image/record_writer.h"
@@ -49,20 +50,15 @@ run_status run(int count, char* words[]) {
   option_scanner scanner;
   scan_options(scanner, count, words, settings);
 
-  constexpr int name_size = 20;
-  char upr_name[name_size];
-  char lwr_name[name_size];
-  char abs_name[name_size];
-  std::snprintf(upr_name, name_size, "ZK%s.UPR", settings.image_name);
-  std::snprintf(lwr_name, name_size, "ZK%s.LWR", settings.image_name);
-  std::snprintf(abs_name, name_size, "ZK%s.ABS", settings.image_name);
-
   output_set outputs;
-  if (settings.split_output && !(outputs.open(output_file::upper_lane, upr_name) &&
-                                 outputs.open(output_file::lower_lane, lwr_name))) {
+  const auto open = [&](output_file which, image_part part) {
+    return outputs.open(which, output_name(settings.image_name, part).c_str());
+  };
+  if (settings.split_output && !(open(output_file::upper_lane, image_part::upper_lane) &&
+                                 open(output_file::lower_lane, image_part::lower_lane))) {
     return run_status::output_failed;
   }
-  if (!outputs.open(output_file::image, abs_name)) return run_status::output_failed;
+  if (!open(output_file::image, image_part::image)) return run_status::output_failed;
 
   if (settings.verbose) std::printf("%s", msg::banner);
   record_writer writer(settings, outputs);

@@ -1,5 +1,6 @@
 #include "image/byte_lanes.h"
 
+#include "brenlo/byte_lanes.h"
 #include "image/image_buffer.h"
 
 namespace brenlo {
@@ -12,14 +13,9 @@ bool lane_splitter::write(output_set& outputs, const unsigned char* record, std:
     lower_.resize(lane_size);
   }
   const std::size_t half = length / 2;
-  unsigned char* upper = upper_.data();
-  unsigned char* lower = lower_.data();
-  for (std::size_t k = 0; k < half; ++k) {
-    upper[k] = record[2 * k];
-    lower[k] = record[2 * k + 1];
-  }
-  return outputs.write(output_file::upper_lane, upper, half) &&
-         outputs.write(output_file::lower_lane, lower, half);
+  split_lanes(record, half, upper_.data(), lower_.data());
+  return outputs.write(output_file::upper_lane, upper_.data(), half) &&
+         outputs.write(output_file::lower_lane, lower_.data(), half);
 }
 
 }  // namespace brenlo

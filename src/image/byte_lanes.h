@@ -1,13 +1,6 @@
 #pragma once
-// Two 8-bit EPROMs on the device's 16-bit big-endian bus: the upper chip
-// holds the bytes at even image offsets, the lower chip those at odd ones.
-//
-//   image      b0 b1 b2 b3 b4 b5 ...
-//   upr_file   b0    b2    b4    ...   (D15-D8)
-//   lwr_file      b1    b3    b5 ...   (D7-D0)
-//
-// Every record has an even length and starts at an even image offset, so a
-// record splits on its own: byte k of its upper half is its byte 2k.
+// The record's two byte lanes (their layout: brenlo/byte_lanes.h) appended
+// to the lane files.
 
 #include <cstddef>
 #include <vector>

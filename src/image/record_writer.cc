@@ -7,9 +7,9 @@
 #include "brenlo/bytes.h"
 #include "brenlo/dir_entry.h"
 #include "brenlo/messages.h"
+#include "brenlo/path_names.h"
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
-#include "names/path_names.h"
 #include "program/converter.h"
 
 namespace brenlo {
@@ -30,11 +30,7 @@ bool record_writer::read_plain_body(std::FILE* file, const char* path, std::uint
 // The header is filled only for a record that will be written, so a refused
 // file leaves no trace in later records' name fields.
 void record_writer::fill_record_header(const char* name, std::int32_t time, std::uint32_t size) {
-  unsigned char* header = buffer_.record();
-  std::memcpy(header, name, std::strlen(name) + 1);
-  put_be32(header + record_time_offset, static_cast<std::uint32_t>(time));
-  put_be32(header + record_size_offset, size);
-  std::memcpy(header + record_tag_offset, record_tag, sizeof record_tag);
+  encode_record_header(buffer_.record(), name, static_cast<std::uint32_t>(time), size);
 }
 
 std::int32_t limited_time(std::int32_t time, std::int64_t limit) {
@@ -66,11 +62,13 @@ bool record_writer::write(const char* path) {
   // header in the device's memory.
   std::optional<std::uint32_t> size;
   bool listing_failed = false;
+  std::uint32_t beyond_bss = 0;
   if (settings_.relocate && is_program_file(path)) {
     const conversion converted =
         convert_program(buffer_.data_area(), record_body_limit, file,
                         image_address_ + record_text_offset, path, sort_scratch_);
     if (converted.result == conversion_result::converted) size = converted.size;
+    beyond_bss = converted.beyond_bss;
     listing_failed = converted.result == conversion_result::listing_failed;
   } else if (read_plain_body(file, path, record_entry.size)) {
     size = record_entry.size;
@@ -84,9 +82,10 @@ bool record_writer::write(const char* path) {
 
   fill_record_header(name, limited_time(record_entry.time, settings_.time_limit), *size);
   if (settings_.verbose) std::printf(msg::record_size, static_cast<long>(*size));
+  if (beyond_bss > 0) std::printf(msg::beyond_bss, path, static_cast<int>(beyond_bss));
 
-  const std::size_t length = record_header_size + even_length(*size);
-  image_address_ += static_cast<std::uint32_t>(length);
+  const auto length = static_cast<std::size_t>(record_length(*size));
+  image_address_ = next_record_address(image_address_, *size);
   if (settings_.split_output && !lanes_.write(outputs_, buffer_.record(), length)) return false;
   return outputs_.write(output_file::image, buffer_.record(), length);
 }

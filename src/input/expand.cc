@@ -6,8 +6,8 @@
 
 #include "brenlo/dir_entry.h"
 #include "brenlo/messages.h"
+#include "brenlo/path_names.h"
 #include "names/name_match.h"
-#include "names/path_names.h"
 #include "platform/dir_search.h"
 
 namespace brenlo {

@@ -2,12 +2,9 @@
 // The wildcard rules and the delivery order shared by every platform's
 // directory search, so that the same folder gives the same image anywhere.
 
-namespace brenlo {
+#include "brenlo/path_names.h"
 
-// a-z as A-Z; every other byte as it is.
-inline unsigned char fold_letter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
+namespace brenlo {
 
 // "*" matches any run of characters, "?" exactly one; letters A-Z and a-z
 // compare equal, every other byte must match exactly.

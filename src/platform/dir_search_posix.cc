@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "brenlo/path_names.h"
 #include "names/name_match.h"
-#include "names/path_names.h"
 #include "platform/dir_search.h"
 #include "platform/match_list.h"
 

@@ -8,8 +8,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "brenlo/path_names.h"
 #include "names/name_match.h"
-#include "names/path_names.h"
 #include "platform/dir_search.h"
 #include "platform/match_list.h"
 

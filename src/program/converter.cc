@@ -1,15 +1,13 @@
 #include "program/converter.h"
 
 #include <cstring>
+#include <string>
 
 #include "brenlo/messages.h"
+#include "brenlo/path_names.h"
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
-#include "brenlo/symbol_listing_format.h"
-#include "names/path_names.h"
-#include "program/program_view.h"
 #include "program/relocation.h"
-#include "program/symbol_listing.h"
 
 namespace brenlo {
 
@@ -38,53 +36,58 @@ bool describe_program(program_view& view, unsigned char* header, unsigned char* 
   return true;
 }
 
-conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
-                           std::uint32_t text_address, const char* path,
-                           symbol_sort_scratch& sort_scratch) {
-  constexpr conversion refused{conversion_result::refused, 0};
-  // The listing takes the program's name up to its first dot, then ".SYM";
-  // a name too long for a record is refused here too, whoever calls.
-  const char* name = base_name(path);
-  const std::size_t stem = listing_stem_length(name);
-  char listing_name[record_name_size + 4];
-  if (stem > record_name_max) {
-    std::printf(msg::name_too_long, path);
-    return refused;
-  }
-  std::snprintf(listing_name, sizeof listing_name, "%.*s%s", static_cast<int>(stem), name,
-                listing_extension);
-
+conversion convert_program_body(unsigned char* data_area, std::size_t capacity, std::FILE* file,
+                                std::uint32_t text_address, program_view& view) {
+  const auto refused = [](refusal why) { return conversion{conversion_result::refused, why}; };
   unsigned char header[converted_header_size] = {};
   if (std::fread(header, 1, program_file_header_size, file) != program_file_header_size) {
-    std::printf(msg::program_damaged, path);
-    return refused;
+    return refused(refusal::header_cut);
   }
   unsigned char* text = data_area + converted_header_size;
   const std::size_t body_space = capacity - converted_header_size;
   const std::size_t loaded = std::fread(text, 1, body_space, file);
   // Converting a cut program would leave the fix-ups behind the cut undone.
-  if (loaded == body_space && std::fgetc(file) != EOF) {
-    std::printf("%s", msg::file_too_large);
-    return refused;
+  if (loaded == body_space && std::fgetc(file) != EOF) return refused(refusal::too_large);
+  if (!describe_program(view, header, text, loaded, text_address)) {
+    return refused(refusal::lengths_past_end);
   }
+  if (!fixups_in_bounds(view)) return refused(refusal::fixups_outside);
 
-  program_view view;
-  if (!describe_program(view, header, text, loaded, text_address) || !fixups_in_bounds(view)) {
-    std::printf(msg::program_damaged, path);
-    return refused;
-  }
-  relocate_program(view);
-  if (!list_symbols(view, listing_name, sort_scratch))
-    return {conversion_result::listing_failed, 0};
-
-  std::memcpy(header, converted_magic, sizeof converted_magic);
-  put_be32(header + text_base_offset, view.text_base);
-  put_be32(header + data_base_offset, view.data_base);
-  put_be32(header + bss_base_offset, view.bss_base);
+  conversion done{conversion_result::converted};
+  done.beyond_bss = relocate_program(view);
+  encode_converted_header(header, {view.text_base, view.data_base, view.bss_base});
   std::memcpy(data_area, header, converted_header_size);
-  return {
-      conversion_result::converted,
-      static_cast<std::uint32_t>(converted_header_size + text_length(view) + data_length(view))};
+  // Bytes 2-21 are the file's: the lengths read as before.
+  view.header = data_area;
+  done.size = static_cast<std::uint32_t>(converted_size(read_segment_lengths(data_area)));
+  return done;
+}
+
+conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
+                           std::uint32_t text_address, const char* path,
+                           symbol_sort_scratch& sort_scratch) {
+  // A name too long for a record is refused here too, whoever calls.
+  const std::string listing = listing_name(path);
+  if (listing.size() - (sizeof listing_extension - 1) > record_name_max) {
+    std::printf(msg::name_too_long, path);
+    return {conversion_result::refused, refusal::name_too_long};
+  }
+  program_view view;
+  conversion done = convert_program_body(data_area, capacity, file, text_address, view);
+  switch (done.why) {
+    case refusal::none:
+      break;
+    case refusal::too_large:
+      std::printf("%s", msg::file_too_large);
+      return done;
+    default:
+      std::printf(msg::program_damaged, path);
+      return done;
+  }
+  if (!list_symbols(view, listing.c_str(), sort_scratch)) {
+    done.result = conversion_result::listing_failed;
+  }
+  return done;
 }
 
 }  // namespace brenlo

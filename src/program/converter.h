@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "program/program_view.h"
 #include "program/symbol_listing.h"
 
 namespace brenlo {
-
-struct program_view;
 
 // Fills the view of a program whose 28 header bytes are in header (36 bytes
 // of room) and whose loaded bytes behind that header start at text, with the
@@ -19,23 +18,43 @@ bool describe_program(program_view& view, unsigned char* header, unsigned char* 
 
 enum class conversion_result {
   converted,       // size holds the converted size, 36 + T + D
-  refused,         // the program is refused; why has been printed
+  refused,         // the program is refused: refusal says why
   listing_failed,  // the listing was created but not written whole
+};
+
+// Why brenlo refuses a program file.
+enum class refusal {
+  none,
+  name_too_long,     // the listing's name would be longer than a record name
+  header_cut,        // shorter than its 28-byte header
+  too_large,         // more than the body space behind the header
+  lengths_past_end,  // text, data and symbols reach past the file's end
+  fixups_outside,    // a fix-up lies outside the text and data
 };
 
 struct conversion {
   conversion_result result = conversion_result::refused;
+  refusal why = refusal::none;
   std::uint32_t size = 0;
+  // Fix-ups whose longword points beyond the end of the bss: left as they
+  // are, since they name no place of the program.
+  std::uint32_t beyond_bss = 0;
 };
 
 // Loads the program from file (positioned at its start) into the data area
 // behind room for the 36-byte header, checks it, relocates it to run at
-// text_address with its data at 0x800 and its bss behind that, writes its
-// symbol listing to the current folder (sorted through sort_scratch) and
-// puts the 0x601B header in front. Every check comes before the first
-// change: a refused program writes no listing, and the data area then holds
-// only what was loaded. A listing that fails is an output that failed,
-// which ends the run; it has not been said yet.
+// text_address with its data at 0x800 and its bss behind that, and puts
+// the 0x601B header in front: the record's body. Prints nothing and writes
+// no listing; the view is left describing the converted program (its
+// header the data area's), for the listing. Every check comes before the
+// first change: a refused program leaves only what was loaded.
+conversion convert_program_body(unsigned char* data_area, std::size_t capacity, std::FILE* file,
+                                std::uint32_t text_address, program_view& view);
+
+// The writer's conversion: convert_program_body, a refusal said with the
+// path, then the symbol listing written to the current folder (sorted
+// through sort_scratch), named after the path. A listing that fails is an
+// output that failed, which ends the run; it has not been said yet.
 conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                            std::uint32_t text_address, const char* path,
                            symbol_sort_scratch& sort_scratch);

@@ -37,9 +37,11 @@ struct fixup_rule {
         bss_base(view.bss_base) {}
 
   // What is added to v, modulo 2^32; chosen by selects, not jumps, since
-  // fixed-up longwords point into every segment in no order.
+  // fixed-up longwords point into every segment in no order. The end of
+  // the bss, T + D + B, is where the linker puts stack tops and loop ends:
+  // it becomes the address one past the bss.
   std::uint32_t operator()(std::uint32_t v) const {
-    std::uint32_t add = v < tdb ? bss_base - td : 0;
+    std::uint32_t add = v <= tdb ? bss_base - td : 0;
     add = v < td ? data_base - t : add;
     add = v < t ? text_base : add;
     return v + add;
@@ -70,16 +72,20 @@ bool fixups_in_bounds(const program_view& view) {
   return last + 4 <= segments;
 }
 
-void relocate_program(program_view& view) {
+std::uint32_t relocate_program(program_view& view) {
   if (view.data_base == 0) view.data_base = view.text_base + text_length(view);
   if (view.bss_base == 0) view.bss_base = view.data_base + data_length(view);
   const fixup_rule fixed_up(view);
   unsigned char* text = view.text;
+  std::uint32_t beyond_bss = 0;
   walk_fixups(view, [&](std::uint32_t offset) {
     unsigned char* longword = text + offset;
-    put_be32(longword, fixed_up(get_be32(longword)));
+    const std::uint32_t v = get_be32(longword);
+    beyond_bss += v > fixed_up.tdb ? 1u : 0u;
+    put_be32(longword, fixed_up(v));
     return true;
   });
+  return beyond_bss;
 }
 
 }  // namespace brenlo

@@ -13,8 +13,8 @@ namespace brenlo {
 // (unsigned 32-bit compares against T, T + D, T + D + B, all modulo 2^32):
 //   v < T          v + text_base
 //   v < T + D      v - T + data_base
-//   v < T + D + B  v - T - D + bss_base
-//   otherwise      v (beyond the bss: left alone)
+//   v <= T + D + B v - T - D + bss_base (the end of the bss: one past it)
+//   otherwise      v (beyond the bss: names no place, left alone)
 std::uint32_t fixed_up_value(const program_view& view, std::uint32_t v);
 
 // Whether every fix-up offset o of the walk keeps o + 4 <= T + D. The view's
@@ -22,7 +22,8 @@ std::uint32_t fixed_up_value(const program_view& view, std::uint32_t v);
 bool fixups_in_bounds(const program_view& view);
 
 // Completes data_base and bss_base where they are 0, then fixes up every
-// longword the stream names. The caller has checked fixups_in_bounds.
-void relocate_program(program_view& view);
+// longword the stream names. The caller has checked fixups_in_bounds. The
+// count of fix-ups left alone because they point beyond the bss.
+std::uint32_t relocate_program(program_view& view);
 
 }  // namespace brenlo

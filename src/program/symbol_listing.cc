@@ -5,20 +5,17 @@
 
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
-#include "brenlo/symbol_listing_format.h"
+#include "brenlo/sym_format.h"
 
 namespace brenlo {
 
 namespace {
 
+// The lines go out in blocks of this size.
+constexpr std::size_t sym_block_size = 16384;
+
 unsigned type_of(const unsigned char* entry) { return get_be16(entry + symbol_type_offset); }
 std::uint32_t value_of(const unsigned char* entry) { return get_be32(entry + symbol_value_offset); }
-
-// The listing's order of an entry as one integer: its section (3 bits),
-// then its unsigned value (32).
-std::uint64_t listing_order(unsigned type, std::uint32_t value) {
-  return std::uint64_t{(type & section_mask) >> 8} << 32 | value;
-}
 
 // The sort's key: the listing's order, then the table position (15 bits),
 // so that sorting the keys is stable and gives the same order on every C
@@ -61,7 +58,7 @@ void absolute_and_sorted(const program_view& view, unsigned char* entries, std::
     if (type & section_data) value += view.data_base - t;
     if (type & section_text) value += view.text_base;
     put_be32(entry + symbol_value_offset, value);
-    keys[i] = listing_order(type, value) << position_bits | i;
+    keys[i] = sym_order(type, value) << position_bits | i;
     sorted = sorted && (i == 0 || keys[i - 1] < keys[i]);
   }
   if (sorted) return;
@@ -76,60 +73,7 @@ void absolute_and_sorted(const program_view& view, unsigned char* entries, std::
   std::memcpy(entries, out, count * symbol_entry_size);
 }
 
-// Writes the formatted line with every line feed as CR LF, name bytes too;
-// false when the write failed.
-bool write_line(std::FILE* file, const char* line, int length) {
-  char out[2 * 64];
-  std::size_t used = 0;
-  for (int i = 0; i < length && used + 2 <= sizeof out; ++i) {
-    if (line[i] == '\n') out[used++] = '\r';
-    out[used++] = line[i];
-  }
-  return std::fwrite(out, 1, used, file) == used;
-}
-
-// One entry line as listing_entry_format prints it, its line feed (and one
-// in the name) as CR LF: the bytes write_line would write, without a
-// formatted print per symbol (performance-critical: 3,000 symbols are
-// common). Returns the bytes written to out, 64 at the most.
-std::size_t format_entry(char* out, const unsigned char* entry) {
-  static constexpr char digits[] = "0123456789abcdef";
-  out[0] = '\t';
-  char* p = out + listing_name_column;
-  std::size_t name = 0;
-  for (; name < 8 && entry[name] != 0; ++name) {
-    if (entry[name] == '\n') *p++ = '\r';
-    *p++ = static_cast<char>(entry[name]);
-  }
-  // The columns behind the name, moved on by the CRs the name took.
-  char* const line = p - listing_name_column - name;
-  std::memset(p, ' ', listing_line_length - listing_name_column - name);
-  const unsigned type = type_of(entry);
-  char* at = line + listing_section_column;
-  for (const char* word = section_word(type); *word != '\0'; ++word) *at++ = *word;
-  // The value right-aligned without leading zeros (%8lx), the type with
-  // them (%04x).
-  std::uint32_t value = value_of(entry);
-  char* digit = line + listing_value_column + listing_value_width;
-  do {
-    *--digit = digits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  char* type_digits = line + listing_type_column;
-  for (int shift = 12; shift >= 0; shift -= 4) *type_digits++ = digits[(type >> shift) & 0xF];
-  line[listing_line_length] = '\r';
-  line[listing_line_length + 1] = '\n';
-  return static_cast<std::size_t>(line + listing_line_length + 2 - out);
-}
-
 }  // namespace
-
-int compare_symbols(const unsigned char* x, const unsigned char* y) {
-  const std::uint64_t order_x = listing_order(type_of(x), value_of(x));
-  const std::uint64_t order_y = listing_order(type_of(y), value_of(y));
-  if (order_x != order_y) return order_x < order_y ? -1 : 1;
-  return 0;
-}
 
 bool list_symbols(program_view& view, const char* listing_name, symbol_sort_scratch& scratch) {
   const std::size_t count = symbol_table_length(view) / symbol_entry_size;
@@ -139,15 +83,12 @@ bool list_symbols(program_view& view, const char* listing_name, symbol_sort_scra
 
   absolute_and_sorted(view, view.symbols, count, scratch);
 
-  char line[64];
-  int length = std::snprintf(line, sizeof line, listing_title_format, listing_title_words[0],
-                             listing_title_words[1], listing_title_words[2]);
-  bool written = write_line(file, line, length);
-  char block[16384];
+  bool written = std::fwrite(sym_title, 1, sym_title_size, file) == sym_title_size;
+  char block[sym_block_size];
   std::size_t used = 0;
   for (std::size_t i = 0; i < count && written; ++i) {
-    used += format_entry(block + used, view.symbols + i * symbol_entry_size);
-    if (used > sizeof block - 64 || i + 1 == count) {
+    used += format_sym_entry(block + used, view.symbols + i * symbol_entry_size);
+    if (used > sizeof block - sym_entry_max || i + 1 == count) {
       written = std::fwrite(block, 1, used, file) == used;
       used = 0;
     }

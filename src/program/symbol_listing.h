@@ -1,6 +1,6 @@
 #pragma once
 // The symbol listing of a converted program (its layout and name:
-// brenlo/symbol_listing_format.h).
+// brenlo/sym_format.h, whose sym_order is the order it sorts in).
 
 #include <cstdint>
 #include <vector>
@@ -8,10 +8,6 @@
 #include "program/program_view.h"
 
 namespace brenlo {
-
-// The listing's order of two 14-byte entries: section (type & 0x0700), then
-// unsigned value; names do not count. Negative, zero or positive.
-int compare_symbols(const unsigned char* x, const unsigned char* y);
 
 // Where the listing sorts: it grows to the largest table and is kept from
 // program to program.

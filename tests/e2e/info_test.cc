@@ -529,8 +529,64 @@ TEST_F(Info, AgainstCatchesMissingExtraAndChangedFiles) {
   const tool_result changed =
       info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"});
   EXPECT_EQ(changed.status, 1);
-  EXPECT_EQ(changed.out, console("24: record b.bin: other bytes than b.bin\n"));
+  // At the first differing byte: b.bin's body begins at 24 + 20.
+  EXPECT_EQ(changed.out,
+            console("48: record b.bin: other bytes than b.bin, the first at body +4\n"));
+  file("b.bin", "bbbbbb");
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"}).out,
+            console("49: record b.bin: 5 bytes where b.bin gives 6, the first differing at body "
+                    "+5\n"));
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "nothing.bin"}).status, 2);
+}
+
+// A converted program is compared byte for byte with brenlo's own
+// conversion of its source: one byte changed anywhere in its text or data
+// is found, at its image offset and its place in the program.
+TEST_F(Info, AgainstComparesAProgramByteForByte) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  file("a.bin", "aaaa");
+  pack({"a.bin", "BLINK.APL"});
+  const bytes original = dir.read("BLINK.APL");
+  // BLINK.APL: text 48 bytes, data 24; its record is at 24, its program
+  // header at 44, its text at 68.
+  const struct {
+    std::size_t file_offset;  // in the program file: 28 + text offset
+    std::string fault;
+  } cases[] = {
+      {28 + 0, "68: record BLINK.APL: other bytes than BLINK.APL, the first at text +0\n"},
+      {28 + 47, "97: record BLINK.APL: other bytes than BLINK.APL, the first at text +2f\n"},
+      {28 + 48, "98: record BLINK.APL: other bytes than BLINK.APL, the first at data +0\n"},
+      {28 + 71, "af: record BLINK.APL: other bytes than BLINK.APL, the first at data +17\n"},
+      // The reserved longword, kept in the program header.
+      {18,
+       "56: record BLINK.APL: other bytes than BLINK.APL, the first at program header "
+       "+12\n"},
+  };
+  for (const auto& c : cases) {
+    bytes changed = original;
+    changed[c.file_offset] ^= 0x01;
+    dir.write("BLINK.APL", changed);
+    const tool_result r = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"});
+    EXPECT_EQ(r.status, 1) << c.file_offset;
+    EXPECT_EQ(r.out, console(c.fault)) << c.file_offset;
+  }
+  dir.write("BLINK.APL", original);
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).status, 0);
+  // A source brenlo would refuse is named with the reason.
+  dir.write("BLINK.APL", bytes(original.begin(), original.begin() + 20));
+  const tool_result cut = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out, console("24: record BLINK.APL: brenlo refuses BLINK.APL: it is shorter "
+                             "than a program header\n"));
+  // Stored with -r, the program is compared as a plain file.
+  dir.write("BLINK.APL", original);
+  pack({"-r", "a.bin", "BLINK.APL"});
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).status, 0);
+  bytes changed = original;
+  changed[100] ^= 0x80;
+  dir.write("BLINK.APL", changed);
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).out,
+            console("a8: record BLINK.APL: other bytes than BLINK.APL, the first at body +64\n"));
 }
 
 TEST_F(Info, ChipSizeFitsExactlyOrByOneByteTooFew) {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "brenlo/path_names.h"
 #include "brenlo/run_settings.h"
 #include "image/output_set.h"
 #include "image/record_writer.h"
-#include "info/record_walk.h"
-#include "names/path_names.h"
+#include "walk/record_walk.h"
 
 namespace brenlo::test {
 
@@ -58,7 +58,7 @@ std::vector<unsigned char> program_file(const std::vector<unsigned char>& text,
   return file;
 }
 
-struct collector : info::walk_listener {
+struct collector : info::walk_listener, info::fault_sink {
   std::vector<packed_file> records;
   std::string faults;
   void record_started(const info::record_info& r) override {
@@ -71,6 +71,7 @@ struct collector : info::walk_listener {
   void fault(std::uint64_t offset, const std::string& what) override {
     faults += std::to_string(offset) + ": " + what + "; ";
   }
+  void warning(std::uint64_t, const std::string&) override {}
 };
 
 }  // namespace
@@ -131,7 +132,7 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
   if (!outputs.close()) return "cannot close the image " + image;
 
   collector walked;
-  info::record_walk walk(walked);
+  info::record_walk walk(walked, walked);
   if (std::FILE* f = std::fopen(image.c_str(), "rb")) {
     unsigned char block[4096];
     for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) walk.feed(block, n);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "brenlo/path_names.h"
 #include "brenlo/record_header.h"
-#include "names/path_names.h"
 #include "support/program_file.h"
 
 namespace brenlo {

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "info/chip_size.h"
-#include "info/extract_name.h"
-#include "info/input_file.h"
-#include "info/lane_merge.h"
-#include "info/symbol_table.h"
+#include "checks/chip_size.h"
+#include "extract/extract_name.h"
 #include "support/scratch_folder.h"
+#include "walk/input_file.h"
+#include "walk/lane_merge.h"
+#include "where/sym_table.h"
 
 namespace brenlo::info {
 namespace {
@@ -93,7 +93,7 @@ std::optional<symbol> read_one(const test::scratch_folder& folder, const std::st
   folder.write("P.SYM", "\tSymbol       Typ      Wert    \r\n\r\n" + line);
   symbol_table table;
   std::string buffer;
-  if (read_listing((folder / "P.SYM").string(), table, buffer)) return std::nullopt;
+  if (read_sym_file((folder / "P.SYM").string(), table, buffer)) return std::nullopt;
   if (table.all.size() != 1) return std::nullopt;
   return table.all[0];
 }

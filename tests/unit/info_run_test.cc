@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "info/command_line.h"
+#include "app/command_line.h"
 #include "support/program_file.h"
 #include "support/scratch_folder.h"
 #include "support/tool_case.h"
@@ -86,16 +86,18 @@ TEST_F(InfoRun, InputsThatCannotBeReadGetNoListing) {
   const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
   const std::string folder = path("folder.ABS");
   const std::string missing = path("missing.ABS");
+  // The reason is the system's own text, which differs between systems:
+  // that one is given in parentheses is what counts.
   const struct {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{folder}, "brenlo-info: " + folder + ": cannot read it\n"},
-      {{"--json", folder}, "brenlo-info: " + folder + ": cannot read it\n"},
-      {{missing}, "brenlo-info: " + missing + ": cannot read it\n"},
+      {{folder}, "brenlo-info: " + folder + ": cannot read it ("},
+      {{"--json", folder}, "brenlo-info: " + folder + ": cannot read it ("},
+      {{missing}, "brenlo-info: " + missing + ": cannot read it ("},
       {{image, "--upper", folder, "--lower", image},
-       "brenlo-info: " + folder + ": cannot read it\n"},
-      {{image, "--against", missing}, "brenlo-info: " + missing + ": cannot read it\n"},
+       "brenlo-info: " + folder + ": cannot read it ("},
+      {{image, "--against", missing}, "brenlo-info: " + missing + ": cannot read it ("},
       {{image, "--against", path("*.xyz")},
        "brenlo-info: " + path("*.xyz") + ": no file matches it\n"},
   };
@@ -103,7 +105,13 @@ TEST_F(InfoRun, InputsThatCannotBeReadGetNoListing) {
     const answer a = run(c.args);
     EXPECT_EQ(a.status, 2) << c.args[0];
     EXPECT_EQ(a.out, "") << c.args[0];
-    EXPECT_EQ(a.err, c.err) << c.args[0];
+    if (c.err.back() == '(') {
+      EXPECT_EQ(a.err.substr(0, c.err.size()), c.err) << c.args[0];
+      EXPECT_GT(a.err.size(), c.err.size() + 3) << a.err;
+      EXPECT_EQ(a.err.substr(a.err.size() - 2), ")\n") << a.err;
+    } else {
+      EXPECT_EQ(a.err, c.err) << c.args[0];
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-#include "names/path_names.h"
+#include "brenlo/path_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "info/record_walk.h"
+#include "walk/record_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using test::record;
 using test::to_bytes;
 
 // What a walk found, as one text per event, so that walks compare whole.
-struct collector : walk_listener {
+struct collector : walk_listener, fault_sink {
   std::vector<std::string> events;
   std::string body;
   void record_ended(const record_info& r) override {
@@ -45,7 +45,7 @@ struct walked {
 
 walked walk(const bytes& image, std::size_t chunk) {
   collector c;
-  record_walk w(c);
+  record_walk w(c, c);
   for (std::size_t at = 0; at < image.size(); at += chunk) {
     w.feed(image.data() + at, std::min(chunk, image.size() - at));
   }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "brenlo/symbol_listing_format.h"
+#include "brenlo/sym_format.h"
 #include "program/converter.h"
 #include "support/program_file.h"
 
@@ -175,7 +175,7 @@ TEST_F(Listing, LinesAreThoseOfTheEntryPattern) {
   for (std::size_t i = 0; i < count; ++i) {
     const test::symbol e = entry(i);  // sorted and made absolute in place
     char line[64];
-    const int n = std::snprintf(line, sizeof line, listing_entry_format, e.name.c_str(),
+    const int n = std::snprintf(line, sizeof line, sym_entry_format, e.name.c_str(),
                                 section_word(e.type), static_cast<unsigned long>(e.value), e.type);
     for (int k = 0; k < n; ++k)
       expected += line[k] == '\n' ? std::string("\r\n") : std::string(1, line[k]);
@@ -211,15 +211,13 @@ TEST_F(Listing, UncreatableListingLeavesEntriesAsRead) {
   EXPECT_EQ(entry(0).value, 8u);
 }
 
-TEST(CompareSymbols, SectionThenUnsignedValue) {
-  const bytes text_small = test::symbol_entry({"b", 0x0200, 1});
-  const bytes text_big = test::symbol_entry({"a", 0x8200, 0xFFFFFFFF});
-  const bytes bss_big = test::symbol_entry({"c", 0x0100, 0xFFFFFFFF});
-  const bytes text_small_other = test::symbol_entry({"z", 0x0200, 1});
-  EXPECT_EQ(compare_symbols(text_small.data(), text_big.data()), -1);
-  EXPECT_EQ(compare_symbols(text_big.data(), text_small.data()), 1);
-  EXPECT_EQ(compare_symbols(bss_big.data(), text_small.data()), -1);
-  EXPECT_EQ(compare_symbols(text_small.data(), text_small_other.data()), 0);
+TEST(SymOrder, SectionThenUnsignedValueNamesAside) {
+  // Only the section bits count of the type: 0x8200 sorts with 0x0200.
+  EXPECT_LT(sym_order(0x0200, 1), sym_order(0x8200, 0xFFFFFFFF));
+  EXPECT_LT(sym_order(0x0100, 0xFFFFFFFF), sym_order(0x0200, 1));
+  EXPECT_LT(sym_order(0x0200, 0xFFFFFFFF), sym_order(0x0300, 0));
+  EXPECT_LT(sym_order(0x0300, 0xFFFFFFFF), sym_order(0x0400, 0));
+  EXPECT_EQ(sym_order(0x0200, 1), sym_order(0xA200, 1));
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+#include "brenlo/sym_format.h"
+
+#include <bit>
+#include <cstring>
+
+#include "brenlo/hex.h"
+
+namespace brenlo {
+
+namespace {
+
+// Each section's word as the listing pads it, by the section bits >> 8.
+struct section_words {
+  char word[8][sym_section_width];
+  section_words() : word() {
+    for (unsigned i = 0; i < 8; ++i) {
+      const char* w = section_word(i << 8);
+      std::size_t at = 0;
+      for (; w[at] != '\0'; ++at) word[i][at] = w[at];
+      for (; at < sym_section_width; ++at) word[i][at] = ' ';
+    }
+  }
+};
+const section_words padded_words;
+
+// The hex digits of a right-aligned field of 4 or 8 bytes after its
+// leading blanks, lower case; false for anything else. Every byte of the
+// field is looked at at once, as a lane of one 64-bit word: a listing has
+// a few hundred thousand of these fields.
+template <std::size_t width>
+bool read_hex_field(const char* field, std::uint32_t& value) {
+  static_assert(width == 4 || width == 8);
+  constexpr std::uint64_t ones = width == 8 ? 0x0101010101010101u : 0x01010101u;
+  constexpr std::uint64_t highs = ones * 0x80;
+  std::uint64_t x = 0;  // byte k of the field in lane k
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, field, width);
+  } else {
+    for (std::size_t k = 0; k < width; ++k) {
+      x |= std::uint64_t{static_cast<unsigned char>(field[k])} << (8 * k);
+    }
+  }
+  if ((x & highs) != 0) return false;
+  // Lane by lane (no carry leaves a lane below 0x80): b >= lo, b > hi.
+  const auto at_least = [x](unsigned lo) { return (x + ones * (0x80 - lo)) & highs; };
+  const auto above = [x](unsigned hi) { return (x + ones * (0x7F - hi)) & highs; };
+  const std::uint64_t digit = (at_least('0') & ~above('9')) | (at_least('a') & ~above('f'));
+  const std::uint64_t blank = ~((x ^ (ones * ' ')) + ones * 0x7F) & highs;
+  if ((digit | blank) != highs || digit == 0) return false;
+  // The blanks lead: the digits fill every lane from the first digit on.
+  const std::uint64_t first_digit = digit & (~digit + 1);
+  if (digit != (highs & ~(first_digit - 1))) return false;
+  // Each lane's value: '0'-'9' and 'a'-'f' by their low four bits (and 9
+  // for a letter), a blank 0. Lane 0 is the field's first digit.
+  const std::uint64_t n = (x & (ones * 0x0F)) + ((x >> 6) & ones) * 9;
+  // Pairs of lanes into bytes, then pairs of bytes into 16 bits, the
+  // earlier lane high.
+  const std::uint64_t bytes = ((n & 0x00FF00FF00FF00FFu) << 4) | ((n & 0xFF00FF00FF00FF00u) >> 8);
+  const std::uint64_t words =
+      ((bytes & 0x000000FF000000FFu) << 8) | ((bytes & 0x00FF000000FF0000u) >> 16);
+  value = width == 8 ? static_cast<std::uint32_t>((words & 0xFFFF) << 16 | (words >> 32 & 0xFFFF))
+                     : static_cast<std::uint32_t>(words & 0xFFFF);
+  return true;
+}
+
+}  // namespace
+
+const char* section_word(unsigned type) {
+  switch (type & section_mask) {
+    case 0:
+      return "CONST";
+    case section_bss:
+      return "BSS";
+    case section_text:
+      return "TEXT";
+    case section_data:
+      return "DATA";
+    default:
+      return "?";
+  }
+}
+
+// Performance-critical: 3,000 symbols a program are common, so no
+// formatted print a line.
+std::size_t format_sym_entry(char* out, const unsigned char* entry) {
+  out[0] = '\t';
+  char* p = out + sym_name_column;
+  std::size_t name = 0;
+  for (; name < sym_name_max && entry[name] != 0; ++name) {
+    if (entry[name] == '\n') *p++ = '\r';
+    *p++ = static_cast<char>(entry[name]);
+  }
+  // The columns behind the name, moved on by the CRs the name took.
+  char* const line = p - sym_name_column - name;
+  std::memset(p, ' ', sym_line_length - sym_name_column - name);
+  const unsigned type = get_be16(entry + symbol_type_offset);
+  char* at = line + sym_section_column;
+  for (const char* word = section_word(type); *word != '\0'; ++word) *at++ = *word;
+  // The value right-aligned without leading zeros (%8lx), the type with
+  // them (%04x).
+  std::uint32_t value = get_be32(entry + symbol_value_offset);
+  char* digit = line + sym_value_column + sym_value_width;
+  do {
+    *--digit = hex_digits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  char* type_digits = line + sym_type_column;
+  for (int shift = 12; shift >= 0; shift -= 4) *type_digits++ = hex_digits[(type >> shift) & 0xF];
+  line[sym_line_length] = '\r';
+  line[sym_line_length + 1] = '\n';
+  return static_cast<std::size_t>(line + sym_line_length + 2 - out);
+}
+
+sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, std::size_t& length,
+                            unsigned& lines) {
+  if (left == 0 || at[0] != '\t') return sym_trouble::not_a_line;
+  // The name field: 12 bytes as printed, each CR LF in it one line feed.
+  char field[sym_name_width];
+  std::size_t p = sym_name_column;
+  lines = 1;
+  for (std::size_t k = 0; k < sym_name_width; ++k) {
+    if (p >= left) return sym_trouble::line_end;
+    if (at[p] == '\r' && p + 1 < left && at[p + 1] == '\n') {
+      field[k] = '\n';
+      p += 2;
+      ++lines;
+    } else if (at[p] == '\n') {
+      return sym_trouble::line_end;
+    } else {
+      field[k] = at[p++];
+    }
+  }
+  // The rest has one length: the line as printed, moved on by the CRs.
+  const std::size_t shift = p - sym_name_column - sym_name_width;
+  const std::size_t end = sym_line_length + shift;
+  if (left < end + 2 || at[end] != '\r' || at[end + 1] != '\n') {
+    const void* feed = std::memchr(at + p, '\n', left - p);
+    const bool line_ends_early = feed != nullptr && static_cast<const char*>(feed) < at + end + 1;
+    return line_ends_early || left < end + 2 ? sym_trouble::line_end : sym_trouble::not_a_line;
+  }
+  const char* rest = at + shift;  // columns as in a line without line feeds
+  if (std::memcmp(field + sym_name_max, "    ", sym_name_width - sym_name_max) != 0 ||
+      rest[sym_section_column - 1] != ' ' || rest[sym_value_column - 1] != ' ' ||
+      rest[sym_type_column - 1] != ' ') {
+    return sym_trouble::not_a_line;
+  }
+  std::uint32_t type = 0;
+  if (!read_hex_field<sym_value_width>(rest + sym_value_column, line.value) ||
+      !read_hex_field<sym_type_width>(rest + sym_type_column, type)) {
+    return sym_trouble::not_a_line;
+  }
+  if (std::memcmp(padded_words.word[(type & section_mask) >> 8], rest + sym_section_column,
+                  sym_section_width) != 0) {
+    return sym_trouble::section;
+  }
+  std::size_t name_length = sym_name_max;
+  while (name_length > 0 && field[name_length - 1] == ' ') --name_length;
+  std::memcpy(line.name, field, name_length);
+  line.name[name_length] = '\0';
+  line.type = static_cast<std::uint16_t>(type);
+  length = end + 2;
+  return sym_trouble::none;
+}
+
+}  // namespace brenlo

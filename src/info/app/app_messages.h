@@ -1,0 +1,62 @@
+#pragma once
+// What brenlo-info says on standard error, and its usage and help.
+
+namespace brenlo::info_msg {
+
+// Errors, on standard error.
+inline constexpr char error_line[] = "brenlo-info: %s\n";
+inline constexpr char unknown_exception[] = "an unexpected error ended the run";
+inline constexpr char usage[] =
+    "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]]\n"
+    "                   [-w HEX]... [--symbols PATH]... [--upper FILE --lower FILE]\n"
+    "                   [FILE...] [--against FILE...]\n"
+    "Try 'brenlo-info --help' for more information.\n";
+inline constexpr char help[] =
+    "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
+    "Lists and verifies a brenlo image, or its two byte lanes read back from the\n"
+    "chips, or all three; checks it against the files it was made from; extracts them.\n"
+    "\n"
+    "  FILE...                 the image (- reads it from standard input), its lanes\n"
+    "                          (.UPR even bytes, .LWR odd bytes), or all three\n"
+    "      --upper FILE        the lane of even bytes, whatever its name\n"
+    "      --lower FILE        the lane of odd bytes, whatever its name\n"
+    "  -a, --address HEX       the first record's address, 0 to ffffffff (default: from\n"
+    "                          the first converted program, else 206000)\n"
+    "      --chip SIZE         each chip's size: bytes, 128K, 1M, or a part (27C010)\n"
+    "  -w, --where HEX         which record, program and symbol an address falls in\n"
+    "      --symbols PATH      a symbol listing, or a folder of them (default: beside\n"
+    "                          the image)\n"
+    "      --against FILE...   the files the image was made from (patterns as brenlo\n"
+    "                          expands them); takes the words that follow\n"
+    "  -x, --extract DIR       write each record's body to DIR/NAME (DIR is made)\n"
+    "      --force             with -x: replace files that were there before\n"
+    "      --json              the same facts as one JSON document\n"
+    "  -q, --quiet             only the fault lines and the exit status\n"
+    "  -h, --help              this text\n"
+    "      --version           the version\n"
+    "\n"
+    "Exit status: 0 sound, 1 a fault, 2 a wrong option or a file that cannot be read\n"
+    "or written.\n"
+    "\n"
+    "Example: brenlo-info --chip 27C010 ZKFILE.ABS --upper even.bin --lower odd.bin\n";
+inline constexpr char version[] = "brenlo-info %s\n";
+inline constexpr char cannot_read[] = "brenlo-info: %s: cannot read it (%s)\n";  // path, why
+inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it\n";
+inline constexpr char cannot_make_folder[] = "brenlo-info: %s: cannot make the folder\n";
+inline constexpr char no_match[] = "brenlo-info: %s: no file matches it\n";
+inline constexpr char standard_output[] = "standard output";
+inline constexpr char read_again[] = "it changed or went away while it was read";
+inline constexpr char bad_inputs[] =
+    "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
+    "three\n";
+inline constexpr char bad_chip[] =
+    "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";
+inline constexpr char bad_address[] =
+    "brenlo-info: -a %s: a hex number from 0 to ffffffff, with or without 0x\n";
+inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x DIR\n";
+inline constexpr char bad_where[] =
+    "brenlo-info: --where %s: a hex number from 0 to ffffffff, with or without 0x\n";
+inline constexpr char not_a_listing[] =
+    "brenlo-info: %s: not a symbol listing of brenlo's: line %lu: %s\n";
+
+}  // namespace brenlo::info_msg

@@ -1,0 +1,76 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "app/app_messages.h"
+#include "app/info_run.h"
+#include "brenlo/hex.h"
+#include "checks/chip_size.h"
+
+namespace brenlo::info {
+
+int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  CLI::App app{"", "brenlo-info"};
+  app.set_help_flag();  // the help text is brenlo-info's own (info_messages.h)
+  info_options options;
+  std::string address;
+  std::string chip;
+  bool help = false;
+  bool version = false;
+  app.add_option("FILE", options.inputs);
+  app.add_option("--upper", options.upper);
+  app.add_option("--lower", options.lower);
+  app.add_option("-a,--address", address);
+  app.add_option("--chip", chip);
+  app.add_option("--against", options.against)->expected(1, -1);
+  app.add_option("-x,--extract", options.extract_folder);
+  std::vector<std::string> where;
+  app.add_option("-w,--where", where);
+  app.add_option("--symbols", options.symbols);
+  app.add_flag("--force", options.force);
+  app.add_flag("--json", options.json);
+  app.add_flag("-q,--quiet", options.quiet);
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+
+  const auto usage_error = [err](const char* pattern, const std::string& word) {
+    std::fprintf(err, pattern, word.c_str());
+    std::fprintf(err, "%s", info_msg::usage);
+    return status_trouble;
+  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return usage_error(info_msg::error_line, e.what());
+  }
+  if (help) {
+    std::fprintf(out, "%s", info_msg::help);
+    return status_sound;
+  }
+  if (version) {
+    std::fprintf(out, info_msg::version, BRENLO_VERSION);
+    return status_sound;
+  }
+  if (app.count("--address") > 0) {
+    options.start_address = read_hex_number(address);
+    if (!options.start_address) return usage_error(info_msg::bad_address, address);
+  }
+  if (app.count("--chip") > 0) {
+    options.chip_size = read_chip_size(chip);
+    if (!options.chip_size) return usage_error(info_msg::bad_chip, chip);
+  }
+  for (const std::string& word : where) {
+    const auto value = read_hex_number(word);
+    if (!value) return usage_error(info_msg::bad_where, word);
+    options.where.push_back(*value);
+  }
+  if (options.force && options.extract_folder.empty()) {
+    return usage_error("%s", info_msg::force_without_extract);
+  }
+  return run_info(options, out, err);
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,30 @@
+#pragma once
+// What brenlo-info's command line asks for, and its exit statuses.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brenlo::info {
+
+struct info_options {
+  // An image, its two lanes (told apart by .UPR and .LWR), or all three.
+  std::vector<std::string> inputs;
+  std::string upper, lower;                    // --upper, --lower: lanes by any name
+  std::optional<std::uint32_t> start_address;  // -a; else read off the image
+  std::optional<std::uint64_t> chip_size;
+  std::vector<std::string> against;
+  std::string extract_folder;        // empty: no extraction
+  std::vector<std::uint32_t> where;  // addresses to look up
+  std::vector<std::string> symbols;  // --symbols: listing files or folders to look in
+  bool force = false;
+  bool json = false;
+  bool quiet = false;
+};
+
+inline constexpr int status_sound = 0;
+inline constexpr int status_faults = 1;
+inline constexpr int status_trouble = 2;  // usage, or a file that cannot be read or written
+
+}  // namespace brenlo::info

@@ -1,0 +1,355 @@
+#include "app/info_run.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_messages.h"
+#include "brenlo/path_names.h"
+#include "checks/address_check.h"
+#include "checks/against.h"
+#include "checks/chip_size.h"
+#include "checks/lane_check.h"
+#include "diagnosis/image_lanes.h"
+#include "diagnosis/lane_diagnosis.h"
+#include "extract/extractor.h"
+#include "report/event_feed.h"
+#include "report/json_printer.h"
+#include "report/summary.h"
+#include "report/text_printer.h"
+#include "walk/fault_sink.h"
+#include "walk/input_file.h"
+#include "walk/lane_merge.h"
+#include "walk/record_index.h"
+#include "walk/record_walk.h"
+#include "walk/walk_listener.h"
+#include "walk/walk_messages.h"
+#include "where/address_lookup.h"
+#include "where/sym_files.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// The inputs by their part: the image, the lane of even bytes, the lane of
+// odd bytes.
+struct inputs {
+  std::unique_ptr<input_file> image, upper, lower;
+
+  // In the order the summary lists them.
+  std::vector<input_file*> all() const {
+    std::vector<input_file*> files;
+    for (const auto* file : {&image, &upper, &lower}) {
+      if (*file != nullptr) files.push_back(file->get());
+    }
+    return files;
+  }
+  bool image_once() const { return image != nullptr && image->path() == standard_input_path; }
+};
+
+// A trouble said on standard error that ends the run with status 2.
+struct run_error {};
+
+// Lanes given by their names are told apart by their extension (.UPR,
+// .LWR), in any case; anything else is the image.
+bool sort_inputs(const info_options& options, inputs& found) {
+  const auto place = [](std::unique_ptr<input_file>& slot, const std::string& path) {
+    if (slot != nullptr) return false;
+    slot = std::make_unique<input_file>(path);
+    return true;
+  };
+  for (const std::string& path : options.inputs) {
+    const image_part part =
+        path == standard_input_path ? image_part::image : part_by_name(path.c_str());
+    std::unique_ptr<input_file>& slot = part == image_part::upper_lane   ? found.upper
+                                        : part == image_part::lower_lane ? found.lower
+                                                                         : found.image;
+    if (!place(slot, path)) return false;
+  }
+  if (!options.upper.empty() && !place(found.upper, options.upper)) return false;
+  if (!options.lower.empty() && !place(found.lower, options.lower)) return false;
+  return (found.upper == nullptr) == (found.lower == nullptr) &&
+         (found.image != nullptr || found.upper != nullptr);
+}
+
+void print_sym_fault(const sym_file_fault& f, std::FILE* err) {
+  if (f.trouble.line == 0) {
+    std::fprintf(err, info_msg::cannot_read, f.path.c_str(), f.trouble.what.c_str());
+  } else {
+    std::fprintf(err, info_msg::not_a_listing, f.path.c_str(), f.trouble.line,
+                 f.trouble.what.c_str());
+  }
+}
+
+// Everything one run is made of, owned by the run. The printer, the fault
+// sink and the address check come first: the checks report to them.
+class info_run {
+ public:
+  info_run(const info_options& options, std::FILE* out, std::FILE* err);
+
+  int run();
+
+ private:
+  void open_inputs();
+  void read_given_listings();
+  void open_against();
+  void prepare_extraction();
+  void listen();
+  void walk();
+  void finish_checks();
+  void gather_summary();
+  void diagnose();
+  void look_up();
+  int status();
+
+  const info_options& options_;
+  std::FILE* out_;
+  std::FILE* err_;
+
+  std::unique_ptr<printer> printer_;
+  address_check addresses_;
+  event_feed feed_;
+  fault_counter faults_;
+  inputs files_;
+  std::unique_ptr<lane_merge> lanes_;
+  std::unique_ptr<lane_check> lane_compare_;
+  std::unique_ptr<against_check> against_;
+  std::unique_ptr<extractor> extract_;
+  std::unique_ptr<sym_finder> symbols_;
+  std::vector<given_sym_file> given_listings_;
+  std::vector<std::string> listing_folders_;
+  record_index records_;
+  image_keeper kept_;
+  listener_list listeners_;
+  walk_totals totals_;
+  summary facts_;
+  bool listing_failed_ = false;
+};
+
+std::unique_ptr<printer> make_printer(const info_options& options, std::FILE* out) {
+  if (options.json) return std::make_unique<json_printer>(out);
+  return std::make_unique<text_printer>(out, options.quiet);
+}
+
+info_run::info_run(const info_options& options, std::FILE* out, std::FILE* err)
+    : options_(options),
+      out_(out),
+      err_(err),
+      printer_(make_printer(options, out)),
+      addresses_(options.start_address, faults_),
+      // Only the fault lines print no address.
+      feed_(*printer_, addresses_, options.json || !options.quiet),
+      faults_(feed_) {}
+
+int info_run::run() {
+  try {
+    // Every input is checked before anything is printed.
+    open_inputs();
+    if (!options_.where.empty()) read_given_listings();
+    if (!options_.against.empty()) open_against();
+    if (!options_.extract_folder.empty()) prepare_extraction();
+  } catch (const run_error&) {
+    return status_trouble;
+  }
+  listen();
+  walk();
+  finish_checks();
+  gather_summary();
+  if (lane_compare_ != nullptr) diagnose();
+  if (symbols_ != nullptr) look_up();
+  feed_.finish(facts_);
+  return status();
+}
+
+void info_run::open_inputs() {
+  if (!sort_inputs(options_, files_)) {
+    std::fprintf(err_, "%s%s", info_msg::bad_inputs, info_msg::usage);
+    throw run_error{};
+  }
+  for (input_file* file : files_.all()) {
+    if (!file->open()) {
+      std::fprintf(err_, info_msg::cannot_read, file->path().c_str(), file->reason().c_str());
+      throw run_error{};
+    }
+  }
+}
+
+// The listings --where reads: the files given (read here, once, so that one
+// that is not brenlo's is said before anything is printed), then the
+// folders given, then the image's own folder.
+void info_run::read_given_listings() {
+  std::string buffer;
+  for (const std::string& path : options_.symbols) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      listing_folders_.push_back(path);
+      continue;
+    }
+    given_sym_file given{path, {}};
+    if (const auto trouble = read_sym_file(path, given.table, buffer)) {
+      print_sym_fault({path, *trouble}, err_);
+      throw run_error{};
+    }
+    given_listings_.push_back(std::move(given));
+  }
+  const input_file* beside = files_.image != nullptr ? files_.image.get() : files_.upper.get();
+  const std::string& path = beside->path();
+  listing_folders_.push_back(path == standard_input_path
+                                 ? std::string()
+                                 : std::string(path.c_str(), last_component(path.c_str())));
+  symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
+}
+
+void info_run::open_against() {
+  against_ = std::make_unique<against_check>(addresses_, faults_);
+  if (const auto trouble = against_->open(options_.against)) {
+    if (trouble->what == against_trouble::no_match) {
+      std::fprintf(err_, info_msg::no_match, trouble->path.c_str());
+    } else {
+      std::fprintf(err_, info_msg::cannot_read, trouble->path.c_str(), trouble->reason.c_str());
+    }
+    throw run_error{};
+  }
+}
+
+void info_run::prepare_extraction() {
+  extract_ = std::make_unique<extractor>(options_.extract_folder, options_.force, faults_);
+  if (!extract_->prepare()) {
+    std::fprintf(err_, info_msg::cannot_make_folder, options_.extract_folder.c_str());
+    throw run_error{};
+  }
+}
+
+// The listeners in the order they must hear each record: the start address
+// first (the others read it), the printer's feed last.
+void info_run::listen() {
+  listeners_.add(addresses_);
+  if (files_.upper != nullptr) lanes_ = std::make_unique<lane_merge>(*files_.upper, *files_.lower);
+  if (files_.image != nullptr && lanes_ != nullptr) {
+    lane_compare_ = std::make_unique<lane_check>(*lanes_, faults_);
+    listeners_.add(*lane_compare_);
+    // Standard input cannot be read again for the diagnosis.
+    if (files_.image_once()) listeners_.add(kept_);
+  }
+  if (lane_compare_ != nullptr || symbols_ != nullptr) listeners_.add(records_);
+  if (symbols_ != nullptr) listeners_.add(*symbols_);
+  if (against_ != nullptr) listeners_.add(*against_);
+  if (extract_ != nullptr) listeners_.add(*extract_);
+  listeners_.add(feed_);
+}
+
+// The walk reads the image, or else the lanes merged.
+void info_run::walk() {
+  record_walk walk(listeners_, faults_);
+  std::vector<unsigned char> block(read_block_size);
+  for (;;) {
+    const std::size_t got = files_.image != nullptr ? files_.image->read(block.data(), block.size())
+                                                    : lanes_->read(block.data(), block.size());
+    walk.feed(block.data(), got);
+    if (got < block.size()) break;
+  }
+  walk.finish();
+  totals_ = walk.totals();
+}
+
+void info_run::finish_checks() {
+  addresses_.finish();
+  if (lane_compare_ != nullptr) lane_compare_->finish(totals_.bytes);
+  // What was not read yet counts for the sums and the lane lengths.
+  for (input_file* file : files_.all()) file->read_to_end();
+  if (lanes_ != nullptr) check_lane_lengths(*lanes_, faults_);
+  if (against_ != nullptr) against_->finish(totals_.image_bytes);
+  if (extract_ != nullptr) extract_->finish();
+  if (totals_.records == 0 && totals_.bytes == totals_.erased_tail) {
+    faults_.fault(0, info_msg::no_records);
+  }
+  if (options_.chip_size) {
+    std::vector<const input_file*> lane_files;
+    if (lanes_ != nullptr) lane_files = {files_.upper.get(), files_.lower.get()};
+    facts_.chip = check_chip(*options_.chip_size, totals_.image_bytes, lane_files, faults_);
+  }
+}
+
+void info_run::gather_summary() {
+  facts_.records = totals_.records;
+  facts_.image_bytes = totals_.image_bytes;
+  facts_.erased_tail = totals_.erased_tail;
+  facts_.start = addresses_.start();
+  facts_.start_from = addresses_.source();
+  facts_.start_program = addresses_.program();
+  facts_.end = addresses_.start() + static_cast<std::uint32_t>(totals_.image_bytes);
+  for (const input_file* file : files_.all()) {
+    facts_.inputs.push_back({file->path(), file->sums()});
+    if (file->failed()) facts_.unreadable.push_back({file->path(), file->reason()});
+  }
+  if (against_ != nullptr && against_->unreadable()) {
+    facts_.unreadable.push_back({against_->unreadable()->path, against_->unreadable()->reason});
+  }
+}
+
+void info_run::diagnose() {
+  lanes_report diagnosis{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
+  if (lane_compare_->differs()) {
+    image_lanes image;
+    const bool read = files_.image_once()
+                          ? (image = kept_.take(totals_.image_bytes), true)
+                          : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
+    if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
+    const std::string unread = read
+                                   ? diagnose_lanes(image, records_.records(), files_.upper->path(),
+                                                    files_.lower->path(), diagnosis)
+                                   : std::string();
+    if (!unread.empty()) facts_.unreadable.push_back({unread, info_msg::read_again});
+  }
+  facts_.lanes = diagnosis;
+}
+
+void info_run::look_up() {
+  std::vector<program_symbols> programs;
+  if (const auto fault = symbols_->finish(programs)) {
+    print_sym_fault(*fault, err_);
+    listing_failed_ = true;
+  }
+  const std::vector<record_info>& records = records_.records();
+  for (const program_symbols& p : programs) {
+    if (p.unfit) {
+      facts_.symbols_unfit.push_back({records[p.record].name, p.path});
+    } else if (!p.table) {
+      facts_.symbols_missing.push_back(records[p.record].name);
+    }
+  }
+  for (const given_sym_file& given : given_listings_) {
+    if (!given.used) facts_.symbols_unused.push_back(given.path);
+  }
+  const address_lookup lookup(records, facts_.start, std::move(programs), options_.where);
+  for (const std::uint32_t address : options_.where) facts_.where.push_back(lookup.find(address));
+}
+
+// A verdict only where every byte it rests on was read and said.
+int info_run::status() {
+  int status = faults_.found_faults() ? status_faults : status_sound;
+  if (listing_failed_) status = status_trouble;
+  for (const unreadable_file& file : facts_.unreadable) {
+    std::fprintf(err_, info_msg::cannot_read, file.path.c_str(), file.reason.c_str());
+    status = status_trouble;
+  }
+  if (extract_ != nullptr && !extract_->failed_path().empty()) {
+    std::fprintf(err_, info_msg::cannot_write, extract_->failed_path().c_str());
+    status = status_trouble;
+  }
+  if (std::fflush(out_) != 0 || std::ferror(out_) != 0) {
+    std::fprintf(err_, info_msg::cannot_write, info_msg::standard_output);
+    status = status_trouble;
+  }
+  return status;
+}
+
+}  // namespace
+
+int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
+  return info_run(options, out, err).run();
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,14 @@
+#pragma once
+// One run of brenlo-info over its inputs: walk, verify, list, extract.
+
+#include <cstdio>
+
+#include "app/info_options.h"
+
+namespace brenlo::info {
+
+// Writes the listing (or JSON) to out and errors to err; the exit status.
+// Nothing reaches out unless every input could be opened and read from.
+int run_info(const info_options& options, std::FILE* out, std::FILE* err);
+
+}  // namespace brenlo::info

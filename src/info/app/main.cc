@@ -1,0 +1,28 @@
+// brenlo-info: reads an image of brenlo's back (or its two lanes, or all
+// three) and lists, verifies, checks against its sources or extracts it.
+
+#include <cstdio>
+#include <exception>
+
+#include "app/app_messages.h"
+#include "app/command_line.h"
+#include "app/info_run.h"
+
+int main(int argc, char** argv) {
+  using namespace brenlo;
+  // Out of memory, or a file system that throws: still an answer, status 2.
+  int status = info::status_trouble;
+  try {
+    status = info::info_main(argc, argv, stdout, stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, info_msg::error_line, e.what());
+  } catch (...) {
+    std::fprintf(stderr, info_msg::error_line, info_msg::unknown_exception);
+  }
+  // Standard output is whole only once it is closed.
+  if (std::fclose(stdout) != 0) {
+    std::fprintf(stderr, info_msg::cannot_write, info_msg::standard_output);
+    status = info::status_trouble;
+  }
+  return status;
+}

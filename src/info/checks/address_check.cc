@@ -1,0 +1,66 @@
+#include "checks/address_check.h"
+
+#include "brenlo/bus.h"
+#include "brenlo/program_format.h"
+#include "brenlo/run_settings.h"
+#include "checks/check_messages.h"
+#include "walk/fill_in.h"
+
+namespace brenlo::info {
+
+address_check::address_check(std::optional<std::uint32_t> given, fault_sink& faults)
+    : faults_(faults), start_(given.value_or(default_image_address)) {
+  if (given) source_ = start_source::given;
+}
+
+void address_check::record_ended(const record_info& record) {
+  const std::uint64_t end = record.offset + record_length(record);
+  if (record.is_program) {
+    const std::uint32_t made_for =
+        record.program.text_base - record_text_offset - static_cast<std::uint32_t>(record.offset);
+    if (!known()) {
+      start_ = made_for;
+      source_ = start_source::program;
+      program_ = record.name;
+      for (const auto& [offset, placed_end] : unplaced_) check_reach(offset, placed_end);
+      unplaced_.clear();
+    } else if (made_for != start_) {
+      const std::uint32_t expected =
+          start_ + static_cast<std::uint32_t>(record.offset) + record_text_offset;
+      if (source() == start_source::given) {
+        faults_.fault(record.offset,
+                      fill_in(info_msg::text_base, number(record.program.text_base),
+                              number(record_text_offset), number(expected), number(made_for)));
+      } else {
+        faults_.fault(record.offset,
+                      fill_in(info_msg::programs_disagree, number(record.program.text_base),
+                              number(made_for), program_.c_str(), number(start_)));
+      }
+    }
+  }
+  if (known()) {
+    check_reach(record.offset, end);
+  } else {
+    unplaced_.emplace_back(record.offset, end);
+  }
+}
+
+void address_check::finish() {
+  if (!known()) source_ = start_source::assumed;
+  for (const auto& [offset, end] : unplaced_) check_reach(offset, end);
+  unplaced_.clear();
+  if (records_past_ > 0) {
+    faults_.warning(first_past_, fill_in(info_msg::past_address_space,
+                                         number(start_ + static_cast<std::uint32_t>(first_past_)),
+                                         number(address_space_end - 1), number(records_past_)));
+  }
+}
+
+// Counted without wrapping: an address that wrapped lies past the end too.
+void address_check::check_reach(std::uint64_t offset, std::uint64_t end) {
+  if (std::uint64_t{start_} + end <= address_space_end) return;
+  if (records_past_ == 0) first_past_ = offset;
+  ++records_past_;
+}
+
+}  // namespace brenlo::info

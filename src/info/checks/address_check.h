@@ -1,0 +1,55 @@
+#pragma once
+// Where the image lies on the device. The first record's address is given
+// (-a), or else read off the first converted program: its text base lies
+// 68 bytes behind its record's address (record_text_offset), so
+//
+//   start = text base - 68 - the record's image offset
+//
+// and every later program must agree with it. With neither, the start is
+// the default, 206000, and the summary says that it was assumed. Listen to
+// the walk ahead of anything that prints addresses: when a program's
+// record_ended reaches them, the start it gives is known.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "walk/fault_sink.h"
+#include "walk/record_info.h"
+#include "walk/walk_listener.h"
+
+namespace brenlo::info {
+
+enum class start_source { given, program, assumed };
+
+class address_check : public walk_listener {
+ public:
+  address_check(std::optional<std::uint32_t> given, fault_sink& faults);
+
+  void record_ended(const record_info& record) override;
+  // No more records: the start is assumed if nothing gave it, and records
+  // that reach past the 68000's address space are warned of, once.
+  void finish();
+
+  bool known() const { return source_.has_value(); }
+  std::uint32_t start() const { return start_; }
+  start_source source() const { return source_.value_or(start_source::assumed); }
+  // The program whose text base gave the start.
+  const std::string& program() const { return program_; }
+
+ private:
+  void check_reach(std::uint64_t offset, std::uint64_t end);
+
+  fault_sink& faults_;
+  std::uint32_t start_;
+  std::optional<start_source> source_;
+  std::string program_;
+  // Records seen before the start was known: their offsets and ends.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> unplaced_;
+  std::uint64_t first_past_ = 0;
+  std::uint64_t records_past_ = 0;
+};
+
+}  // namespace brenlo::info

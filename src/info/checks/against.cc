@@ -1,0 +1,197 @@
+#include "checks/against.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "brenlo/dir_entry.h"
+#include "brenlo/path_names.h"
+#include "brenlo/program_format.h"
+#include "brenlo/record_header.h"
+#include "checks/check_messages.h"
+#include "names/name_match.h"
+#include "platform/dir_search.h"
+#include "program/converter.h"
+#include "walk/fill_in.h"
+
+namespace brenlo::info {
+
+namespace {
+
+const char* refusal_text(refusal why) {
+  switch (why) {
+    case refusal::name_too_long:
+      return info_msg::refused_name;
+    case refusal::header_cut:
+      return info_msg::refused_header_cut;
+    case refusal::too_large:
+      return info_msg::refused_too_large;
+    case refusal::lengths_past_end:
+      return info_msg::refused_lengths;
+    case refusal::fixups_outside:
+      return info_msg::refused_fixups;
+    case refusal::none:
+      break;
+  }
+  return "";
+}
+
+// The part of a record's body that byte at falls in, and where in it.
+std::string part_at(const record_info& record, std::uint64_t at) {
+  if (!record.is_program) return fill_in(info_msg::part_body, number(at));
+  if (at < converted_header_size) return fill_in(info_msg::part_program_header, number(at));
+  const std::uint64_t text = at - converted_header_size;
+  if (text < record.program.text_length) return fill_in(info_msg::part_text, number(text));
+  return fill_in(info_msg::part_data, number(text - record.program.text_length));
+}
+
+std::string system_reason(int error) {
+  return error != 0 ? std::strerror(error) : info_msg::reason_unknown;
+}
+
+}  // namespace
+
+std::optional<against_trouble> against_check::open(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    const char* last = last_component(word.c_str());
+    if (!has_wildcards(last)) {
+      if (auto trouble = take(word)) return trouble;
+      continue;
+    }
+    // Matches in brenlo's order; folders a pattern matches are no sources.
+    std::vector<std::string> paths;
+    const std::string folder(word.c_str(), last);
+    dir_search search;
+    dir_entry entry;
+    errno = 0;
+    int found = search.first(word.c_str(), entry);
+    if (found == search_unreadable) {
+      return against_trouble{against_trouble::unreadable, folder.empty() ? "." : folder,
+                             system_reason(errno)};
+    }
+    for (; found == 0; found = search.next(entry)) {
+      if ((entry.attrib & attrib_directory) == 0) paths.push_back(folder + entry.name);
+    }
+    if (paths.empty()) return against_trouble{against_trouble::no_match, word, {}};
+    for (const std::string& path : paths) {
+      if (auto trouble = take(path)) return trouble;
+    }
+  }
+  return std::nullopt;
+}
+
+// Each file is opened and read from once here, so that one that cannot be
+// read is said before anything is printed.
+std::optional<against_trouble> against_check::take(const std::string& path) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  int error = errno;
+  bool readable = file != nullptr;
+  if (readable) {
+    unsigned char first = 0;
+    errno = 0;
+    readable = std::fread(&first, 1, 1, file) == 1 || std::ferror(file) == 0;
+    error = errno;
+    std::fclose(file);
+  }
+  if (!readable) return against_trouble{against_trouble::unreadable, path, system_reason(error)};
+  files_.push_back({path, base_name(path.c_str())});
+  return std::nullopt;
+}
+
+void against_check::note_unreadable(const std::string& path, int error) {
+  if (!unreadable_)
+    unreadable_ = against_trouble{against_trouble::unreadable, path, system_reason(error)};
+}
+
+void against_check::record_started(const record_info& record) {
+  current_ = nullptr;
+  body_.clear();
+  for (given& g : files_) {
+    if (!g.matched && equal_ignoring_case(g.name.c_str(), record.name)) {
+      current_ = &g;
+      current_->matched = true;
+      break;
+    }
+  }
+}
+
+void against_check::record_body(const record_info&, const unsigned char* bytes, std::size_t count) {
+  if (current_ != nullptr) body_.insert(body_.end(), bytes, bytes + count);
+}
+
+bool against_check::expected_body(const record_info& record, std::vector<unsigned char>& bytes) {
+  errno = 0;
+  std::FILE* file = std::fopen(current_->path.c_str(), "rb");
+  if (file == nullptr) {
+    note_unreadable(current_->path, errno);
+    return false;
+  }
+  bool usable = true;
+  if (record.is_program && is_program_file(current_->path.c_str())) {
+    // The writer's own conversion, at the address the record lies at.
+    const std::uint32_t text_address = addresses_.start() +
+                                       static_cast<std::uint32_t>(record.offset) +
+                                       static_cast<std::uint32_t>(record_text_offset);
+    bytes.resize(record_body_limit);
+    program_view view;
+    const conversion done =
+        convert_program_body(bytes.data(), bytes.size(), file, text_address, view);
+    if (std::ferror(file) != 0) {
+      note_unreadable(current_->path, errno);
+      usable = false;
+    } else if (done.result != conversion_result::converted) {
+      faults_.fault(record.offset, fill_in(info_msg::cannot_convert, record.name,
+                                           current_->path.c_str(), refusal_text(done.why)));
+      usable = false;
+    } else {
+      bytes.resize(done.size);
+    }
+  } else {
+    // One byte more than a record can hold tells a file that is too long.
+    bytes.resize(record_body_limit + 1);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    if (std::ferror(file) != 0) {
+      note_unreadable(current_->path, errno);
+      usable = false;
+    }
+  }
+  std::fclose(file);
+  return usable;
+}
+
+void against_check::compare(const record_info& record, const std::vector<unsigned char>& expected) {
+  const std::size_t common = std::min(expected.size(), body_.size());
+  const auto differ = std::mismatch(
+      body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(common), expected.begin());
+  const auto at = static_cast<std::uint64_t>(differ.first - body_.begin());
+  if (at == common && expected.size() == body_.size()) return;
+  const std::uint64_t offset = record.offset + record_header_size + at;
+  const std::string part = part_at(record, at);
+  if (expected.size() != body_.size()) {
+    faults_.fault(offset, fill_in(info_msg::other_size, record.name, number(body_.size()),
+                                  current_->path.c_str(), number(expected.size()), part.c_str()));
+  } else {
+    faults_.fault(
+        offset, fill_in(info_msg::other_bytes, record.name, current_->path.c_str(), part.c_str()));
+  }
+}
+
+void against_check::record_ended(const record_info& record) {
+  if (current_ == nullptr) {
+    faults_.fault(record.offset, fill_in(info_msg::record_without_file, record.name));
+    return;
+  }
+  if (expected_body(record, expected_)) compare(record, expected_);
+  current_ = nullptr;
+}
+
+void against_check::finish(std::uint64_t records_end) {
+  for (const given& g : files_) {
+    if (!g.matched) {
+      faults_.fault(records_end, fill_in(info_msg::no_record_for_file, g.path.c_str()));
+    }
+  }
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,50 @@
+#pragma once
+// What the checks say: where the image lies, the lanes, the chips,
+// --against, each fault behind the image offset it concerns.
+// Addresses and offsets are lower-case hex, as brenlo -v prints its final
+// address; sizes, lengths and counts are decimal.
+
+namespace brenlo::info_msg {
+
+// Where the image lies, at the program's record.
+inline constexpr char text_base[] =
+    "converted program: text base %llx is not the record's address + %llu (%llx): the image was "
+    "made for start address %llx";
+inline constexpr char programs_disagree[] =
+    "converted program: text base %llx puts the start address at %llx, but %s put it at %llx";
+
+// Lanes against the image, at the first image offset concerned.
+inline constexpr char lanes_differ[] = "the lanes differ from the image";
+inline constexpr char lanes_short[] = "the lanes end before the image";
+inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
+inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";
+inline constexpr char chip_too_small[] = "the lanes take %llu bytes each; the chip holds %llu";
+inline constexpr char lane_longer_than_chip[] =
+    "%s holds %llu bytes; the chip holds %llu: the wrong part given, or read with the wrong size";
+
+// --against, at the record's offset, at the first differing byte, or at
+// the records' end for a file with no record.
+inline constexpr char no_record_for_file[] = "%s: no record of this name";
+inline constexpr char record_without_file[] = "record %s: none of the given files accounts for it";
+inline constexpr char other_bytes[] = "record %s: other bytes than %s, the first at %s";
+inline constexpr char other_size[] =
+    "record %s: %llu bytes where %s gives %llu, the first differing at %s";
+inline constexpr char cannot_convert[] = "record %s: brenlo refuses %s: %s";
+// Where a differing byte lies in the record's body.
+inline constexpr char part_body[] = "body +%llx";
+inline constexpr char part_program_header[] = "program header +%llx";
+inline constexpr char part_text[] = "text +%llx";
+inline constexpr char part_data[] = "data +%llx";
+// Why brenlo refuses a program file.
+inline constexpr char refused_name[] = "its name is too long for a record";
+inline constexpr char refused_header_cut[] = "it is shorter than a program header";
+inline constexpr char refused_too_large[] = "it is larger than a record can hold";
+inline constexpr char refused_lengths[] = "its text, data and symbols reach past its end";
+inline constexpr char refused_fixups[] = "a fix-up lies outside its text and data";
+inline constexpr char reason_unknown[] = "the system gave no reason";
+
+// Warnings.
+inline constexpr char past_address_space[] =
+    "record at %llx reaches past %llx, the end of the 68000's address space (%llu records do)";
+
+}  // namespace brenlo::info_msg

@@ -1,0 +1,53 @@
+#pragma once
+// The image's extent split into its even and odd bytes, for the diagnosis:
+// read again from its file, or kept as it went by the walk.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "walk/walk_listener.h"
+
+namespace brenlo::info {
+
+// A lane's bytes, made without zeroing them (the image's size, written
+// whole before it is read).
+class lane_bytes {
+ public:
+  void make(std::size_t size) {
+    bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+    size_ = size;
+  }
+  std::size_t size() const { return size_; }
+  unsigned char* data() { return bytes_.get(); }
+  const unsigned char* data() const { return bytes_.get(); }
+  unsigned char operator[](std::size_t at) const { return bytes_[at]; }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
+// The image's extent split into its even and odd bytes.
+struct image_lanes {
+  lane_bytes even, odd;
+};
+
+// Keeps the image's bytes as they go by the walk, split into its lanes:
+// for an image that cannot be read a second time (standard input).
+class image_keeper : public walk_listener {
+ public:
+  void image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;
+  // The lanes of the extent, the rest dropped.
+  image_lanes take(std::uint64_t extent);
+
+ private:
+  std::vector<unsigned char> even_, odd_;
+};
+
+// Reads the image's extent from its file again; false when it cannot.
+bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes& lanes);
+
+}  // namespace brenlo::info

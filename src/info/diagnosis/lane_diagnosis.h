@@ -1,0 +1,35 @@
+#pragma once
+// Why two chips read back do not verify. Given the image and both lanes,
+// every byte of each lane within the image's extent is compared with the
+// image's even (upper) or odd (lower) bytes:
+//
+//   image   b0 b1 b2 b3 ...      extent: the records, 2L bytes
+//   upper   b0    b2    ...      lane offset k holds image offset 2k
+//   lower      b1    b3 ...      lane offset k holds image offset 2k + 1
+//
+// and behind the extent every byte must be erased (FF). A cause is named
+// only where it explains every differing byte of the lane, tried in this
+// order: swapped chips, a blank chip, a stuck address line, a stuck data
+// line, only bits cleared, only bits set; otherwise it is unexplained and
+// the counts tell the rest.
+//
+// The diagnosis runs only when the lanes differ. It holds the image's two
+// lanes (the image's size) and reads each lane read back once, and again
+// for each address line that could explain it.
+
+#include <string>
+#include <vector>
+
+#include "diagnosis/image_lanes.h"
+#include "diagnosis/lane_report.h"
+#include "walk/record_info.h"
+
+namespace brenlo::info {
+
+// The diagnosis of both lanes. The lane file that could not be read again,
+// if any (then its report rests on nothing); else empty.
+std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
+                           const std::string& upper, const std::string& lower,
+                           lanes_report& report);
+
+}  // namespace brenlo::info

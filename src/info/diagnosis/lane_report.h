@@ -1,0 +1,63 @@
+#pragma once
+// What the diagnosis finds of each lane read back: the counts, the records
+// hit and the cause, image offsets throughout.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brenlo::info {
+
+enum class cause_kind {
+  swapped,
+  blank,
+  address_line,
+  data_line,
+  bits_cleared,
+  bits_set,
+  unexplained
+};
+
+struct lane_cause {
+  cause_kind kind = cause_kind::unexplained;
+  unsigned line = 0;   // address line A{n} or data line D{n}
+  unsigned stuck = 0;  // the value it is stuck at
+};
+
+struct record_hit {
+  std::string name;
+  std::uint64_t offset = 0;  // the record's image offset
+  std::uint64_t bytes = 0;   // its differing bytes in this lane
+};
+
+inline constexpr std::uint64_t no_offset = ~std::uint64_t{0};
+
+struct lane_report {
+  std::string file;
+  std::uint64_t differing_bytes = 0;  // within the extent, missing bytes included
+  std::uint64_t missing_bytes = 0;    // the file ends before the extent does
+  std::uint64_t first = no_offset;    // image offsets of the first and last difference
+  std::uint64_t last = no_offset;
+  std::uint64_t bits_cleared = 0;  // read 0 where the image has 1
+  std::uint64_t bits_set = 0;      // read 1 where the image has 0
+  std::vector<record_hit> records;
+  std::uint64_t not_erased_behind = 0;  // bytes behind the extent that are not FF
+  std::uint64_t first_behind = no_offset;
+  std::optional<lane_cause> cause;  // none where the lane agrees
+
+  bool differs() const { return differing_bytes > 0 || not_erased_behind > 0; }
+};
+
+struct lanes_report {
+  lane_report upper, lower;
+};
+
+// A lane that agrees: the counts all 0, no cause.
+inline lane_report sound_lane(const std::string& file) {
+  lane_report lane;
+  lane.file = file;
+  return lane;
+}
+
+}  // namespace brenlo::info

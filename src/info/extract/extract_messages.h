@@ -1,0 +1,13 @@
+#pragma once
+// What -x says of a record it does not write, behind the record's offset.
+
+namespace brenlo::info_msg {
+
+// --extract.
+inline constexpr char unsafe_name[] = "record %s: not extracted: the name %s";
+inline constexpr char exists[] = "record %s: not extracted: %s exists (--force replaces it)";
+inline constexpr char damaged[] = "record %s: not extracted: the record is damaged";
+inline constexpr char same_name[] =
+    "record %s: not extracted: the record %s at %llx has the same name";
+
+}  // namespace brenlo::info_msg

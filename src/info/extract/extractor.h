@@ -1,0 +1,66 @@
+#pragma once
+// -x DIR: each record's body written to DIR/NAME, with the record's time as
+// the file's modification time. DIR is made (with its parents) when it does
+// not exist. Only plain names are written (see extract_name.h), so nothing
+// lands outside DIR. A damaged record is not written, nor a second record
+// of a name this run already wrote (letters A-Z in either case, as the
+// device and Windows compare names). An entry that was there before is
+// replaced only with --force, and then removed first, so that a link there
+// is never followed. A file that could not be written whole is removed
+// again: what stays under DIR is whole.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "walk/fault_sink.h"
+#include "walk/record_info.h"
+#include "walk/walk_listener.h"
+
+namespace brenlo::info {
+
+class extractor : public walk_listener {
+ public:
+  extractor(std::filesystem::path folder, bool force, fault_sink& faults)
+      : folder_(std::move(folder)), force_(force), faults_(faults) {}
+  ~extractor() override;
+  extractor(const extractor&) = delete;
+  extractor& operator=(const extractor&) = delete;
+
+  // Makes the folder if need be; false when it cannot be made.
+  bool prepare();
+
+  void record_started(const record_info& record) override;
+  void record_body(const record_info& record, const unsigned char* bytes,
+                   std::size_t count) override;
+  void record_ended(const record_info& record) override;
+  // Removes a file whose record was cut short.
+  void finish();
+
+  // A path that could not be written or checked, if any (the run's status
+  // is 2 then).
+  const std::string& failed_path() const { return failed_; }
+
+ private:
+  struct written {
+    std::string name;
+    std::uint64_t offset;
+  };
+
+  void close_current(bool keep);
+  // Keeps the first path that could not be written.
+  void note_failure(const std::filesystem::path& path);
+
+  std::filesystem::path folder_;
+  bool force_;
+  fault_sink& faults_;
+  std::vector<written> written_;
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  bool write_failed_ = false;
+  std::string failed_;
+};
+
+}  // namespace brenlo::info

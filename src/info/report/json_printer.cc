@@ -1,0 +1,196 @@
+#include "report/json_printer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "report/report_messages.h"
+#include "walk/fill_in.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// Members in the order the manual page gives them.
+using json = nlohmann::ordered_json;
+
+json segment(std::uint32_t base, std::uint32_t length) {
+  return {{"base", base}, {"length", length}};
+}
+
+json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
+  json all = json::array();
+  for (const auto& [offset, what] : list)
+    all.push_back({{"offset", offset}, {"what", json_text(what)}});
+  return all;
+}
+
+json offset_or_null(std::uint64_t offset) {
+  return offset == no_offset ? json(nullptr) : json(offset);
+}
+
+json lane_json(const lane_report& lane) {
+  json records = json::array();
+  for (const record_hit& hit : lane.records) {
+    records.push_back(
+        {{"name", json_text(hit.name)}, {"offset", hit.offset}, {"bytes", hit.bytes}});
+  }
+  json cause = nullptr;
+  if (lane.cause) {
+    static constexpr const char* kinds[] = {"swapped",      "blank",    "address-line", "data-line",
+                                            "bits-cleared", "bits-set", "unexplained"};
+    cause = {{"kind", kinds[static_cast<int>(lane.cause->kind)]}};
+    if (lane.cause->kind == cause_kind::address_line || lane.cause->kind == cause_kind::data_line) {
+      cause["line"] = lane.cause->line;
+      cause["stuck"] = lane.cause->stuck;
+    }
+  }
+  return {{"file", json_text(lane.file)},
+          {"differing_bytes", lane.differing_bytes},
+          {"missing_bytes", lane.missing_bytes},
+          {"first", offset_or_null(lane.first)},
+          {"last", offset_or_null(lane.last)},
+          {"bits_cleared", lane.bits_cleared},
+          {"bits_set", lane.bits_set},
+          {"records", records},
+          {"not_erased_behind", lane.not_erased_behind},
+          {"first_behind", offset_or_null(lane.first_behind)},
+          {"cause", cause}};
+}
+
+json where_json(const where_answer& answer) {
+  static constexpr const char* parts[] = {"header", "program-header", "text", "data",
+                                          "bss",    "stored-data",    "body", "pad"};
+  static constexpr const char* sections[] = {"CONST", "BSS", "TEXT", "DATA", "?"};
+  json places = json::array();
+  for (const place& p : answer.places) {
+    json symbol = nullptr;
+    if (p.symbol) {
+      symbol = {{"name", json_text(p.symbol->name)},
+                {"section", sections[static_cast<int>(p.symbol->section)]},
+                {"value", p.symbol->value},
+                {"offset", p.symbol->offset}};
+    }
+    places.push_back({{"record", json_text(p.record)},
+                      {"part", parts[static_cast<int>(p.part)]},
+                      {"offset", p.offset},
+                      {"image_offset", p.image_offset ? json(*p.image_offset) : json(nullptr)},
+                      {"symbol", symbol}});
+    if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
+  }
+  json constants = json::array();
+  for (const constant_hit& c : answer.constants) {
+    constants.push_back({{"name", json_text(c.name)}, {"program", json_text(c.program)}});
+  }
+  return {{"address", answer.address},
+          {"places", places},
+          {"constants", constants},
+          {"low_24_bits", answer.low_24_bits}};
+}
+
+const char* start_source_name(start_source source) {
+  switch (source) {
+    case start_source::given:
+      return "given";
+    case start_source::program:
+      return "program";
+    case start_source::assumed:
+      break;
+  }
+  return "assumed";
+}
+
+}  // namespace
+
+std::string json_text(const std::string& bytes) {
+  std::string out;
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+void json_printer::begin(std::uint32_t start) {
+  std::fprintf(out_, info_msg::json_head, number(start));
+}
+
+void json_printer::record(const record_info& record, std::uint32_t address) {
+  json r = {{"offset", record.offset},
+            {"address", address},
+            {"name", json_text(record.name)},
+            {"time", record.time == time_unknown ? json(nullptr)
+                                                 : json(static_cast<std::int32_t>(record.time))},
+            {"size", record.size},
+            {"kind", record.is_program ? "program" : "file"}};
+  if (record.is_program) {
+    const program_info& p = record.program;
+    r["text"] = segment(p.text_base, p.text_length);
+    r["data"] = segment(p.data_base, p.data_length);
+    r["bss"] = segment(p.bss_base, p.bss_length);
+  }
+  std::fprintf(out_, info_msg::json_record, records_ == 0 ? "" : ", ", r.dump().c_str());
+  ++records_;
+}
+
+void json_printer::fault(std::uint64_t offset, const std::string& what) {
+  faults_.emplace_back(offset, what);
+}
+
+void json_printer::warning(std::uint64_t offset, const std::string& what) {
+  warnings_.emplace_back(offset, what);
+}
+
+void json_printer::finish(const summary& facts) {
+  json rest = {{"start_from", start_source_name(facts.start_from)},
+               {"start_program", facts.start_from == start_source::program
+                                     ? json(json_text(facts.start_program))
+                                     : json(nullptr)},
+               {"end", facts.end},
+               {"image_bytes", facts.image_bytes},
+               {"erased_tail", facts.erased_tail},
+               {"inputs", json::array()},
+               {"unreadable", json::array()},
+               {"faults", notes(faults_)},
+               {"warnings", notes(warnings_)}};
+  for (const input_summary& input : facts.inputs) {
+    rest["inputs"].push_back({{"file", json_text(input.path)},
+                              {"bytes", input.sums.bytes},
+                              {"sum16", input.sums.sum16},
+                              {"crc32", input.sums.crc32}});
+  }
+  for (const unreadable_file& file : facts.unreadable) {
+    rest["unreadable"].push_back(json_text(file.path));
+  }
+  if (facts.chip) {
+    const chip_fit& c = *facts.chip;
+    rest["chip"] = {{"size", c.size}, {"used", c.used}, {"free", c.free}, {"too_many", c.too_many}};
+  }
+  if (facts.lanes) {
+    rest["lanes"] = {{"upper", lane_json(facts.lanes->upper)},
+                     {"lower", lane_json(facts.lanes->lower)}};
+  }
+  if (!facts.where.empty()) {
+    rest["where"] = json::array();
+    for (const where_answer& answer : facts.where) rest["where"].push_back(where_json(answer));
+    rest["symbols_missing"] = json::array();
+    for (const std::string& name : facts.symbols_missing) {
+      rest["symbols_missing"].push_back(json_text(name));
+    }
+    rest["symbols_unfit"] = json::array();
+    for (const unfit_listing& unfit : facts.symbols_unfit) {
+      rest["symbols_unfit"].push_back(
+          {{"program", json_text(unfit.program)}, {"listing", json_text(unfit.listing)}});
+    }
+    rest["symbols_unused"] = json::array();
+    for (const std::string& path : facts.symbols_unused) {
+      rest["symbols_unused"].push_back(json_text(path));
+    }
+  }
+  std::fprintf(out_, info_msg::json_rest, rest.dump().substr(1).c_str());
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,94 @@
+#pragma once
+// What the printers print: the listing, the summary, why lanes differ,
+// --where's answers, the JSON document's frame.
+// Addresses and offsets are lower-case hex, as brenlo -v prints its final
+// address; sizes, lengths and counts are decimal.
+
+namespace brenlo::info_msg {
+
+// Why the lanes differ: per lane, after the summary.
+inline constexpr char lane_head[] =
+    "%s: %llu bytes differ from the image's %s bytes, at image offsets %llx to %llx; %llu bits "
+    "read 0 where the image has 1, %llu read 1 where it has 0\n";
+inline constexpr char lane_agrees[] = "%s: holds the image's %s bytes\n";
+inline constexpr char lane_missing[] =
+    "  %llu of them missing: the file ends at image offset %llx\n";
+inline constexpr char lane_records[] = "  in records: %s\n";
+inline constexpr char lane_record[] = "%s%s (%llu)";  // separator, name, differing bytes
+inline constexpr char lane_more_records[] = ", and %llu more";
+inline constexpr char lane_behind[] =
+    "  behind the image: %llu bytes are not FF, the first at image offset %llx\n";
+inline constexpr char lane_cause[] = "  cause: %s\n";
+inline constexpr char lane_even[] = "even";
+inline constexpr char lane_odd[] = "odd";
+inline constexpr char cause_swapped[] =
+    "the chips are swapped: %s holds the odd bytes, %s the even bytes";
+inline constexpr char cause_blank[] = "%s is blank: the chip was not programmed";
+inline constexpr char cause_address_line[] =
+    "address line A%u of the chip read as %s is stuck at %u";
+inline constexpr char cause_data_line[] = "data line D%u of the chip read as %s is stuck at %u";
+inline constexpr char cause_bits_cleared[] =
+    "only bits cleared: the chip was not erased before it was programmed, or was programmed over "
+    "other contents";
+inline constexpr char cause_bits_set[] =
+    "only bits set: cells that did not take (programming stopped early, too short a pulse, or a "
+    "worn chip)";
+inline constexpr char cause_unexplained[] =
+    "unexplained: %llu bytes differ, %llu bits read 0 where the image has 1, %llu read 1 where it "
+    "has 0";
+
+// --where: each place on a line of its own, the address first.
+inline constexpr char where_header[] = "%llx  in the header of %s, +%llx (image offset %llx)\n";
+inline constexpr char where_program_header[] =
+    "%llx  in the program header of %s, +%llx (image offset %llx)\n";
+inline constexpr char where_body[] = "%llx  %s +%llx (image offset %llx)\n";
+inline constexpr char where_pad[] = "%llx  the pad byte of %s (image offset %llx)\n";
+inline constexpr char where_text[] = "%llx  %s text +%llx%s (image offset %llx)\n";
+inline constexpr char where_stored_data[] =
+    "%llx  %s stored data +%llx, copied to %llx%s (image offset %llx)\n";
+inline constexpr char where_data[] = "%llx  %s data +%llx%s (initial value at image offset %llx)\n";
+inline constexpr char where_bss[] = "%llx  %s bss +%llx%s\n";
+inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";
+inline constexpr char where_nowhere[] = "%llx  not in the image, which lies at %llx up to %llx\n";
+inline constexpr char where_low_bits[] =
+    "%llx  falls nowhere; the 68000 drives 24 address lines, so it reaches %llx:\n";
+inline constexpr char where_symbol[] = "  %s";            // the symbol itself
+inline constexpr char where_symbol_plus[] = "  %s+%llx";  // below the address
+inline constexpr char where_no_symbol[] = "  (no symbol at or below it)";
+inline constexpr char where_symbols_missing[] = "  (its symbol listing was not found)";
+inline constexpr char where_symbols_unfit[] = "  (its symbol listing does not fit it)";
+inline constexpr char where_missing_listing[] = "symbols missing: no listing %s found for %s\n";
+inline constexpr char where_unfit_listing[] =
+    "the listing %s does not fit %s (written for another address or another build)\n";
+inline constexpr char where_unused_listing[] =
+    "symbols unused: %s is the listing of no program of the image\n";
+
+// The listing.
+inline constexpr char listing_title[] = "%12s  %13s  %-25s  %10s  %s\n";
+inline constexpr char listing_line[] = "%12llx  %13llx  %-25s  %10llu  %s";
+inline constexpr char listing_program[] =
+    "  text %llx, %llu bytes  data %llx, %llu bytes  bss %llx, %llu bytes";
+inline constexpr char local_time[] = "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld";  // ISO 8601
+inline constexpr char listing_no_time[] = "-";
+inline constexpr char fault_line[] = "%llx: %s\n";
+inline constexpr char warning_line[] = "%llx: warning: %s\n";
+inline constexpr char summary_records[] = "records        %llu\n";
+inline constexpr char summary_bytes[] = "image bytes    %llu\n";
+inline constexpr char summary_start_given[] = "start address  %llx (given)\n";
+inline constexpr char summary_start_program[] = "start address  %llx (from the text base of %s)\n";
+inline constexpr char summary_start_assumed[] =
+    "start address  %llx (assumed: no converted program, no -a)\n";
+inline constexpr char summary_end[] = "end address    %llx\n";
+inline constexpr char summary_tail[] = "erased tail    %llu bytes\n";
+inline constexpr char summary_chip[] = "chip           %llu bytes each: %llu used, %llu free\n";
+inline constexpr char summary_chip_over[] =
+    "chip           %llu bytes each: %llu used, %llu too many\n";
+inline constexpr char summary_input[] = "%s  %llu bytes  sum16 %04x  crc32 %08llx\n";
+
+// --json, written as the walk goes: the head, each record behind its
+// separator, and the rest of the document as one object's members.
+inline constexpr char json_head[] = "{\"start\": %llu, \"records\": [";
+inline constexpr char json_record[] = "%s%s";   // ", " but before the first; the record
+inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, without its "{"
+
+}  // namespace brenlo::info_msg

@@ -1,0 +1,53 @@
+#pragma once
+// The facts of a run's summary, gathered once at its end and printed by
+// whichever printer the run has (text or JSON).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checks/address_check.h"
+#include "checks/chip_size.h"
+#include "diagnosis/lane_report.h"
+#include "walk/input_file.h"
+#include "where/where_answer.h"
+
+namespace brenlo::info {
+
+struct input_summary {
+  std::string path;
+  input_sums sums;  // of what could be read
+};
+
+// A program whose listing was found but belongs to another program.
+struct unfit_listing {
+  std::string program, listing;
+};
+
+// A file that could not be read whole, and the system's reason.
+struct unreadable_file {
+  std::string path, reason;
+};
+
+struct summary {
+  std::uint64_t records = 0;
+  std::uint64_t image_bytes = 0;
+  std::uint64_t erased_tail = 0;
+  std::uint32_t start = 0;  // the first record's address
+  start_source start_from = start_source::assumed;
+  std::string start_program;  // the program that gave the start
+  std::uint32_t end = 0;      // the address behind the last record, as brenlo -v prints it
+  std::optional<chip_fit> chip;
+  std::optional<lanes_report> lanes;         // with an image and its lanes
+  std::vector<where_answer> where;           // --where, in the order given
+  std::vector<std::string> symbols_missing;  // programs whose listing was not found
+  std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program
+  std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing
+  std::vector<input_summary> inputs;         // the image, the upper lane, the lower lane
+  // Files that could not be read whole (inputs, --against files): the
+  // answer rests on fewer bytes than they hold.
+  std::vector<unreadable_file> unreadable;
+};
+
+}  // namespace brenlo::info

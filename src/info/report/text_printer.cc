@@ -1,0 +1,237 @@
+#include "report/text_printer.h"
+
+#include <ctime>
+
+#include "brenlo/bus.h"
+#include "brenlo/path_names.h"
+
+#include "report/report_messages.h"
+#include "walk/fill_in.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// The cause as the text says it.
+std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
+                       const lane_report& lane) {
+  switch (cause.kind) {
+    case cause_kind::swapped:
+      return fill_in(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
+    case cause_kind::blank:
+      return fill_in(info_msg::cause_blank, lane.file.c_str());
+    case cause_kind::address_line:
+      return fill_in(info_msg::cause_address_line, cause.line, lane.file.c_str(), cause.stuck);
+    case cause_kind::data_line:
+      return fill_in(info_msg::cause_data_line, cause.line, lane.file.c_str(), cause.stuck);
+    case cause_kind::bits_cleared:
+      return info_msg::cause_bits_cleared;
+    case cause_kind::bits_set:
+      return info_msg::cause_bits_set;
+    case cause_kind::unexplained:
+      break;
+  }
+  return fill_in(info_msg::cause_unexplained, number(lane.differing_bytes),
+                 number(lane.bits_cleared), number(lane.bits_set));
+}
+
+}  // namespace
+
+std::string local_time(std::uint32_t field) {
+  if (field == time_unknown) return info_msg::listing_no_time;
+  const std::time_t t = static_cast<std::int32_t>(field);
+  std::tm local{};
+  std::tm utc{};
+  if (const std::tm* l = std::localtime(&t)) local = *l;
+  if (const std::tm* u = std::gmtime(&t)) utc = *u;
+  // The zone's offset: the local calendar time read as if it were UTC.
+  long offset = (local.tm_hour - utc.tm_hour) * 3600L + (local.tm_min - utc.tm_min) * 60L;
+  const int day = (local.tm_year - utc.tm_year) * 1000 + (local.tm_yday - utc.tm_yday);
+  if (day > 0) offset += 86400;
+  if (day < 0) offset -= 86400;
+  const char sign = offset < 0 ? '-' : '+';
+  if (offset < 0) offset = -offset;
+  char text[80];
+  std::snprintf(text, sizeof text, info_msg::local_time, local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign, offset / 3600,
+                offset / 60 % 60);
+  return text;
+}
+
+void text_printer::begin(std::uint32_t) {
+  if (!quiet_) {
+    std::fprintf(out_, info_msg::listing_title, "offset (hex)", "address (hex)", "time",
+                 "size (dec)", "name");
+  }
+}
+
+void text_printer::record(const record_info& record, std::uint32_t address) {
+  if (quiet_) return;
+  std::fprintf(out_, info_msg::listing_line, number(record.offset), number(address),
+               local_time(record.time).c_str(), number(record.size), record.name);
+  if (record.is_program) {
+    const program_info& p = record.program;
+    std::fprintf(out_, info_msg::listing_program, number(p.text_base), number(p.text_length),
+                 number(p.data_base), number(p.data_length), number(p.bss_base),
+                 number(p.bss_length));
+  }
+  std::fputc('\n', out_);
+}
+
+void text_printer::fault(std::uint64_t offset, const std::string& what) {
+  std::fprintf(out_, info_msg::fault_line, number(offset), what.c_str());
+}
+
+void text_printer::warning(std::uint64_t offset, const std::string& what) {
+  if (!quiet_) std::fprintf(out_, info_msg::warning_line, number(offset), what.c_str());
+}
+
+void text_printer::finish(const summary& facts) {
+  if (!quiet_) print_summary(facts);
+  if (!facts.where.empty()) {
+    for (const std::string& program : facts.symbols_missing) {
+      std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
+                   program.c_str());
+    }
+    for (const unfit_listing& unfit : facts.symbols_unfit) {
+      std::fprintf(out_, info_msg::where_unfit_listing, unfit.listing.c_str(),
+                   unfit.program.c_str());
+    }
+    for (const std::string& path : facts.symbols_unused) {
+      std::fprintf(out_, info_msg::where_unused_listing, path.c_str());
+    }
+  }
+  for (const where_answer& answer : facts.where) print_where(answer, facts);
+}
+
+void text_printer::print_where(const where_answer& answer, const summary& facts) {
+  const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
+  if (answer.low_24_bits) {
+    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
+  }
+  const unsigned long long a = number(looked_up);
+  for (const place& p : answer.places) {
+    std::string symbol;
+    if (p.symbols_missing) {
+      symbol = info_msg::where_symbols_missing;
+    } else if (p.listing_unfit) {
+      symbol = info_msg::where_symbols_unfit;
+    } else if (p.symbol) {
+      symbol = p.symbol->offset == 0 ? fill_in(info_msg::where_symbol, p.symbol->name.c_str())
+                                     : fill_in(info_msg::where_symbol_plus, p.symbol->name.c_str(),
+                                               number(p.symbol->offset));
+    } else if (p.part == place_part::text || p.part == place_part::data ||
+               p.part == place_part::bss || p.part == place_part::stored_data) {
+      symbol = info_msg::where_no_symbol;
+    }
+    const char* name = p.record.c_str();
+    const unsigned long long stored = number(p.image_offset.value_or(0));
+    switch (p.part) {
+      case place_part::header:
+        std::fprintf(out_, info_msg::where_header, a, name, number(p.offset), stored);
+        break;
+      case place_part::program_header:
+        std::fprintf(out_, info_msg::where_program_header, a, name, number(p.offset), stored);
+        break;
+      case place_part::body:
+        std::fprintf(out_, info_msg::where_body, a, name, number(p.offset), stored);
+        break;
+      case place_part::pad:
+        std::fprintf(out_, info_msg::where_pad, a, name, stored);
+        break;
+      case place_part::text:
+        std::fprintf(out_, info_msg::where_text, a, name, number(p.offset), symbol.c_str(), stored);
+        break;
+      case place_part::stored_data:
+        std::fprintf(out_, info_msg::where_stored_data, a, name, number(p.offset),
+                     number(p.copied_to), symbol.c_str(), stored);
+        break;
+      case place_part::data:
+        std::fprintf(out_, info_msg::where_data, a, name, number(p.offset), symbol.c_str(), stored);
+        break;
+      case place_part::bss:
+        std::fprintf(out_, info_msg::where_bss, a, name, number(p.offset), symbol.c_str());
+        break;
+    }
+  }
+  for (const constant_hit& c : answer.constants) {
+    std::fprintf(out_, info_msg::where_constant, a, c.name.c_str(), c.program.c_str());
+  }
+  if (answer.places.empty() && answer.constants.empty()) {
+    std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
+  }
+}
+
+void text_printer::print_summary(const summary& facts) {
+  std::fprintf(out_, info_msg::summary_records, number(facts.records));
+  std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
+  switch (facts.start_from) {
+    case start_source::given:
+      std::fprintf(out_, info_msg::summary_start_given, number(facts.start));
+      break;
+    case start_source::program:
+      std::fprintf(out_, info_msg::summary_start_program, number(facts.start),
+                   facts.start_program.c_str());
+      break;
+    case start_source::assumed:
+      std::fprintf(out_, info_msg::summary_start_assumed, number(facts.start));
+      break;
+  }
+  std::fprintf(out_, info_msg::summary_end, number(facts.end));
+  std::fprintf(out_, info_msg::summary_tail, number(facts.erased_tail));
+  if (facts.chip) {
+    const chip_fit& c = *facts.chip;
+    if (c.too_many > 0) {
+      std::fprintf(out_, info_msg::summary_chip_over, number(c.size), number(c.used),
+                   number(c.too_many));
+    } else {
+      std::fprintf(out_, info_msg::summary_chip, number(c.size), number(c.used), number(c.free));
+    }
+  }
+  for (const input_summary& input : facts.inputs) {
+    std::fprintf(out_, info_msg::summary_input, input.path.c_str(), number(input.sums.bytes),
+                 input.sums.sum16, number(input.sums.crc32));
+  }
+  if (facts.lanes) {
+    print_lane(*facts.lanes, facts.lanes->upper, info_msg::lane_even);
+    print_lane(*facts.lanes, facts.lanes->lower, info_msg::lane_odd);
+  }
+}
+
+void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane,
+                              const char* which) {
+  if (!lane.differs()) return;
+  if (lane.differing_bytes > 0) {
+    std::fprintf(out_, info_msg::lane_head, lane.file.c_str(), number(lane.differing_bytes), which,
+                 number(lane.first), number(lane.last), number(lane.bits_cleared),
+                 number(lane.bits_set));
+  } else {
+    std::fprintf(out_, info_msg::lane_agrees, lane.file.c_str(), which);
+  }
+  if (lane.missing_bytes > 0) {
+    std::fprintf(out_, info_msg::lane_missing, number(lane.missing_bytes),
+                 number(lane.last + 2 - 2 * lane.missing_bytes));
+  }
+  if (!lane.records.empty()) {
+    // The first few by name, then how many more.
+    constexpr std::size_t named = 5;
+    std::string list;
+    for (std::size_t i = 0; i < lane.records.size() && i < named; ++i) {
+      list += fill_in(info_msg::lane_record, i == 0 ? "" : ", ", lane.records[i].name.c_str(),
+                      number(lane.records[i].bytes));
+    }
+    if (lane.records.size() > named) {
+      list += fill_in(info_msg::lane_more_records, number(lane.records.size() - named));
+    }
+    std::fprintf(out_, info_msg::lane_records, list.c_str());
+  }
+  if (lane.not_erased_behind > 0) {
+    std::fprintf(out_, info_msg::lane_behind, number(lane.not_erased_behind),
+                 number(lane.first_behind));
+  }
+  if (lane.cause) {
+    std::fprintf(out_, info_msg::lane_cause, cause_text(*lane.cause, lanes, lane).c_str());
+  }
+}
+
+}  // namespace brenlo::info

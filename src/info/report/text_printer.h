@@ -1,0 +1,36 @@
+#pragma once
+// The listing as text: a line per record, the fault and warning lines as
+// they come, the summary. With quiet, only the fault lines.
+
+#include <cstdio>
+
+#include "report/event_feed.h"
+
+namespace brenlo::info {
+
+class text_printer : public printer {
+ public:
+  text_printer(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+
+  void begin(std::uint32_t start) override;
+  void record(const record_info& record, std::uint32_t address) override;
+  void fault(std::uint64_t offset, const std::string& what) override;
+  void warning(std::uint64_t offset, const std::string& what) override;
+  void finish(const summary& facts) override;
+
+ private:
+  void print_summary(const summary& facts);
+  // Each place the address falls in, on a line of its own.
+  void print_where(const where_answer& answer, const summary& facts);
+  // Why a lane differs, when it does: the counts, the records hit, the
+  // cause on a line of its own.
+  void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);
+
+  std::FILE* out_;
+  bool quiet_;
+};
+
+// The record's time as local time in ISO 8601, "-" for none.
+std::string local_time(std::uint32_t field);
+
+}  // namespace brenlo::info

@@ -1,0 +1,68 @@
+#pragma once
+// An input of brenlo-info read front to back in blocks, with what an EPROM
+// programmer shows of it: its size, the 16-bit sum of its bytes and its
+// CRC-32. "-" is standard input, read as bytes.
+//
+// Opening reads the first block already, so that an input that cannot be
+// read (missing, no access, a folder) is known before anything is printed.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace brenlo::info {
+
+struct input_sums {
+  std::uint64_t bytes = 0;
+  std::uint16_t sum16 = 0;
+  std::uint32_t crc32 = 0;
+};
+
+inline constexpr char standard_input_path[] = "-";
+
+// The block every input is read in: big enough for few system calls, small
+// enough for the memory bound. Even, so that lanes come in pairs.
+inline constexpr std::size_t read_block_size = 65536;
+
+class input_file {
+ public:
+  // With summed false, the bytes read are not summed: for a file read a
+  // second time, whose sums are known.
+  explicit input_file(std::string path, bool summed = true);
+  ~input_file();
+  input_file(const input_file&) = delete;
+  input_file& operator=(const input_file&) = delete;
+
+  // Opens the file and reads its first block; false when either fails.
+  bool open();
+  // Up to count bytes; fewer only at the end or after a read error.
+  std::size_t read(unsigned char* into, std::size_t count);
+  // Reads what is left, for the sums.
+  void read_to_end();
+  // A read failed (or the file could not be opened): the bytes summed are
+  // not all the file holds.
+  bool failed() const { return failed_; }
+  // Why, in the system's words.
+  std::string reason() const;
+  const std::string& path() const { return path_; }
+  const input_sums& sums() const { return sums_; }
+
+ private:
+  std::size_t read_file(unsigned char* into, std::size_t count);
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+  int error_ = 0;  // errno of the failure
+  bool summed_;
+  input_sums sums_;
+  std::vector<unsigned char> first_;  // the first block, not yet handed out
+  std::size_t first_at_ = 0;
+};
+
+// The sums of bytes following those already summed.
+void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count);
+
+}  // namespace brenlo::info

@@ -1,0 +1,75 @@
+#pragma once
+// The records of an image walked as its bytes arrive, in blocks of any size.
+// The layouts are brenlo's own (brenlo/record_header.h for the record,
+// brenlo/program_format.h for the 0x601B header of a converted program):
+//
+//   offset 0    record  32-byte header, body, pad byte to an even length
+//          ...  record  ...
+//          end  tail    nothing, or only FF bytes (an erased chip)
+//
+// A position holds a record when its 32 bytes carry the tag at offset 28,
+// whatever its name's first byte (brenlo packs a name that begins with FF).
+// Only a position that holds no record and begins with FF begins the tail.
+// A record is a converted program when its name is a program file's (the
+// writer's own rule, brenlo/path_names.h) and its body begins 60 1B; any
+// other record is a file, whatever its bytes.
+//
+// The walk checks every record (tag, name, size, a converted program's
+// header and bases) and the tail, tells a walk_listener what it found and a
+// fault_sink what is wrong.
+// Where the image lies on the device is not its business (address_check.h).
+// It keeps no process-wide state and reads no byte twice: bytes in, events
+// out.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "brenlo/program_format.h"
+#include "brenlo/record_header.h"
+#include "walk/fault_sink.h"
+#include "walk/record_info.h"
+#include "walk/walk_listener.h"
+
+namespace brenlo::info {
+
+struct walk_totals {
+  std::uint64_t records = 0;      // whole records
+  std::uint64_t image_bytes = 0;  // the bytes of those records
+  std::uint64_t erased_tail = 0;  // FF bytes behind them
+  std::uint64_t bytes = 0;        // every byte fed
+};
+
+class record_walk {
+ public:
+  record_walk(walk_listener& listener, fault_sink& faults) : listener_(listener), faults_(faults) {}
+
+  void feed(const unsigned char* bytes, std::size_t count);
+  // The input has ended: a record cut short is a fault.
+  void finish();
+
+  const walk_totals& totals() const { return totals_; }
+
+ private:
+  enum class state { header, body, tail, stopped };
+
+  void begin_record();
+  void begin_tail();
+  void end_record();
+  void check_program();
+  void record_fault(const std::string& what);
+  void fault(std::uint64_t offset, const std::string& what) { faults_.fault(offset, what); }
+
+  walk_listener& listener_;
+  fault_sink& faults_;
+  state state_ = state::header;
+  walk_totals totals_;
+  unsigned char header_[record_header_size] = {};
+  std::size_t header_got_ = 0;
+  record_info record_;
+  unsigned char program_header_[converted_header_size] = {};
+  std::uint64_t body_got_ = 0;   // body bytes seen, pad byte included
+  std::uint64_t body_left_ = 0;  // body bytes still to come, pad byte included
+};
+
+}  // namespace brenlo::info

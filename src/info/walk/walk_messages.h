@@ -1,0 +1,34 @@
+#pragma once
+// What the record walk says of an image: its faults and warnings, each
+// behind the image offset it concerns on standard output.
+// Addresses and offsets are lower-case hex, as brenlo -v prints its final
+// address; sizes, lengths and counts are decimal.
+
+namespace brenlo::info_msg {
+
+// Faults of the record walk, at the record's own offset. The layout's
+// numbers (32, 20, 262144, 36, 800, 68, ffffff) come from the constants
+// that define them.
+inline constexpr char no_tag[] = "no record here: the tag is not \"Vaxo\"";
+inline constexpr char header_cut[] = "record header cut: %llu of %llu bytes";
+inline constexpr char name_without_nul[] = "name field without a NUL in its %llu bytes";
+inline constexpr char empty_name[] = "empty name";
+inline constexpr char size_too_large[] = "body size %llu is larger than %llu";
+inline constexpr char body_cut[] = "record cut: its body holds %llu of %llu bytes";
+inline constexpr char program_cut[] = "converted program shorter than its %llu-byte header";
+inline constexpr char program_size[] =
+    "converted program: %llu + text %llu + data %llu bytes is not its size %llu";
+inline constexpr char data_base[] = "converted program: data base %llx is not %llx";
+inline constexpr char bss_base[] =
+    "converted program: bss base %llx is not %llx + the data's %llu bytes";
+// At the first byte that is not FF behind the last record.
+inline constexpr char tail_not_erased[] =
+    "not erased: bytes behind the last record that are not FF";
+// At offset 0: nothing but FF bytes, or nothing at all.
+inline constexpr char no_records[] = "no records: the image is empty, or the chips are blank";
+
+// Warnings.
+inline constexpr char odd_text_base[] =
+    "converted program: text base %llx is odd: a 68000 cannot run it";
+
+}  // namespace brenlo::info_msg

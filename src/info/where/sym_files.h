@@ -1,0 +1,65 @@
+#pragma once
+// Which .SYM file holds each converted program's symbols: one of the files
+// given (--symbols), or the listing in one of the folders given or beside
+// the image, found in any case, as brenlo names it (brenlo/path_names.h).
+// A listing is used only where it fits its program: text symbols within
+// its text, data and bss symbols within its data and bss (each range with
+// its end, where end-of-segment symbols sit).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "walk/record_info.h"
+#include "walk/walk_listener.h"
+#include "where/sym_table.h"
+
+namespace brenlo::info {
+
+// A listing file named on the command line, read before the image.
+struct given_sym_file {
+  std::string path;
+  symbol_table table;
+  bool used = false;  // a program's listing
+};
+
+// A converted program of the image with its symbols, where they were found.
+struct program_symbols {
+  std::size_t record = 0;  // its index among the records
+  std::optional<symbol_table> table;
+  std::string path;    // the listing found, if any
+  bool unfit = false;  // found, but written for another program: not used
+};
+
+struct sym_file_fault {
+  std::string path;
+  sym_file_trouble trouble;
+};
+
+// Whether the table's text, data and bss symbols lie in the program's.
+bool symbols_fit(const symbol_table& table, const program_info& program);
+
+// Reads each converted program's listing as its record ends; nothing is
+// read after a file that is not brenlo's.
+class sym_finder : public walk_listener {
+ public:
+  sym_finder(std::vector<given_sym_file>& given, const std::vector<std::string>& folders)
+      : given_(given), folders_(folders) {}
+
+  void record_ended(const record_info& record) override;
+
+  // The programs in record order, each with its symbols where they were
+  // found and fit, up to the first file that is not brenlo's: that one's
+  // path and why.
+  std::optional<sym_file_fault> finish(std::vector<program_symbols>& programs);
+
+ private:
+  std::vector<given_sym_file>& given_;
+  const std::vector<std::string>& folders_;
+  std::vector<program_symbols> programs_;
+  std::optional<sym_file_fault> fault_;
+  std::string buffer_;
+};
+
+}  // namespace brenlo::info

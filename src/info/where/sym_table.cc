@@ -1,0 +1,130 @@
+#include "where/sym_table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "brenlo/sym_format.h"
+#include "walk/input_file.h"
+#include "where/where_messages.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// Reads more of the file into bytes, at most up to limit bytes in all; the
+// count read, 0 at the end. false in failed after a read error.
+std::size_t read_more(std::FILE* file, std::string& bytes, std::size_t limit, bool& failed) {
+  constexpr std::size_t chunk = read_block_size;
+  const std::size_t used = bytes.size();
+  const std::size_t want = std::min(chunk, limit - used);
+  if (want == 0) return 0;
+  bytes.resize(used + want);
+  const std::size_t n = std::fread(bytes.data() + used, 1, want, file);
+  bytes.resize(used + n);
+  if (n < want && std::ferror(file) != 0) failed = true;
+  return n;
+}
+
+const char* sym_trouble_text(sym_trouble trouble) {
+  switch (trouble) {
+    case sym_trouble::line_end:
+      return info_msg::listing_line_end;
+    case sym_trouble::section:
+      return info_msg::listing_section;
+    default:
+      return info_msg::listing_not_a_line;
+  }
+}
+
+// The symbols of a listing's bytes, whose title has been checked.
+std::optional<sym_file_trouble> read_entries(const std::string& bytes, symbol_table& table) {
+  // An entry line takes at least 38 bytes.
+  table.all.reserve(bytes.size() / (sym_line_length + 2));
+  const char* at = bytes.data() + sym_title_size;
+  const char* const end = bytes.data() + bytes.size();
+  unsigned long line_number = sym_title_lines + 1;
+  while (at < end) {
+    sym_line line;
+    std::size_t length = 0;
+    unsigned lines = 0;
+    const sym_trouble trouble =
+        parse_sym_entry(at, static_cast<std::size_t>(end - at), line, length, lines);
+    if (trouble != sym_trouble::none)
+      return sym_file_trouble{line_number, sym_trouble_text(trouble)};
+    symbol s;
+    s.value = line.value;
+    s.section_bits = static_cast<std::uint16_t>(line.type & section_mask);
+    std::memcpy(s.name, line.name, sizeof s.name);
+    table.all.push_back(s);
+    at += length;
+    line_number += lines;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::uint32_t value) {
+  auto it = std::upper_bound(section.begin(), section.end(), value,
+                             [](std::uint32_t v, const symbol& s) { return v < s.value; });
+  if (it == section.begin()) return nullptr;
+  return &*(it - 1);
+}
+
+std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
+                                              std::string& buffer) {
+  buffer.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return sym_file_trouble{0, std::strerror(errno)};
+  // The title first: a file that is not a listing is refused there, not
+  // after reading all of it. No listing is longer than sym_file_max.
+  bool failed = false;
+  constexpr auto limit = static_cast<std::size_t>(sym_file_max);
+  while (buffer.size() < sym_title_size && read_more(file, buffer, limit, failed) > 0) {
+  }
+  std::optional<sym_file_trouble> trouble;
+  const std::size_t title_line = std::string_view(sym_title).find('\n') + 1;
+  const auto title_differs = [&](std::size_t from, std::size_t to) {
+    const std::size_t have = std::min(buffer.size(), to) - std::min(buffer.size(), from);
+    return have < to - from || std::memcmp(buffer.data() + from, sym_title + from, to - from) != 0;
+  };
+  if (!failed && title_differs(0, title_line)) {
+    trouble = sym_file_trouble{1, info_msg::listing_no_title};
+  } else if (!failed && title_differs(title_line, sym_title_size)) {
+    trouble = sym_file_trouble{2, info_msg::listing_not_a_line};
+  }
+  while (!failed && !trouble && read_more(file, buffer, limit, failed) > 0) {
+  }
+  if (!failed && !trouble && buffer.size() == limit) {
+    unsigned char more = 0;
+    if (std::fread(&more, 1, 1, file) == 1)
+      trouble = sym_file_trouble{1, info_msg::listing_too_long};
+  }
+  const int error = errno;
+  failed = failed || std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return sym_file_trouble{0, std::strerror(error)};
+  if (trouble) return trouble;
+  if (const auto bad = read_entries(buffer, table)) return bad;
+  // By section, then value, as brenlo sorts them; symbols of equal value
+  // keep the listing's order.
+  const auto order = [](const symbol& a, const symbol& b) {
+    return sym_order(a.section_bits, a.value) < sym_order(b.section_bits, b.value);
+  };
+  if (!std::is_sorted(table.all.begin(), table.all.end(), order)) {
+    std::stable_sort(table.all.begin(), table.all.end(), order);
+  }
+  std::size_t at_symbol = 0;
+  for (unsigned i = 0; i < 9; ++i) {
+    while (at_symbol < table.all.size() && (table.all[at_symbol].section_bits >> 8) < i)
+      ++at_symbol;
+    table.starts[i] = at_symbol;
+  }
+  table.starts[8] = table.all.size();
+  return std::nullopt;
+}
+
+}  // namespace brenlo::info

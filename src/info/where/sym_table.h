@@ -1,0 +1,57 @@
+#pragma once
+// The symbols of a converted program, read from the listing brenlo wrote
+// beside the image (its layout: brenlo/sym_format.h), for the
+// address lookup.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "brenlo/program_format.h"
+
+namespace brenlo::info {
+
+enum class symbol_section { constant, bss, text, data, mixed };
+
+struct symbol {
+  std::uint32_t value = 0;
+  std::uint16_t section_bits = 0;  // the type word's section bits: 0 for CONST
+  char name[9] = {};
+};
+
+// A program's symbols in the listing's order: by section, then by value.
+struct symbol_table {
+  std::vector<symbol> all;
+  // Where each section's symbols begin in all, by the section bits >> 8;
+  // the last entry is the end.
+  std::size_t starts[9] = {};
+
+  // The symbols of one section (its bits, as brenlo/program_format.h names
+  // them; 0 for the constants), by value.
+  std::span<const symbol> section(unsigned bits) const {
+    const unsigned i = (bits & section_mask) >> 8;
+    return {all.data() + starts[i], all.data() + starts[i + 1]};
+  }
+
+  // The symbol at or below value, nearest to it; none when there is none
+  // below.
+  static const symbol* at_or_below(std::span<const symbol> section, std::uint32_t value);
+};
+
+// Why a file is not a listing of brenlo's: the line of the file and what is
+// wrong; line 0 when it could not be read, with the system's reason.
+struct sym_file_trouble {
+  unsigned long line = 0;
+  std::string what;
+};
+
+// Reads a .SYM file, its bytes through buffer (kept from file to file, so
+// that its room is made once); the trouble when the file cannot be read or
+// is not brenlo's. A file that is not a listing is refused at its title,
+// and none is read further than the longest listing a program can have.
+std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
+                                              std::string& buffer);
+
+}  // namespace brenlo::info
