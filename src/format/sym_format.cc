@@ -23,11 +23,12 @@ struct section_words {
 };
 const section_words padded_words;
 
-// The hex digits of a right-aligned field of 4 or 8 bytes after its
-// leading blanks, lower case; false for anything else. Every byte of the
-// field is looked at at once, as a lane of one 64-bit word: a listing has
-// a few hundred thousand of these fields.
-template <std::size_t width>
+// The hex digits of a field of 4 or 8 bytes, lower case, exactly as the
+// writer prints them: the value right-aligned behind blanks with no
+// leading zero (%8lx), the type with all its digits (%04x); false for
+// anything else. Every byte of the field is looked at at once, as a lane of
+// one 64-bit word: a listing has a few hundred thousand of these fields.
+template <std::size_t width, bool zero_padded>
 bool read_hex_field(const char* field, std::uint32_t& value) {
   static_assert(width == 4 || width == 8);
   constexpr std::uint64_t ones = width == 8 ? 0x0101010101010101u : 0x01010101u;
@@ -50,6 +51,12 @@ bool read_hex_field(const char* field, std::uint32_t& value) {
   // The blanks lead: the digits fill every lane from the first digit on.
   const std::uint64_t first_digit = digit & (~digit + 1);
   if (digit != (highs & ~(first_digit - 1))) return false;
+  if (zero_padded && digit != highs) return false;
+  // No leading zero but for the value 0 itself, in the last lane.
+  const unsigned first_lane = static_cast<unsigned>(std::countr_zero(first_digit)) / 8;
+  if (!zero_padded && first_lane + 1 < width && ((x >> (8 * first_lane)) & 0xFF) == '0') {
+    return false;
+  }
   // Each lane's value: '0'-'9' and 'a'-'f' by their low four bits (and 9
   // for a letter), a blank 0. Lane 0 is the field's first digit.
   const std::uint64_t n = (x & (ones * 0x0F)) + ((x >> 6) & ones) * 9;
@@ -145,8 +152,8 @@ sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, st
     return sym_trouble::not_a_line;
   }
   std::uint32_t type = 0;
-  if (!read_hex_field<sym_value_width>(rest + sym_value_column, line.value) ||
-      !read_hex_field<sym_type_width>(rest + sym_type_column, type)) {
+  if (!read_hex_field<sym_value_width, false>(rest + sym_value_column, line.value) ||
+      !read_hex_field<sym_type_width, true>(rest + sym_type_column, type)) {
     return sym_trouble::not_a_line;
   }
   if (std::memcmp(padded_words.word[(type & section_mask) >> 8], rest + sym_section_column,

@@ -466,6 +466,44 @@ TEST_F(Info, WhereFindsEveryProgramAndSaysWhatItLacks) {
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "zz"}).status, 2);
 }
 
+// A listing is used only for the program it was written for, a listing
+// given that no program has is said, and every listing brenlo writes reads
+// back, whatever the names hold.
+TEST_F(Info, WhereUsesOnlyListingsThatFitTheirProgram) {
+  program_file one;
+  one.text = bytes(8, 0x4E);
+  one.data = bytes(8, 1);
+  one.bss = 4;
+  one.symbols = {{"go\n1", 0xA200, 2}, {"d\r1", 0x8400, 8}, {"end", 0x8100, 20}};
+  file("ONE.APL", one.build());
+  pack({"ONE.APL"});
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "206046"}).out,
+            console("206046  ONE.APL text +2  go\n1 (image offset 46)\n"));
+  // The same program packed for the flash: its listing names other places.
+  dir.make_folder("flash");
+  fs::copy_file(dir / "ONE.APL", dir / "flash" / "ONE.APL");
+  run_tool(dir / "flash", {"-f", "400000", "ONE.APL"});
+  fs::copy_file(dir / "flash" / "ONE.SYM", dir / "ONE.SYM", fs::copy_options::overwrite_existing);
+  const tool_result stale = info({"-q", "ZKFILE.ABS", "-w", "206046"});
+  EXPECT_EQ(stale.status, 0);
+  EXPECT_EQ(stale.out,
+            console("the listing ONE.SYM does not fit ONE.APL (written for another address or "
+                    "another build)\n"
+                    "206046  ONE.APL text +2  (its symbol listing does not fit it) (image offset "
+                    "46)\n"));
+  const json unfit = info_json({"ZKFILE.ABS", "-w", "206046"});
+  EXPECT_EQ(unfit["symbols_unfit"], (json{{{"program", "ONE.APL"}, {"listing", "ONE.SYM"}}}));
+  EXPECT_EQ(unfit["where"][0]["places"][0]["symbol"], nullptr);
+  // A listing given that belongs to no program.
+  file("OTHER.SYM", "\tSymbol       Typ      Wert    \r\n\r\n");
+  const json unused = info_json({"ZKFILE.ABS", "-w", "206046", "--symbols", "OTHER.SYM"});
+  EXPECT_EQ(unused["symbols_unused"], json{"OTHER.SYM"});
+  EXPECT_NE(info({"-q", "ZKFILE.ABS", "-w", "206046", "--symbols", "OTHER.SYM"})
+                .out.find(console("symbols unused: OTHER.SYM is the listing of no program of the "
+                                  "image\n")),
+            std::string::npos);
+}
+
 TEST_F(Info, DamageGivesItsFaultLineAndStatusOne) {
   file("a.bin", "abcd");
   file("b.bin", "xyz");

@@ -60,6 +60,36 @@ TEST_F(Program, WorkedExampleIsConvertedAndListed) {
   EXPECT_EQ(text_of(dir.read("PROG.SYM")), worked_listing);
 }
 
+// A longword holding T + D + B, the end of the bss (a stack top, a loop's
+// end pointer), points one past the bss on the device; one beyond it names
+// no place, stays as it is, and is said once for the program.
+TEST_F(Program, EndOfTheBssIsRelocatedAndWhatLiesBeyondIsSaid) {
+  program_file p;
+  p.text = bytes(8, 0);
+  p.data = bytes(8, 0);
+  p.bss = 4;
+  put_be32(p.text, 0, 20);  // T + D + B
+  put_be32(p.text, 4, 21);  // beyond
+  put_be32(p.data, 0, 22);  // beyond
+  p.first_fixup = 0;
+  p.stream = {4, 4, 0};
+  file("P.APL", p.build());
+  const std::string warning =
+      "Warnung: P.APL: 2 Verweise hinter dem Ende des BSS nicht verschoben\n";
+  const tool_result verbose = brenlo({"-v", "P.APL"});
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_EQ(verbose.out,
+            console("BRENLO2\n\n" + size_line("P.APL", 52) + warning + "\n206054 OK\n"));
+  const tool_result quiet = brenlo({"P.APL"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, console(warning));
+  const bytes image = dir.read("ZKFILE.ABS");
+  const std::size_t text = 32 + 36;
+  EXPECT_EQ(get_be32(image, text), 0x80Cu);  // the bss base 0x808 + 4
+  EXPECT_EQ(get_be32(image, text + 4), 21u);
+  EXPECT_EQ(get_be32(image, text + 8), 22u);
+}
+
 TEST_F(Program, ExtensionDecidesAndRelocationCanBeTurnedOff) {
   const bytes program = worked_example().build();
   struct spelling {

@@ -115,6 +115,32 @@ TEST_F(InfoRun, InputsThatCannotBeReadGetNoListing) {
   }
 }
 
+// A listing that is not brenlo's is named with the line of the file where
+// it stops being one (a name's line feed begins a line of the file).
+TEST_F(InfoRun, ListingErrorsNameTheLineOfTheFile) {
+  const std::string image = write("P.ABS", record("P.APL", 1, test::converted_program(0x206044)));
+  const std::string title = "\tSymbol       Typ      Wert    \r\n\r\n";
+  const struct {
+    std::string listing;
+    std::string error;
+  } cases[] = {
+      {"d1 = 808\n" + std::string(100000, 'x'), "line 1: not the title line of a symbol listing"},
+      {"\tSymbol       Typ      Wert    \r\nx\r\n", "line 2: not a line of a symbol listing"},
+      {title + "\tgo           TEXT       206044 a200\r\n\tgo  x",
+       "line 4: a line that does not end in CR LF"},
+      {title +
+           "\tg\r\no          TEXT       206044 a200\r\n\tgo           DATA       206044 a200\r\n",
+       "line 5: the section word does not fit the type"},
+  };
+  for (const auto& c : cases) {
+    write("P.SYM", to_bytes(c.listing));
+    const answer a = run({"-q", image, "-w", "206044"});
+    EXPECT_EQ(a.status, 2);
+    EXPECT_EQ(a.err, "brenlo-info: " + path("P.SYM") +
+                         ": not a symbol listing of brenlo's: " + c.error + "\n");
+  }
+}
+
 TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
   const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
   const struct {

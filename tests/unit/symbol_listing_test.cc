@@ -9,6 +9,7 @@
 #include "brenlo/sym_format.h"
 #include "program/converter.h"
 #include "support/program_file.h"
+#include "where/sym_table.h"
 
 namespace brenlo {
 namespace {
@@ -181,6 +182,52 @@ TEST_F(Listing, LinesAreThoseOfTheEntryPattern) {
       expected += line[k] == '\n' ? std::string("\r\n") : std::string(1, line[k]);
   }
   EXPECT_EQ(listing(), expected);
+}
+
+// Every listing the writer writes, the reader reads: each symbol comes
+// back with its name bytes (but for trailing blanks, which the listing
+// pads with), its section and its value, in the listing's order.
+TEST_F(Listing, EveryListingWrittenReadsBackSymbolBySymbol) {
+  std::uint32_t seed = 777;
+  const auto next = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+  };
+  const std::string special[] = {
+      "\n",       "\r",       "\r\n",  "\n\r",    "EIGHTCHR", "\n\n\n\n\n\n\n\n",
+      "\x01\x1b", "\xe4\xff", " lead", "trail  ", "\t"};
+  for (int round = 0; round < 20; ++round) {
+    test::program_file file;
+    file.text = bytes(0x100, 0);
+    file.data = bytes(0x40, 0);
+    file.bss = 0x20;
+    for (int i = 0; i < 300; ++i) {
+      std::string name;
+      if (i < 11) {
+        name = special[i];
+      } else {
+        for (std::uint32_t n = next() % 9; n > 0; --n) {
+          name += static_cast<char>(next() % 255 + 1);  // any byte but NUL
+        }
+      }
+      const std::uint16_t sections[] = {0x0000, 0x0100, 0x0200, 0x0400, 0x0300, 0x8200};
+      file.symbols.push_back({name, sections[next() % 6], next() % 0x1C0});
+    }
+    list(file);
+    info::symbol_table table;
+    std::string buffer;
+    const auto trouble = info::read_sym_file(name(), table, buffer);
+    ASSERT_FALSE(trouble.has_value()) << trouble->line << ": " << trouble->what;
+    ASSERT_EQ(table.all.size(), file.symbols.size());
+    for (std::size_t i = 0; i < table.all.size(); ++i) {
+      const test::symbol written = entry(i);  // sorted and made absolute in place
+      std::string trimmed = written.name;
+      while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+      EXPECT_EQ(std::string(table.all[i].name), trimmed) << i;
+      EXPECT_EQ(table.all[i].section_bits, written.type & 0x0700) << i;
+      EXPECT_EQ(table.all[i].value, written.value) << i;
+    }
+  }
 }
 
 TEST_F(Listing, TableRemainderIsIgnored) {
