@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brenlo::fuzz::forget_output();
   // Words are separated by NUL bytes; word 0 is the tool's name.
   std::vector<std::unique_ptr<char[]>> words;
   words.push_back(std::make_unique<char[]>(7));

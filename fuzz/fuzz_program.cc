@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brenlo::fuzz::forget_output();
   std::FILE* file = std::fopen("P.APL", "wb");
   if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
     brenlo::fuzz::broken("cannot write the input");

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brenlo::fuzz::forget_output();
   if (size == 0) return 0;
   const std::size_t name_length = std::min<std::size_t>(data[0] & 0x1F, size - 1);
   run_settings settings;

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brenlo::fuzz::forget_output();
   const std::string problem =
       brenlo::test::round_trip(data, size, std::filesystem::current_path(), false);
   brenlo::fuzz::require(problem.empty(), problem.c_str());

@@ -12,6 +12,11 @@ void enter_work_folder() {
   if (std::freopen("stdout.txt", "w", stdout) == nullptr) broken("no stdout file");
 }
 
+void forget_output() {
+  std::fflush(stdout);
+  std::rewind(stdout);
+}
+
 long printed_so_far() {
   std::fflush(stdout);
   return std::ftell(stdout);

@@ -15,6 +15,10 @@ void enter_work_folder();
 // Bytes printed to standard output so far.
 long printed_so_far();
 
+// Starts standard output's file over: call at the start of every input, so
+// that it holds one input's output at most and a long run fills no disk.
+void forget_output();
+
 [[noreturn]] inline void broken(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();

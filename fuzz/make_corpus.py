@@ -124,6 +124,47 @@ def main():
     for name, content in round_trips.items():
         write("round_trip", name, content)
 
+    # The .SYM reader: byte 0 even, a listing; odd, a DRI table to print.
+    title = b"\tSymbol       Typ      Wert    \r\n\r\n"
+    syms = {
+        "listing": b"\0" + title + b"\tCOUNT        CONST          10 c000\r\n"
+                   b"\tstart        TEXT       206044 a200\r\n",
+        "name-with-feed": b"\0" + title + b"\tgo\r\n1         TEXT       206046 a200\r\n",
+        "title-alone": b"\0" + title,
+        "not-a-listing": b"\0d1 = 808\n",
+        "table": b"\1" + b"".join(struct.pack(">8sHI", n, t, v) for n, t, v in
+                                    [(b"start", 0xA200, 0x206044), (b"a\nb\r", 0x8400, 0x810),
+                                     (b"EIGHTCHR", 0x0300, 0xFFFFFFFF)]),
+    }
+    for name, content in syms.items():
+        write("sym", name, content)
+
+    # The whole run: flags, the image's and the upper lane's lengths, then
+    # image, upper lane, lower lane.
+    image = rec("a.bin", b"abc") + rec("P.APL", converted)
+    upper, lower = image[0::2], image[1::2]
+    def run(flags, image, upper, lower):
+        return bytes([flags]) + struct.pack(">HH", len(image), len(upper)) + image + upper + lower
+    infos = {
+        "sound": run(1, image, upper, lower),
+        "swapped": run(1, image, lower, upper),
+        "blank": run(5, image, b"\xff" * len(upper), lower),
+        "short": run(3, image, upper[:-3], lower),
+        "lanes-alone": run(9, b"", upper, lower),
+    }
+    for name, content in infos.items():
+        write("info", name, content)
+
+    command_lines = {
+        "help": b"--help",
+        "where": b"-q\0I.ABS\0-w\0" b"206044\0--json",
+        "against": b"I.ABS\0--against\0*.bin",
+        "bad-chip": b"--chip\0" b"27C999\0I.ABS",
+        "extract": b"-x\0out\0--force\0I.ABS",
+    }
+    for name, content in command_lines.items():
+        write("command_line", name, content)
+
 
 if __name__ == "__main__":
     main()

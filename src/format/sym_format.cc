@@ -133,6 +133,8 @@ sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, st
       ++lines;
     } else if (at[p] == '\n') {
       return sym_trouble::line_end;
+    } else if (at[p] == '\0') {
+      return sym_trouble::not_a_line;  // a name ends at its NUL: none is printed
     } else {
       field[k] = at[p++];
     }

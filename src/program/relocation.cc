@@ -52,10 +52,6 @@ struct fixup_rule {
 
 }  // namespace
 
-std::uint32_t fixed_up_value(const program_view& view, std::uint32_t v) {
-  return fixup_rule(view)(v);
-}
-
 bool fixups_in_bounds(const program_view& view) {
   if (view.reloc_bytes <= 0) return true;
   const std::uint64_t segments = std::uint64_t{text_length(view)} + data_length(view);

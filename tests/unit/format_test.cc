@@ -60,7 +60,9 @@ TEST(RecordHeaderFormat, AnyBytesFailWithAReasonOrEncodeBackToThemselves) {
     // Most cases tagged, with NULs and sizes near the limit now and then.
     if (i % 4 != 0) std::memcpy(header.data() + record_tag_offset, record_tag, 4);
     if (i % 3 == 0) header[rng() % record_name_size] = 0;
-    if (i % 5 == 0) put_be32(header.data() + record_size_offset, record_body_limit + i % 3 - 1);
+    if (i % 5 == 0)
+      put_be32(header.data() + record_size_offset, static_cast<std::uint32_t>(record_body_limit) +
+                                                       static_cast<std::uint32_t>(i % 3) - 1);
     if (!has_record_tag(header.data())) continue;
     const record_fields f = decode_record_header(header.data());
     const header_trouble trouble = header_trouble_of(f);

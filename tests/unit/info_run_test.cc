@@ -349,10 +349,16 @@ TEST_F(InfoRun, ExtractionWritesEachNameOnceAndNoDamagedRecord) {
             concat({record("a.bin", 1, to_bytes("first")), record("A.BIN", 1, to_bytes("second")),
                     record("abcdefghijklmnopqrst", 1, to_bytes("no NUL")),
                     record("P.APL", 1, bad_program)}));
+  // Into an empty folder; then with --force over a stale file of the first
+  // name: --force replaces what was there, never what this run wrote.
   for (const bool force : {false, true}) {
     std::vector<std::string> args{"-q", "-x", path("out/deep"), image};
-    if (force) args.insert(args.begin(), "--force");
-    fs::remove_all(dir / "out");
+    if (force) {
+      args.insert(args.begin(), "--force");
+      dir.write("out/deep/a.bin", to_bytes("stale"));
+    } else {
+      fs::remove_all(dir / "out");
+    }
     const answer a = run(args);
     EXPECT_EQ(a.status, 1) << force;
     EXPECT_EQ(a.out,

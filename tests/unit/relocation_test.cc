@@ -71,21 +71,30 @@ TEST(Relocation, WalkOfTheStream) {
   }
 }
 
+// Each value a fixed-up longword can hold, and what it becomes; the bss
+// placed apart from the data, so that every range shows its own base.
 TEST(Relocation, FixedUpValueRanges) {
-  test::program_file file;
-  file.text = bytes(0x100, 0);
-  file.data = bytes(0x40, 0);
-  file.bss = 0x80;
-  loaded_program p(file, 0x206044);
-  p.view.data_base = 0x800;
-  p.view.bss_base = 0xA00;
   const struct {
     std::uint32_t v, expected;
   } cases[] = {
       {0, 0x206044},  {0xFF, 0x206143}, {0x100, 0x800}, {0x13F, 0x83F},           {0x140, 0xA00},
       {0x1BF, 0xA7F}, {0x1C0, 0xA80},   {0x1C1, 0x1C1}, {0xFFFFFFFF, 0xFFFFFFFF},
   };
-  for (const auto& c : cases) EXPECT_EQ(fixed_up_value(p.view, c.v), c.expected) << c.v;
+  for (const auto& c : cases) {
+    test::program_file file;
+    file.text = bytes(0x100, 0);
+    file.data = bytes(0x40, 0);
+    file.bss = 0x80;
+    test::put_be32(file.text, 0, c.v);
+    file.first_fixup = 0;
+    file.stream = {0};
+    loaded_program p(file, 0x206044);
+    p.view.data_base = 0x800;
+    p.view.bss_base = 0xA00;
+    const bool beyond = c.v == c.expected && c.v >= 0x1C1;
+    EXPECT_EQ(relocate_program(p.view), beyond ? 1u : 0u) << c.v;
+    EXPECT_EQ(p.longword(0), c.expected) << c.v;
+  }
 }
 
 TEST(Relocation, BasesAreCompletedEvenWithoutStream) {

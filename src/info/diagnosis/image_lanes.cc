@@ -34,11 +34,10 @@ image_lanes image_keeper::take(std::uint64_t extent) {
   const auto length = static_cast<std::size_t>(lane_offset(extent));
   lanes.even.make(length);
   lanes.odd.make(length);
-  // Every byte is written: what the walk did not hand on reads 0.
+  // The walk hands on every byte it is fed, and the extent lies within
+  // them: each lane holds its length.
   const auto copy = [length](lane_bytes& to, const std::vector<unsigned char>& from) {
-    const std::size_t kept = std::min(length, from.size());
-    std::memcpy(to.data(), from.data(), kept);
-    std::memset(to.data() + kept, 0, length - kept);
+    std::memcpy(to.data(), from.data(), std::min(length, from.size()));
   };
   copy(lanes.even, even_);
   copy(lanes.odd, odd_);

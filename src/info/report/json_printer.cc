@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "brenlo/sym_format.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 
@@ -59,13 +60,12 @@ json lane_json(const lane_report& lane) {
 json where_json(const where_answer& answer) {
   static constexpr const char* parts[] = {"header", "program-header", "text", "data",
                                           "bss",    "stored-data",    "body", "pad"};
-  static constexpr const char* sections[] = {"CONST", "BSS", "TEXT", "DATA", "?"};
   json places = json::array();
   for (const place& p : answer.places) {
     json symbol = nullptr;
     if (p.symbol) {
       symbol = {{"name", json_text(p.symbol->name)},
-                {"section", sections[static_cast<int>(p.symbol->section)]},
+                {"section", section_word(p.symbol->section_bits)},
                 {"value", p.symbol->value},
                 {"offset", p.symbol->offset}};
     }

@@ -9,11 +9,11 @@ namespace brenlo::info {
 
 namespace {
 
-std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits, symbol_section kind,
+std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits,
                                     std::uint32_t address) {
   const symbol* s = symbol_table::at_or_below(table.section(bits), address);
   if (s == nullptr) return std::nullopt;
-  return found_symbol{s->name, kind, s->value, address - s->value};
+  return found_symbol{s->name, bits, s->value, address - s->value};
 }
 
 }  // namespace
@@ -100,13 +100,12 @@ void address_lookup::add_image_place(std::uint32_t address, std::size_t record,
     add(answer, record, place_part::program_header, body, r.offset + into);
   } else if (body - converted_header_size < r.program.text_length) {
     place* p = add(answer, record, place_part::text, body - converted_header_size, r.offset + into);
-    if (table != nullptr) p->symbol = nearest(*table, section_text, symbol_section::text, address);
+    if (table != nullptr) p->symbol = nearest(*table, section_text, address);
   } else {
     const std::uint64_t data = body - converted_header_size - r.program.text_length;
     place* p = add(answer, record, place_part::stored_data, data, r.offset + into);
     p->copied_to = r.program.data_base + static_cast<std::uint32_t>(data);
-    if (table != nullptr)
-      p->symbol = nearest(*table, section_data, symbol_section::data, p->copied_to);
+    if (table != nullptr) p->symbol = nearest(*table, section_data, p->copied_to);
   }
 }
 
@@ -120,11 +119,11 @@ void address_lookup::add_run_places(std::uint32_t address, std::size_t record,
     const std::uint64_t data = a - pr.data_base;
     place* p = add(answer, record, place_part::data, data,
                    r.offset + record_text_offset + pr.text_length + data);
-    if (table != nullptr) p->symbol = nearest(*table, section_data, symbol_section::data, address);
+    if (table != nullptr) p->symbol = nearest(*table, section_data, address);
   }
   if (a >= pr.bss_base && a < std::uint64_t{pr.bss_base} + pr.bss_length) {
     place* p = add(answer, record, place_part::bss, a - pr.bss_base, std::nullopt);
-    if (table != nullptr) p->symbol = nearest(*table, section_bss, symbol_section::bss, address);
+    if (table != nullptr) p->symbol = nearest(*table, section_bss, address);
   }
 }
 

@@ -39,12 +39,31 @@ const char* sym_trouble_text(sym_trouble trouble) {
   }
 }
 
-// The symbols of a listing's bytes, whose title has been checked.
-std::optional<sym_file_trouble> read_entries(const std::string& bytes, symbol_table& table) {
+// Where the title of bytes differs from a listing's, if it does.
+std::optional<sym_file_trouble> title_trouble(const char* bytes, std::size_t size) {
+  const std::size_t first_line = std::string_view(sym_title).find('\n') + 1;
+  const auto differs = [&](std::size_t from, std::size_t to) {
+    return size < to || std::memcmp(bytes + from, sym_title + from, to - from) != 0;
+  };
+  if (differs(0, std::min(size, first_line)) || size < first_line) {
+    return sym_file_trouble{1, info_msg::listing_no_title};
+  }
+  if (differs(first_line, sym_title_size)) {
+    return sym_file_trouble{2, info_msg::listing_not_a_line};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
+                                                symbol_table& table) {
+  table = {};
+  if (auto trouble = title_trouble(bytes, size)) return trouble;
   // An entry line takes at least 38 bytes.
-  table.all.reserve(bytes.size() / (sym_line_length + 2));
-  const char* at = bytes.data() + sym_title_size;
-  const char* const end = bytes.data() + bytes.size();
+  table.all.reserve(size / (sym_line_length + 2));
+  const char* at = bytes + sym_title_size;
+  const char* const end = bytes + size;
   unsigned long line_number = sym_title_lines + 1;
   while (at < end) {
     sym_line line;
@@ -56,6 +75,7 @@ std::optional<sym_file_trouble> read_entries(const std::string& bytes, symbol_ta
       return sym_file_trouble{line_number, sym_trouble_text(trouble)};
     symbol s;
     s.value = line.value;
+    s.type = line.type;
     s.section_bits = static_cast<std::uint16_t>(line.type & section_mask);
     std::memcpy(s.name, line.name, sizeof s.name);
     table.all.push_back(s);
@@ -64,8 +84,6 @@ std::optional<sym_file_trouble> read_entries(const std::string& bytes, symbol_ta
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::uint32_t value) {
   auto it = std::upper_bound(section.begin(), section.end(), value,
@@ -86,16 +104,7 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   while (buffer.size() < sym_title_size && read_more(file, buffer, limit, failed) > 0) {
   }
   std::optional<sym_file_trouble> trouble;
-  const std::size_t title_line = std::string_view(sym_title).find('\n') + 1;
-  const auto title_differs = [&](std::size_t from, std::size_t to) {
-    const std::size_t have = std::min(buffer.size(), to) - std::min(buffer.size(), from);
-    return have < to - from || std::memcmp(buffer.data() + from, sym_title + from, to - from) != 0;
-  };
-  if (!failed && title_differs(0, title_line)) {
-    trouble = sym_file_trouble{1, info_msg::listing_no_title};
-  } else if (!failed && title_differs(title_line, sym_title_size)) {
-    trouble = sym_file_trouble{2, info_msg::listing_not_a_line};
-  }
+  if (!failed) trouble = title_trouble(buffer.data(), buffer.size());
   while (!failed && !trouble && read_more(file, buffer, limit, failed) > 0) {
   }
   if (!failed && !trouble && buffer.size() == limit) {
@@ -108,7 +117,7 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   std::fclose(file);
   if (failed) return sym_file_trouble{0, std::strerror(error)};
   if (trouble) return trouble;
-  if (const auto bad = read_entries(buffer, table)) return bad;
+  if (const auto bad = parse_sym_bytes(buffer.data(), buffer.size(), table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value
   // keep the listing's order.
   const auto order = [](const symbol& a, const symbol& b) {

@@ -13,10 +13,9 @@
 
 namespace brenlo::info {
 
-enum class symbol_section { constant, bss, text, data, mixed };
-
 struct symbol {
   std::uint32_t value = 0;
+  std::uint16_t type = 0;          // the whole type word
   std::uint16_t section_bits = 0;  // the type word's section bits: 0 for CONST
   char name[9] = {};
 };
@@ -46,6 +45,12 @@ struct sym_file_trouble {
   unsigned long line = 0;
   std::string what;
 };
+
+// The symbols of a listing's bytes in the order they stand; the trouble
+// when the bytes are not a listing of brenlo's. The sections are not yet
+// indexed (read_sym_file does that).
+std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
+                                                symbol_table& table);
 
 // Reads a .SYM file, its bytes through buffer (kept from file to file, so
 // that its room is made once); the trouble when the file cannot be read or

@@ -15,7 +15,7 @@ enum class place_part { header, program_header, text, data, bss, stored_data, bo
 
 struct found_symbol {
   std::string name;
-  symbol_section section = symbol_section::text;
+  unsigned section_bits = 0;  // of the type word, as brenlo/program_format.h names them
   std::uint32_t value = 0;
   std::uint32_t offset = 0;  // of the address behind the symbol's value
 };
