@@ -3,7 +3,8 @@
 // the rules: refused with a message exactly when the file is too short, too
 // large, claims more than it holds or names a fix-up outside text and data;
 // otherwise converted, with the header and every relocated byte as the
-// reference makes them and the relocation information left alone.
+// reference makes them, the fix-ups beyond the bss counted, and the
+// relocation information left alone.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@ struct reference {
   bool refused = false;
   std::uint32_t t = 0, d = 0, b = 0, s = 0;
   std::vector<unsigned char> segments;  // text and data, relocated
+  std::uint32_t beyond_bss = 0;         // fix-ups left alone
 };
 
 std::uint32_t be32(const std::uint8_t* p) { return get_be32(p); }
@@ -81,8 +83,10 @@ reference convert_by_the_rules(const std::uint8_t* file, std::size_t size) {
       n = v + text_address;
     } else if (v < r.t + r.d) {
       n = v - r.t + data_base;
-    } else if (v < r.t + r.d + r.b) {
-      n = v - r.t - r.d + bss_base;
+    } else if (v <= r.t + r.d + r.b) {
+      n = v - r.t - r.d + bss_base;  // the end of the bss: one past it
+    } else {
+      ++r.beyond_bss;
     }
     put_be32(&r.segments[o], n);
   }
@@ -123,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(result >= 0, "a file the rules accept was refused");
   require(!printed, "a conversion printed something");
   require(static_cast<std::uint64_t>(result) == 36u + expected.t + expected.d, "wrong size");
+  require(converted.beyond_bss == expected.beyond_bss, "fix-ups beyond the bss miscounted");
   require(static_cast<std::size_t>(result) <= record_body_limit, "size beyond the capacity");
   require(area[0] == 0x60 && area[1] == 0x1B, "magic");
   require(std::memcmp(area + 2, data + 2, 20) == 0, "header bytes 2-21");
