@@ -118,26 +118,51 @@ std::size_t format_sym_entry(char* out, const unsigned char* entry) {
   return static_cast<std::size_t>(line + sym_line_length + 2 - out);
 }
 
+namespace {
+
+// Whether any of the count (at most 8) bytes at p is a CR, a line feed or
+// a NUL: a name that needs the careful reading. A word at a time.
+inline bool holds_line_bytes(const char* p, std::size_t count) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, count);
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = ones * 0x80;
+  const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  // The unused high bytes of a short load are set, so they match nothing.
+  if (count < 8) x |= ~std::uint64_t{0} << (8 * count);
+  return (zero_byte(x) | zero_byte(x ^ (ones * '\r')) | zero_byte(x ^ (ones * '\n'))) != 0;
+}
+
+}  // namespace
+
+// Performance-critical: --where reads every listing of the image, a few
+// hundred thousand lines.
 sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, std::size_t& length,
                             unsigned& lines) {
   if (left == 0 || at[0] != '\t') return sym_trouble::not_a_line;
   // The name field: 12 bytes as printed, each CR LF in it one line feed.
-  char field[sym_name_width];
-  std::size_t p = sym_name_column;
+  // Most names hold none: their field is read where it lies.
+  char copied[sym_name_width];
+  const char* field = at + sym_name_column;
+  std::size_t p = sym_name_column + sym_name_width;
   lines = 1;
-  for (std::size_t k = 0; k < sym_name_width; ++k) {
-    if (p >= left) return sym_trouble::line_end;
-    if (at[p] == '\r' && p + 1 < left && at[p + 1] == '\n') {
-      field[k] = '\n';
-      p += 2;
-      ++lines;
-    } else if (at[p] == '\n') {
-      return sym_trouble::line_end;
-    } else if (at[p] == '\0') {
-      return sym_trouble::not_a_line;  // a name ends at its NUL: none is printed
-    } else {
-      field[k] = at[p++];
+  if (left < p || holds_line_bytes(field, 8) || holds_line_bytes(field + 8, 4)) {
+    p = sym_name_column;
+    for (std::size_t k = 0; k < sym_name_width; ++k) {
+      if (p >= left) return sym_trouble::line_end;
+      if (at[p] == '\r' && p + 1 < left && at[p + 1] == '\n') {
+        copied[k] = '\n';
+        p += 2;
+        ++lines;
+      } else if (at[p] == '\n') {
+        return sym_trouble::line_end;
+      } else if (at[p] == '\0') {
+        return sym_trouble::not_a_line;  // a name ends at its NUL: none is printed
+      } else {
+        copied[k] = at[p++];
+      }
     }
+    field = copied;
   }
   // The rest has one length: the line as printed, moved on by the CRs.
   const std::size_t shift = p - sym_name_column - sym_name_width;
@@ -162,9 +187,20 @@ sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, st
                   sym_section_width) != 0) {
     return sym_trouble::section;
   }
+  // The name up to its trailing blanks: on a little-endian host the last
+  // byte of the eight that is not one is found in a word.
+  std::memcpy(line.name, field, sym_name_max);
   std::size_t name_length = sym_name_max;
-  while (name_length > 0 && field[name_length - 1] == ' ') --name_length;
-  std::memcpy(line.name, field, name_length);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t name = 0;
+    std::memcpy(&name, field, sym_name_max);
+    const std::uint64_t not_blank = name ^ 0x2020202020202020u;
+    name_length = not_blank == 0
+                      ? 0
+                      : sym_name_max - static_cast<std::size_t>(std::countl_zero(not_blank)) / 8;
+  } else {
+    while (name_length > 0 && field[name_length - 1] == ' ') --name_length;
+  }
   line.name[name_length] = '\0';
   line.type = static_cast<std::uint16_t>(type);
   length = end + 2;

@@ -14,16 +14,16 @@ namespace brenlo::info {
 
 namespace {
 
-// Reads more of the file into bytes, at most up to limit bytes in all; the
-// count read, 0 at the end. false in failed after a read error.
-std::size_t read_more(std::FILE* file, std::string& bytes, std::size_t limit, bool& failed) {
-  constexpr std::size_t chunk = read_block_size;
-  const std::size_t used = bytes.size();
-  const std::size_t want = std::min(chunk, limit - used);
+// Reads more of the file into bytes behind the used ones, at most up to
+// limit bytes in all; the count read, 0 at the end; failed set after a
+// read error. The room grows, and is made zero, only when it must.
+std::size_t read_more(std::FILE* file, std::string& bytes, std::size_t& used, std::size_t limit,
+                      bool& failed) {
+  const std::size_t want = std::min(read_block_size, limit - used);
   if (want == 0) return 0;
-  bytes.resize(used + want);
+  if (bytes.size() < used + want) bytes.resize(std::max(used + want, 2 * bytes.size()));
   const std::size_t n = std::fread(bytes.data() + used, 1, want, file);
-  bytes.resize(used + n);
+  used += n;
   if (n < want && std::ferror(file) != 0) failed = true;
   return n;
 }
@@ -66,19 +66,16 @@ std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t s
   const char* const end = bytes + size;
   unsigned long line_number = sym_title_lines + 1;
   while (at < end) {
-    sym_line line;
+    symbol& s = table.all.emplace_back();
     std::size_t length = 0;
     unsigned lines = 0;
     const sym_trouble trouble =
-        parse_sym_entry(at, static_cast<std::size_t>(end - at), line, length, lines);
-    if (trouble != sym_trouble::none)
+        parse_sym_entry(at, static_cast<std::size_t>(end - at), s, length, lines);
+    if (trouble != sym_trouble::none) {
+      table.all.pop_back();
       return sym_file_trouble{line_number, sym_trouble_text(trouble)};
-    symbol s;
-    s.value = line.value;
-    s.type = line.type;
-    s.section_bits = static_cast<std::uint16_t>(line.type & section_mask);
-    std::memcpy(s.name, line.name, sizeof s.name);
-    table.all.push_back(s);
+    }
+    s.section_bits = static_cast<std::uint16_t>(s.type & section_mask);
     at += length;
     line_number += lines;
   }
@@ -94,20 +91,20 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
                                               std::string& buffer) {
-  buffer.clear();
+  std::size_t used = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return sym_file_trouble{0, std::strerror(errno)};
   // The title first: a file that is not a listing is refused there, not
   // after reading all of it. No listing is longer than sym_file_max.
   bool failed = false;
   constexpr auto limit = static_cast<std::size_t>(sym_file_max);
-  while (buffer.size() < sym_title_size && read_more(file, buffer, limit, failed) > 0) {
+  while (used < sym_title_size && read_more(file, buffer, used, limit, failed) > 0) {
   }
   std::optional<sym_file_trouble> trouble;
-  if (!failed) trouble = title_trouble(buffer.data(), buffer.size());
-  while (!failed && !trouble && read_more(file, buffer, limit, failed) > 0) {
+  if (!failed) trouble = title_trouble(buffer.data(), used);
+  while (!failed && !trouble && read_more(file, buffer, used, limit, failed) > 0) {
   }
-  if (!failed && !trouble && buffer.size() == limit) {
+  if (!failed && !trouble && used == limit) {
     unsigned char more = 0;
     if (std::fread(&more, 1, 1, file) == 1)
       trouble = sym_file_trouble{1, info_msg::listing_too_long};
@@ -117,7 +114,7 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   std::fclose(file);
   if (failed) return sym_file_trouble{0, std::strerror(error)};
   if (trouble) return trouble;
-  if (const auto bad = parse_sym_bytes(buffer.data(), buffer.size(), table)) return bad;
+  if (const auto bad = parse_sym_bytes(buffer.data(), used, table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value
   // keep the listing's order.
   const auto order = [](const symbol& a, const symbol& b) {

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "brenlo/program_format.h"
+#include "brenlo/sym_format.h"
 
 namespace brenlo::info {
 
-struct symbol {
-  std::uint32_t value = 0;
-  std::uint16_t type = 0;          // the whole type word
-  std::uint16_t section_bits = 0;  // the type word's section bits: 0 for CONST
-  char name[9] = {};
+// One line of a listing: its name, type and value (brenlo/sym_format.h),
+// and the type's section bits (0 for CONST).
+struct symbol : sym_line {
+  std::uint16_t section_bits = 0;
 };
 
 // A program's symbols in the listing's order: by section, then by value.
