@@ -213,7 +213,7 @@ TEST(SymLineFormat, WhatIsNoEntryLineIsRefusedWithAReason) {
   std::mt19937 rng(5);
   for (int i = 0; i < 20000; ++i) {
     std::string line = good;
-    for (int k = rng() % 3; k >= 0; --k) {
+    for (auto k = static_cast<int>(rng() % 3); k >= 0; --k) {
       line[rng() % line.size()] = "\r\n 0a\t"[rng() % 6];
     }
     sym_line read;
