@@ -483,7 +483,8 @@ TEST_F(Info, WhereUsesOnlyListingsThatFitTheirProgram) {
   dir.make_folder("flash");
   fs::copy_file(dir / "ONE.APL", dir / "flash" / "ONE.APL");
   run_tool(dir / "flash", {"-f", "400000", "ONE.APL"});
-  fs::copy_file(dir / "flash" / "ONE.SYM", dir / "ONE.SYM", fs::copy_options::overwrite_existing);
+  fs::remove(dir / "ONE.SYM");  // mingw's copy_file does not overwrite
+  fs::copy_file(dir / "flash" / "ONE.SYM", dir / "ONE.SYM");
   const tool_result stale = info({"-q", "ZKFILE.ABS", "-w", "206046"});
   EXPECT_EQ(stale.status, 0);
   EXPECT_EQ(stale.out,
