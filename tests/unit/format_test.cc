@@ -230,6 +230,41 @@ TEST(SymLineFormat, WhatIsNoEntryLineIsRefusedWithAReason) {
   }
 }
 
+// The value and type fields are read only as the writer prints them: the
+// value right-aligned without leading zeros, the type with all four digits.
+TEST(SymLineFormat, HexFieldsAreReadOnlyAsTheWriterPrintsThem) {
+  const struct {
+    const char* value;
+    const char* type;
+    std::int64_t expected;  // -1: not a line of brenlo's
+  } cases[] = {
+      {"  206044", "0200", 0x206044},   {"       0", "0200", 0},
+      {"ffffffff", "0200", 0xffffffff}, {"12345678", "0200", 0x12345678},
+      {"9abcdef0", "0200", 0x9abcdef0}, {"        ", "0200", -1},
+      {"  006044", "0200", -1},         {"       0", " 200", -1},
+      {" 20 6044", "0200", -1},         {"  2060g4", "0200", -1},
+      {"  20604A", "0200", -1},         {"\x80 206044", "0200", -1},
+      {"  206044", "02 0", -1},         {"  206044", "    ", -1},
+      {"  206044", "020G", -1},         {"       a", "0a00", 10},
+      {"0000000a", "0a00", -1},
+  };
+  for (const auto& c : cases) {
+    const std::string line =
+        std::string("\tloop         TEXT     ") + c.value + " " + c.type + "\r\n";
+    sym_line read;
+    std::size_t used = 0;
+    unsigned lines = 0;
+    const sym_trouble trouble = parse_sym_entry(line.data(), line.size(), read, used, lines);
+    if (c.expected < 0) {
+      EXPECT_NE(trouble, sym_trouble::none) << c.value << "|" << c.type;
+    } else {
+      ASSERT_EQ(trouble, sym_trouble::none) << c.value << "|" << c.type;
+      EXPECT_EQ(read.value, static_cast<std::uint32_t>(c.expected)) << c.value;
+      EXPECT_EQ(read.type & section_mask, section_text) << c.value;
+    }
+  }
+}
+
 TEST(SymFileFormat, TitleAndLongestListing) {
   char title[64];
   const int n = std::snprintf(title, sizeof title, sym_title_format, "Symbol", "Typ", "Wert");

@@ -1,5 +1,5 @@
 // The parts of brenlo-info below its run: chip sizes, the names extraction
-// takes, lanes of different lengths, and the symbol listings' lines.
+// takes, lanes of different lengths; a symbol listing's lines are the format's (format_test.cc).
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include "support/scratch_folder.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
-#include "where/sym_table.h"
 
 namespace brenlo::info {
 namespace {
@@ -82,59 +81,6 @@ TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
       EXPECT_EQ(lanes.not_erased_offset(), c.offset) << c.upper;
     }
     EXPECT_EQ(upper.sums().bytes, c.upper.size());
-  }
-}
-
-// One entry line with the given value and type fields, read as a listing:
-// the symbol, or nothing when the reader calls the line not brenlo's.
-std::optional<symbol> read_one(const test::scratch_folder& folder, const std::string& value,
-                               const std::string& type, const std::string& word = "TEXT    ") {
-  const std::string line = "\tloop         " + word + " " + value + " " + type + "\r\n";
-  folder.write("P.SYM", "\tSymbol       Typ      Wert    \r\n\r\n" + line);
-  symbol_table table;
-  std::string buffer;
-  if (read_sym_file((folder / "P.SYM").string(), table, buffer)) return std::nullopt;
-  if (table.all.size() != 1) return std::nullopt;
-  return table.all[0];
-}
-
-TEST(SymbolTable, HexFieldsAreReadOnlyAsTheListingWritesThem) {
-  const struct {
-    const char* value;
-    const char* type;
-    std::int64_t expected;  // -1: not a line of brenlo's
-  } cases[] = {
-      {"  206044", "0200", 0x206044},   {"       0", "0200", 0},
-      {"ffffffff", "0200", 0xffffffff}, {"12345678", "0200", 0x12345678},
-      {"9abcdef0", "0200", 0x9abcdef0}, {"        ", "0200", -1},
-      {"  006044", "0200", -1},         {"       0", " 200", -1},
-      {" 20 6044", "0200", -1},         {"  2060g4", "0200", -1},
-      {"  20604A", "0200", -1},         {"\x80 206044", "0200", -1},
-      {"  206044", "02 0", -1},         {"  206044", "    ", -1},
-      {"  206044", "020G", -1},         {"       a", "0a00", 10},
-      {"0000000a", "0a00", -1},
-  };
-  test::scratch_folder folder;
-  for (const auto& c : cases) {
-    const std::optional<symbol> s = read_one(folder, c.value, c.type);
-    if (c.expected < 0) {
-      EXPECT_FALSE(s.has_value()) << c.value << "|" << c.type;
-    } else {
-      ASSERT_TRUE(s.has_value()) << c.value << "|" << c.type;
-      EXPECT_EQ(s->value, static_cast<std::uint32_t>(c.expected)) << c.value;
-      EXPECT_EQ(s->section_bits, 0x200) << c.value;
-    }
-  }
-  // Every value the writer can print reads back as itself.
-  std::uint32_t seed = 99;
-  for (int i = 0; i < 2000; ++i) {
-    seed = seed * 1103515245 + 12345;
-    const std::uint32_t v = seed >> (i % 32);
-    char field[16];
-    std::snprintf(field, sizeof field, "%8lx", static_cast<unsigned long>(v));
-    const std::optional<symbol> s = read_one(folder, field, "0200");
-    ASSERT_TRUE(s.has_value()) << field;
-    ASSERT_EQ(s->value, v) << field;
   }
 }
 
