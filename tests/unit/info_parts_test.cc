@@ -1,5 +1,6 @@
 // The parts of brenlo-info below its run: chip sizes, the names extraction
-// takes, lanes of different lengths; a symbol listing's lines are the format's (format_test.cc).
+// takes, lanes of different lengths. A symbol listing's lines are the
+// format's (format_test.cc).
 
 #include <gtest/gtest.h>
 
