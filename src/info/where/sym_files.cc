@@ -49,23 +49,29 @@ void sym_finder::record_ended(const record_info& record) {
       p.path = file.path;
     }
   }
+  // brenlo's own search: the name as typed (read right away), or else in
+  // any case.
   for (const std::string& folder : folders_) {
-    if (p.table || !p.path.empty()) break;
-    // brenlo's own search: the name as typed, or else in any case.
-    dir_search search;
-    dir_entry entry;
-    if (search.first(in_folder(folder, name).c_str(), entry) == 0 &&
-        (entry.attrib & attrib_directory) == 0) {
-      p.path = in_folder(folder, entry.name);
-    }
-  }
-  if (!p.table && !p.path.empty()) {
+    if (p.table) break;
     symbol_table table;
-    if (const auto trouble = read_sym_file(p.path, table, buffer_)) {
-      fault_ = sym_file_fault{p.path, *trouble};
+    std::string path = in_folder(folder, name);
+    auto trouble = read_sym_file(path, table, buffer_);
+    if (trouble && trouble->no_such_file) {
+      dir_search search;
+      dir_entry entry;
+      if (search.first(path.c_str(), entry) != 0 || (entry.attrib & attrib_directory) != 0) {
+        continue;
+      }
+      path = in_folder(folder, entry.name);
+      trouble = read_sym_file(path, table, buffer_);
+      if (trouble && trouble->no_such_file) continue;
+    }
+    if (trouble) {
+      fault_ = sym_file_fault{path, *trouble};
       return;
     }
     p.table = std::move(table);
+    p.path = path;
   }
   if (p.table && !symbols_fit(*p.table, record.program)) {
     p.table.reset();

@@ -18,8 +18,8 @@ namespace {
 // limit bytes in all; the count read, 0 at the end; failed set after a
 // read error. The room grows, and is made zero, only when it must.
 std::size_t read_more(std::FILE* file, std::string& bytes, std::size_t& used, std::size_t limit,
-                      bool& failed) {
-  const std::size_t want = std::min(read_block_size, limit - used);
+                      bool& failed, std::size_t at_most = read_block_size) {
+  const std::size_t want = std::min(at_most, limit - used);
   if (want == 0) return 0;
   if (bytes.size() < used + want) bytes.resize(std::max(used + want, 2 * bytes.size()));
   const std::size_t n = std::fread(bytes.data() + used, 1, want, file);
@@ -92,8 +92,9 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
                                               std::string& buffer) {
   std::size_t used = 0;
+  errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return sym_file_trouble{0, std::strerror(errno)};
+  if (file == nullptr) return sym_file_trouble{0, std::strerror(errno), errno == ENOENT};
   // The title first: a file that is not a listing is refused there, not
   // after reading all of it. No listing is longer than sym_file_max.
   bool failed = false;
@@ -102,7 +103,9 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   }
   std::optional<sym_file_trouble> trouble;
   if (!failed) trouble = title_trouble(buffer.data(), used);
-  while (!failed && !trouble && read_more(file, buffer, used, limit, failed) > 0) {
+  // Then the rest in one read: a listing is small, and every system call
+  // counts when a hundred of them are read.
+  while (!failed && !trouble && read_more(file, buffer, used, limit, failed, limit) > 0) {
   }
   if (!failed && !trouble && used == limit) {
     unsigned char more = 0;
@@ -112,7 +115,8 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   const int error = errno;
   failed = failed || std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return sym_file_trouble{0, std::strerror(error)};
+  // A folder of the listing's name opens on POSIX systems; it is no listing.
+  if (failed) return sym_file_trouble{0, std::strerror(error), error == EISDIR};
   if (trouble) return trouble;
   if (const auto bad = parse_sym_bytes(buffer.data(), used, table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value

@@ -44,6 +44,7 @@ struct symbol_table {
 struct sym_file_trouble {
   unsigned long line = 0;
   std::string what;
+  bool no_such_file = false;  // nothing of that name to read (or a folder)
 };
 
 // The symbols of a listing's bytes in the order they stand; the trouble
