@@ -64,9 +64,15 @@ run_status run(int count, char* words[]) {
   record_writer writer(settings, outputs);
   argument_expander expander;
   for (int i = scanner.index; i < count; ++i) {
-    if (!expander.expand(words[i], write_record, &writer)) return run_status::output_failed;
+    if (!expander.expand(words[i], write_record, &writer)) {
+      outputs.discard();
+      return run_status::output_failed;
+    }
   }
-  if (!outputs.close()) return run_status::output_failed;
+  if (!outputs.close()) {
+    outputs.discard();
+    return run_status::output_failed;
+  }
 
   if (settings.verbose) {
     std::printf(msg::final_address, static_cast<unsigned long>(writer.image_address()));

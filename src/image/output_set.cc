@@ -24,6 +24,7 @@ bool output_set::open(output_file which, const char* name) {
   }
   files_[slot(which)] = file;
   identities_[slot(which)] = identify_stream(file);
+  names_[slot(which)] = name;
   return true;
 }
 
@@ -44,6 +45,16 @@ bool output_set::close() {
     closed = closed && this_closed;
   }
   return closed;
+}
+
+void output_set::discard() {
+  for (int i = 0; i < count_; ++i) {
+    if (files_[i] != nullptr) std::fclose(files_[i]);
+    files_[i] = nullptr;
+    identities_[i] = {};
+    if (!names_[i].empty()) std::remove(names_[i].c_str());
+    names_[i].clear();
+  }
 }
 
 bool output_set::holds(const char* path) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform/dir_search.h"
 
@@ -37,6 +38,12 @@ class output_set {
   // printing the first failure; the others are closed all the same.
   [[nodiscard]] bool close();
 
+  // After a failure that ends the run: closes what is still open without a
+  // word and removes the image and lane files this run opened, so that no
+  // image cut at a record boundary is left to read as sound. The listings
+  // are not among them: each one written is whole.
+  void discard();
+
   // Whether path names one of the open outputs, however it is spelled, so
   // that `brenlo *` run in the output folder never packs a half-written
   // image into itself.
@@ -46,6 +53,7 @@ class output_set {
   static constexpr int count_ = 3;
   std::FILE* files_[count_] = {};
   file_identity identities_[count_];
+  std::string names_[count_];  // as opened, for discard
 };
 
 }  // namespace brenlo

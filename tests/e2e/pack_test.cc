@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_file.h"
 #include "support/tool_case.h"
 
 namespace brenlo::test {
@@ -296,8 +297,26 @@ TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {
       EXPECT_EQ(r.status, 1) << input << " " << output;
       EXPECT_NE(r.out.find(failed), std::string::npos) << r.out;
       EXPECT_EQ(r.out.find("OK"), std::string::npos) << r.out;
+      // No image or lane is left that could read as a sound one.
+      for (const char* left : {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}) {
+        EXPECT_EQ(fs::symlink_status(run_dir / left).type(), fs::file_type::not_found)
+            << input << " " << output << ": " << left;
+      }
     }
   }
+  // A listing written before the failure is whole, and stays.
+  scratch_folder run_dir;
+  program_file p;
+  p.text = bytes(4, 0x4E);
+  p.symbols = {{"go", 0xA200, 0}};
+  run_dir.write("P.APL", p.build());
+  fs::create_symlink("/dev/full", run_dir / "ZKFILE.ABS");
+  const tool_result r = run_tool(run_dir.path(), {"P.APL"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(fs::symlink_status(run_dir / "ZKFILE.ABS").type(), fs::file_type::not_found);
+  const bytes listing = run_dir.read("P.SYM");
+  EXPECT_EQ(std::string(listing.begin(), listing.end()),
+            "\tSymbol       Typ      Wert    \r\n\r\n\tgo           TEXT       206044 a200\r\n");
 }
 
 }  // namespace
