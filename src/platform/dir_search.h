@@ -53,6 +53,11 @@ inline bool same_file(const file_identity& a, const file_identity& b) {
   return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
+// Opens the null device in place of any of descriptors 0-2 that the tool
+// was started without, so that no file it opens takes their number (and
+// the lines meant for standard output land inside it). Call first in main.
+void guard_standard_streams();
+
 // Reads the stream byte for byte from now on, as "rb" would (Windows opens
 // standard input in text mode, which would turn CR LF into LF).
 void read_as_bytes(std::FILE* stream);

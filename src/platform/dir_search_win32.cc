@@ -73,6 +73,10 @@ file_identity identify_stream(std::FILE* stream) {
   return identify_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
+// A Windows process started without a stream has none to give away: its
+// files never take the console's handles.
+void guard_standard_streams() {}
+
 void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 }  // namespace brenlo

@@ -319,5 +319,35 @@ TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {
             "\tSymbol       Typ      Wert    \r\n\r\n\tgo           TEXT       206044 a200\r\n");
 }
 
+// Started without standard output, neither tool lets an output take its
+// descriptor: the verbose lines (more than one buffer of them) do not land
+// in the image, nor fault texts in an extracted file.
+TEST_F(Pack, ClosedStandardOutputIsTakenByNoOutput) {
+  std::vector<bytes> records;
+  for (int i = 0; i < 200; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%03d.BIN", i);
+    file(name, "hello");
+    records.push_back(record(name, known_time, to_bytes("hello"), 0));
+  }
+  const int status = run_with_standard_output_closed(dir.path(), {"-v", "*.BIN"}, false);
+  if (status == -2) GTEST_SKIP() << "cannot start a process without standard output here";
+  EXPECT_EQ(status, 0);
+  bytes image;
+  for (const bytes& r : records) image.insert(image.end(), r.begin(), r.end());
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), image);
+  // Records whose names repeat: faults, said to standard output while the
+  // first file extracted is open.
+  std::vector<bytes> same;
+  for (int i = 0; i < 200; ++i)
+    same.push_back(
+        record(i == 0 ? "x.bin" : "X.BIN", known_time, to_bytes(i == 0 ? "first" : "again")));
+  bytes two;
+  for (const bytes& r : same) two.insert(two.end(), r.begin(), r.end());
+  dir.write("TWO.ABS", two);
+  EXPECT_EQ(run_with_standard_output_closed(dir.path(), {"-x", "out", "TWO.ABS"}, true), 1);
+  EXPECT_EQ(dir.read("out/x.bin"), to_bytes("first"));
+}
+
 }  // namespace
 }  // namespace brenlo::test

@@ -30,6 +30,12 @@ tool_result run_tool_as_nobody(const std::filesystem::path& folder,
 tool_result run_tool_without_write_access(const std::filesystem::path& folder,
                                           const std::vector<std::string>& args);
 
+// Runs brenlo (or with info, brenlo-info) with standard output closed, as
+// ">&-" leaves it; its exit status, or -2 where a process cannot be
+// started so (Windows).
+int run_with_standard_output_closed(const std::filesystem::path& folder,
+                                    const std::vector<std::string>& args, bool info);
+
 // The line end standard output uses on this platform.
 extern const char* const console_line_end;
 

@@ -19,7 +19,7 @@ constexpr int cannot_enter_folder = 126;
 constexpr int cannot_start_tool = 127;
 
 tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                const char* tool, const char* word0, bool drop_root) {
+                const char* tool, const char* word0, bool drop_root, bool output_closed = false) {
   std::vector<std::string> words{word0};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -38,6 +38,7 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
       _exit(cannot_drop_root);
     }
     if (chdir(folder.c_str()) != 0) _exit(cannot_enter_folder);
+    if (output_closed) close(STDOUT_FILENO);
     execv(tool, argv.data());
     _exit(cannot_start_tool);
   }
@@ -63,6 +64,12 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
 tool_result run_info_tool(const std::filesystem::path& folder,
                           const std::vector<std::string>& args) {
   return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false);
+}
+
+int run_with_standard_output_closed(const std::filesystem::path& folder,
+                                    const std::vector<std::string>& args, bool info) {
+  return info ? run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, true).status
+              : run(folder, args, BRENLO_EXE, "brenlo", false, true).status;
 }
 
 tool_result run_tool_as_nobody(const std::filesystem::path& folder,

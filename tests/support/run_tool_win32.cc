@@ -89,6 +89,11 @@ tool_result run_program(const char* exe, const char* word0, const std::filesyste
 
 }  // namespace
 
+int run_with_standard_output_closed(const std::filesystem::path&, const std::vector<std::string>&,
+                                    bool) {
+  return -2;
+}
+
 tool_result run_tool_as_nobody(const std::filesystem::path&, const std::vector<std::string>&) {
   return {"", -2};
 }

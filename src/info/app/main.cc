@@ -7,9 +7,11 @@
 #include "app/app_messages.h"
 #include "app/command_line.h"
 #include "app/info_run.h"
+#include "platform/dir_search.h"
 
 int main(int argc, char** argv) {
   using namespace brenlo;
+  guard_standard_streams();
   // Out of memory, or a file system that throws: still an answer, status 2.
   int status = info::status_trouble;
   try {
