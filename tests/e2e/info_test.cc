@@ -478,7 +478,7 @@ TEST_F(Info, WhereUsesOnlyListingsThatFitTheirProgram) {
   file("ONE.APL", one.build());
   pack({"ONE.APL"});
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "206046"}).out,
-            console("206046  ONE.APL text +2  go\n1 (image offset 46)\n"));
+            console("206046  ONE.APL text +2  go\\x0a1 (image offset 46)\n"));
   // The same program packed for the flash: its listing names other places.
   dir.make_folder("flash");
   fs::copy_file(dir / "ONE.APL", dir / "flash" / "ONE.APL");
@@ -679,6 +679,28 @@ TEST_F(Info, ExtractionNeverWritesOutsideItsFolder) {
   EXPECT_EQ(entries(dir / "in"), 2);
   EXPECT_EQ(entries(dir / "in/sub"), 1);
   EXPECT_EQ(entries(dir.path()), 2);
+}
+
+// Control bytes of a name reach the terminal escaped, not raw; JSON keeps
+// them as they are. A standard output that cannot be written is said once.
+TEST_F(Info, NamesAreShownSafelyAndAFullOutputIsSaidOnce) {
+  dir.write("ESC.ABS", record("a\x1b[2Jb", known_time, to_bytes("x")));
+  const tool_result listed = info({"ESC.ABS"});
+  EXPECT_NE(listed.out.find("a\\x1b[2Jb"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(info_json({"ESC.ABS"})["records"][0]["name"], "a\x1b[2Jb");
+  if (!fs::exists("/dev/full")) return;
+  // More than a buffer of lines, so that writes fail before the end too.
+  bytes many;
+  for (int i = 0; i < 300; ++i) {
+    const bytes r = record("f" + std::to_string(i), known_time, to_bytes("x"));
+    many.insert(many.end(), r.begin(), r.end());
+  }
+  dir.write("MANY.ABS", many);
+  const tool_result full = run_info_tool_writing_to(dir.path(), {"MANY.ABS"}, "/dev/full");
+  if (full.status == -2) return;
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.out, "brenlo-info: standard output: cannot write it\n");
 }
 
 TEST_F(Info, WrongOptionsAreUsageErrors) {

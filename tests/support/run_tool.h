@@ -30,6 +30,13 @@ tool_result run_tool_as_nobody(const std::filesystem::path& folder,
 tool_result run_tool_without_write_access(const std::filesystem::path& folder,
                                           const std::vector<std::string>& args);
 
+// Runs brenlo-info with its standard output going to output_file; out is
+// what it says on standard error. status is -2 where this machine cannot
+// arrange that (Windows).
+tool_result run_info_tool_writing_to(const std::filesystem::path& folder,
+                                     const std::vector<std::string>& args,
+                                     const std::string& output_file);
+
 // Runs brenlo (or with info, brenlo-info) with standard output closed, as
 // ">&-" leaves it; its exit status, or -2 where a process cannot be
 // started so (Windows).

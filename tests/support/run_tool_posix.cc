@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ constexpr int cannot_enter_folder = 126;
 constexpr int cannot_start_tool = 127;
 
 tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                const char* tool, const char* word0, bool drop_root, bool output_closed = false) {
+                const char* tool, const char* word0, bool drop_root, bool output_closed = false,
+                const char* output_file = nullptr) {
   std::vector<std::string> words{word0};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -30,7 +32,16 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
   if (pipe(pipe_ends) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
-    dup2(pipe_ends[1], STDOUT_FILENO);
+    if (output_file != nullptr) {
+      // Standard output to the file, standard error to the pipe.
+      const int out = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) _exit(cannot_enter_folder);
+      dup2(out, STDOUT_FILENO);
+      close(out);
+      dup2(pipe_ends[1], STDERR_FILENO);
+    } else {
+      dup2(pipe_ends[1], STDOUT_FILENO);
+    }
     close(pipe_ends[0]);
     close(pipe_ends[1]);
     constexpr uid_t nobody = 65534;
@@ -64,6 +75,12 @@ tool_result run_tool(const std::filesystem::path& folder, const std::vector<std:
 tool_result run_info_tool(const std::filesystem::path& folder,
                           const std::vector<std::string>& args) {
   return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false);
+}
+
+tool_result run_info_tool_writing_to(const std::filesystem::path& folder,
+                                     const std::vector<std::string>& args,
+                                     const std::string& output_file) {
+  return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, output_file.c_str());
 }
 
 int run_with_standard_output_closed(const std::filesystem::path& folder,

@@ -89,6 +89,11 @@ tool_result run_program(const char* exe, const char* word0, const std::filesyste
 
 }  // namespace
 
+tool_result run_info_tool_writing_to(const std::filesystem::path&, const std::vector<std::string>&,
+                                     const std::string&) {
+  return {"", -2};
+}
+
 int run_with_standard_output_closed(const std::filesystem::path&, const std::vector<std::string>&,
                                     bool) {
   return -2;

@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
   } catch (...) {
     std::fprintf(stderr, info_msg::error_line, info_msg::unknown_exception);
   }
-  // Standard output is whole only once it is closed.
-  if (std::fclose(stdout) != 0) {
+  // Standard output is whole only once it is closed. A write that failed
+  // before has been said by the run.
+  const bool said = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) != 0 && !said) {
     std::fprintf(stderr, info_msg::cannot_write, info_msg::standard_output);
     status = info::status_trouble;
   }

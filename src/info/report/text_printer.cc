@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "brenlo/bus.h"
+#include "brenlo/hex.h"
 #include "brenlo/path_names.h"
 
 #include "report/report_messages.h"
@@ -37,6 +38,21 @@ std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
 
 }  // namespace
 
+std::string shown(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += hex_digits[b >> 4];
+      out += hex_digits[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string local_time(std::uint32_t field) {
   if (field == time_unknown) return info_msg::listing_no_time;
   const std::time_t t = static_cast<std::int32_t>(field);
@@ -68,7 +84,7 @@ void text_printer::begin(std::uint32_t) {
 void text_printer::record(const record_info& record, std::uint32_t address) {
   if (quiet_) return;
   std::fprintf(out_, info_msg::listing_line, number(record.offset), number(address),
-               local_time(record.time).c_str(), number(record.size), record.name);
+               local_time(record.time).c_str(), number(record.size), shown(record.name).c_str());
   if (record.is_program) {
     const program_info& p = record.program;
     std::fprintf(out_, info_msg::listing_program, number(p.text_base), number(p.text_length),
@@ -79,11 +95,11 @@ void text_printer::record(const record_info& record, std::uint32_t address) {
 }
 
 void text_printer::fault(std::uint64_t offset, const std::string& what) {
-  std::fprintf(out_, info_msg::fault_line, number(offset), what.c_str());
+  std::fprintf(out_, info_msg::fault_line, number(offset), shown(what).c_str());
 }
 
 void text_printer::warning(std::uint64_t offset, const std::string& what) {
-  if (!quiet_) std::fprintf(out_, info_msg::warning_line, number(offset), what.c_str());
+  if (!quiet_) std::fprintf(out_, info_msg::warning_line, number(offset), shown(what).c_str());
 }
 
 void text_printer::finish(const summary& facts) {
@@ -117,14 +133,16 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
     } else if (p.listing_unfit) {
       symbol = info_msg::where_symbols_unfit;
     } else if (p.symbol) {
-      symbol = p.symbol->offset == 0 ? fill_in(info_msg::where_symbol, p.symbol->name.c_str())
-                                     : fill_in(info_msg::where_symbol_plus, p.symbol->name.c_str(),
+      const std::string symbol_name = shown(p.symbol->name);
+      symbol = p.symbol->offset == 0 ? fill_in(info_msg::where_symbol, symbol_name.c_str())
+                                     : fill_in(info_msg::where_symbol_plus, symbol_name.c_str(),
                                                number(p.symbol->offset));
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
       symbol = info_msg::where_no_symbol;
     }
-    const char* name = p.record.c_str();
+    const std::string record_name = shown(p.record);
+    const char* name = record_name.c_str();
     const unsigned long long stored = number(p.image_offset.value_or(0));
     switch (p.part) {
       case place_part::header:
@@ -155,7 +173,8 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
     }
   }
   for (const constant_hit& c : answer.constants) {
-    std::fprintf(out_, info_msg::where_constant, a, c.name.c_str(), c.program.c_str());
+    std::fprintf(out_, info_msg::where_constant, a, shown(c.name).c_str(),
+                 shown(c.program).c_str());
   }
   if (answer.places.empty() && answer.constants.empty()) {
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
@@ -217,8 +236,8 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
     constexpr std::size_t named = 5;
     std::string list;
     for (std::size_t i = 0; i < lane.records.size() && i < named; ++i) {
-      list += fill_in(info_msg::lane_record, i == 0 ? "" : ", ", lane.records[i].name.c_str(),
-                      number(lane.records[i].bytes));
+      list += fill_in(info_msg::lane_record, i == 0 ? "" : ", ",
+                      shown(lane.records[i].name).c_str(), number(lane.records[i].bytes));
     }
     if (lane.records.size() > named) {
       list += fill_in(info_msg::lane_more_records, number(lane.records.size() - named));

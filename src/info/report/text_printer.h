@@ -30,6 +30,10 @@ class text_printer : public printer {
   bool quiet_;
 };
 
+// Text from an image (names, and fault texts that hold them) as a terminal
+// may be sent it: control bytes as \xNN, every other byte as it is.
+std::string shown(const std::string& text);
+
 // The record's time as local time in ISO 8601, "-" for none.
 std::string local_time(std::uint32_t field);
 
