@@ -47,7 +47,11 @@ bool record_writer::write(const char* path) {
   const bool found = search_.first(path, record_entry) == 0;
   search_.close();
   std::FILE* file = nullptr;
-  if (found && (record_entry.attrib & attrib_directory) == 0) file = std::fopen(path, "rb");
+  // A folder, a FIFO or a device is no file to pack: opening a FIFO could
+  // wait for ever, reading a device never end.
+  if (found && (record_entry.attrib & (attrib_directory | attrib_device)) == 0) {
+    file = std::fopen(path, "rb");
+  }
   if (file == nullptr) {
     std::printf(msg::input_open_failed, path);
     return true;

@@ -53,6 +53,10 @@ inline bool same_file(const file_identity& a, const file_identity& b) {
   return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
+// What a path names, following links.
+enum class path_kind { missing, file, folder, other };
+path_kind kind_of(const char* path);
+
 // Opens the null device in place of any of descriptors 0-2 that the tool
 // was started without, so that no file it opens takes their number (and
 // the lines meant for standard output land inside it). Call first in main.

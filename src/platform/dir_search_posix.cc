@@ -23,8 +23,10 @@ namespace brenlo {
 namespace {
 
 void add_match(match_list& matches, const char* name, const struct stat& info) {
-  matches.add(name, S_ISDIR(info.st_mode) ? attrib_directory : 0, entry_time(info.st_mtime),
-              static_cast<std::uint32_t>(info.st_size));
+  const std::uint16_t attrib = S_ISDIR(info.st_mode)   ? attrib_directory
+                               : S_ISREG(info.st_mode) ? 0
+                                                       : attrib_device;
+  matches.add(name, attrib, entry_time(info.st_mtime), static_cast<std::uint32_t>(info.st_size));
 }
 
 }  // namespace
@@ -77,6 +79,13 @@ file_identity identify_stream(std::FILE* stream) {
   struct stat info {};
   if (stream == nullptr || fstat(fileno(stream), &info) != 0) return {};
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+path_kind kind_of(const char* path) {
+  struct stat info {};
+  if (stat(path, &info) != 0) return path_kind::missing;
+  if (S_ISREG(info.st_mode)) return path_kind::file;
+  return S_ISDIR(info.st_mode) ? path_kind::folder : path_kind::other;
 }
 
 void guard_standard_streams() {

@@ -73,6 +73,13 @@ file_identity identify_stream(std::FILE* stream) {
   return identify_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
+path_kind kind_of(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return path_kind::missing;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return path_kind::folder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? path_kind::other : path_kind::file;
+}
+
 // A Windows process started without a stream has none to give away: its
 // files never take the console's handles.
 void guard_standard_streams() {}

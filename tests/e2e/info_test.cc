@@ -703,6 +703,50 @@ TEST_F(Info, NamesAreShownSafelyAndAFullOutputIsSaidOnce) {
   EXPECT_EQ(full.out, "brenlo-info: standard output: cannot write it\n");
 }
 
+// A FIFO or an endless device where a file is expected: nothing waits for
+// ever or reads without end (a hang fails the test by its time limit).
+TEST_F(Info, FifosAndDevicesNeitherHangNorRunForEver) {
+  program_file p;
+  p.text = bytes(4, 0x4E);
+  p.symbols = {{"go", 0xA200, 0}};
+  file("P.APL", p.build());
+  file("a.bin", "abc");
+  file("f.bin", "xyz");
+  pack({"a.bin", "f.bin", "P.APL"});
+  fs::remove(dir / "f.bin");
+  if (!make_fifo(dir / "f.bin")) GTEST_SKIP() << "no FIFOs here";
+  fs::create_symlink("/dev/zero", dir / "zero.bin");
+  // --against: a fault naming it, at its record.
+  const tool_result against = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "f.bin", "P.APL"});
+  EXPECT_EQ(against.status, 1);
+  EXPECT_EQ(against.out, console("24: record f.bin: f.bin is a FIFO, a device or a socket, not a "
+                                 "file to compare\n"));
+  // A listing beside the image, or given, that is a FIFO or a device.
+  for (const char* target : {"f.bin", "/dev/zero"}) {
+    fs::remove(dir / "P.SYM");
+    fs::create_symlink(target, dir / "P.SYM");
+    EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "206000"}).status, 2) << target;
+    EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "206000", "--symbols", "P.SYM"}).status, 2) << target;
+  }
+  // --chip with an endless stream: read to one byte past the chips.
+  const tool_result chip =
+      run_info_tool_reading(dir.path(), {"-q", "--chip", "1K", "-"}, "/dev/zero");
+  EXPECT_EQ(chip.status, 1);
+  EXPECT_NE(chip.out.find("800: - is larger than the chips: more than their 2048 bytes\n"),
+            std::string::npos)
+      << chip.out;
+  // brenlo: named or matched, they are files it cannot open.
+  const std::string refused = console(
+      "Datei f.bin konnte nicht ge\x94"
+      "ffnet werden\n"
+      "Datei zero.bin konnte nicht ge\x94"
+      "ffnet werden\n");
+  EXPECT_EQ(brenlo({"f.bin", "zero.bin"}).out, refused);
+  const tool_result matched = brenlo({"*.bin"});
+  EXPECT_EQ(matched.status, 0);
+  EXPECT_EQ(matched.out, refused);
+}
+
 TEST_F(Info, WrongOptionsAreUsageErrors) {
   file("a.bin", "a");
   pack({"a.bin"});

@@ -37,6 +37,15 @@ tool_result run_info_tool_writing_to(const std::filesystem::path& folder,
                                      const std::vector<std::string>& args,
                                      const std::string& output_file);
 
+// Runs brenlo-info with its standard input read from input_file; status
+// -2 where this machine cannot arrange that (Windows).
+tool_result run_info_tool_reading(const std::filesystem::path& folder,
+                                  const std::vector<std::string>& args,
+                                  const std::string& input_file);
+
+// Makes a FIFO; false where there are none (Windows).
+bool make_fifo(const std::filesystem::path& path);
+
 // Runs brenlo (or with info, brenlo-info) with standard output closed, as
 // ">&-" leaves it; its exit status, or -2 where a process cannot be
 // started so (Windows).

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ constexpr int cannot_start_tool = 127;
 
 tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
                 const char* tool, const char* word0, bool drop_root, bool output_closed = false,
-                const char* output_file = nullptr) {
+                const char* output_file = nullptr, const char* input_file = nullptr) {
   std::vector<std::string> words{word0};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -32,6 +33,12 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
   if (pipe(pipe_ends) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
+    if (input_file != nullptr) {
+      const int in = open(input_file, O_RDONLY);
+      if (in < 0) _exit(cannot_enter_folder);
+      dup2(in, STDIN_FILENO);
+      close(in);
+    }
     if (output_file != nullptr) {
       // Standard output to the file, standard error to the pipe.
       const int out = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -82,6 +89,15 @@ tool_result run_info_tool_writing_to(const std::filesystem::path& folder,
                                      const std::string& output_file) {
   return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, output_file.c_str());
 }
+
+tool_result run_info_tool_reading(const std::filesystem::path& folder,
+                                  const std::vector<std::string>& args,
+                                  const std::string& input_file) {
+  return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, nullptr,
+             input_file.c_str());
+}
+
+bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
 
 int run_with_standard_output_closed(const std::filesystem::path& folder,
                                     const std::vector<std::string>& args, bool info) {

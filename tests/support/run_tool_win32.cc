@@ -94,6 +94,13 @@ tool_result run_info_tool_writing_to(const std::filesystem::path&, const std::ve
   return {"", -2};
 }
 
+tool_result run_info_tool_reading(const std::filesystem::path&, const std::vector<std::string>&,
+                                  const std::string&) {
+  return {"", -2};
+}
+
+bool make_fifo(const std::filesystem::path&) { return false; }
+
 int run_with_standard_output_closed(const std::filesystem::path&, const std::vector<std::string>&,
                                     bool) {
   return -2;

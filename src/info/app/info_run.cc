@@ -10,16 +10,19 @@
 #include "brenlo/path_names.h"
 #include "checks/address_check.h"
 #include "checks/against.h"
+#include "checks/check_messages.h"
 #include "checks/chip_size.h"
 #include "checks/lane_check.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "extract/extractor.h"
+#include "platform/dir_search.h"
 #include "report/event_feed.h"
 #include "report/json_printer.h"
 #include "report/summary.h"
 #include "report/text_printer.h"
 #include "walk/fault_sink.h"
+#include "walk/fill_in.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_index.h"
@@ -48,6 +51,11 @@ struct inputs {
   }
   bool image_once() const { return image != nullptr && image->path() == standard_input_path; }
 };
+
+// Whether the input is read from a stream, not from a file of a known size.
+bool is_stream(const input_file& file) {
+  return file.path() == standard_input_path || kind_of(file.path().c_str()) == path_kind::other;
+}
 
 // A trouble said on standard error that ends the run with status 2.
 struct run_error {};
@@ -168,6 +176,15 @@ void info_run::open_inputs() {
     std::fprintf(err_, "%s%s", info_msg::bad_inputs, info_msg::usage);
     throw run_error{};
   }
+  if (options_.chip_size) {
+    // An input read from a stream (standard input, a FIFO, a device) is
+    // read up to one byte more than the chips hold: enough to tell an
+    // input that is too large, and an endless stream ends there.
+    const std::uint64_t chip = *options_.chip_size;
+    if (files_.image != nullptr && is_stream(*files_.image)) files_.image->limit_to(2 * chip + 1);
+    if (files_.upper != nullptr && is_stream(*files_.upper)) files_.upper->limit_to(chip + 1);
+    if (files_.lower != nullptr && is_stream(*files_.lower)) files_.lower->limit_to(chip + 1);
+  }
   for (input_file* file : files_.all()) {
     if (!file->open()) {
       std::fprintf(err_, info_msg::cannot_read, file->path().c_str(), file->reason().c_str());
@@ -269,6 +286,12 @@ void info_run::finish_checks() {
     std::vector<const input_file*> lane_files;
     if (lanes_ != nullptr) lane_files = {files_.upper.get(), files_.lower.get()};
     facts_.chip = check_chip(*options_.chip_size, totals_.image_bytes, lane_files, faults_);
+    const std::uint64_t both = 2 * *options_.chip_size;
+    // A file's size is checked above; a stream was cut at one byte more.
+    if (files_.image != nullptr && is_stream(*files_.image) && files_.image->sums().bytes > both) {
+      faults_.fault(both, fill_in(info_msg::image_larger_than_chips, files_.image->path().c_str(),
+                                  number(both)));
+    }
   }
 }
 
@@ -297,9 +320,12 @@ void info_run::diagnose() {
                           ? (image = kept_.take(totals_.image_bytes), true)
                           : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
+    const bool streams = is_stream(*files_.upper) || is_stream(*files_.lower);
+    const std::uint64_t lane_limit =
+        options_.chip_size && streams ? *options_.chip_size + 1 : ~std::uint64_t{0};
     const std::string unread = read
                                    ? diagnose_lanes(image, records_.records(), files_.upper->path(),
-                                                    files_.lower->path(), diagnosis)
+                                                    files_.lower->path(), lane_limit, diagnosis)
                                    : std::string();
     if (!unread.empty()) facts_.unreadable.push_back({unread, info_msg::read_again});
   }

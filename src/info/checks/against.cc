@@ -83,6 +83,12 @@ std::optional<against_trouble> against_check::open(const std::vector<std::string
 // Each file is opened and read from once here, so that one that cannot be
 // read is said before anything is printed.
 std::optional<against_trouble> against_check::take(const std::string& path) {
+  // A FIFO, a device or a socket is no source: opening it could wait for
+  // ever. It stays a given file, to be named where its record is.
+  if (kind_of(path.c_str()) == path_kind::other) {
+    files_.push_back({path, base_name(path.c_str()), false, true});
+    return std::nullopt;
+  }
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   int error = errno;
@@ -121,6 +127,11 @@ void against_check::record_body(const record_info&, const unsigned char* bytes, 
 }
 
 bool against_check::expected_body(const record_info& record, std::vector<unsigned char>& bytes) {
+  if (current_->not_a_file) {
+    faults_.fault(record.offset,
+                  fill_in(info_msg::source_not_a_file, record.name, current_->path.c_str()));
+    return false;
+  }
   errno = 0;
   std::FILE* file = std::fopen(current_->path.c_str(), "rb");
   if (file == nullptr) {

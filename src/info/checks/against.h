@@ -56,6 +56,7 @@ class against_check : public walk_listener {
     std::string path;
     std::string name;  // base name
     bool matched = false;
+    bool not_a_file = false;  // a FIFO, a device or a socket: never opened
   };
 
   std::optional<against_trouble> take(const std::string& path);

@@ -18,6 +18,8 @@ inline constexpr char lanes_differ[] = "the lanes differ from the image";
 inline constexpr char lanes_short[] = "the lanes end before the image";
 inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
 inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";
+inline constexpr char image_larger_than_chips[] =
+    "%s is larger than the chips: more than their %llu bytes";
 inline constexpr char chip_too_small[] = "the lanes take %llu bytes each; the chip holds %llu";
 inline constexpr char lane_longer_than_chip[] =
     "%s holds %llu bytes; the chip holds %llu: the wrong part given, or read with the wrong size";
@@ -30,6 +32,8 @@ inline constexpr char other_bytes[] = "record %s: other bytes than %s, the first
 inline constexpr char other_size[] =
     "record %s: %llu bytes where %s gives %llu, the first differing at %s";
 inline constexpr char cannot_convert[] = "record %s: brenlo refuses %s: %s";
+inline constexpr char source_not_a_file[] =
+    "record %s: %s is a FIFO, a device or a socket, not a file to compare";
 // Where a differing byte lies in the record's body.
 inline constexpr char part_body[] = "body +%llx";
 inline constexpr char part_program_header[] = "program header +%llx";

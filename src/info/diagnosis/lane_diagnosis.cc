@@ -126,8 +126,9 @@ unsigned char forced(const lane_bytes& lane, std::uint64_t k, unsigned n, unsign
 // Whether the lane file reads, over the extent, the image's lane with
 // address line n stuck.
 bool reads_with_line_stuck(const std::string& path, const lane_bytes& lane, unsigned n,
-                           unsigned stuck) {
+                           unsigned stuck, std::uint64_t limit) {
   input_file file(path, false);
+  file.limit_to(limit);
   if (!file.open()) return false;
   std::vector<unsigned char> block(block_size);
   std::uint64_t k = 0;
@@ -149,6 +150,7 @@ struct lane_input {
   const lane_bytes& expected;  // the image's lane this one should hold
   const lane_bytes& other;     // the image's other lane
   lane which;
+  std::uint64_t limit;  // bytes of the file read at most
 };
 
 // One pass over the lane read back: the counts, the records hit, what lies
@@ -156,6 +158,7 @@ struct lane_input {
 bool measure(const lane_input& in, const std::vector<record_info>& records, lane_report& report,
              lane_pass& pass) {
   input_file file(in.path, false);
+  file.limit_to(in.limit);
   if (!file.open()) return false;
   const std::uint64_t length = in.expected.size();
   std::vector<std::uint64_t> hits(records.size(), 0);
@@ -241,7 +244,7 @@ lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_
   for (unsigned n = 0; n < offset_bits && (std::uint64_t{1} << n) < length; ++n) {
     for (const unsigned stuck : {0u, 1u}) {
       if (forced(in.expected, pass.first, n, stuck) != pass.read_at_first) continue;
-      if (reads_with_line_stuck(in.path, in.expected, n, stuck)) {
+      if (reads_with_line_stuck(in.path, in.expected, n, stuck, in.limit)) {
         return {cause_kind::address_line, n, stuck};
       }
     }
@@ -265,9 +268,9 @@ lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_
 
 std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
                            const std::string& upper, const std::string& lower,
-                           lanes_report& report) {
-  const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
-                               {lower, image.odd, image.even, lane::lower}};
+                           std::uint64_t lane_limit, lanes_report& report) {
+  const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper, lane_limit},
+                               {lower, image.odd, image.even, lane::lower, lane_limit}};
   lane_report* reports[] = {&report.upper, &report.lower};
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {

@@ -28,8 +28,9 @@ namespace brenlo::info {
 
 // The diagnosis of both lanes. The lane file that could not be read again,
 // if any (then its report rests on nothing); else empty.
+// Each lane file is read no further than lane_limit bytes.
 std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
                            const std::string& upper, const std::string& lower,
-                           lanes_report& report);
+                           std::uint64_t lane_limit, lanes_report& report);
 
 }  // namespace brenlo::info

@@ -55,6 +55,7 @@ bool input_file::open() {
 
 std::size_t input_file::read_file(unsigned char* into, std::size_t count) {
   if (file_ == nullptr) return 0;
+  count = static_cast<std::size_t>(std::min<std::uint64_t>(count, limit_ - taken_));
   std::size_t got = 0;
   while (got < count && !failed_) {
     errno = 0;
@@ -68,6 +69,7 @@ std::size_t input_file::read_file(unsigned char* into, std::size_t count) {
     }
     got += n;
   }
+  taken_ += got;
   return got;
 }
 

@@ -35,6 +35,11 @@ class input_file {
   input_file(const input_file&) = delete;
   input_file& operator=(const input_file&) = delete;
 
+  // Reads no more than bytes of the file (--chip: one byte more than the
+  // chips hold tells an input that is too large), so that an endless
+  // stream ends. Before open.
+  void limit_to(std::uint64_t bytes) { limit_ = bytes; }
+
   // Opens the file and reads its first block; false when either fails.
   bool open();
   // Up to count bytes; fewer only at the end or after a read error.
@@ -58,6 +63,8 @@ class input_file {
   int error_ = 0;  // errno of the failure
   bool summed_;
   input_sums sums_;
+  std::uint64_t limit_ = ~std::uint64_t{0};
+  std::uint64_t taken_ = 0;           // bytes read from the file
   std::vector<unsigned char> first_;  // the first block, not yet handed out
   std::size_t first_at_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "brenlo/sym_format.h"
+#include "platform/dir_search.h"
 #include "walk/input_file.h"
 #include "where/where_messages.h"
 
@@ -91,6 +92,16 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
                                               std::string& buffer) {
+  // Only a file is read: a FIFO could keep the run waiting for ever.
+  switch (kind_of(path.c_str())) {
+    case path_kind::missing:
+    case path_kind::folder:
+      return sym_file_trouble{0, std::strerror(ENOENT), true};
+    case path_kind::other:
+      return sym_file_trouble{0, info_msg::listing_not_a_file};
+    case path_kind::file:
+      break;
+  }
   std::size_t used = 0;
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");

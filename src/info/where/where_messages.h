@@ -5,6 +5,7 @@ namespace brenlo::info_msg {
 
 // Why a file is not a symbol listing of brenlo's.
 inline constexpr char listing_too_long[] = "longer than any symbol listing";
+inline constexpr char listing_not_a_file[] = "it is a FIFO, a device or a socket";
 inline constexpr char listing_line_end[] = "a line that does not end in CR LF";
 inline constexpr char listing_no_title[] = "not the title line of a symbol listing";
 inline constexpr char listing_not_a_line[] = "not a line of a symbol listing";
