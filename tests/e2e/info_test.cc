@@ -645,6 +645,8 @@ TEST_F(Info, ExtractedFilesPackToTheSameImage) {
   file("one/first.bin", pattern_bytes(301, 6));
   file("one/second.txt", "some text\r\n");
   file("one/third", pattern_bytes(70000, 7));
+  // A name byte above 0x7f reaches the file system as the byte it is.
+  dir.write(std::string("one/\xE4.txt"), to_bytes("umlaut"));
   set_time(dir / "one" / "third", 1500000000);
   dir.make_folder("out1");
   dir.make_folder("out2");
@@ -745,6 +747,62 @@ TEST_F(Info, FifosAndDevicesNeitherHangNorRunForEver) {
   const tool_result matched = brenlo({"*.bin"});
   EXPECT_EQ(matched.status, 0);
   EXPECT_EQ(matched.out, refused);
+}
+
+// What the extraction folder holds under a record's name, with and without
+// --force: nothing outside the folder changes, whatever is there.
+TEST_F(Info, ExtractionCreatesAndNeverFollows) {
+  dir.write("in/IMG.ABS", record("x.bin", known_time, to_bytes("record")));
+  enum class holds { nothing, file, link, dangling_link, folder };
+  const struct {
+    holds what;
+    bool force;
+    int status;
+    bool written;  // out/x.bin is a file with the record's bytes
+  } cases[] = {
+      {holds::nothing, false, 0, true},        {holds::nothing, true, 0, true},
+      {holds::file, false, 1, false},          {holds::file, true, 0, true},
+      {holds::link, false, 1, false},          {holds::link, true, 0, true},
+      {holds::dangling_link, false, 1, false}, {holds::dangling_link, true, 0, true},
+      {holds::folder, false, 1, false},        {holds::folder, true, 1, false},
+  };
+  for (const auto& c : cases) {
+    const std::string label =
+        std::to_string(static_cast<int>(c.what)) + (c.force ? " --force" : "");
+    fs::remove_all(dir / "out");
+    fs::remove_all(dir / "outside");
+    dir.make_folder("out");
+    dir.write("outside/target", to_bytes("outside"));
+    try {
+      switch (c.what) {
+        case holds::nothing:
+          break;
+        case holds::file:
+          dir.write("out/x.bin", to_bytes("older"));
+          break;
+        case holds::link:
+          fs::create_symlink(dir / "outside" / "target", dir / "out" / "x.bin");
+          break;
+        case holds::dangling_link:
+          fs::create_symlink(dir / "outside" / "new", dir / "out" / "x.bin");
+          break;
+        case holds::folder:
+          dir.make_folder("out/x.bin");
+          break;
+      }
+    } catch (const fs::filesystem_error&) {
+      GTEST_SKIP() << "no links here";
+    }
+    std::vector<std::string> args{"-q", "-x", "out", "in/IMG.ABS"};
+    if (c.force) args.insert(args.begin(), "--force");
+    EXPECT_EQ(info(args).status, c.status) << label;
+    EXPECT_EQ(dir.read("outside/target"), to_bytes("outside")) << label;
+    EXPECT_FALSE(fs::exists(dir / "outside" / "new")) << label;
+    if (c.written) {
+      EXPECT_EQ(fs::symlink_status(dir / "out" / "x.bin").type(), fs::file_type::regular) << label;
+      EXPECT_EQ(dir.read("out/x.bin"), to_bytes("record")) << label;
+    }
+  }
 }
 
 TEST_F(Info, WrongOptionsAreUsageErrors) {

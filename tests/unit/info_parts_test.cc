@@ -46,11 +46,40 @@ TEST(ChipSize, BytesUnitsAndParts) {
 }
 
 TEST(ExtractName, OnlyPlainNamesAreWritten) {
-  for (const char* good : {"a.bin", "BLINK.APL", "x", ".hidden", "icon.bin", "COM0", "\xE4.txt"}) {
+  for (const char* good : {"a.bin", "BLINK.APL", "x", ".hidden", "icon.bin", "COM10", "\xE4.txt",
+                           "NULL.txt", "CONx", "LPT", "COM\xB4"}) {
     EXPECT_EQ(unsafe_name_reason(good), nullptr) << good;
   }
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:d", "../x", "a\x01", "a\x7F", "a*", "a?",
-                          "a|b", "x.", "x ", "CON", "con.bin.txt", "nul.txt", "Com1", "LPT9.bin"}) {
+  // Windows' whole reserved list, blanks and dots behind the stem dropped.
+  for (const char* bad : {"",
+                          ".",
+                          "..",
+                          "a/b",
+                          "a\\b",
+                          "c:d",
+                          "../x",
+                          "a\x01",
+                          "a\x7F",
+                          "a*",
+                          "a?",
+                          "a|b",
+                          "x.",
+                          "x ",
+                          "CON",
+                          "con.bin.txt",
+                          "nul.txt",
+                          "Com1",
+                          "LPT9.bin",
+                          "COM0",
+                          "lpt0.x",
+                          "NUL .txt",
+                          "aux .c",
+                          "prn. .x",
+                          "CONIN$",
+                          "conout$.log",
+                          "COM\xB9",
+                          "lpt\xB3.bin",
+                          "COM\xC2\xB2.txt"}) {
     EXPECT_NE(unsafe_name_reason(bad), nullptr) << bad;
   }
 }

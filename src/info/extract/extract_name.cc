@@ -2,26 +2,36 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace brenlo::info {
 
 namespace {
 
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9, with or without an extension:
-// on Windows they name devices in every folder.
+// Windows' reserved names, which name devices in every folder: CON, PRN,
+// AUX, NUL, COM0-9 and LPT0-9 (with the superscript digits 1-3, as the
+// ANSI code page and UTF-8 write them), CONIN$ and CONOUT$, in any case,
+// with or without an extension, and with blanks and dots behind the stem
+// (Windows drops them: "NUL .txt" is the device).
 bool is_device_name(const char* name) {
-  const std::size_t stem = std::strcspn(name, ".");
-  char upper[5] = {};
-  if (stem < 3 || stem > 4) return false;
+  std::size_t stem = std::strcspn(name, ".");
+  while (stem > 0 && (name[stem - 1] == ' ' || name[stem - 1] == '.')) --stem;
+  std::string upper;
   for (std::size_t i = 0; i < stem; ++i) {
-    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
   }
-  if (stem == 3) {
-    return std::strcmp(upper, "CON") == 0 || std::strcmp(upper, "PRN") == 0 ||
-           std::strcmp(upper, "AUX") == 0 || std::strcmp(upper, "NUL") == 0;
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (upper == device) return true;
   }
-  return (std::strncmp(upper, "COM", 3) == 0 || std::strncmp(upper, "LPT", 3) == 0) &&
-         upper[3] >= '1' && upper[3] <= '9';
+  if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) {
+    return false;
+  }
+  const std::string digit = upper.substr(3);
+  if (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') return true;
+  for (const char* superscript : {"\xB9", "\xB2", "\xB3", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"}) {
+    if (digit == superscript) return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "extract/extractor.h"
 
-#include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 #include "brenlo/path_names.h"
@@ -17,9 +16,40 @@ extractor::~extractor() { finish(); }
 
 bool extractor::prepare() {
   std::error_code error;
-  if (fs::is_directory(folder_, error)) return true;
-  fs::create_directories(folder_, error);
-  return !error && fs::is_directory(folder_, error);
+  if (!fs::is_directory(folder_path_, error)) fs::create_directories(folder_path_, error);
+  return fs::is_directory(folder_path_, error) && folder_.open(folder_path_.c_str());
+}
+
+bool extractor::create(const record_info& record) {
+  const std::string display = (fs::path(folder_path_) / std::string(record.name)).string();
+  switch (folder_.what_is(record.name)) {
+    case output_folder::entry::none:
+      break;
+    case output_folder::entry::file:
+    case output_folder::entry::link:
+      if (!force_) {
+        faults_.fault(record.offset, fill_in(info_msg::exists, record.name, display.c_str()));
+        return false;
+      }
+      // The entry itself goes, a link too: its target stays as it is.
+      if (!folder_.remove(record.name)) {
+        note_failure(record.name);
+        return false;
+      }
+      break;
+    case output_folder::entry::other:
+      faults_.fault(record.offset, fill_in(info_msg::not_a_file, record.name, display.c_str()));
+      return false;
+    case output_folder::entry::unknown:
+      note_failure(record.name);
+      return false;
+  }
+  name_ = record.name;
+  // Exclusive: whatever appeared by the name since is not written through.
+  file_ = folder_.create(record.name);
+  write_failed_ = file_ == nullptr;
+  if (write_failed_) note_failure(name_);
+  return file_ != nullptr;
 }
 
 void extractor::record_started(const record_info& record) {
@@ -38,27 +68,7 @@ void extractor::record_started(const record_info& record) {
       return;
     }
   }
-  const fs::path path = folder_ / std::string(record.name);
-  std::error_code error;
-  const fs::file_type type = fs::symlink_status(path, error).type();
-  if (type == fs::file_type::none) {  // the check itself failed
-    note_failure(path);
-    return;
-  }
-  if (type != fs::file_type::not_found) {
-    if (!force_) {
-      faults_.fault(record.offset, fill_in(info_msg::exists, record.name, path.string().c_str()));
-      return;
-    }
-    if (!fs::remove(path, error)) {
-      note_failure(path);
-      return;
-    }
-  }
-  path_ = path;
-  file_ = std::fopen(path.string().c_str(), "wb");
-  write_failed_ = file_ == nullptr;
-  if (write_failed_) note_failure(path_);
+  create(record);
 }
 
 void extractor::record_body(const record_info&, const unsigned char* bytes, std::size_t count) {
@@ -74,33 +84,28 @@ void extractor::record_ended(const record_info& record) {
     close_current(false);
     return;
   }
+  // The time is set on the open file, so that it is this file's.
+  if (!write_failed_ && record.time != time_unknown &&
+      !output_folder::set_time(file_, static_cast<std::int32_t>(record.time))) {
+    write_failed_ = true;
+  }
   close_current(true);
-  if (write_failed_) return;
-  written_.push_back({record.name, record.offset});
-  if (record.time == time_unknown) return;
-  const auto seconds = std::chrono::seconds(static_cast<std::int32_t>(record.time));
-  const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds));
-  std::error_code error;
-  fs::last_write_time(path_, when, error);
-  if (error) note_failure(path_);
+  if (!write_failed_) written_.push_back({record.name, record.offset});
 }
 
 void extractor::finish() {
   if (file_ != nullptr) close_current(false);
 }
 
-void extractor::note_failure(const fs::path& path) {
-  if (failed_.empty()) failed_ = path.string();
+void extractor::note_failure(const std::string& name) {
+  if (failed_.empty()) failed_ = (fs::path(folder_path_) / name).string();
 }
 
 void extractor::close_current(bool keep) {
   if (std::fclose(file_) != 0) write_failed_ = true;
   file_ = nullptr;
-  if (write_failed_) note_failure(path_);
-  if (!keep || write_failed_) {
-    std::error_code error;
-    if (!fs::remove(path_, error) && error) note_failure(path_);
-  }
+  if (write_failed_) note_failure(name_);
+  if ((!keep || write_failed_) && !folder_.remove(name_.c_str())) note_failure(name_);
 }
 
 }  // namespace brenlo::info

@@ -1,20 +1,22 @@
 #pragma once
 // -x DIR: each record's body written to DIR/NAME, with the record's time as
 // the file's modification time. DIR is made (with its parents) when it does
-// not exist. Only plain names are written (see extract_name.h), so nothing
-// lands outside DIR. A damaged record is not written, nor a second record
-// of a name this run already wrote (letters A-Z in either case, as the
-// device and Windows compare names). An entry that was there before is
-// replaced only with --force, and then removed first, so that a link there
-// is never followed. A file that could not be written whole is removed
-// again: what stays under DIR is whole.
+// not exist, then opened once; each file is created in it exclusively and
+// never through a link (platform/dir_search.h, output_folder). Only plain
+// names are written (see extract_name.h), so nothing lands outside DIR. A
+// damaged record is not written, nor a second record of a name this run
+// already wrote (letters A-Z in either case, as the device and Windows
+// compare names). An entry that was there before is replaced only with
+// --force, and only a file or a link (the link itself, never its target);
+// anything else there is refused. A file that could not be written whole
+// is removed again: what stays under DIR is whole.
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/dir_search.h"
 #include "walk/fault_sink.h"
 #include "walk/record_info.h"
 #include "walk/walk_listener.h"
@@ -23,13 +25,13 @@ namespace brenlo::info {
 
 class extractor : public walk_listener {
  public:
-  extractor(std::filesystem::path folder, bool force, fault_sink& faults)
-      : folder_(std::move(folder)), force_(force), faults_(faults) {}
+  extractor(std::string folder, bool force, fault_sink& faults)
+      : folder_path_(std::move(folder)), force_(force), faults_(faults) {}
   ~extractor() override;
   extractor(const extractor&) = delete;
   extractor& operator=(const extractor&) = delete;
 
-  // Makes the folder if need be; false when it cannot be made.
+  // Makes the folder if need be and opens it; false when it cannot.
   bool prepare();
 
   void record_started(const record_info& record) override;
@@ -49,16 +51,20 @@ class extractor : public walk_listener {
     std::uint64_t offset;
   };
 
+  // Makes room for the name (with --force) and creates the file; false
+  // when the record is not written (said, or noted as a failure).
+  bool create(const record_info& record);
   void close_current(bool keep);
   // Keeps the first path that could not be written.
-  void note_failure(const std::filesystem::path& path);
+  void note_failure(const std::string& name);
 
-  std::filesystem::path folder_;
+  std::string folder_path_;
   bool force_;
   fault_sink& faults_;
+  output_folder folder_;
   std::vector<written> written_;
   std::FILE* file_ = nullptr;
-  std::filesystem::path path_;
+  std::string name_;  // of the file being written
   bool write_failed_ = false;
   std::string failed_;
 };
