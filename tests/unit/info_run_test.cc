@@ -187,6 +187,21 @@ TEST_F(InfoRun, AddressesAreTakenAsWritten) {
   }
 }
 
+// An image near the top of the address space wraps round to 0, in the
+// listing and in --where alike.
+TEST_F(InfoRun, AddressesWrapTheSameWayInTheListingAndWhere) {
+  const std::string image =
+      write("A.ABS", concat({record("a", 1, to_bytes("ab")), record("b", 1, to_bytes("cd"))}));
+  const json j = run_json({"-a", "fffffff0", image, "-w", "14", "-w", "fffffff4"});
+  EXPECT_EQ(j["records"][1]["address"], 0x12);
+  ASSERT_EQ(j["where"][0]["places"].size(), 1u);
+  EXPECT_EQ(j["where"][0]["places"][0]["record"], "b");
+  EXPECT_EQ(j["where"][0]["places"][0]["part"], "header");
+  EXPECT_EQ(j["where"][0]["places"][0]["image_offset"], 0x24);
+  EXPECT_EQ(j["where"][1]["places"][0]["record"], "a");
+  EXPECT_EQ(j["where"][1]["places"][0]["offset"], 4);
+}
+
 TEST_F(InfoRun, BlankChipsAndEmptyImagesAreNoImage) {
   const bytes blank(4096, 0xFF);
   const auto [upper, lower] = lanes_of(blank);

@@ -72,23 +72,29 @@ place* address_lookup::add(where_answer& answer, std::size_t record, place_part 
   return &answer.places.back();
 }
 
-std::size_t address_lookup::record_holding(std::uint64_t a) const {
-  // The last record that starts at or below a, if a lies inside it.
-  const auto behind = std::upper_bound(records_.begin(), records_.end(), a,
-                                       [this](std::uint64_t v, const record_info& r) {
-                                         return v < std::uint64_t{start_} + r.offset;
-                                       });
+std::uint64_t address_lookup::image_offset(std::uint32_t address) const {
+  // Modulo 2^32, as the listing counts the records' addresses: an image
+  // that starts near the top of the address space wraps round to 0.
+  return static_cast<std::uint32_t>(address - start_);
+}
+
+std::size_t address_lookup::record_holding(std::uint32_t address) const {
+  const std::uint64_t at = image_offset(address);
+  // The last record that starts at or below the offset, if it lies inside.
+  const auto behind =
+      std::upper_bound(records_.begin(), records_.end(), at,
+                       [](std::uint64_t v, const record_info& r) { return v < r.offset; });
   if (behind == records_.begin()) return records_.size();
   const auto i = static_cast<std::size_t>(behind - records_.begin()) - 1;
   const record_info& r = records_[i];
-  return a < std::uint64_t{start_} + r.offset + record_length(r) ? i : records_.size();
+  return at < r.offset + record_length(r) ? i : records_.size();
 }
 
 void address_lookup::add_image_place(std::uint32_t address, std::size_t record,
                                      where_answer& answer) const {
   const record_info& r = records_[record];
   const symbol_table* table = tables_[record];
-  const std::uint64_t into = std::uint64_t{address} - start_ - r.offset;
+  const std::uint64_t into = image_offset(address) - r.offset;
   const std::uint64_t body = into - record_header_size;
   if (into < record_header_size) {
     add(answer, record, place_part::header, into, r.offset + into);

@@ -34,7 +34,9 @@ class address_lookup {
   void find_places(std::uint32_t address, where_answer& answer) const;
   // The index of the record whose bytes hold the address; the record count
   // when none does.
-  std::size_t record_holding(std::uint64_t address) const;
+  std::size_t record_holding(std::uint32_t address) const;
+  // Where the address lies counted from the first record's, modulo 2^32.
+  std::uint64_t image_offset(std::uint32_t address) const;
   void add_image_place(std::uint32_t address, std::size_t record, where_answer& answer) const;
   void add_run_places(std::uint32_t address, std::size_t record, where_answer& answer) const;
   place* add(where_answer& answer, std::size_t record, place_part part, std::uint64_t offset,
