@@ -231,6 +231,7 @@ json expected_lane(const bytes& image, const json& records, const bytes& read, u
           {"bits_cleared", cleared},
           {"bits_set", set},
           {"records", hit},
+          {"records_more", 0},
           {"not_erased_behind", behind},
           {"first_behind", first_behind}};
 }

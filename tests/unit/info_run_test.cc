@@ -202,6 +202,23 @@ TEST_F(InfoRun, AddressesWrapTheSameWayInTheListingAndWhere) {
   EXPECT_EQ(j["where"][1]["places"][0]["offset"], 4);
 }
 
+// Swapped lanes of an image of many records: the report names the first
+// 10,000 records hit and counts the rest.
+TEST_F(InfoRun, RecordsHitAreNamedUpToALimitAndCounted) {
+  bytes image;
+  for (int i = 0; i < 10003; ++i) {
+    const bytes r = record("r", 1, {});
+    image.insert(image.end(), r.begin(), r.end());
+  }
+  const auto [upper, lower] = lanes_of(image);
+  const std::string path = write("I.ABS", image);
+  const json j =
+      run_json({path, "--upper", write("l.bin", lower), "--lower", write("u.bin", upper)});
+  EXPECT_EQ(j["lanes"]["upper"]["records"].size(), 10000u);
+  EXPECT_EQ(j["lanes"]["upper"]["records_more"], 3);
+  EXPECT_EQ(j["lanes"]["upper"]["cause"]["kind"], "swapped");
+}
+
 TEST_F(InfoRun, BlankChipsAndEmptyImagesAreNoImage) {
   const bytes blank(4096, 0xFF);
   const auto [upper, lower] = lanes_of(blank);

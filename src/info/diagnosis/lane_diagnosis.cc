@@ -227,7 +227,12 @@ bool measure(const lane_input& in, const std::vector<record_info>& records, lane
     report.last = image_offset_of(in.which, pass.last);
   }
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (hits[i] > 0) report.records.push_back({records[i].name, records[i].offset, hits[i]});
+    if (hits[i] == 0) continue;
+    if (report.records.size() < records_kept) {
+      report.records.push_back({records[i].name, records[i].offset, hits[i]});
+    } else {
+      ++report.records_more;
+    }
   }
   return true;
 }

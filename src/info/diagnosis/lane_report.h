@@ -33,15 +33,20 @@ struct record_hit {
 
 inline constexpr std::uint64_t no_offset = ~std::uint64_t{0};
 
+// The records hit that a lane's report names, at most: the rest are
+// counted, so that the report stays small for an image of any size.
+inline constexpr std::size_t records_kept = 10000;
+
 struct lane_report {
   std::string file;
   std::uint64_t differing_bytes = 0;  // within the extent, missing bytes included
   std::uint64_t missing_bytes = 0;    // the file ends before the extent does
   std::uint64_t first = no_offset;    // image offsets of the first and last difference
   std::uint64_t last = no_offset;
-  std::uint64_t bits_cleared = 0;  // read 0 where the image has 1
-  std::uint64_t bits_set = 0;      // read 1 where the image has 0
-  std::vector<record_hit> records;
+  std::uint64_t bits_cleared = 0;       // read 0 where the image has 1
+  std::uint64_t bits_set = 0;           // read 1 where the image has 0
+  std::vector<record_hit> records;      // the first records_kept records hit
+  std::uint64_t records_more = 0;       // records hit beyond them
   std::uint64_t not_erased_behind = 0;  // bytes behind the extent that are not FF
   std::uint64_t first_behind = no_offset;
   std::optional<lane_cause> cause;  // none where the lane agrees

@@ -52,6 +52,7 @@ json lane_json(const lane_report& lane) {
           {"bits_cleared", lane.bits_cleared},
           {"bits_set", lane.bits_set},
           {"records", records},
+          {"records_more", lane.records_more},
           {"not_erased_behind", lane.not_erased_behind},
           {"first_behind", offset_or_null(lane.first_behind)},
           {"cause", cause}};

@@ -239,8 +239,9 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
       list += fill_in(info_msg::lane_record, i == 0 ? "" : ", ",
                       shown(lane.records[i].name).c_str(), number(lane.records[i].bytes));
     }
-    if (lane.records.size() > named) {
-      list += fill_in(info_msg::lane_more_records, number(lane.records.size() - named));
+    if (lane.records.size() + lane.records_more > named) {
+      list += fill_in(info_msg::lane_more_records,
+                      number(lane.records.size() + lane.records_more - named));
     }
     std::fprintf(out_, info_msg::lane_records, list.c_str());
   }
