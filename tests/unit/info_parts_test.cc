@@ -12,6 +12,7 @@
 #include "support/scratch_folder.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
+#include "where/sym_files.h"
 
 namespace brenlo::info {
 namespace {
@@ -112,6 +113,39 @@ TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
     }
     EXPECT_EQ(upper.sums().bytes, c.upper.size());
   }
+}
+
+}  // namespace
+}  // namespace brenlo::info
+
+namespace brenlo::info {
+namespace {
+
+// Records that name one listing share it, read once; a listing in another
+// case is found by its folder's names, read once for all programs.
+TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
+  test::scratch_folder folder;
+  folder.write("a.sym", std::string("\tSymbol       Typ      Wert    \r\n\r\n"
+                                    "\tgo           TEXT       206044 a200\r\n"));
+  std::vector<given_sym_file> given;
+  const std::vector<std::string> folders = {folder.path().string()};
+  sym_finder finder(given, folders);
+  for (std::uint64_t i = 0; i < 3; ++i) {
+    record_info r;
+    r.index = i;
+    std::snprintf(r.name, sizeof r.name, "%s", i == 1 ? "B.APL" : "A.APL");
+    r.is_program = true;
+    r.program.text_base = 0x206044;
+    r.program.text_length = 4;
+    finder.record_ended(r);
+  }
+  std::vector<program_symbols> programs;
+  ASSERT_FALSE(finder.finish(programs).has_value());
+  ASSERT_EQ(programs.size(), 3u);
+  ASSERT_NE(programs[0].table, nullptr);
+  EXPECT_EQ(programs[0].table.get(), programs[2].table.get());
+  EXPECT_EQ(programs[1].table, nullptr);
+  EXPECT_EQ(programs[0].table->all.size(), 1u);
 }
 
 }  // namespace

@@ -204,12 +204,12 @@ void info_run::read_given_listings() {
       listing_folders_.push_back(path);
       continue;
     }
-    given_sym_file given{path, {}};
-    if (const auto trouble = read_sym_file(path, given.table, buffer)) {
+    auto table = std::make_shared<symbol_table>();
+    if (const auto trouble = read_sym_file(path, *table, buffer)) {
       print_sym_fault({path, *trouble}, err_);
       throw run_error{};
     }
-    given_listings_.push_back(std::move(given));
+    given_listings_.push_back({path, std::move(table)});
   }
   const input_file* beside = files_.image != nullptr ? files_.image.get() : files_.upper.get();
   const std::string& path = beside->path();

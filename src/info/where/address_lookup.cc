@@ -25,7 +25,7 @@ address_lookup::address_lookup(const std::vector<record_info>& records, std::uin
   unfit_.resize(records.size());
   for (const program_symbols& p : programs_) {
     if (p.record >= tables_.size()) continue;
-    if (p.table) tables_[p.record] = &*p.table;
+    if (p.table) tables_[p.record] = p.table.get();
     unfit_[p.record] = p.unfit;
   }
   for (std::size_t i = 0; i < records_.size(); ++i) {

@@ -37,6 +37,36 @@ bool symbols_fit(const symbol_table& table, const program_info& program) {
   return true;
 }
 
+std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
+                                                     std::shared_ptr<const symbol_table>& table) {
+  if (const auto known = read_.find(path); known != read_.end()) {
+    table = known->second;
+    return std::nullopt;
+  }
+  auto read = std::make_shared<symbol_table>();
+  if (auto trouble = read_sym_file(path, *read, buffer_)) return trouble;
+  table = read;
+  read_.emplace(path, std::move(read));
+  return std::nullopt;
+}
+
+const std::map<std::string, std::string>& sym_finder::listings_in(const std::string& folder) {
+  const auto known = folder_names_.find(folder);
+  if (known != folder_names_.end()) return known->second;
+  std::map<std::string, std::string>& names = folder_names_[folder];
+  // brenlo's own search: "*.SYM" matches in any case.
+  dir_search search;
+  dir_entry entry;
+  const std::string pattern = in_folder(folder, std::string("*") + listing_extension);
+  for (int found = search.first(pattern.c_str(), entry); found == 0; found = search.next(entry)) {
+    if ((entry.attrib & attrib_directory) != 0) continue;
+    std::string folded = entry.name;
+    for (char& c : folded) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
+    names.emplace(folded, entry.name);  // the first in brenlo's order
+  }
+  return names;
+}
+
 void sym_finder::record_ended(const record_info& record) {
   if (!record.is_program || fault_) return;
   program_symbols p;
@@ -49,28 +79,25 @@ void sym_finder::record_ended(const record_info& record) {
       p.path = file.path;
     }
   }
-  // brenlo's own search: the name as typed (read right away), or else in
-  // any case.
+  // The name as typed (read right away), or else in any case.
+  std::string folded = name;
+  for (char& c : folded) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
   for (const std::string& folder : folders_) {
     if (p.table) break;
-    symbol_table table;
     std::string path = in_folder(folder, name);
-    auto trouble = read_sym_file(path, table, buffer_);
+    auto trouble = table_at(path, p.table);
     if (trouble && trouble->no_such_file) {
-      dir_search search;
-      dir_entry entry;
-      if (search.first(path.c_str(), entry) != 0 || (entry.attrib & attrib_directory) != 0) {
-        continue;
-      }
-      path = in_folder(folder, entry.name);
-      trouble = read_sym_file(path, table, buffer_);
+      const std::map<std::string, std::string>& names = listings_in(folder);
+      const auto stored = names.find(folded);
+      if (stored == names.end()) continue;
+      path = in_folder(folder, stored->second);
+      trouble = table_at(path, p.table);
       if (trouble && trouble->no_such_file) continue;
     }
     if (trouble) {
       fault_ = sym_file_fault{path, *trouble};
       return;
     }
-    p.table = std::move(table);
     p.path = path;
   }
   if (p.table && !symbols_fit(*p.table, record.program)) {

@@ -7,6 +7,8 @@
 // its end, where end-of-segment symbols sit).
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,14 +22,15 @@ namespace brenlo::info {
 // A listing file named on the command line, read before the image.
 struct given_sym_file {
   std::string path;
-  symbol_table table;
+  std::shared_ptr<const symbol_table> table;
   bool used = false;  // a program's listing
 };
 
 // A converted program of the image with its symbols, where they were found.
 struct program_symbols {
   std::size_t record = 0;  // its index among the records
-  std::optional<symbol_table> table;
+  // Shared by every program whose listing it is: a listing is read once.
+  std::shared_ptr<const symbol_table> table;
   std::string path;    // the listing found, if any
   bool unfit = false;  // found, but written for another program: not used
 };
@@ -55,8 +58,18 @@ class sym_finder : public walk_listener {
   std::optional<sym_file_fault> finish(std::vector<program_symbols>& programs);
 
  private:
+  // The listing at path, read once for all records that name it; the
+  // trouble when it is not brenlo's or cannot be read.
+  std::optional<sym_file_trouble> table_at(const std::string& path,
+                                           std::shared_ptr<const symbol_table>& table);
+  // The .SYM files of a folder by their names with a-z folded, read once
+  // for all programs whose listing is not there as named.
+  const std::map<std::string, std::string>& listings_in(const std::string& folder);
+
   std::vector<given_sym_file>& given_;
   const std::vector<std::string>& folders_;
+  std::map<std::string, std::shared_ptr<const symbol_table>> read_;  // by path
+  std::map<std::string, std::map<std::string, std::string>> folder_names_;
   std::vector<program_symbols> programs_;
   std::optional<sym_file_fault> fault_;
   std::string buffer_;
