@@ -15,6 +15,7 @@
 #include "brenlo/bytes.h"
 #include "checks/address_check.h"
 #include "fuzz_support.h"
+#include "walk/header_scan.h"
 #include "walk/record_walk.h"
 #include "walk/walk_listener.h"
 
@@ -43,10 +44,17 @@ struct events : info::walk_listener, info::fault_sink {
   }
 };
 
+struct walked_start {
+  std::uint32_t start = 0;
+  info::start_source source = info::start_source::assumed;
+  std::string program;
+};
+
 // The walk with the check of its addresses: given a start, or none (the
 // start is then read off the first program).
 info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t block,
-                       std::optional<std::uint32_t> start, events& e) {
+                       std::optional<std::uint32_t> start, events& e,
+                       walked_start* found = nullptr) {
   info::listener_list listeners;
   info::address_check addresses(start, e);
   listeners.add(addresses);
@@ -56,6 +64,7 @@ info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t 
   w.finish();
   addresses.finish();
   require(addresses.known(), "no start address after the walk");
+  if (found != nullptr) *found = {addresses.start(), addresses.source(), addresses.program()};
   return w.totals();
 }
 
@@ -72,7 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = size - 5;
 
   events whole;
-  const info::walk_totals totals = walk(image, length, length == 0 ? 1 : length, start, whole);
+  walked_start found;
+  const info::walk_totals totals =
+      walk(image, length, length == 0 ? 1 : length, std::nullopt, whole, &found);
+  // The scan of the headers alone finds the start the walk finds.
+  if (std::FILE* file = std::tmpfile()) {
+    if (length > 0) std::fwrite(image, 1, length, file);
+    std::rewind(file);
+    const info::header_scan scan = info::scan_headers(file);
+    std::fclose(file);
+    require(scan.complete, "the scan of a whole file stopped short");
+    if (scan.start) {
+      require(found.source == info::start_source::program && found.start == *scan.start &&
+                  found.program == scan.program,
+              "the scan found another start than the walk");
+    } else {
+      require(found.source == info::start_source::assumed,
+              "the walk found a program the scan did not");
+    }
+  }
+  whole = {};
+  walk(image, length, length == 0 ? 1 : length, start, whole);
   events blocks;
   walk(image, length, block, start, blocks);
   require(whole.seen == blocks.seen, "the blocks changed the walk");

@@ -23,6 +23,7 @@
 #include "report/text_printer.h"
 #include "walk/fault_sink.h"
 #include "walk/fill_in.h"
+#include "walk/header_scan.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_index.h"
@@ -104,6 +105,7 @@ class info_run {
   void read_given_listings();
   void open_against();
   void prepare_extraction();
+  void scan_for_start();
   void listen();
   void walk();
   void finish_checks();
@@ -161,6 +163,7 @@ int info_run::run() {
   } catch (const run_error&) {
     return status_trouble;
   }
+  scan_for_start();
   listen();
   walk();
   finish_checks();
@@ -237,6 +240,17 @@ void info_run::prepare_extraction() {
     std::fprintf(err_, info_msg::cannot_make_folder, options_.extract_folder.c_str());
     throw run_error{};
   }
+}
+
+// The start address of an image file, read off its headers before the walk,
+// so that the printer need hold no record until the walk reaches the first
+// program (an image of millions of records would take as much memory).
+void info_run::scan_for_start() {
+  if (options_.start_address || files_.image == nullptr || is_stream(*files_.image)) return;
+  std::FILE* file = std::fopen(files_.image->path().c_str(), "rb");
+  if (file == nullptr) return;
+  addresses_.expect(scan_headers(file));
+  std::fclose(file);
 }
 
 // The listeners in the order they must hear each record: the start address

@@ -13,6 +13,17 @@ address_check::address_check(std::optional<std::uint32_t> given, fault_sink& fau
   if (given) source_ = start_source::given;
 }
 
+void address_check::expect(const header_scan& scan) {
+  if (known() || !scan.complete) return;
+  if (scan.start) {
+    start_ = *scan.start;
+    source_ = start_source::program;
+    program_ = scan.program;
+  } else {
+    source_ = start_source::assumed;
+  }
+}
+
 void address_check::record_ended(const record_info& record) {
   const std::uint64_t end = record.offset + record_length(record);
   if (record.is_program) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "walk/fault_sink.h"
+#include "walk/header_scan.h"
 #include "walk/record_info.h"
 #include "walk/walk_listener.h"
 
@@ -27,6 +28,11 @@ enum class start_source { given, program, assumed };
 class address_check : public walk_listener {
  public:
   address_check(std::optional<std::uint32_t> given, fault_sink& faults);
+
+  // What a scan of the headers found before the walk: the start of the
+  // first program, or, the scan complete, that there is none (assumed).
+  // Unless an address was given.
+  void expect(const header_scan& scan);
 
   void record_ended(const record_info& record) override;
   // No more records: the start is assumed if nothing gave it, and records
