@@ -26,13 +26,10 @@ header_scan scan_headers(std::FILE* file) {
     }
     // Whole only when its last byte (the pad byte too) is there.
     if (length > read) {
+      // A seek that fails proves nothing about the records behind it.
+      if (std::fseek(file, static_cast<long>(length - read - 1), SEEK_CUR) != 0) return {};
       unsigned char last = 0;
-      if (std::fseek(file, static_cast<long>(length - read - 1), SEEK_CUR) != 0 ||
-          std::fread(&last, 1, 1, file) != 1) {
-        break;
-      }
-    } else if (read < length) {
-      break;
+      if (std::fread(&last, 1, 1, file) != 1) break;
     }
     if (candidate && fields.size >= converted_header_size &&
         has_converted_magic(body, fields.size)) {
