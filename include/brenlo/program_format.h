@@ -109,6 +109,26 @@ void encode_converted_header(unsigned char* header, const segment_bases& bases);
 // Whether a record's body of size bytes begins with the converted magic.
 bool has_converted_magic(const unsigned char* body, std::size_t size);
 
+// What a record holds by brenlo's rule: a converted program when its name
+// is a program file's (brenlo/path_names.h) and its body begins 60 1B with
+// the whole 36-byte header; cut when the body begins 60 1B but is shorter;
+// anything else is a file, whatever its bytes. body holds the first bytes
+// of the body, 36 of them where the size has them.
+enum class record_kind { file, cut_program, program };
+record_kind kind_of_record(const char* name, const unsigned char* body, std::uint32_t size);
+
+// A converted program's text base for its record at record_offset of an
+// image whose first record lies at start (modulo 2^32), and the start that
+// a text base gives back.
+inline std::uint32_t text_base_at(std::uint32_t start, std::uint64_t record_offset) {
+  return start + static_cast<std::uint32_t>(record_offset) +
+         static_cast<std::uint32_t>(record_text_offset);
+}
+inline std::uint32_t start_for_text_base(std::uint32_t text_base, std::uint64_t record_offset) {
+  return text_base - static_cast<std::uint32_t>(record_text_offset) -
+         static_cast<std::uint32_t>(record_offset);
+}
+
 // The fields of a converted header (36 bytes).
 struct converted_fields {
   segment_lengths lengths;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "brenlo/path_names.h"
+
 namespace brenlo {
 
 segment_lengths read_segment_lengths(const unsigned char* header) {
@@ -31,6 +33,11 @@ void encode_converted_header(unsigned char* header, const segment_bases& bases) 
 bool has_converted_magic(const unsigned char* body, std::size_t size) {
   return size >= sizeof converted_magic &&
          std::memcmp(body, converted_magic, sizeof converted_magic) == 0;
+}
+
+record_kind kind_of_record(const char* name, const unsigned char* body, std::uint32_t size) {
+  if (!is_program_file(name) || !has_converted_magic(body, size)) return record_kind::file;
+  return size < converted_header_size ? record_kind::cut_program : record_kind::program;
 }
 
 converted_fields decode_converted_header(const unsigned char* header) {

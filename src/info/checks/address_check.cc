@@ -27,8 +27,7 @@ void address_check::expect(const header_scan& scan) {
 void address_check::record_ended(const record_info& record) {
   const std::uint64_t end = record.offset + record_length(record);
   if (record.is_program) {
-    const std::uint32_t made_for =
-        record.program.text_base - record_text_offset - static_cast<std::uint32_t>(record.offset);
+    const std::uint32_t made_for = start_for_text_base(record.program.text_base, record.offset);
     if (!known()) {
       start_ = made_for;
       source_ = start_source::program;
@@ -36,8 +35,7 @@ void address_check::record_ended(const record_info& record) {
       for (const auto& [offset, placed_end] : unplaced_) check_reach(offset, placed_end);
       unplaced_.clear();
     } else if (made_for != start_) {
-      const std::uint32_t expected =
-          start_ + static_cast<std::uint32_t>(record.offset) + record_text_offset;
+      const std::uint32_t expected = text_base_at(start_, record.offset);
       if (source() == start_source::given) {
         faults_.fault(record.offset,
                       fill_in(info_msg::text_base, number(record.program.text_base),

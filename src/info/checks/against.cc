@@ -141,9 +141,7 @@ bool against_check::expected_body(const record_info& record, std::vector<unsigne
   bool usable = true;
   if (record.is_program && is_program_file(current_->path.c_str())) {
     // The writer's own conversion, at the address the record lies at.
-    const std::uint32_t text_address = addresses_.start() +
-                                       static_cast<std::uint32_t>(record.offset) +
-                                       static_cast<std::uint32_t>(record_text_offset);
+    const std::uint32_t text_address = text_base_at(addresses_.start(), record.offset);
     bytes.resize(record_body_limit);
     program_view view;
     const conversion done =

@@ -31,11 +31,8 @@ header_scan scan_headers(std::FILE* file) {
       unsigned char last = 0;
       if (std::fread(&last, 1, 1, file) != 1) break;
     }
-    if (candidate && fields.size >= converted_header_size &&
-        has_converted_magic(body, fields.size)) {
-      const std::uint32_t text_base = decode_converted_header(body).bases.text;
-      scan.start = text_base - static_cast<std::uint32_t>(record_text_offset) -
-                   static_cast<std::uint32_t>(offset);
+    if (candidate && kind_of_record(fields.name, body, fields.size) == record_kind::program) {
+      scan.start = start_for_text_base(decode_converted_header(body).bases.text, offset);
       scan.program = fields.name;
       scan.complete = true;
       return scan;

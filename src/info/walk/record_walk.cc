@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "brenlo/bytes.h"
-#include "brenlo/path_names.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -117,10 +116,14 @@ void record_walk::begin_record() {
   std::memcpy(record_.name, fields.name, sizeof record_.name);
   record_.time = fields.time;
   record_.size = fields.size;
-  if (!fields.name_terminated) {
+  // A name's trouble is said and the record goes on; a size too large ends
+  // the walk, whatever the name.
+  const header_trouble trouble = header_trouble_of(fields);
+  if (trouble == header_trouble::name_without_nul) {
     record_fault(fill_in(info_msg::name_without_nul, number(record_name_size)));
+  } else if (trouble == header_trouble::empty_name) {
+    record_fault(info_msg::empty_name);
   }
-  if (fields.name_terminated && fields.name_length == 0) record_fault(info_msg::empty_name);
   if (record_.size > record_body_limit) {
     record_fault(
         fill_in(info_msg::size_too_large, number(record_.size), number(record_body_limit)));
@@ -143,10 +146,14 @@ void record_walk::end_record() {
 }
 
 void record_walk::check_program() {
-  if (!is_program_file(record_.name) || !has_converted_magic(program_header_, record_.size)) return;
-  if (record_.size < converted_header_size) {
-    record_fault(fill_in(info_msg::program_cut, number(converted_header_size)));
-    return;
+  switch (kind_of_record(record_.name, program_header_, record_.size)) {
+    case record_kind::file:
+      return;
+    case record_kind::cut_program:
+      record_fault(fill_in(info_msg::program_cut, number(converted_header_size)));
+      return;
+    case record_kind::program:
+      break;
   }
   record_.is_program = true;
   program_info& p = record_.program;

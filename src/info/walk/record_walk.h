@@ -10,9 +10,10 @@
 // A position holds a record when its 32 bytes carry the tag at offset 28,
 // whatever its name's first byte (brenlo packs a name that begins with FF).
 // Only a position that holds no record and begins with FF begins the tail.
-// A record is a converted program when its name is a program file's (the
-// writer's own rule, brenlo/path_names.h) and its body begins 60 1B; any
-// other record is a file, whatever its bytes.
+// What a record holds is brenlo's rule (kind_of_record,
+// brenlo/program_format.h): a converted program when its name is a program
+// file's and its body begins 60 1B; any other record is a file, whatever
+// its bytes.
 //
 // The walk checks every record (tag, name, size, a converted program's
 // header and bases) and the tail, tells a walk_listener what it found and a
