@@ -58,6 +58,10 @@ inline constexpr std::size_t sym_title_lines = 2;
 inline constexpr std::uint64_t sym_file_max =
     sym_title_size + std::uint64_t{record_body_limit / symbol_entry_size} * sym_entry_max;
 
+// The line of the title (1 or 2) where size bytes stop being a listing's
+// title and empty line; 0 when they are them.
+unsigned sym_title_trouble_line(const char* bytes, std::size_t size);
+
 // "CONST", "BSS", "TEXT", "DATA", or "?" for a type of several sections.
 const char* section_word(unsigned type);
 

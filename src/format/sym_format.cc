@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 #include "brenlo/hex.h"
 
@@ -85,6 +86,15 @@ const char* section_word(unsigned type) {
     default:
       return "?";
   }
+}
+
+unsigned sym_title_trouble_line(const char* bytes, std::size_t size) {
+  const auto differs = [&](std::size_t from, std::size_t to) {
+    return size < to || std::memcmp(bytes + from, sym_title + from, to - from) != 0;
+  };
+  const std::size_t first_line = std::string_view(sym_title).find('\n') + 1;
+  if (differs(0, first_line)) return 1;
+  return differs(first_line, sym_title_size) ? 2 : 0;
 }
 
 // Performance-critical: 3,000 symbols a program are common, so no

@@ -89,7 +89,6 @@ bool output_folder::open(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   handle_ = fd;
-  path_ = path;
   return true;
 }
 

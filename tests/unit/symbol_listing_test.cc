@@ -224,7 +224,7 @@ TEST_F(Listing, EveryListingWrittenReadsBackSymbolBySymbol) {
       std::string trimmed = written.name;
       while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
       EXPECT_EQ(std::string(table.all[i].name), trimmed) << i;
-      EXPECT_EQ(table.all[i].section_bits, written.type & 0x0700) << i;
+      EXPECT_EQ(table.all[i].type & 0x0700, written.type & 0x0700) << i;
       EXPECT_EQ(table.all[i].value, written.value) << i;
     }
   }

@@ -15,6 +15,12 @@ std::string in_folder(const std::string& folder, const std::string& name) {
   return is_path_separator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
+// The name with a-z as A-Z, the key a folder's listings are found by.
+std::string folded(std::string name) {
+  for (char& c : name) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
+  return name;
+}
+
 bool within(std::uint32_t value, std::uint32_t base, std::uint32_t length) {
   return value >= base && std::uint64_t{value} <= std::uint64_t{base} + length;
 }
@@ -22,12 +28,12 @@ bool within(std::uint32_t value, std::uint32_t base, std::uint32_t length) {
 }  // namespace
 
 bool symbols_fit(const symbol_table& table, const program_info& program) {
-  const program_info& p = program;
   for (const symbol& s : table.section(section_text)) {
-    if (!within(s.value, p.text_base, p.text_length)) return false;
+    if (!within(s.value, program.text_base, program.text_length)) return false;
   }
-  const auto in_data_or_bss = [&p](const symbol& s) {
-    return within(s.value, p.data_base, p.data_length) || within(s.value, p.bss_base, p.bss_length);
+  const auto in_data_or_bss = [&program](const symbol& s) {
+    return within(s.value, program.data_base, program.data_length) ||
+           within(s.value, program.bss_base, program.bss_length);
   };
   for (const unsigned bits : {section_data, section_bss}) {
     for (const symbol& s : table.section(bits)) {
@@ -60,9 +66,7 @@ const std::map<std::string, std::string>& sym_finder::listings_in(const std::str
   const std::string pattern = in_folder(folder, std::string("*") + listing_extension);
   for (int found = search.first(pattern.c_str(), entry); found == 0; found = search.next(entry)) {
     if ((entry.attrib & attrib_directory) != 0) continue;
-    std::string folded = entry.name;
-    for (char& c : folded) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
-    names.emplace(folded, entry.name);  // the first in brenlo's order
+    names.emplace(folded(entry.name), entry.name);  // the first in brenlo's order
   }
   return names;
 }
@@ -80,15 +84,13 @@ void sym_finder::record_ended(const record_info& record) {
     }
   }
   // The name as typed (read right away), or else in any case.
-  std::string folded = name;
-  for (char& c : folded) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
   for (const std::string& folder : folders_) {
     if (p.table) break;
     std::string path = in_folder(folder, name);
     auto trouble = table_at(path, p.table);
     if (trouble && trouble->no_such_file) {
       const std::map<std::string, std::string>& names = listings_in(folder);
-      const auto stored = names.find(folded);
+      const auto stored = names.find(folded(name));
       if (stored == names.end()) continue;
       path = in_folder(folder, stored->second);
       trouble = table_at(path, p.table);

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "brenlo/sym_format.h"
 #include "platform/dir_search.h"
@@ -42,17 +41,14 @@ const char* sym_trouble_text(sym_trouble trouble) {
 
 // Where the title of bytes differs from a listing's, if it does.
 std::optional<sym_file_trouble> title_trouble(const char* bytes, std::size_t size) {
-  const std::size_t first_line = std::string_view(sym_title).find('\n') + 1;
-  const auto differs = [&](std::size_t from, std::size_t to) {
-    return size < to || std::memcmp(bytes + from, sym_title + from, to - from) != 0;
-  };
-  if (differs(0, std::min(size, first_line)) || size < first_line) {
-    return sym_file_trouble{1, info_msg::listing_no_title};
+  switch (sym_title_trouble_line(bytes, size)) {
+    case 1:
+      return sym_file_trouble{1, info_msg::listing_no_title};
+    case 2:
+      return sym_file_trouble{2, info_msg::listing_not_a_line};
+    default:
+      return std::nullopt;
   }
-  if (differs(first_line, sym_title_size)) {
-    return sym_file_trouble{2, info_msg::listing_not_a_line};
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -67,7 +63,7 @@ std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t s
   const char* const end = bytes + size;
   unsigned long line_number = sym_title_lines + 1;
   while (at < end) {
-    symbol& s = table.all.emplace_back();
+    sym_line& s = table.all.emplace_back();
     std::size_t length = 0;
     unsigned lines = 0;
     const sym_trouble trouble =
@@ -76,7 +72,6 @@ std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t s
       table.all.pop_back();
       return sym_file_trouble{line_number, sym_trouble_text(trouble)};
     }
-    s.section_bits = static_cast<std::uint16_t>(s.type & section_mask);
     at += length;
     line_number += lines;
   }
@@ -133,14 +128,14 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   // By section, then value, as brenlo sorts them; symbols of equal value
   // keep the listing's order.
   const auto order = [](const symbol& a, const symbol& b) {
-    return sym_order(a.section_bits, a.value) < sym_order(b.section_bits, b.value);
+    return sym_order(a.type, a.value) < sym_order(b.type, b.value);
   };
   if (!std::is_sorted(table.all.begin(), table.all.end(), order)) {
     std::stable_sort(table.all.begin(), table.all.end(), order);
   }
   std::size_t at_symbol = 0;
   for (unsigned i = 0; i < 9; ++i) {
-    while (at_symbol < table.all.size() && (table.all[at_symbol].section_bits >> 8) < i)
+    while (at_symbol < table.all.size() && ((table.all[at_symbol].type & section_mask) >> 8) < i)
       ++at_symbol;
     table.starts[i] = at_symbol;
   }

@@ -14,11 +14,8 @@
 
 namespace brenlo::info {
 
-// One line of a listing: its name, type and value (brenlo/sym_format.h),
-// and the type's section bits (0 for CONST).
-struct symbol : sym_line {
-  std::uint16_t section_bits = 0;
-};
+// One line of a listing: its name, type and value (brenlo/sym_format.h).
+using symbol = sym_line;
 
 // A program's symbols in the listing's order: by section, then by value.
 struct symbol_table {
