@@ -16,7 +16,6 @@
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "extract/extractor.h"
-#include "platform/dir_search.h"
 #include "report/event_feed.h"
 #include "report/json_printer.h"
 #include "report/summary.h"
@@ -52,11 +51,6 @@ struct inputs {
   }
   bool image_once() const { return image != nullptr && image->path() == standard_input_path; }
 };
-
-// Whether the input is read from a stream, not from a file of a known size.
-bool is_stream(const input_file& file) {
-  return file.path() == standard_input_path || kind_of(file.path().c_str()) == path_kind::other;
-}
 
 // A trouble said on standard error that ends the run with status 2.
 struct run_error {};
@@ -184,9 +178,9 @@ void info_run::open_inputs() {
     // read up to one byte more than the chips hold: enough to tell an
     // input that is too large, and an endless stream ends there.
     const std::uint64_t chip = *options_.chip_size;
-    if (files_.image != nullptr && is_stream(*files_.image)) files_.image->limit_to(2 * chip + 1);
-    if (files_.upper != nullptr && is_stream(*files_.upper)) files_.upper->limit_to(chip + 1);
-    if (files_.lower != nullptr && is_stream(*files_.lower)) files_.lower->limit_to(chip + 1);
+    if (files_.image != nullptr) files_.image->limit_to(2 * chip + 1, true);
+    if (files_.upper != nullptr) files_.upper->limit_to(chip + 1, true);
+    if (files_.lower != nullptr) files_.lower->limit_to(chip + 1, true);
   }
   for (input_file* file : files_.all()) {
     if (!file->open()) {
@@ -246,7 +240,7 @@ void info_run::prepare_extraction() {
 // so that the printer need hold no record until the walk reaches the first
 // program (an image of millions of records would take as much memory).
 void info_run::scan_for_start() {
-  if (options_.start_address || files_.image == nullptr || is_stream(*files_.image)) return;
+  if (options_.start_address || files_.image == nullptr || files_.image->stream()) return;
   std::FILE* file = std::fopen(files_.image->path().c_str(), "rb");
   if (file == nullptr) return;
   addresses_.expect(scan_headers(file));
@@ -302,7 +296,7 @@ void info_run::finish_checks() {
     facts_.chip = check_chip(*options_.chip_size, totals_.image_bytes, lane_files, faults_);
     const std::uint64_t both = 2 * *options_.chip_size;
     // A file's size is checked above; a stream was cut at one byte more.
-    if (files_.image != nullptr && is_stream(*files_.image) && files_.image->sums().bytes > both) {
+    if (files_.image != nullptr && files_.image->stream() && files_.image->sums().bytes > both) {
       faults_.fault(both, fill_in(info_msg::image_larger_than_chips, files_.image->path().c_str(),
                                   number(both)));
     }
@@ -334,7 +328,7 @@ void info_run::diagnose() {
                           ? (image = kept_.take(totals_.image_bytes), true)
                           : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
-    const bool streams = is_stream(*files_.upper) || is_stream(*files_.lower);
+    const bool streams = files_.upper->stream() || files_.lower->stream();
     const std::uint64_t lane_limit =
         options_.chip_size && streams ? *options_.chip_size + 1 : ~std::uint64_t{0};
     const std::string unread = read

@@ -35,6 +35,8 @@ input_file::~input_file() {
 }
 
 bool input_file::open() {
+  stream_ = path_ == standard_input_path || kind_of(path_.c_str()) == path_kind::other;
+  if (limit_only_a_stream_ && !stream_) limit_ = ~std::uint64_t{0};
   errno = 0;
   if (path_ == standard_input_path) {
     file_ = stdin;

@@ -37,8 +37,13 @@ class input_file {
 
   // Reads no more than bytes of the file (--chip: one byte more than the
   // chips hold tells an input that is too large), so that an endless
-  // stream ends. Before open.
-  void limit_to(std::uint64_t bytes) { limit_ = bytes; }
+  // stream ends. Before open; with only_a_stream, only where the input is
+  // read from a stream (standard input, a FIFO, a device), since a file's
+  // size is known.
+  void limit_to(std::uint64_t bytes, bool only_a_stream = false) {
+    limit_ = bytes;
+    limit_only_a_stream_ = only_a_stream;
+  }
 
   // Opens the file and reads its first block; false when either fails.
   bool open();
@@ -52,6 +57,8 @@ class input_file {
   // Why, in the system's words.
   std::string reason() const;
   const std::string& path() const { return path_; }
+  // Read from a stream, not from a file of a known size; set by open.
+  bool stream() const { return stream_; }
   const input_sums& sums() const { return sums_; }
 
  private:
@@ -63,7 +70,9 @@ class input_file {
   int error_ = 0;  // errno of the failure
   bool summed_;
   input_sums sums_;
+  bool stream_ = false;
   std::uint64_t limit_ = ~std::uint64_t{0};
+  bool limit_only_a_stream_ = false;
   std::uint64_t taken_ = 0;           // bytes read from the file
   std::vector<unsigned char> first_;  // the first block, not yet handed out
   std::size_t first_at_ = 0;

@@ -34,7 +34,7 @@ std::size_t lane_merge::read(unsigned char* into, std::size_t count) {
 
 void lane_merge::check_rest(input_file& longer, const unsigned char* left, std::size_t count,
                             lane which) {
-  std::uint64_t lane_at = merged_ / 2;
+  std::uint64_t lane_at = lane_offset(merged_);
   unsigned char block[read_block_size / 4];
   for (;;) {
     const std::size_t erased = erased_prefix(left, count);
