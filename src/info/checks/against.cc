@@ -139,7 +139,9 @@ bool against_check::expected_body(const record_info& record, std::vector<unsigne
     return false;
   }
   bool usable = true;
-  if (record.is_program && is_program_file(current_->path.c_str())) {
+  // The source has the record's name, so a converted program's source is a
+  // program file too.
+  if (record.is_program) {
     // The writer's own conversion, at the address the record lies at.
     const std::uint32_t text_address = text_base_at(addresses_.start(), record.offset);
     bytes.resize(record_body_limit);
