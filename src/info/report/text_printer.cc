@@ -127,19 +127,19 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
   }
   const unsigned long long a = number(looked_up);
   for (const place& p : answer.places) {
-    std::string symbol;
+    std::string symbol_text;
     if (p.symbols_missing) {
-      symbol = info_msg::where_symbols_missing;
+      symbol_text = info_msg::where_symbols_missing;
     } else if (p.listing_unfit) {
-      symbol = info_msg::where_symbols_unfit;
+      symbol_text = info_msg::where_symbols_unfit;
     } else if (p.symbol) {
       const std::string symbol_name = shown(p.symbol->name);
-      symbol = p.symbol->offset == 0 ? fill_in(info_msg::where_symbol, symbol_name.c_str())
-                                     : fill_in(info_msg::where_symbol_plus, symbol_name.c_str(),
-                                               number(p.symbol->offset));
+      symbol_text = p.symbol->offset == 0 ? fill_in(info_msg::where_symbol, symbol_name.c_str())
+                                          : fill_in(info_msg::where_symbol_plus,
+                                                    symbol_name.c_str(), number(p.symbol->offset));
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
-      symbol = info_msg::where_no_symbol;
+      symbol_text = info_msg::where_no_symbol;
     }
     const std::string record_name = shown(p.record);
     const char* name = record_name.c_str();
@@ -158,17 +158,19 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
         std::fprintf(out_, info_msg::where_pad, a, name, stored);
         break;
       case place_part::text:
-        std::fprintf(out_, info_msg::where_text, a, name, number(p.offset), symbol.c_str(), stored);
+        std::fprintf(out_, info_msg::where_text, a, name, number(p.offset), symbol_text.c_str(),
+                     stored);
         break;
       case place_part::stored_data:
         std::fprintf(out_, info_msg::where_stored_data, a, name, number(p.offset),
-                     number(p.copied_to), symbol.c_str(), stored);
+                     number(p.copied_to), symbol_text.c_str(), stored);
         break;
       case place_part::data:
-        std::fprintf(out_, info_msg::where_data, a, name, number(p.offset), symbol.c_str(), stored);
+        std::fprintf(out_, info_msg::where_data, a, name, number(p.offset), symbol_text.c_str(),
+                     stored);
         break;
       case place_part::bss:
-        std::fprintf(out_, info_msg::where_bss, a, name, number(p.offset), symbol.c_str());
+        std::fprintf(out_, info_msg::where_bss, a, name, number(p.offset), symbol_text.c_str());
         break;
     }
   }
