@@ -48,9 +48,11 @@ bool record_writer::write(const char* path) {
   search_.close();
   std::FILE* file = nullptr;
   // A folder, a FIFO or a device is no file to pack: opening a FIFO could
-  // wait for ever, reading a device never end.
+  // wait for ever, reading a device never end. The open file itself is
+  // asked, since the entry found may have been replaced since.
+  path_kind kind = path_kind::missing;
   if (found && (record_entry.attrib & (attrib_directory | attrib_device)) == 0) {
-    file = std::fopen(path, "rb");
+    file = open_regular_file(path, kind);
   }
   if (file == nullptr) {
     std::printf(msg::input_open_failed, path);

@@ -90,6 +90,13 @@ class output_folder {
 enum class path_kind { missing, file, folder, other };
 path_kind kind_of(const char* path);
 
+// Opens a file to read it as bytes ("rb") only when it is a regular file,
+// told by the open file itself, so that nothing put in its place after a
+// look at the path is read: a FIFO is never waited on, a device never read.
+// nullptr otherwise, with kind what the path named (missing: it could not
+// be opened, errno set).
+std::FILE* open_regular_file(const char* path, path_kind& kind);
+
 // Opens the null device in place of any of descriptors 0-2 that the tool
 // was started without, so that no file it opens takes their number (and
 // the lines meant for standard output land inside it). Call first in main.

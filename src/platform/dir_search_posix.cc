@@ -127,6 +127,28 @@ path_kind kind_of(const char* path) {
   return S_ISDIR(info.st_mode) ? path_kind::folder : path_kind::other;
 }
 
+std::FILE* open_regular_file(const char* path, path_kind& kind) {
+  // Not blocking, so that a FIFO without a writer opens at once.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    kind = path_kind::missing;
+    return nullptr;
+  }
+  struct stat info {};
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  kind = regular ? path_kind::file : S_ISDIR(info.st_mode) ? path_kind::folder : path_kind::other;
+  std::FILE* file = nullptr;
+  if (regular && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+    file = fdopen(fd, "rb");
+  }
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = regular ? error : (kind == path_kind::folder ? EISDIR : ENXIO);
+  }
+  return file;
+}
+
 void guard_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

@@ -8,6 +8,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+
 #include "brenlo/path_names.h"
 #include "names/name_match.h"
 #include "platform/dir_search.h"
@@ -141,6 +143,27 @@ path_kind kind_of(const char* path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return path_kind::missing;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return path_kind::folder;
   return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? path_kind::other : path_kind::file;
+}
+
+std::FILE* open_regular_file(const char* path, path_kind& kind) {
+  kind = kind_of(path);
+  if (kind != path_kind::file) {
+    errno = kind == path_kind::folder ? EISDIR : kind == path_kind::other ? ENXIO : ENOENT;
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    kind = path_kind::missing;
+    return nullptr;
+  }
+  // The handle itself says whether it is a file on a disk.
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    kind = path_kind::other;
+    errno = ENXIO;
+    return nullptr;
+  }
+  return file;
 }
 
 // A Windows process started without a stream has none to give away: its

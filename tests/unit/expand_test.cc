@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,6 +131,32 @@ TEST_F(Expand, PathGrowingPastTheWorkingPathIsRefusedByName) {
   const std::string output = expand(prefix + "*");
   EXPECT_EQ(output, "Pfad " + prefix + ".. zu lang\nPfad " + prefix + "abc zu lang\n");
   EXPECT_EQ(handed_on, std::vector<std::string>{prefix + "."});
+}
+
+// The open file is asked what it is, not the path before it: what is put
+// in a file's place after a look is not read, and a FIFO is not waited on.
+TEST(OpenRegularFile, OpensFilesOnlyAndNeverWaits) {
+  test::scratch_folder folder;
+  folder.write("a.bin", std::string("\x01\x02"));
+  folder.make_folder("sub");
+  path_kind kind = path_kind::file;
+  std::FILE* file = open_regular_file((folder / "a.bin").string().c_str(), kind);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(kind, path_kind::file);
+  EXPECT_EQ(std::fgetc(file), 1);
+  std::fclose(file);
+  EXPECT_EQ(open_regular_file((folder / "sub").string().c_str(), kind), nullptr);
+  EXPECT_EQ(kind, path_kind::folder);
+  EXPECT_EQ(open_regular_file((folder / "none").string().c_str(), kind), nullptr);
+  EXPECT_EQ(kind, path_kind::missing);
+#ifndef _WIN32
+  const std::string fifo = (folder / "f.bin").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(open_regular_file(fifo.c_str(), kind), nullptr);  // no writer: it would block
+  EXPECT_EQ(kind, path_kind::other);
+  EXPECT_EQ(open_regular_file("/dev/zero", kind), nullptr);
+  EXPECT_EQ(kind, path_kind::other);
+#endif
 }
 
 }  // namespace

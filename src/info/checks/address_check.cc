@@ -36,7 +36,7 @@ void address_check::record_ended(const record_info& record) {
       unplaced_.clear();
     } else if (made_for != start_) {
       const std::uint32_t expected = text_base_at(start_, record.offset);
-      if (source() == start_source::given) {
+      if (source() != start_source::program) {
         faults_.fault(record.offset,
                       fill_in(info_msg::text_base, number(record.program.text_base),
                               number(record_text_offset), number(expected), number(made_for)));
@@ -46,6 +46,15 @@ void address_check::record_ended(const record_info& record) {
                               number(made_for), program_.c_str(), number(start_)));
       }
     }
+  }
+  if (!known() && end > start_wait_limit) {
+    // A stream cannot be scanned ahead: rather than hold every record
+    // until a program comes, the start is assumed, and said to be.
+    source_ = start_source::assumed;
+    faults_.warning(record.offset, fill_in(info_msg::start_assumed_early, number(start_wait_limit),
+                                           number(start_)));
+    for (const auto& [offset, placed_end] : unplaced_) check_reach(offset, placed_end);
+    unplaced_.clear();
   }
   if (known()) {
     check_reach(record.offset, end);

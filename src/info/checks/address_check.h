@@ -6,7 +6,11 @@
 //   start = text base - 68 - the record's image offset
 //
 // and every later program must agree with it. With neither, the start is
-// the default, 206000, and the summary says that it was assumed. Listen to
+// the default, 206000, and the summary says that it was assumed. An image
+// read from a stream cannot be scanned ahead for its first program: its
+// records wait for one only through the first start_wait_limit bytes; then
+// the start is assumed and a warning says so (a later program that
+// disagrees is a fault, as against a given start). Listen to
 // the walk ahead of anything that prints addresses: when a program's
 // record_ended reaches them, the start it gives is known.
 
@@ -22,6 +26,8 @@
 #include "walk/walk_listener.h"
 
 namespace brenlo::info {
+
+inline constexpr std::uint64_t start_wait_limit = std::uint64_t{1} << 20;
 
 enum class start_source { given, program, assumed };
 

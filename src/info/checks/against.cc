@@ -85,13 +85,14 @@ std::optional<against_trouble> against_check::open(const std::vector<std::string
 std::optional<against_trouble> against_check::take(const std::string& path) {
   // A FIFO, a device or a socket is no source: opening it could wait for
   // ever. It stays a given file, to be named where its record is.
-  if (kind_of(path.c_str()) == path_kind::other) {
+  path_kind kind = path_kind::missing;
+  errno = 0;
+  std::FILE* file = open_regular_file(path.c_str(), kind);
+  int error = errno;
+  if (kind == path_kind::other) {
     files_.push_back({path, base_name(path.c_str()), false, true});
     return std::nullopt;
   }
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  int error = errno;
   bool readable = file != nullptr;
   if (readable) {
     unsigned char first = 0;
@@ -132,8 +133,15 @@ bool against_check::expected_body(const record_info& record, std::vector<unsigne
                   fill_in(info_msg::source_not_a_file, record.name, current_->path.c_str()));
     return false;
   }
+  // Opened again as a file only: it may have been replaced since.
+  path_kind kind = path_kind::missing;
   errno = 0;
-  std::FILE* file = std::fopen(current_->path.c_str(), "rb");
+  std::FILE* file = open_regular_file(current_->path.c_str(), kind);
+  if (kind == path_kind::other) {
+    faults_.fault(record.offset,
+                  fill_in(info_msg::source_not_a_file, record.name, current_->path.c_str()));
+    return false;
+  }
   if (file == nullptr) {
     note_unreadable(current_->path, errno);
     return false;

@@ -88,8 +88,12 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
                                               std::string& buffer) {
   // Only a file is read: a FIFO could keep the run waiting for ever.
-  switch (kind_of(path.c_str())) {
+  path_kind kind = path_kind::missing;
+  errno = 0;
+  std::FILE* file = open_regular_file(path.c_str(), kind);
+  switch (kind) {
     case path_kind::missing:
+      return sym_file_trouble{0, std::strerror(errno), errno == ENOENT};
     case path_kind::folder:
       return sym_file_trouble{0, std::strerror(ENOENT), true};
     case path_kind::other:
@@ -98,9 +102,6 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
       break;
   }
   std::size_t used = 0;
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return sym_file_trouble{0, std::strerror(errno), errno == ENOENT};
   // The title first: a file that is not a listing is refused there, not
   // after reading all of it. No listing is longer than sym_file_max.
   bool failed = false;
@@ -121,8 +122,7 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   const int error = errno;
   failed = failed || std::ferror(file) != 0;
   std::fclose(file);
-  // A folder of the listing's name opens on POSIX systems; it is no listing.
-  if (failed) return sym_file_trouble{0, std::strerror(error), error == EISDIR};
+  if (failed) return sym_file_trouble{0, std::strerror(error)};
   if (trouble) return trouble;
   if (const auto bad = parse_sym_bytes(buffer.data(), used, table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value
