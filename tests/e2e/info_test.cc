@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <regex>
@@ -748,6 +749,49 @@ TEST_F(Info, FifosAndDevicesNeitherHangNorRunForEver) {
   const tool_result matched = brenlo({"*.bin"});
   EXPECT_EQ(matched.status, 0);
   EXPECT_EQ(matched.out, refused);
+}
+
+// Inputs that cannot be read a second time (the image from standard input,
+// lanes from FIFOs) are kept as they are read, so that the diagnosis of
+// swapped chips reads them again: their bytes, not a count of missing ones.
+TEST_F(Info, LanesAndImageFromStreamsAreDiagnosedAsFromFiles) {
+  file("a.bin", pattern_bytes(3001, 3));
+  file("b.bin", pattern_bytes(500, 4));
+  pack({"a.bin", "b.bin"});
+  append("ZKFILE.UPR", to_bytes("AB"));  // not erased behind the image
+  if (!make_fifo(dir / "U.FIFO") || !make_fifo(dir / "L.FIFO")) GTEST_SKIP() << "no FIFOs here";
+  for (const bool image_streamed : {false, true}) {
+    for (const bool lanes_streamed : {false, true}) {
+      const std::string label = std::string(image_streamed ? "image streamed" : "image file") +
+                                (lanes_streamed ? ", lanes from FIFOs" : ", lane files");
+      std::vector<std::string> args{"--json", image_streamed ? "-" : "ZKFILE.ABS"};
+      if (lanes_streamed) {
+        // Writers that wait for the reader; each ends when its lane is read.
+        const std::string folder = dir.path().string();
+        ASSERT_EQ(std::system(("cat '" + folder + "/ZKFILE.LWR' > '" + folder + "/U.FIFO' & " +
+                               "cat '" + folder + "/ZKFILE.UPR' > '" + folder + "/L.FIFO' &")
+                                  .c_str()),
+                  0);
+        args.insert(args.end(), {"--upper", "U.FIFO", "--lower", "L.FIFO"});
+      } else {
+        args.insert(args.end(), {"--upper", "ZKFILE.LWR", "--lower", "ZKFILE.UPR"});
+      }
+      const tool_result r =
+          image_streamed ? run_info_tool_reading(dir.path(), args, (dir / "ZKFILE.ABS").string())
+                         : info(args);
+      ASSERT_EQ(r.status, 1) << label << r.out;
+      const json j = json::parse(r.out);
+      for (const char* chip : {"upper", "lower"}) {
+        const json& lane = j["lanes"][chip];
+        EXPECT_EQ(lane["cause"]["kind"], "swapped") << label << " " << chip;
+        EXPECT_EQ(lane["missing_bytes"], 0) << label << " " << chip;
+        EXPECT_EQ(lane["records"].size(), 2u) << label << " " << chip;
+      }
+      // The lower lane's file (ZKFILE.UPR) holds "AB" behind the image.
+      EXPECT_EQ(j["lanes"]["lower"]["not_erased_behind"], 2) << label;
+      EXPECT_TRUE(j["unreadable"].empty()) << label << j["unreadable"];
+    }
+  }
 }
 
 // What the extraction folder holds under a record's name, with and without

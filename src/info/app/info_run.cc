@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_messages.h"
+#include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
 #include "checks/address_check.h"
 #include "checks/against.h"
@@ -49,7 +50,8 @@ struct inputs {
     }
     return files;
   }
-  bool image_once() const { return image != nullptr && image->path() == standard_input_path; }
+  // Read from a stream: it cannot be read again.
+  bool image_once() const { return image != nullptr && image->stream(); }
 };
 
 // A trouble said on standard error that ends the run with status 2.
@@ -182,6 +184,12 @@ void info_run::open_inputs() {
     if (files_.upper != nullptr) files_.upper->limit_to(chip + 1, true);
     if (files_.lower != nullptr) files_.lower->limit_to(chip + 1, true);
   }
+  // A lane read from a stream keeps its bytes, for the diagnosis to read
+  // them again.
+  if (files_.image != nullptr && files_.upper != nullptr) {
+    files_.upper->keep(true);
+    files_.lower->keep(true);
+  }
   for (input_file* file : files_.all()) {
     if (!file->open()) {
       std::fprintf(err_, info_msg::cannot_read, file->path().c_str(), file->reason().c_str());
@@ -255,8 +263,13 @@ void info_run::listen() {
   if (files_.image != nullptr && lanes_ != nullptr) {
     lane_compare_ = std::make_unique<lane_check>(*lanes_, faults_);
     listeners_.add(*lane_compare_);
-    // Standard input cannot be read again for the diagnosis.
-    if (files_.image_once()) listeners_.add(kept_);
+    // A stream cannot be read again for the diagnosis: it is kept as far
+    // as the lanes reach.
+    if (files_.image_once()) {
+      const std::uint64_t reach = std::max(files_.upper->reach(), files_.lower->reach());
+      kept_.keep_at_most(reach > ~std::uint64_t{0} / 2 ? reach : 2 * reach);
+      listeners_.add(kept_);
+    }
   }
   if (lane_compare_ != nullptr || symbols_ != nullptr) listeners_.add(records_);
   if (symbols_ != nullptr) listeners_.add(*symbols_);
@@ -282,7 +295,12 @@ void info_run::walk() {
 void info_run::finish_checks() {
   addresses_.finish();
   if (lane_compare_ != nullptr) lane_compare_->finish(totals_.bytes);
-  // What was not read yet counts for the sums and the lane lengths.
+  // What was not read yet counts for the sums and the lane lengths. A lane
+  // from a stream keeps no more than the image's lane from here on.
+  if (files_.image != nullptr && lanes_ != nullptr) {
+    files_.upper->keep_at_most(lane_offset(totals_.image_bytes));
+    files_.lower->keep_at_most(lane_offset(totals_.image_bytes));
+  }
   for (input_file* file : files_.all()) file->read_to_end();
   if (lanes_ != nullptr) check_lane_lengths(*lanes_, faults_);
   if (against_ != nullptr) against_->finish(totals_.image_bytes);
@@ -328,13 +346,9 @@ void info_run::diagnose() {
                           ? (image = kept_.take(totals_.image_bytes), true)
                           : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
-    const bool streams = files_.upper->stream() || files_.lower->stream();
-    const std::uint64_t lane_limit =
-        options_.chip_size && streams ? *options_.chip_size + 1 : ~std::uint64_t{0};
-    const std::string unread = read
-                                   ? diagnose_lanes(image, records_.records(), files_.upper->path(),
-                                                    files_.lower->path(), lane_limit, diagnosis)
-                                   : std::string();
+    const std::string unread =
+        read ? diagnose_lanes(image, records_.records(), *files_.upper, *files_.lower, diagnosis)
+             : std::string();
     if (!unread.empty()) facts_.unreadable.push_back({unread, info_msg::read_again});
   }
   facts_.lanes = diagnosis;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brenlo/byte_lanes.h"
+#include "walk/erased.h"
 #include "walk/input_file.h"
 
 namespace brenlo::info {
@@ -16,6 +17,8 @@ constexpr std::size_t block_size = read_block_size;
 
 void image_keeper::image_bytes(std::uint64_t offset, const unsigned char* bytes,
                                std::size_t count) {
+  if (offset >= limit_) return;
+  count = static_cast<std::size_t>(std::min<std::uint64_t>(count, limit_ - offset));
   if (count == 0) return;
   if (lane_of_offset(offset) == lane::lower) {
     odd_.push_back(*bytes++);
@@ -35,9 +38,11 @@ image_lanes image_keeper::take(std::uint64_t extent) {
   lanes.even.make(length);
   lanes.odd.make(length);
   // The walk hands on every byte it is fed, and the extent lies within
-  // them: each lane holds its length.
+  // them: each lane holds its length, unless the keeping stopped first.
   const auto copy = [length](lane_bytes& to, const std::vector<unsigned char>& from) {
-    std::memcpy(to.data(), from.data(), std::min(length, from.size()));
+    const std::size_t kept = std::min(length, from.size());
+    std::memcpy(to.data(), from.data(), kept);
+    std::memset(to.data() + kept, erased_byte, length - kept);
   };
   copy(lanes.even, even_);
   copy(lanes.odd, odd_);

@@ -36,14 +36,17 @@ struct image_lanes {
 };
 
 // Keeps the image's bytes as they go by the walk, split into its lanes:
-// for an image that cannot be read a second time (standard input).
+// for an image that cannot be read a second time (a stream). Only as far as
+// the lanes read back can reach: no byte behind it is ever compared.
 class image_keeper : public walk_listener {
  public:
+  void keep_at_most(std::uint64_t bytes) { limit_ = bytes; }
   void image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;
-  // The lanes of the extent, the rest dropped.
+  // The lanes of the extent, the rest dropped; what was not kept reads FF.
   image_lanes take(std::uint64_t extent);
 
  private:
+  std::uint64_t limit_ = ~std::uint64_t{0};
   std::vector<unsigned char> even_, odd_;
 };
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "brenlo/byte_lanes.h"
 #include "walk/erased.h"
@@ -125,10 +126,10 @@ unsigned char forced(const lane_bytes& lane, std::uint64_t k, unsigned n, unsign
 
 // Whether the lane file reads, over the extent, the image's lane with
 // address line n stuck.
-bool reads_with_line_stuck(const std::string& path, const lane_bytes& lane, unsigned n,
-                           unsigned stuck, std::uint64_t limit) {
-  input_file file(path, false);
-  file.limit_to(limit);
+bool reads_with_line_stuck(const input_file& source, const lane_bytes& lane, unsigned n,
+                           unsigned stuck) {
+  const std::unique_ptr<input_file> again = source.again();
+  input_file& file = *again;
   if (!file.open()) return false;
   std::vector<unsigned char> block(block_size);
   std::uint64_t k = 0;
@@ -146,19 +147,18 @@ bool reads_with_line_stuck(const std::string& path, const lane_bytes& lane, unsi
 }
 
 struct lane_input {
-  const std::string& path;
+  const input_file& source;    // the lane read back, read again from its start
   const lane_bytes& expected;  // the image's lane this one should hold
   const lane_bytes& other;     // the image's other lane
   lane which;
-  std::uint64_t limit;  // bytes of the file read at most
 };
 
 // One pass over the lane read back: the counts, the records hit, what lies
 // behind the extent. false when the file cannot be read.
 bool measure(const lane_input& in, const std::vector<record_info>& records, lane_report& report,
              lane_pass& pass) {
-  input_file file(in.path, false);
-  file.limit_to(in.limit);
+  const std::unique_ptr<input_file> again = in.source.again();
+  input_file& file = *again;
   if (!file.open()) return false;
   const std::uint64_t length = in.expected.size();
   std::vector<std::uint64_t> hits(records.size(), 0);
@@ -218,6 +218,12 @@ bool measure(const lane_input& in, const std::vector<record_info>& records, lane
     if (got < block.size()) break;
   }
   if (file.failed()) return false;
+  // What a stream read past the bytes it kept was tallied as it went.
+  if (in.source.dropped_not_erased() > 0) {
+    if (report.not_erased_behind == 0)
+      report.first_behind = image_offset_of(in.which, in.source.first_dropped_not_erased());
+    report.not_erased_behind += in.source.dropped_not_erased();
+  }
 
   report.differing_bytes = pass.differing;
   report.bits_cleared = pass.cleared;
@@ -249,7 +255,7 @@ lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_
   for (unsigned n = 0; n < offset_bits && (std::uint64_t{1} << n) < length; ++n) {
     for (const unsigned stuck : {0u, 1u}) {
       if (forced(in.expected, pass.first, n, stuck) != pass.read_at_first) continue;
-      if (reads_with_line_stuck(in.path, in.expected, n, stuck, in.limit)) {
+      if (reads_with_line_stuck(in.source, in.expected, n, stuck)) {
         return {cause_kind::address_line, n, stuck};
       }
     }
@@ -272,15 +278,14 @@ lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_
 }  // namespace
 
 std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
-                           const std::string& upper, const std::string& lower,
-                           std::uint64_t lane_limit, lanes_report& report) {
-  const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper, lane_limit},
-                               {lower, image.odd, image.even, lane::lower, lane_limit}};
+                           const input_file& upper, const input_file& lower, lanes_report& report) {
+  const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
+                               {lower, image.odd, image.even, lane::lower}};
   lane_report* reports[] = {&report.upper, &report.lower};
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {
-    *reports[i] = sound_lane(inputs[i].path);
-    if (!measure(inputs[i], records, *reports[i], passes[i])) return inputs[i].path;
+    *reports[i] = sound_lane(inputs[i].source.path());
+    if (!measure(inputs[i], records, *reports[i], passes[i])) return inputs[i].source.path();
   }
   // Swapped chips prove something only where the image's lanes differ;
   // then each lane differs from its own.

@@ -22,15 +22,16 @@
 
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_report.h"
+#include "walk/input_file.h"
 #include "walk/record_info.h"
 
 namespace brenlo::info {
 
-// The diagnosis of both lanes. The lane file that could not be read again,
-// if any (then its report rests on nothing); else empty.
-// Each lane file is read no further than lane_limit bytes.
+// The diagnosis of both lanes, each read again (input_file::again: a file
+// from its start, within its limit; a stream from the bytes it kept). The
+// lane that could not be read again, if any (then its report rests on
+// nothing); else empty.
 std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
-                           const std::string& upper, const std::string& lower,
-                           std::uint64_t lane_limit, lanes_report& report);
+                           const input_file& upper, const input_file& lower, lanes_report& report);
 
 }  // namespace brenlo::info

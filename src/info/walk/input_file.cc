@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/dir_search.h"
+#include "walk/erased.h"
 
 namespace brenlo::info {
 
@@ -34,7 +37,15 @@ input_file::~input_file() {
   if (file_ != nullptr && file_ != stdin) std::fclose(file_);
 }
 
+std::unique_ptr<input_file> input_file::again() const {
+  auto second = std::make_unique<input_file>(path_, false);
+  second->limit_to(limit_);
+  if (keep_ && stream_) second->memory_ = &kept_;
+  return second;
+}
+
 bool input_file::open() {
+  if (memory_ != nullptr) return true;
   stream_ = path_ == standard_input_path || kind_of(path_.c_str()) == path_kind::other;
   if (limit_only_a_stream_ && !stream_) limit_ = ~std::uint64_t{0};
   errno = 0;
@@ -49,6 +60,9 @@ bool input_file::open() {
     error_ = errno;
     return false;
   }
+  reach_ = limit_;
+  std::error_code error;
+  if (!stream_) reach_ = std::min<std::uint64_t>(limit_, std::filesystem::file_size(path_, error));
   // A folder opens on POSIX systems; its first read fails.
   first_.resize(first_block);
   first_.resize(read_file(first_.data(), first_.size()));
@@ -56,8 +70,14 @@ bool input_file::open() {
 }
 
 std::size_t input_file::read_file(unsigned char* into, std::size_t count) {
-  if (file_ == nullptr) return 0;
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, limit_ - taken_));
+  if (memory_ != nullptr) {
+    const std::size_t got = std::min<std::size_t>(count, memory_->size() - taken_);
+    std::memcpy(into, memory_->data() + taken_, got);
+    taken_ += got;
+    return got;
+  }
+  if (file_ == nullptr) return 0;
   std::size_t got = 0;
   while (got < count && !failed_) {
     errno = 0;
@@ -71,8 +91,20 @@ std::size_t input_file::read_file(unsigned char* into, std::size_t count) {
     }
     got += n;
   }
+  if (keep_ && stream_) keep_read(into, got);
   taken_ += got;
   return got;
+}
+
+void input_file::keep_read(const unsigned char* bytes, std::size_t count) {
+  const auto room = static_cast<std::size_t>(
+      std::min<std::uint64_t>(count, keep_limit_ - std::min<std::uint64_t>(keep_limit_, taken_)));
+  kept_.insert(kept_.end(), bytes, bytes + room);
+  for (std::size_t i = room; i < count; ++i) {
+    if (bytes[i] == erased_byte) continue;
+    if (dropped_not_erased_ == 0) first_dropped_not_erased_ = taken_ + i;
+    ++dropped_not_erased_;
+  }
 }
 
 std::size_t input_file::read(unsigned char* into, std::size_t count) {

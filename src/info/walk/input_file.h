@@ -6,9 +6,11 @@
 // Opening reads the first block already, so that an input that cannot be
 // read (missing, no access, a folder) is known before anything is printed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,21 @@ class input_file {
     limit_only_a_stream_ = only_a_stream;
   }
 
+  // A stream cannot be read a second time: with keep, a stream keeps the
+  // bytes it reads (those past keep_at_most only tallied, below), so that
+  // again() can read them. Before open; a file keeps nothing.
+  void keep(bool keep) { keep_ = keep; }
+  void keep_at_most(std::uint64_t bytes) {
+    keep_limit_ = std::max(bytes, std::uint64_t{kept_.size()});
+  }
+  // The bytes read past those kept that are not FF, and the offset in the
+  // input of the first of them.
+  std::uint64_t dropped_not_erased() const { return dropped_not_erased_; }
+  std::uint64_t first_dropped_not_erased() const { return first_dropped_not_erased_; }
+  // The input from its start again, unsummed: the file opened once more,
+  // or a stream's kept bytes (then reading ends where they end).
+  std::unique_ptr<input_file> again() const;
+
   // Opens the file and reads its first block; false when either fails.
   bool open();
   // Up to count bytes; fewer only at the end or after a read error.
@@ -60,9 +77,13 @@ class input_file {
   // Read from a stream, not from a file of a known size; set by open.
   bool stream() const { return stream_; }
   const input_sums& sums() const { return sums_; }
+  // The most bytes it can give: a file's size when opened (within the
+  // limit), a stream's limit.
+  std::uint64_t reach() const { return reach_; }
 
  private:
   std::size_t read_file(unsigned char* into, std::size_t count);
+  void keep_read(const unsigned char* bytes, std::size_t count);
 
   std::string path_;
   std::FILE* file_ = nullptr;
@@ -76,6 +97,13 @@ class input_file {
   std::uint64_t taken_ = 0;           // bytes read from the file
   std::vector<unsigned char> first_;  // the first block, not yet handed out
   std::size_t first_at_ = 0;
+  std::uint64_t reach_ = ~std::uint64_t{0};
+  bool keep_ = false;
+  std::uint64_t keep_limit_ = ~std::uint64_t{0};
+  std::vector<unsigned char> kept_;
+  std::uint64_t dropped_not_erased_ = 0;
+  std::uint64_t first_dropped_not_erased_ = 0;
+  const std::vector<unsigned char>* memory_ = nullptr;  // again(): read from these
 };
 
 // The sums of bytes following those already summed.
