@@ -130,6 +130,7 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   std::vector<given_sym_file> given;
   const std::vector<std::string> folders = {folder.path().string()};
   sym_finder finder(given, folders);
+  std::vector<program_symbols> programs;
   for (std::uint64_t i = 0; i < 3; ++i) {
     record_info r;
     r.index = i;
@@ -137,10 +138,9 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
     r.is_program = true;
     r.program.text_base = 0x206044;
     r.program.text_length = 4;
-    finder.record_ended(r);
+    programs.push_back(finder.find(r));
   }
-  std::vector<program_symbols> programs;
-  ASSERT_FALSE(finder.finish(programs).has_value());
+  ASSERT_FALSE(finder.fault().has_value());
   ASSERT_EQ(programs.size(), 3u);
   ASSERT_NE(programs[0].table, nullptr);
   EXPECT_EQ(programs[0].table.get(), programs[2].table.get());

@@ -215,7 +215,7 @@ TEST_F(Listing, EveryListingWrittenReadsBackSymbolBySymbol) {
     }
     list(file);
     info::symbol_table table;
-    std::string buffer;
+    info::sym_read_buffer buffer;
     const auto trouble = info::read_sym_file(name(), table, buffer);
     ASSERT_FALSE(trouble.has_value()) << trouble->line << ": " << trouble->what;
     ASSERT_EQ(table.all.size(), file.symbols.size());

@@ -124,6 +124,7 @@ class info_run {
   std::unique_ptr<against_check> against_;
   std::unique_ptr<extractor> extract_;
   std::unique_ptr<sym_finder> symbols_;
+  std::unique_ptr<address_lookup> lookup_;
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   record_index records_;
@@ -165,7 +166,7 @@ int info_run::run() {
   finish_checks();
   gather_summary();
   if (lane_compare_ != nullptr) diagnose();
-  if (symbols_ != nullptr) look_up();
+  if (lookup_ != nullptr) look_up();
   feed_.finish(facts_);
   return status();
 }
@@ -202,7 +203,7 @@ void info_run::open_inputs() {
 // that is not brenlo's is said before anything is printed), then the
 // folders given, then the image's own folder.
 void info_run::read_given_listings() {
-  std::string buffer;
+  sym_read_buffer buffer;
   for (const std::string& path : options_.symbols) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -222,6 +223,7 @@ void info_run::read_given_listings() {
                                  ? std::string()
                                  : std::string(path.c_str(), last_component(path.c_str())));
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
+  lookup_ = std::make_unique<address_lookup>(options_.where, addresses_, *symbols_);
 }
 
 void info_run::open_against() {
@@ -271,8 +273,8 @@ void info_run::listen() {
       listeners_.add(kept_);
     }
   }
-  if (lane_compare_ != nullptr || symbols_ != nullptr) listeners_.add(records_);
-  if (symbols_ != nullptr) listeners_.add(*symbols_);
+  if (lane_compare_ != nullptr) listeners_.add(records_);
+  if (lookup_ != nullptr) listeners_.add(*lookup_);
   if (against_ != nullptr) listeners_.add(*against_);
   if (extract_ != nullptr) listeners_.add(*extract_);
   listeners_.add(feed_);
@@ -355,24 +357,19 @@ void info_run::diagnose() {
 }
 
 void info_run::look_up() {
-  std::vector<program_symbols> programs;
-  if (const auto fault = symbols_->finish(programs)) {
+  lookup_->finish();
+  if (const auto& fault = symbols_->fault()) {
     print_sym_fault(*fault, err_);
     listing_failed_ = true;
   }
-  const std::vector<record_info>& records = records_.records();
-  for (const program_symbols& p : programs) {
-    if (p.unfit) {
-      facts_.symbols_unfit.push_back({records[p.record].name, p.path});
-    } else if (!p.table) {
-      facts_.symbols_missing.push_back(records[p.record].name);
-    }
+  facts_.symbols_missing = lookup_->symbols_missing();
+  for (const auto& [program, path] : lookup_->symbols_unfit()) {
+    facts_.symbols_unfit.push_back({program, path});
   }
   for (const given_sym_file& given : given_listings_) {
     if (!given.used) facts_.symbols_unused.push_back(given.path);
   }
-  const address_lookup lookup(records, facts_.start, std::move(programs), options_.where);
-  for (const std::uint32_t address : options_.where) facts_.where.push_back(lookup.find(address));
+  facts_.where = lookup_->answers(options_.where);
 }
 
 // A verdict only where every byte it rests on was read and said.

@@ -22,6 +22,7 @@
 
 #include "walk/fault_sink.h"
 #include "walk/header_scan.h"
+#include "walk/image_start.h"
 #include "walk/record_info.h"
 #include "walk/walk_listener.h"
 
@@ -31,7 +32,7 @@ inline constexpr std::uint64_t start_wait_limit = std::uint64_t{1} << 20;
 
 enum class start_source { given, program, assumed };
 
-class address_check : public walk_listener {
+class address_check : public walk_listener, public image_start {
  public:
   address_check(std::optional<std::uint32_t> given, fault_sink& faults);
 
@@ -45,8 +46,8 @@ class address_check : public walk_listener {
   // that reach past the 68000's address space are warned of, once.
   void finish();
 
-  bool known() const { return source_.has_value(); }
-  std::uint32_t start() const { return start_; }
+  bool known() const override { return source_.has_value(); }
+  std::uint32_t start() const override { return start_; }
   start_source source() const { return source_.value_or(start_source::assumed); }
   // The program whose text base gave the start.
   const std::string& program() const { return program_; }

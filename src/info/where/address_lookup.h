@@ -11,52 +11,72 @@
 //                 A+68 ..         text (T bytes), then the stored data (D
 //                                 bytes, copied to 800 when the program runs)
 //                 A+32 ..         body (a plain file), then a pad byte when odd
+//
+// The addresses are known before the walk, so each record is looked up as
+// it ends, once the start is known: the addresses it holds are found by a
+// search in them sorted by image offset, those its data and bss hold in
+// them sorted by value, and its listing is read then. Nothing of a record
+// is kept but the places it gives, so an image of any size is answered in
+// the memory of its answers.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "walk/image_start.h"
 #include "walk/record_info.h"
+#include "walk/walk_listener.h"
 #include "where/sym_files.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
 
-class address_lookup {
+class address_lookup : public walk_listener {
  public:
-  // Looks up each of the addresses; find takes no others.
-  address_lookup(const std::vector<record_info>& records, std::uint32_t start,
-                 std::vector<program_symbols> programs,
-                 const std::vector<std::uint32_t>& addresses);
+  // Looks up each of the addresses in the records the walk finds at the
+  // start that start gives, with the listings that listings finds.
+  address_lookup(const std::vector<std::uint32_t>& addresses, const image_start& start,
+                 sym_finder& listings);
 
-  where_answer find(std::uint32_t address) const;
+  void record_ended(const record_info& record) override;
+  // After the walk, the start known: the records that waited for it.
+  void finish();
+
+  // Each address asked for, in the order asked.
+  std::vector<where_answer> answers(const std::vector<std::uint32_t>& addresses) const;
+  // The programs whose listing was not found, and those whose listing
+  // does not fit them (with its path), in record order.
+  const std::vector<std::string>& symbols_missing() const { return missing_; }
+  const std::vector<std::pair<std::string, std::string>>& symbols_unfit() const { return unfit_; }
 
  private:
-  void find_places(std::uint32_t address, where_answer& answer) const;
-  // The index of the record whose bytes hold the address; the record count
-  // when none does.
-  std::size_t record_holding(std::uint32_t address) const;
-  // Where the address lies counted from the first record's, modulo 2^32.
-  std::uint64_t image_offset(std::uint32_t address) const;
-  void add_image_place(std::uint32_t address, std::size_t record, where_answer& answer) const;
-  void add_run_places(std::uint32_t address, std::size_t record, where_answer& answer) const;
-  place* add(where_answer& answer, std::size_t record, place_part part, std::uint64_t offset,
-             std::optional<std::uint64_t> stored) const;
-
-  const std::vector<record_info>& records_;
-  std::uint32_t start_;
-  std::vector<program_symbols> programs_;
-  std::vector<const symbol_table*> tables_;   // by record; none for a file or a missing listing
-  std::vector<bool> unfit_;                   // by record: its listing was found but does not fit
-  std::vector<std::size_t> program_records_;  // the converted programs' indexes, in order
-  std::uint64_t run_limit_ = 0;               // the end of the highest data or bss
-  // The constants equal to each address asked for (and to its low 24
-  // bits), in record order: the addresses sorted, each one's hits.
-  struct constant {
-    std::size_t record;
-    const symbol* entry;
+  // What add needs of the record being looked up.
+  struct current {
+    const record_info& record;
+    const symbol_table* table;  // none for a file or a listing missing or unfit
+    bool unfit;
   };
+
+  void look_up(const record_info& record);
+  void add_image_place(std::size_t asked, const current& r);
+  void add_run_places(const current& r);
+  place* add(std::size_t asked, const current& r, place_part part, std::uint64_t offset,
+             std::optional<std::uint64_t> stored);
+
+  const image_start& start_;
+  sym_finder& listings_;
+  // The addresses asked for (and the low 24 bits of those above them),
+  // sorted, each one's answer beside it.
   std::vector<std::uint32_t> asked_;
-  std::vector<std::vector<constant>> constants_;
+  std::vector<where_answer> answers_;
+  // The same by image offset (modulo 2^32, as the listing counts the
+  // records' addresses), made once the start is known.
+  std::vector<std::pair<std::uint32_t, std::size_t>> by_offset_;
+  bool sorted_by_offset_ = false;
+  std::vector<record_info> waiting_;  // records ended before the start was known
+  std::vector<std::string> missing_;
+  std::vector<std::pair<std::string, std::string>> unfit_;
 };
 
 }  // namespace brenlo::info

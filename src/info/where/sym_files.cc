@@ -46,13 +46,22 @@ bool symbols_fit(const symbol_table& table, const program_info& program) {
 std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
                                                      std::shared_ptr<const symbol_table>& table) {
   if (const auto known = read_.find(path); known != read_.end()) {
-    table = known->second;
+    uses_.splice(uses_.begin(), uses_, known->second.use);
+    table = known->second.table;
     return std::nullopt;
   }
   auto read = std::make_shared<symbol_table>();
   if (auto trouble = read_sym_file(path, *read, buffer_)) return trouble;
   table = read;
-  read_.emplace(path, std::move(read));
+  cached_symbols_ += read->all.size();
+  uses_.push_front(path);
+  read_.emplace(path, cached{std::move(read), uses_.begin()});
+  while (cached_symbols_ > cache_symbols && uses_.size() > 1) {
+    const auto oldest = read_.find(uses_.back());
+    cached_symbols_ -= oldest->second.table->all.size();
+    read_.erase(oldest);
+    uses_.pop_back();
+  }
   return std::nullopt;
 }
 
@@ -71,10 +80,9 @@ const std::map<std::string, std::string>& sym_finder::listings_in(const std::str
   return names;
 }
 
-void sym_finder::record_ended(const record_info& record) {
-  if (!record.is_program || fault_) return;
+program_symbols sym_finder::find(const record_info& record) {
   program_symbols p;
-  p.record = static_cast<std::size_t>(record.index);
+  if (fault_) return p;
   const std::string name = listing_name(record.name);
   for (given_sym_file& file : given_) {
     if (!p.table && equal_ignoring_case(base_name(file.path.c_str()), name.c_str())) {
@@ -98,7 +106,7 @@ void sym_finder::record_ended(const record_info& record) {
     }
     if (trouble) {
       fault_ = sym_file_fault{path, *trouble};
-      return;
+      return {};
     }
     p.path = path;
   }
@@ -106,12 +114,7 @@ void sym_finder::record_ended(const record_info& record) {
     p.table.reset();
     p.unfit = true;
   }
-  programs_.push_back(std::move(p));
-}
-
-std::optional<sym_file_fault> sym_finder::finish(std::vector<program_symbols>& programs) {
-  programs = std::move(programs_);
-  return fault_;
+  return p;
 }
 
 }  // namespace brenlo::info

@@ -7,6 +7,7 @@
 // its end, where end-of-segment symbols sit).
 
 #include <cstddef>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "walk/record_info.h"
-#include "walk/walk_listener.h"
 #include "where/sym_table.h"
 
 namespace brenlo::info {
@@ -26,9 +26,8 @@ struct given_sym_file {
   bool used = false;  // a program's listing
 };
 
-// A converted program of the image with its symbols, where they were found.
+// A converted program's symbols, where they were found.
 struct program_symbols {
-  std::size_t record = 0;  // its index among the records
   // Shared by every program whose listing it is: a listing is read once.
   std::shared_ptr<const symbol_table> table;
   std::string path;    // the listing found, if any
@@ -43,19 +42,18 @@ struct sym_file_fault {
 // Whether the table's text, data and bss symbols lie in the program's.
 bool symbols_fit(const symbol_table& table, const program_info& program);
 
-// Reads each converted program's listing as its record ends; nothing is
+// Finds each converted program's listing, as its record ends; nothing is
 // read after a file that is not brenlo's.
-class sym_finder : public walk_listener {
+class sym_finder {
  public:
   sym_finder(std::vector<given_sym_file>& given, const std::vector<std::string>& folders)
       : given_(given), folders_(folders) {}
 
-  void record_ended(const record_info& record) override;
-
-  // The programs in record order, each with its symbols where they were
-  // found and fit, up to the first file that is not brenlo's: that one's
-  // path and why.
-  std::optional<sym_file_fault> finish(std::vector<program_symbols>& programs);
+  // The program's symbols, where they are found and fit; none after the
+  // first file that is not brenlo's.
+  program_symbols find(const record_info& program);
+  // That file's path and why.
+  const std::optional<sym_file_fault>& fault() const { return fault_; }
 
  private:
   // The listing at path, read once for all records that name it; the
@@ -68,11 +66,20 @@ class sym_finder : public walk_listener {
 
   std::vector<given_sym_file>& given_;
   const std::vector<std::string>& folders_;
-  std::map<std::string, std::shared_ptr<const symbol_table>> read_;  // by path
+  // The listings read, by path: the most recently used kept, up to
+  // cache_symbols symbols in all, so that records that share a listing
+  // read it once and the memory of those done with is used again.
+  struct cached {
+    std::shared_ptr<const symbol_table> table;
+    std::list<std::string>::iterator use;
+  };
+  static constexpr std::size_t cache_symbols = 65536;  // 1 MiB
+  std::map<std::string, cached> read_;
+  std::list<std::string> uses_;  // the paths of read_, the most recent first
+  std::size_t cached_symbols_ = 0;
   std::map<std::string, std::map<std::string, std::string>> folder_names_;
-  std::vector<program_symbols> programs_;
   std::optional<sym_file_fault> fault_;
-  std::string buffer_;
+  sym_read_buffer buffer_;
 };
 
 }  // namespace brenlo::info

@@ -16,13 +16,12 @@ namespace {
 
 // Reads more of the file into bytes behind the used ones, at most up to
 // limit bytes in all; the count read, 0 at the end; failed set after a
-// read error. The room grows, and is made zero, only when it must.
-std::size_t read_more(std::FILE* file, std::string& bytes, std::size_t& used, std::size_t limit,
+// read error.
+std::size_t read_more(std::FILE* file, char* bytes, std::size_t& used, std::size_t limit,
                       bool& failed, std::size_t at_most = read_block_size) {
   const std::size_t want = std::min(at_most, limit - used);
   if (want == 0) return 0;
-  if (bytes.size() < used + want) bytes.resize(std::max(used + want, 2 * bytes.size()));
-  const std::size_t n = std::fread(bytes.data() + used, 1, want, file);
+  const std::size_t n = std::fread(bytes + used, 1, want, file);
   used += n;
   if (n < want && std::ferror(file) != 0) failed = true;
   return n;
@@ -86,7 +85,7 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 }
 
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
-                                              std::string& buffer) {
+                                              sym_read_buffer& room) {
   // Only a file is read: a FIFO could keep the run waiting for ever.
   path_kind kind = path_kind::missing;
   errno = 0;
@@ -105,14 +104,15 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   // The title first: a file that is not a listing is refused there, not
   // after reading all of it. No listing is longer than sym_file_max.
   bool failed = false;
-  constexpr auto limit = static_cast<std::size_t>(sym_file_max);
+  constexpr std::size_t limit = sym_read_buffer::size();
+  char* const buffer = room.data();
   while (used < sym_title_size && read_more(file, buffer, used, limit, failed) > 0) {
   }
   std::optional<sym_file_trouble> trouble;
-  if (!failed) trouble = title_trouble(buffer.data(), used);
+  if (!failed) trouble = title_trouble(buffer, used);
   // Then the rest in one read: a listing is small, and every system call
   // counts when a hundred of them are read.
-  while (!failed && !trouble && read_more(file, buffer, used, limit, failed, limit) > 0) {
+  while (!failed && !trouble && read_more(file, buffer, used, limit, failed) > 0) {
   }
   if (!failed && !trouble && used == limit) {
     unsigned char more = 0;
@@ -124,7 +124,7 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   std::fclose(file);
   if (failed) return sym_file_trouble{0, std::strerror(error)};
   if (trouble) return trouble;
-  if (const auto bad = parse_sym_bytes(buffer.data(), used, table)) return bad;
+  if (const auto bad = parse_sym_bytes(buffer, used, table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value
   // keep the listing's order.
   const auto order = [](const symbol& a, const symbol& b) {
