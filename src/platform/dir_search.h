@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "brenlo/dir_entry.h"
@@ -96,6 +97,12 @@ path_kind kind_of(const char* path);
 // nullptr otherwise, with kind what the path named (missing: it could not
 // be opened, errno set).
 std::FILE* open_regular_file(const char* path, path_kind& kind);
+
+// The calendar time of t in the local zone and in UTC; false when t has
+// none. Safe to call from any thread, and the zone is looked up once, not
+// for every call.
+bool local_calendar_time(std::time_t t, std::tm& local);
+bool utc_calendar_time(std::time_t t, std::tm& utc);
 
 // Opens the null device in place of any of descriptors 0-2 that the tool
 // was started without, so that no file it opens takes their number (and

@@ -149,6 +149,11 @@ std::FILE* open_regular_file(const char* path, path_kind& kind) {
   return file;
 }
 
+bool local_calendar_time(std::time_t t, std::tm& local) {
+  return localtime_r(&t, &local) != nullptr;
+}
+bool utc_calendar_time(std::time_t t, std::tm& utc) { return gmtime_r(&t, &utc) != nullptr; }
+
 void guard_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

@@ -166,6 +166,9 @@ std::FILE* open_regular_file(const char* path, path_kind& kind) {
   return file;
 }
 
+bool local_calendar_time(std::time_t t, std::tm& local) { return localtime_s(&local, &t) == 0; }
+bool utc_calendar_time(std::time_t t, std::tm& utc) { return gmtime_s(&utc, &t) == 0; }
+
 // A Windows process started without a stream has none to give away: its
 // files never take the console's handles.
 void guard_standard_streams() {}

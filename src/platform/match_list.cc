@@ -6,15 +6,16 @@
 #include <ctime>
 
 #include "names/name_match.h"
+#include "platform/dir_search.h"
 
 namespace brenlo {
 
 std::int32_t entry_time(std::int64_t seconds) {
   if (seconds < INT32_MIN || seconds > INT32_MAX) return -1;
   const auto t = static_cast<std::time_t>(seconds);
-  const std::tm* local = std::localtime(&t);
-  if (local == nullptr) return -1;
-  const int year = local->tm_year + 1900;
+  std::tm local{};
+  if (!local_calendar_time(t, local)) return -1;
+  const int year = local.tm_year + 1900;
   if (year < 1970 || year > 2038) return -1;
   return static_cast<std::int32_t>(seconds);
 }

@@ -153,15 +153,59 @@ struct lane_input {
   lane which;
 };
 
+// A record's name, read off the image's lanes: up to its NUL.
+std::string name_at(const image_lanes& image, std::uint64_t offset) {
+  std::string name;
+  for (std::uint64_t o = offset; o < offset + record_name_size; ++o) {
+    const lane_bytes& lane = lane_of_offset(o) == lane::upper ? image.even : image.odd;
+    const std::uint64_t k = lane_offset(o);
+    if (k >= lane.size() || lane[static_cast<std::size_t>(k)] == 0) break;
+    name += static_cast<char>(lane[static_cast<std::size_t>(k)]);
+  }
+  return name;
+}
+
+// The records a pass hits, in record order: each one's differing bytes are
+// summed while the pass is inside it, and go to the report as it leaves.
+class hit_tally {
+ public:
+  hit_tally(const std::vector<record_extent>& records, const image_lanes& image,
+            lane_report& report)
+      : records_(records), image_(image), report_(report) {}
+  void add(std::size_t record, std::uint64_t bytes) {
+    if (bytes == 0) return;
+    if (record != record_) flush();
+    record_ = record;
+    bytes_ += bytes;
+  }
+  void flush() {
+    if (bytes_ == 0) return;
+    const std::uint64_t offset = records_[record_].offset;
+    if (report_.records.size() < records_kept) {
+      report_.records.push_back({name_at(image_, offset), offset, bytes_});
+    } else {
+      ++report_.records_more;
+    }
+    bytes_ = 0;
+  }
+
+ private:
+  const std::vector<record_extent>& records_;
+  const image_lanes& image_;
+  lane_report& report_;
+  std::size_t record_ = 0;
+  std::uint64_t bytes_ = 0;
+};
+
 // One pass over the lane read back: the counts, the records hit, what lies
 // behind the extent. false when the file cannot be read.
-bool measure(const lane_input& in, const std::vector<record_info>& records, lane_report& report,
-             lane_pass& pass) {
+bool measure(const lane_input& in, const image_lanes& image,
+             const std::vector<record_extent>& records, lane_report& report, lane_pass& pass) {
   const std::unique_ptr<input_file> again = in.source.again();
   input_file& file = *again;
   if (!file.open()) return false;
   const std::uint64_t length = in.expected.size();
-  std::vector<std::uint64_t> hits(records.size(), 0);
+  hit_tally hits(records, image, report);
   std::vector<unsigned char> block(block_size);
   std::uint64_t k = 0;
   std::size_t r = 0;
@@ -184,7 +228,7 @@ bool measure(const lane_input& in, const std::vector<record_info>& records, lane
       const std::uint64_t before = pass.differing;
       pass.add(in.expected.data() + k + at, in.other.data() + k + at, block.data() + at, piece,
                k + at);
-      if (!records.empty()) hits[r] += pass.differing - before;
+      if (!records.empty()) hits.add(r, pass.differing - before);
       at += piece;
     }
     k += got;
@@ -201,7 +245,7 @@ bool measure(const lane_input& in, const std::vector<record_info>& records, lane
     for (std::size_t i = 0; i < records.size(); ++i) {
       const std::uint64_t begin = lane_offset(records[i].offset);
       const std::uint64_t end = lane_offset(records[i].offset + record_length(records[i]));
-      if (end > k) hits[i] += end - std::max(begin, k);
+      if (end > k) hits.add(i, end - std::max(begin, k));
     }
   }
   // Behind the extent the chip must be erased.
@@ -232,14 +276,7 @@ bool measure(const lane_input& in, const std::vector<record_info>& records, lane
     report.first = image_offset_of(in.which, pass.first);
     report.last = image_offset_of(in.which, pass.last);
   }
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (hits[i] == 0) continue;
-    if (report.records.size() < records_kept) {
-      report.records.push_back({records[i].name, records[i].offset, hits[i]});
-    } else {
-      ++report.records_more;
-    }
-  }
+  hits.flush();
   return true;
 }
 
@@ -277,7 +314,7 @@ lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_
 
 }  // namespace
 
-std::string diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
+std::string diagnose_lanes(const image_lanes& image, const std::vector<record_extent>& records,
                            const input_file& upper, const input_file& lower, lanes_report& report) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};
@@ -285,7 +322,7 @@ std::string diagnose_lanes(const image_lanes& image, const std::vector<record_in
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {
     *reports[i] = sound_lane(inputs[i].source.path());
-    if (!measure(inputs[i], records, *reports[i], passes[i])) return inputs[i].source.path();
+    if (!measure(inputs[i], image, records, *reports[i], passes[i])) return inputs[i].source.path();
   }
   // Swapped chips prove something only where the image's lanes differ;
   // then each lane differs from its own.

@@ -6,6 +6,7 @@
 #include "brenlo/hex.h"
 #include "brenlo/path_names.h"
 
+#include "platform/dir_search.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 
@@ -58,8 +59,8 @@ std::string local_time(std::uint32_t field) {
   const std::time_t t = static_cast<std::int32_t>(field);
   std::tm local{};
   std::tm utc{};
-  if (const std::tm* l = std::localtime(&t)) local = *l;
-  if (const std::tm* u = std::gmtime(&t)) utc = *u;
+  local_calendar_time(t, local);
+  utc_calendar_time(t, utc);
   // The zone's offset: the local calendar time read as if it were UTC.
   long offset = (local.tm_hour - utc.tm_hour) * 3600L + (local.tm_min - utc.tm_min) * 60L;
   const int day = (local.tm_year - utc.tm_year) * 1000 + (local.tm_yday - utc.tm_yday);
