@@ -76,11 +76,29 @@ def main(results, work, enforce):
     where = medians(results, "where")
     r7 = where["brenlo-info 1000 addresses"] / where["brenlo-info list"]
     row("workload 7: 1,000 addresses looked up / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r7, where["brenlo-info 1000 addresses"] * 1e3, where["brenlo-info list"] * 1e3), "<= 2", r7 <= 2)
+    empty = medians(results, "empty")
+    for what in ("list -q", "list", "one address", "swapped lanes"):
+        row("workload 8: a million empty records, " + what, "%.0f ms" % (empty[what] * 1e3), "(measured)", True)
+    tiny = medians(results, "tiny")
+    r9 = tiny["10000 addresses"] / tiny["list"]
+    row("workload 9: 10,000 addresses in 20,000 programs / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r9, tiny["10000 addresses"] * 1e3, tiny["list"] * 1e3), "(measured)", True)
     # 100 listings of 3,000 symbols each.
     symbols = 100 * 3000
     image_kib = os.path.getsize(os.path.join(work, "split.img")) / 1024
+    empty_kib = os.path.getsize(os.path.join(work, "empty", "EMPTY.ABS")) / 1024
+    records_kib = 1_000_000 * 16 / 1024
     for name, kib in memory.items():
-        if name == "workload 7, 1000 addresses":
+        if name == "workload 8, swapped lanes":
+            bound = 4096 + records_kib + empty_kib
+            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 16 bytes a record + the image (%.1f MiB)" % (bound / 1024), kib < bound)
+        elif name.startswith("workload 8"):
+            bound = 4096 + records_kib
+            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 16 bytes a record (%.1f MiB)" % (bound / 1024), kib < bound)
+        elif name == "workload 9, 10000 addresses":
+            # 20,000 records of 4 symbols each, and the answers.
+            bound = 4096 + 20_000 * (16 + 4 * 64) / 1024
+            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 16 bytes a record + 64 a symbol (%.1f MiB)" % (bound / 1024), kib < bound)
+        elif name == "workload 7, 1000 addresses":
             bound = 4096 + symbols * 64 / 1024
             row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 64 bytes a symbol (%.1f MiB)" % (bound / 1024), kib < bound)
         elif name == "workload 6, swapped lanes":

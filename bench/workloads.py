@@ -7,6 +7,12 @@
   programs/ 100 program files of about 256 KiB: dense fix-ups (every
             longword of text and data) and 3,000 symbols each
   sizes/N/  the first N files of big/, for the plot
+  empty/    an image of 1,000,000 empty records (32 MB) and its two lanes,
+            made as brenlo writes them
+  tiny/     an image of 20,000 converted programs (64 bytes of text, 32 of
+            data, 16 of bss, 4 symbols each) at 206000 and their listings,
+            made as brenlo writes them (brenlo packs at most a few hundred
+            files a run)
 
 A folder that is already complete is left as it is.
 """
@@ -35,30 +41,68 @@ def fill(folder, count, size, seed):
     open(stamp, "w").close()
 
 
-def program(seed):
+def program(seed, t=150_000, d=16_000, bss=4_096, symbols=3000):
     rng = random.Random(seed)
-    t, d, bss = 150_000, 16_000, 4_096
     segments = bytearray(rng.randbytes(t + d))
     # Every longword holds an offset into text, data or bss, and is fixed up.
     for o in range(0, t + d - 3, 4):
         segments[o:o + 4] = struct.pack(">I", rng.randrange(t + d + bss))
-    symbols = b"".join(
+    table = b"".join(
         struct.pack(">8sHI", ("s%06d" % i).encode(), rng.choice((0xA200, 0x8400, 0x8100, 0xC000)),
                     rng.randrange(t + d + bss))
-        for i in range(3000))
+        for i in range(symbols))
     stream = b"\x04" * ((t + d) // 4 - 1) + b"\x00"
-    header = struct.pack(">HIIIIIIH", 0x601A, t, d, bss, len(symbols), 0, 0, 0)
-    return header + bytes(segments) + symbols + struct.pack(">I", 0) + stream
+    header = struct.pack(">HIIIIIIH", 0x601A, t, d, bss, len(table), 0, 0, 0)
+    return header + bytes(segments) + table + struct.pack(">I", 0) + stream
 
 
-def programs(folder, count):
+def programs(folder, count, name="p%03d.apl", **shape):
     stamp = os.path.join(folder, ".complete")
     if os.path.exists(stamp):
         return
     os.makedirs(folder, exist_ok=True)
     for i in range(count):
-        with open(os.path.join(folder, "p%03d.apl" % i), "wb") as f:
-            f.write(program(i))
+        with open(os.path.join(folder, name % i), "wb") as f:
+            f.write(program(i, **shape))
+    open(stamp, "w").close()
+
+
+def empty_records(folder, count):
+    stamp = os.path.join(folder, ".complete")
+    if os.path.exists(stamp):
+        return
+    os.makedirs(folder, exist_ok=True)
+    # Each record: its name and NUL in 20 bytes, a time, size 0, "Vaxo".
+    image = b"".join(("e%07d" % i).encode().ljust(20, b"\0") + struct.pack(">II", 0x5F000000, 0)
+                     + b"Vaxo" for i in range(count))
+    for name, data in (("EMPTY.ABS", image), ("EMPTY.UPR", image[0::2]), ("EMPTY.LWR", image[1::2])):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    open(stamp, "w").close()
+
+
+def sym_line(name, section, value, kind):
+    return b"\t%-12s %-8s %8x %04x\r\n" % (name, section, value, kind)
+
+
+def tiny_programs(folder, count, t=64, d=32, bss=16):
+    stamp = os.path.join(folder, ".complete")
+    if os.path.exists(stamp):
+        return
+    os.makedirs(folder, exist_ok=True)
+    image = bytearray()
+    for i in range(count):
+        name = b"T%05d.APL" % i
+        text_base = 0x206000 + len(image) + 68
+        body = (b"\x60\x1B" + struct.pack(">IIIII", t, d, bss, 0, 0) + struct.pack(">I", text_base)
+                + b"\0\0" + struct.pack(">II", 0x800, 0x800 + d) + block(i, t + d))
+        image += name.ljust(20, b"\0") + struct.pack(">II", 0x5F000000, len(body)) + b"Vaxo" + body
+        with open(os.path.join(folder, "T%05d.SYM" % i), "wb") as f:
+            f.write(b"\tSymbol       Typ      Wert    \r\n\r\n" + sym_line(b"k%d" % i, b"CONST", i, 0xC000)
+                    + sym_line(b"buf", b"BSS", 0x800 + d, 0x8100) + sym_line(b"go", b"TEXT", text_base, 0xA200)
+                    + sym_line(b"table", b"DATA", 0x800, 0x8400))
+    with open(os.path.join(folder, "TINY.ABS"), "wb") as f:
+        f.write(image)
     open(stamp, "w").close()
 
 
@@ -82,6 +126,8 @@ def main(root):
     fill(os.path.join(root, "small10k"), 10000, KIB, 3)
     programs(os.path.join(root, "programs"), 100)
     sizes(root, (50, 100, 200, 400))
+    empty_records(os.path.join(root, "empty"), 1_000_000)
+    tiny_programs(os.path.join(root, "tiny"), 20_000)
 
 
 if __name__ == "__main__":

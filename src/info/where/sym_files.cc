@@ -56,7 +56,7 @@ std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
   cached_symbols_ += read->all.size();
   uses_.push_front(path);
   read_.emplace(path, cached{std::move(read), uses_.begin()});
-  while (cached_symbols_ > cache_symbols && uses_.size() > 1) {
+  while ((cached_symbols_ > cache_symbols || uses_.size() > cache_listings) && uses_.size() > 1) {
     const auto oldest = read_.find(uses_.back());
     cached_symbols_ -= oldest->second.table->all.size();
     read_.erase(oldest);

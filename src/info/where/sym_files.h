@@ -67,13 +67,15 @@ class sym_finder {
   std::vector<given_sym_file>& given_;
   const std::vector<std::string>& folders_;
   // The listings read, by path: the most recently used kept, up to
-  // cache_symbols symbols in all, so that records that share a listing
-  // read it once and the memory of those done with is used again.
+  // cache_symbols symbols and cache_listings listings in all, so that
+  // records that share a listing read it once and the memory of those done
+  // with is used again.
   struct cached {
     std::shared_ptr<const symbol_table> table;
     std::list<std::string>::iterator use;
   };
   static constexpr std::size_t cache_symbols = 65536;  // 1 MiB
+  static constexpr std::size_t cache_listings = 1024;
   std::map<std::string, cached> read_;
   std::list<std::string> uses_;  // the paths of read_, the most recent first
   std::size_t cached_symbols_ = 0;
