@@ -46,6 +46,8 @@ inline constexpr char cannot_make_folder[] = "brenlo-info: %s: cannot make the f
 inline constexpr char no_match[] = "brenlo-info: %s: no file matches it\n";
 inline constexpr char standard_output[] = "standard output";
 inline constexpr char read_again[] = "it changed or went away while it was read";
+inline constexpr char too_large_to_hold[] =
+    "it is too large to hold for the diagnosis in this build's memory";
 inline constexpr char bad_inputs[] =
     "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
     "three\n";

@@ -342,7 +342,10 @@ void info_run::gather_summary() {
 
 void info_run::diagnose() {
   lanes_report diagnosis{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
-  if (lane_compare_->differs()) {
+  if (lane_compare_->differs() && lane_offset(totals_.image_bytes) > max_held_bytes) {
+    // Larger than this build can hold: no verdict from part of it.
+    facts_.unreadable.push_back({files_.image->path(), info_msg::too_large_to_hold});
+  } else if (lane_compare_->differs()) {
     image_lanes image;
     const bool read = files_.image_once()
                           ? (image = kept_.take(totals_.image_bytes), true)
@@ -351,7 +354,11 @@ void info_run::diagnose() {
     const std::string unread =
         read ? diagnose_lanes(image, records_.records(), *files_.upper, *files_.lower, diagnosis)
              : std::string();
-    if (!unread.empty()) facts_.unreadable.push_back({unread, info_msg::read_again});
+    if (!unread.empty()) {
+      const input_file& lane = unread == files_.upper->path() ? *files_.upper : *files_.lower;
+      facts_.unreadable.push_back(
+          {unread, lane.held_too_much() ? info_msg::too_large_to_hold : info_msg::read_again});
+    }
   }
   facts_.lanes = diagnosis;
 }

@@ -17,7 +17,7 @@ constexpr std::size_t block_size = read_block_size;
 
 void image_keeper::image_bytes(std::uint64_t offset, const unsigned char* bytes,
                                std::size_t count) {
-  if (offset >= limit_) return;
+  if (offset >= limit_ || offset >= 2 * max_held_bytes) return;
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, limit_ - offset));
   if (count == 0) return;
   if (lane_of_offset(offset) == lane::lower) {

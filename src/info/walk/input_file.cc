@@ -40,12 +40,21 @@ input_file::~input_file() {
 std::unique_ptr<input_file> input_file::again() const {
   auto second = std::make_unique<input_file>(path_, false);
   second->limit_to(limit_);
-  if (keep_ && stream_) second->memory_ = &kept_;
+  if (keep_ && stream_) {
+    second->memory_ = &kept_;
+    second->held_too_much_ = held_too_much_;
+  }
   return second;
 }
 
 bool input_file::open() {
-  if (memory_ != nullptr) return true;
+  if (memory_ != nullptr) {
+    if (held_too_much_) {
+      failed_ = true;
+      error_ = EFBIG;
+    }
+    return !failed_;
+  }
   stream_ = path_ == standard_input_path || kind_of(path_.c_str()) == path_kind::other;
   if (limit_only_a_stream_ && !stream_) limit_ = ~std::uint64_t{0};
   errno = 0;
@@ -97,8 +106,12 @@ std::size_t input_file::read_file(unsigned char* into, std::size_t count) {
 }
 
 void input_file::keep_read(const unsigned char* bytes, std::size_t count) {
-  const auto room = static_cast<std::size_t>(
+  auto room = static_cast<std::size_t>(
       std::min<std::uint64_t>(count, keep_limit_ - std::min<std::uint64_t>(keep_limit_, taken_)));
+  if (kept_.size() + room > max_held_bytes) {
+    held_too_much_ = true;
+    room = 0;
+  }
   kept_.insert(kept_.end(), bytes, bytes + room);
   for (std::size_t i = room; i < count; ++i) {
     if (bytes[i] == erased_byte) continue;

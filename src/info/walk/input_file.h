@@ -24,6 +24,13 @@ struct input_sums {
 
 inline constexpr char standard_input_path[] = "-";
 
+// The most bytes of one input that a run holds in memory (a lane for the
+// diagnosis, an input kept): what a 32-bit build can address with room to
+// spare, so that no size is cut to its size_t. Past it, a run that would
+// need more says so rather than answer from part of the bytes.
+inline constexpr std::uint64_t max_held_bytes =
+    std::min<std::uint64_t>(std::uint64_t{1} << 40, SIZE_MAX / 4);
+
 // The block every input is read in: big enough for few system calls, small
 // enough for the memory bound. Even, so that lanes come in pairs.
 inline constexpr std::size_t read_block_size = 65536;
@@ -61,6 +68,8 @@ class input_file {
   // The input from its start again, unsummed: the file opened once more,
   // or a stream's kept bytes (then reading ends where they end).
   std::unique_ptr<input_file> again() const;
+  // A stream that would have kept more than max_held_bytes: again() fails.
+  bool held_too_much() const { return held_too_much_; }
 
   // Opens the file and reads its first block; false when either fails.
   bool open();
@@ -99,6 +108,7 @@ class input_file {
   std::size_t first_at_ = 0;
   std::uint64_t reach_ = ~std::uint64_t{0};
   bool keep_ = false;
+  bool held_too_much_ = false;
   std::uint64_t keep_limit_ = ~std::uint64_t{0};
   std::vector<unsigned char> kept_;
   std::uint64_t dropped_not_erased_ = 0;
