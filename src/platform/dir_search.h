@@ -95,7 +95,7 @@ path_kind kind_of(const char* path);
 // told by the open file itself, so that nothing put in its place after a
 // look at the path is read: a FIFO is never waited on, a device never read.
 // nullptr otherwise, with kind what the path named (missing: it could not
-// be opened, errno set).
+// be opened or told, errno set).
 std::FILE* open_regular_file(const char* path, path_kind& kind);
 
 // The calendar time of t in the local zone and in UTC; false when t has

@@ -135,7 +135,14 @@ std::FILE* open_regular_file(const char* path, path_kind& kind) {
     return nullptr;
   }
   struct stat info {};
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    kind = path_kind::missing;  // it could not be told: a read error
+    return nullptr;
+  }
+  const bool regular = S_ISREG(info.st_mode);
   kind = regular ? path_kind::file : S_ISDIR(info.st_mode) ? path_kind::folder : path_kind::other;
   std::FILE* file = nullptr;
   if (regular && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
@@ -145,6 +152,7 @@ std::FILE* open_regular_file(const char* path, path_kind& kind) {
     const int error = errno;
     close(fd);
     errno = regular ? error : (kind == path_kind::folder ? EISDIR : ENXIO);
+    if (regular) kind = path_kind::missing;  // a file, but it could not be opened
   }
   return file;
 }
