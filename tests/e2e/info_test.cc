@@ -794,6 +794,55 @@ TEST_F(Info, LanesAndImageFromStreamsAreDiagnosedAsFromFiles) {
   }
 }
 
+// Hostile inputs in every role, under a bound on the address space: each
+// run ends with its own answer, none holds what it reads.
+TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
+  program_file p;
+  p.text = bytes(4, 0x4E);
+  p.symbols = {{"go", 0xA200, 0}};
+  file("P.APL", p.build());
+  file("a.bin", "abc");
+  pack({"a.bin", "P.APL"});
+  fs::remove(dir / "P.SYM");
+  // A sparse GiB: no disk taken, every byte 0.
+  const auto sparse = [this](const std::string& name) {
+    std::FILE* f = std::fopen((dir / name).string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fseek(f, (1L << 30) - 1, SEEK_SET), 0);
+    ASSERT_EQ(std::fputc(0, f), 0);
+    std::fclose(f);
+  };
+  sparse("HUGE.BIN");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;  // standard input
+    int status;
+  } cases[] = {
+      {"a sparse GiB as the image", {"-q", "HUGE.BIN"}, "", 1},
+      {"a sparse GiB as a lane",
+       {"-q", "ZKFILE.ABS", "--upper", "HUGE.BIN", "--lower", "ZKFILE.LWR"},
+       "",
+       1},
+      {"/dev/zero as the image, with --chip", {"-q", "--chip", "64K", "-"}, "/dev/zero", 1},
+      {"/dev/zero as a lane, with --chip",
+       {"-q", "--chip", "64K", "ZKFILE.ABS", "--upper", "/dev/zero", "--lower", "ZKFILE.LWR"},
+       "",
+       1},
+      {"a sparse GiB as the listing",
+       {"-q", "ZKFILE.ABS", "-w", "206000", "--symbols", "HUGE.BIN"},
+       "",
+       2},
+      {"a sparse GiB as a file to compare", {"-q", "ZKFILE.ABS", "--against", "HUGE.BIN"}, "", 1},
+  };
+  for (const auto& c : cases) {
+    const std::string input = c.input;
+    const tool_result r = run_info_tool_within(dir.path(), c.args, 256u << 20, input);
+    if (r.status == -2) GTEST_SKIP() << "no memory bound for a process here";
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
+  }
+}
+
 // What the extraction folder holds under a record's name, with and without
 // --force: nothing outside the folder changes, whatever is there.
 TEST_F(Info, ExtractionCreatesAndNeverFollows) {

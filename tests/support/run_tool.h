@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built brenlo in a folder and collects what it printed.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ tool_result run_info_tool_writing_to(const std::filesystem::path& folder,
 tool_result run_info_tool_reading(const std::filesystem::path& folder,
                                   const std::vector<std::string>& args,
                                   const std::string& input_file);
+
+// Runs brenlo-info with at most memory_limit bytes of address space (and
+// its standard input read from input_file, if one is named); status -2
+// where this machine cannot arrange that (Windows).
+tool_result run_info_tool_within(const std::filesystem::path& folder,
+                                 const std::vector<std::string>& args, std::uint64_t memory_limit,
+                                 const std::string& input_file = {});
 
 // Makes a FIFO; false where there are none (Windows).
 bool make_fifo(const std::filesystem::path& path);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,8 @@ constexpr int cannot_start_tool = 127;
 
 tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
                 const char* tool, const char* word0, bool drop_root, bool output_closed = false,
-                const char* output_file = nullptr, const char* input_file = nullptr) {
+                const char* output_file = nullptr, const char* input_file = nullptr,
+                std::uint64_t memory_limit = 0) {
   std::vector<std::string> words{word0};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -57,6 +59,10 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
     }
     if (chdir(folder.c_str()) != 0) _exit(cannot_enter_folder);
     if (output_closed) close(STDOUT_FILENO);
+    if (memory_limit != 0) {
+      const rlimit limit{memory_limit, memory_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(cannot_start_tool);
+    }
     execv(tool, argv.data());
     _exit(cannot_start_tool);
   }
@@ -95,6 +101,13 @@ tool_result run_info_tool_reading(const std::filesystem::path& folder,
                                   const std::string& input_file) {
   return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, nullptr,
              input_file.c_str());
+}
+
+tool_result run_info_tool_within(const std::filesystem::path& folder,
+                                 const std::vector<std::string>& args, std::uint64_t memory_limit,
+                                 const std::string& input_file) {
+  return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, nullptr,
+             input_file.empty() ? nullptr : input_file.c_str(), memory_limit);
 }
 
 bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
