@@ -364,8 +364,8 @@ TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {
 // A stream cannot be scanned ahead for the first program: its records wait
 // for one through the first MiB only, then the start is assumed.
 TEST_F(InfoRun, AStreamWaitsForItsFirstProgramThroughOneMiBOnly) {
-  const bytes big = record("big.bin", 1, bytes(262144, 7));  // 262,176 bytes
-  const std::uint64_t four = 4 * big.size();                 // 1,048,704: past 1 MiB
+  const bytes big = record("big.bin", 1, bytes(262144, 7));      // 262,176 bytes
+  const auto four = static_cast<std::uint32_t>(4 * big.size());  // 1,048,704: past 1 MiB
   struct stream_case {
     const char* what;
     bytes image;

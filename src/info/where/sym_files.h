@@ -51,7 +51,7 @@ class sym_finder {
 
   // The program's symbols, where they are found and fit; none after the
   // first file that is not brenlo's.
-  program_symbols find(const record_info& program);
+  program_symbols find(const record_info& record);
   // That file's path and why.
   const std::optional<sym_file_fault>& fault() const { return fault_; }
 

@@ -85,7 +85,7 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 }
 
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
-                                              sym_read_buffer& room) {
+                                              sym_read_buffer& buffer) {
   // Only a file is read: a FIFO could keep the run waiting for ever.
   path_kind kind = path_kind::missing;
   errno = 0;
@@ -105,14 +105,14 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   // after reading all of it. No listing is longer than sym_file_max.
   bool failed = false;
   constexpr std::size_t limit = sym_read_buffer::size();
-  char* const buffer = room.data();
-  while (used < sym_title_size && read_more(file, buffer, used, limit, failed) > 0) {
+  char* const bytes = buffer.data();
+  while (used < sym_title_size && read_more(file, bytes, used, limit, failed) > 0) {
   }
   std::optional<sym_file_trouble> trouble;
-  if (!failed) trouble = title_trouble(buffer, used);
+  if (!failed) trouble = title_trouble(bytes, used);
   // Then the rest in one read: a listing is small, and every system call
   // counts when a hundred of them are read.
-  while (!failed && !trouble && read_more(file, buffer, used, limit, failed) > 0) {
+  while (!failed && !trouble && read_more(file, bytes, used, limit, failed, limit) > 0) {
   }
   if (!failed && !trouble && used == limit) {
     unsigned char more = 0;
@@ -124,7 +124,7 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   std::fclose(file);
   if (failed) return sym_file_trouble{0, std::strerror(error)};
   if (trouble) return trouble;
-  if (const auto bad = parse_sym_bytes(buffer, used, table)) return bad;
+  if (const auto bad = parse_sym_bytes(bytes, used, table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value
   // keep the listing's order.
   const auto order = [](const symbol& a, const symbol& b) {
