@@ -1,10 +1,18 @@
 #include "brenlo/sym_format.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "brenlo/hex.h"
+
+// The common listing line is read sixteen bytes at a time where SSE2 is
+// always there (x86-64); elsewhere every line is read the careful way.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#define BRENLO_SSE2_LINES 1
+#include <emmintrin.h>
+#endif
 
 namespace brenlo {
 
@@ -13,15 +21,18 @@ namespace {
 // Each section's word as the listing pads it, by the section bits >> 8.
 struct section_words {
   char word[8][sym_section_width];
-  section_words() : word() {
+  std::uint64_t as_word[8];  // the same eight bytes loaded as one word
+  section_words() : word(), as_word() {
     for (unsigned i = 0; i < 8; ++i) {
       const char* w = section_word(i << 8);
       std::size_t at = 0;
       for (; w[at] != '\0'; ++at) word[i][at] = w[at];
       for (; at < sym_section_width; ++at) word[i][at] = ' ';
+      std::memcpy(&as_word[i], word[i], sizeof as_word[i]);
     }
   }
 };
+static_assert(sym_section_width == sizeof(std::uint64_t));
 const section_words padded_words;
 
 // The hex digits of a field of 4 or 8 bytes, lower case, exactly as the
@@ -145,10 +156,99 @@ inline bool holds_line_bytes(const char* p, std::size_t count) {
 
 }  // namespace
 
+#if defined(BRENLO_SSE2_LINES)
+namespace {
+
+// The common line read at once, sixteen bytes at a time: a name without
+// CR, LF or NUL, so that every field lies at its column. false for any
+// other line, which is then read with care (for its trouble, if it has
+// one); true only for a line the careful reading takes the same way.
+inline bool parse_plain_line(const char* at, std::size_t left, sym_line& line) {
+  if (left < sym_line_length + 2) return false;
+  const auto load = [at](std::size_t from) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, at + from, sizeof w);
+    return w;
+  };
+  // Bytes 0-15: the tab, a name of 8 bytes without CR, LF or NUL, its
+  // field's padding and the blank behind it (9-13).
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i head_frame =
+      _mm_setr_epi8('\t', 0, 0, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ', 0, 0);
+  const auto head_framed =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, head_frame)));
+  const auto line_bytes = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8('\r')),
+                                                  _mm_cmpeq_epi8(head, _mm_set1_epi8('\n'))),
+                                     _mm_cmpeq_epi8(head, _mm_setzero_si128()))));
+  if ((head_framed & 0x3E01u) != 0x3E01u || (line_bytes & 0x01FEu) != 0) return false;
+  // Bytes 22-37: blank, value (8), blank, type (4), CR LF.
+  constexpr std::size_t from = sym_value_column - 1;
+  static_assert(sym_type_column - 1 - from == 9 && sym_line_length - from == 14);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+  const auto in = [v](char lo, char hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1))));
+  };
+  const __m128i letter = in('a', 'f');
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in('0', '9'), letter)));
+  const auto blanks =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  const __m128i frame = _mm_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, '\r', '\n');
+  const auto framed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, frame)));
+  if ((framed & 0xC201u) != 0xC201u || (digits & 0x3C00u) != 0x3C00u) return false;
+  // The value: blanks, then at least one digit to the end, and no leading
+  // zero but for 0 itself.
+  const unsigned value_digits = (digits >> 1) & 0xFFu, value_blanks = (blanks >> 1) & 0xFFu;
+  if ((value_digits | value_blanks) != 0xFFu || (value_blanks & (value_blanks + 1)) != 0 ||
+      value_digits == 0) {
+    return false;
+  }
+  const auto first = static_cast<std::size_t>(std::countr_zero(value_digits));
+  if (first < 7 && at[sym_value_column + first] == '0') return false;
+  // Each byte's value: '0'-'9' and 'a'-'f' by their low four bits (and 9
+  // for a letter), a blank 0; then pairs of nibbles into bytes, the earlier
+  // one high.
+  const __m128i nibbles =
+      _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_and_si128(letter, _mm_set1_epi8(9)));
+  const auto packed = [](std::uint64_t n) {  // eight nibbles, the first in the low byte
+    const std::uint64_t bytes = ((n & 0x00FF00FF00FF00FFu) << 4) | ((n & 0xFF00FF00FF00FF00u) >> 8);
+    const std::uint64_t words =
+        ((bytes & 0x000000FF000000FFu) << 8) | ((bytes & 0x00FF000000FF0000u) >> 16);
+    return static_cast<std::uint32_t>((words & 0xFFFF) << 16 | (words >> 32 & 0xFFFF));
+  };
+  const std::uint32_t value =
+      packed(static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(nibbles, 1))));
+  // The type's four nibbles behind four zero ones.
+  const std::uint32_t type =
+      packed(static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(nibbles, 10))) << 32);
+  if (load(sym_section_column) != padded_words.as_word[(type & section_mask) >> 8]) return false;
+  // The name up to its trailing blanks.
+  const std::uint64_t name = load(sym_name_column);
+  const std::uint64_t not_blank = name ^ 0x2020202020202020u;
+  const std::size_t name_length =
+      not_blank == 0 ? 0 : sym_name_max - static_cast<std::size_t>(std::countl_zero(not_blank)) / 8;
+  std::memcpy(line.name, &name, sym_name_max);
+  line.name[name_length] = '\0';
+  line.value = value;
+  line.type = static_cast<std::uint16_t>(type);
+  return true;
+}
+
+}  // namespace
+#endif
+
 // Performance-critical: --where reads every listing of the image, a few
 // hundred thousand lines.
 sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, std::size_t& length,
                             unsigned& lines) {
+#if defined(BRENLO_SSE2_LINES)
+  if (parse_plain_line(at, left, line)) {
+    length = sym_line_length + 2;
+    lines = 1;
+    return sym_trouble::none;
+  }
+#endif
   if (left == 0 || at[0] != '\t') return sym_trouble::not_a_line;
   // The name field: 12 bytes as printed, each CR LF in it one line feed.
   // Most names hold none: their field is read where it lies.

@@ -211,10 +211,12 @@ TEST(SymLineFormat, WhatIsNoEntryLineIsRefusedWithAReason) {
   }
   // Any bytes: refused, or they are an entry line that prints back as itself.
   std::mt19937 rng(5);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 50000; ++i) {
     std::string line = good;
     for (auto k = static_cast<int>(rng() % 3); k >= 0; --k) {
-      line[rng() % line.size()] = "\r\n 0a\t"[rng() % 6];
+      // Line bytes, and the bytes at the edges of the digits' ranges.
+      constexpr char edges[] = "\r\n 0a\t/:`g9fF\x80\xff";
+      line[rng() % line.size()] = rng() % 4 == 0 ? '\0' : edges[rng() % (sizeof edges - 1)];
     }
     sym_line read;
     std::size_t used = 0;
