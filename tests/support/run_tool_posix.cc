@@ -16,6 +16,21 @@ const char* const console_line_end = "\n";
 
 namespace {
 
+// A tool built with AddressSanitizer maps terabytes of shadow memory at
+// start: under a bound on its address space it cannot start at all. There
+// the runs go without the bound (the answers are still checked).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 // Exit statuses of the child before the tool runs.
 constexpr int cannot_drop_root = 125;
 constexpr int cannot_enter_folder = 126;
@@ -59,7 +74,7 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
     }
     if (chdir(folder.c_str()) != 0) _exit(cannot_enter_folder);
     if (output_closed) close(STDOUT_FILENO);
-    if (memory_limit != 0) {
+    if (memory_limit != 0 && !sanitized) {
       const rlimit limit{memory_limit, memory_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(cannot_start_tool);
     }
