@@ -238,6 +238,11 @@ inline bool parse_plain_line(const char* at, std::size_t left, sym_line& line) {
 }  // namespace
 #endif
 
+namespace {
+sym_trouble parse_sym_entry_with_care(const char* at, std::size_t left, sym_line& line,
+                                      std::size_t& length, unsigned& lines);
+}  // namespace
+
 // Performance-critical: --where reads every listing of the image, a few
 // hundred thousand lines.
 sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, std::size_t& length,
@@ -249,6 +254,37 @@ sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, st
     return sym_trouble::none;
   }
 #endif
+  return parse_sym_entry_with_care(at, left, line, length, lines);
+}
+
+std::size_t parse_plain_sym_entries(const char* at, std::size_t left, sym_line* out,
+                                    std::size_t room) {
+  constexpr std::size_t plain_length = sym_line_length + 2;
+  std::size_t count = 0;
+#if defined(BRENLO_SSE2_LINES)
+  while (count < room && parse_plain_line(at, left, out[count])) {
+    at += plain_length;
+    left -= plain_length;
+    ++count;
+  }
+#else
+  std::size_t length = 0;
+  unsigned lines = 0;
+  while (count < room && left > 0 && (at[0] == '\t') &&
+         parse_sym_entry_with_care(at, left, out[count], length, lines) == sym_trouble::none &&
+         length == plain_length) {
+    at += plain_length;
+    left -= plain_length;
+    ++count;
+  }
+#endif
+  return count;
+}
+
+namespace {
+
+sym_trouble parse_sym_entry_with_care(const char* at, std::size_t left, sym_line& line,
+                                      std::size_t& length, unsigned& lines) {
   if (left == 0 || at[0] != '\t') return sym_trouble::not_a_line;
   // The name field: 12 bytes as printed, each CR LF in it one line feed.
   // Most names hold none: their field is read where it lies.
@@ -316,5 +352,7 @@ sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, st
   length = end + 2;
   return sym_trouble::none;
 }
+
+}  // namespace
 
 }  // namespace brenlo

@@ -144,10 +144,8 @@ std::FILE* open_regular_file(const char* path, path_kind& kind) {
   }
   const bool regular = S_ISREG(info.st_mode);
   kind = regular ? path_kind::file : S_ISDIR(info.st_mode) ? path_kind::folder : path_kind::other;
-  std::FILE* file = nullptr;
-  if (regular && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
-    file = fdopen(fd, "rb");
-  }
+  // O_NONBLOCK does nothing to the reads of a regular file: it stays.
+  std::FILE* file = regular ? fdopen(fd, "rb") : nullptr;
   if (file == nullptr) {
     const int error = errno;
     close(fd);

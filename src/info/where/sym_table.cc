@@ -57,23 +57,36 @@ std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t s
   table = {};
   if (auto trouble = title_trouble(bytes, size)) return trouble;
   // An entry line takes at least 38 bytes.
-  table.all.reserve(size / (sym_line_length + 2));
   const char* at = bytes + sym_title_size;
   const char* const end = bytes + size;
   unsigned long line_number = sym_title_lines + 1;
+  // The symbols are read straight into the table's room: the common lines
+  // in one sweep, each other line on its own.
+  std::vector<symbol>& all = table.all;
+  all.resize(size / (sym_line_length + 2));
+  std::size_t count = 0;
   while (at < end) {
-    sym_line& s = table.all.emplace_back();
+    const auto left = static_cast<std::size_t>(end - at);
+    const std::size_t plain =
+        parse_plain_sym_entries(at, left, all.data() + count, all.size() - count);
+    count += plain;
+    at += plain * (sym_line_length + 2);
+    line_number += plain;
+    if (at >= end) break;
     std::size_t length = 0;
     unsigned lines = 0;
+    if (count == all.size()) all.resize(count + 1);
     const sym_trouble trouble =
-        parse_sym_entry(at, static_cast<std::size_t>(end - at), s, length, lines);
+        parse_sym_entry(at, static_cast<std::size_t>(end - at), all[count], length, lines);
     if (trouble != sym_trouble::none) {
-      table.all.pop_back();
+      all.resize(count);
       return sym_file_trouble{line_number, sym_trouble_text(trouble)};
     }
+    ++count;
     at += length;
     line_number += lines;
   }
+  all.resize(count);
   return std::nullopt;
 }
 
@@ -133,11 +146,12 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   if (!std::is_sorted(table.all.begin(), table.all.end(), order)) {
     std::stable_sort(table.all.begin(), table.all.end(), order);
   }
-  std::size_t at_symbol = 0;
-  for (unsigned i = 0; i < 9; ++i) {
-    while (at_symbol < table.all.size() && ((table.all[at_symbol].type & section_mask) >> 8) < i)
-      ++at_symbol;
-    table.starts[i] = at_symbol;
+  // Where each section begins: sought, not counted, in the sorted symbols.
+  for (unsigned i = 0; i < 8; ++i) {
+    table.starts[i] = static_cast<std::size_t>(
+        std::partition_point(table.all.begin(), table.all.end(),
+                             [i](const symbol& s) { return ((s.type & section_mask) >> 8) < i; }) -
+        table.all.begin());
   }
   table.starts[8] = table.all.size();
   return std::nullopt;
