@@ -211,17 +211,20 @@ inline bool parse_plain_line(const char* at, std::size_t left, sym_line& line) {
   // one high.
   const __m128i nibbles =
       _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_and_si128(letter, _mm_set1_epi8(9)));
-  const auto packed = [](std::uint64_t n) {  // eight nibbles, the first in the low byte
-    const std::uint64_t bytes = ((n & 0x00FF00FF00FF00FFu) << 4) | ((n & 0xFF00FF00FF00FF00u) >> 8);
-    const std::uint64_t words =
-        ((bytes & 0x000000FF000000FFu) << 8) | ((bytes & 0x00FF000000FF0000u) >> 16);
-    return static_cast<std::uint32_t>((words & 0xFFFF) << 16 | (words >> 32 & 0xFFFF));
+  // Each pair of nibbles into a byte, the earlier one high: from the
+  // value's first digit on (byte 23, odd here), and from the type's (36).
+  const auto paired = [](__m128i n) {
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(n, _mm_set1_epi16(0x00FF)), 4),
+                                       _mm_srli_epi16(n, 8));
+    return _mm_packus_epi16(pairs, pairs);
   };
-  const std::uint32_t value =
-      packed(static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(nibbles, 1))));
-  // The type's four nibbles behind four zero ones.
-  const std::uint32_t type =
-      packed(static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(nibbles, 10))) << 32);
+  const auto value_bytes =
+      static_cast<std::uint32_t>(_mm_cvtsi128_si32(paired(_mm_srli_si128(nibbles, 1))));
+  const std::uint32_t value = (value_bytes & 0xFFu) << 24 | (value_bytes & 0xFF00u) << 8 |
+                              (value_bytes >> 8 & 0xFF00u) | value_bytes >> 24;
+  const auto type_bytes =
+      static_cast<std::uint32_t>(_mm_cvtsi128_si32(paired(_mm_srli_si128(nibbles, 10))));
+  const std::uint32_t type = (type_bytes & 0xFFu) << 8 | (type_bytes >> 8 & 0xFFu);
   if (load(sym_section_column) != padded_words.as_word[(type & section_mask) >> 8]) return false;
   // The name up to its trailing blanks.
   const std::uint64_t name = load(sym_name_column);
