@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -841,6 +842,105 @@ TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
     if (r.status == -2) GTEST_SKIP() << "no memory bound for a process here";
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
   }
+}
+
+// --export: every file the programmers read back (srec_cat, with its
+// checksums) gives the image's bytes, or each chip's, at their addresses.
+TEST_F(Info, ExportedFilesReadBackToTheSameBytes) {
+  file("odd.bin", pattern_bytes(9, 1));
+  file("big.bin", pattern_bytes(70000, 2));  // past a 64 KiB boundary
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string start;  // the first record's address (hex), for the image
+  } cases[] = {
+      {"ihex", {"--export", "ihex", "out.hex"}, "206000"},
+      {"srec", {"--export", "srec", "out.s"}, "206000"},
+      {"srec above 24 bits", {"--export", "srec", "out.s"}, "1000000"},
+      {"ihex above 24 bits", {"--export", "ihex", "out.hex"}, "7f000000"},
+      {"ihex lanes", {"--export", "ihex", "out.hex", "--lanes"}, ""},
+      {"srec lanes to the chip", {"--chip", "27C512", "--export", "srec", "out.s", "--lanes"}, ""},
+      {"ihex image to the chips", {"--chip", "27C512", "--export", "ihex", "out.hex"}, "206000"},
+  };
+  for (const auto& c : cases) {
+    for (const char* stale :
+         {"out.hex", "out.s", "out.upper.hex", "out.lower.hex", "out.upper.s", "out.lower.s"}) {
+      fs::remove(dir / stale);
+    }
+    const bool lanes = c.start.empty();
+    const bool flash = !lanes && c.start != "206000";
+    if (flash) {
+      pack({"-f", c.start, "odd.bin", "big.bin", "BLINK.APL"});
+    } else {
+      pack({"odd.bin", "big.bin", "BLINK.APL"});
+    }
+    const std::string made = flash ? "ZKFLASH" : "ZKFILE";
+    const bytes image = dir.read(made + ".ABS");
+    const bytes upper = dir.read(made + ".UPR"), lower = dir.read(made + ".LWR");
+    std::vector<std::string> args{"-q", made + ".ABS"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const tool_result r = info(args);
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.out;
+    const bool srec = std::find(c.args.begin(), c.args.end(), "srec") != c.args.end();
+    const bool chip = std::find(c.args.begin(), c.args.end(), "--chip") != c.args.end();
+    const std::string ext = srec ? ".s" : ".hex";
+    const std::vector<std::pair<std::string, bytes>> expected =
+        lanes ? std::vector<std::pair<std::string, bytes>>{{"out.upper" + ext, upper},
+                                                           {"out.lower" + ext, lower}}
+              : std::vector<std::pair<std::string, bytes>>{{"out" + ext, image}};
+    for (const auto& [name, want] : expected) {
+      const bytes text = dir.read(name);
+      const std::string lines(text.begin(), text.end());
+      // The end record, with the program's text as the start address.
+      EXPECT_NE(lines.find(srec ? (c.start == "1000000" ? "S705" : "S804") : ":04000005"),
+                std::string::npos)
+          << c.what;
+      // 24-bit addresses (S2) while they fit, 32-bit ones (S3) above.
+      if (srec) {
+        EXPECT_EQ(lines.find("\nS3") != std::string::npos, c.start == "1000000") << c.what;
+        EXPECT_EQ(lines.find("\nS2") != std::string::npos, c.start != "1000000") << c.what;
+      }
+#ifndef _WIN32
+      const std::string in = (dir / name).string(), back = (dir / "back.bin").string();
+      const std::string offset = lanes ? "" : " -offset -0x" + c.start;
+      const std::string command = "srec_cat '" + in + "' " + (srec ? "-motorola" : "-intel") +
+                                  offset + " -o '" + back + "' -binary 2>&1";
+      ASSERT_EQ(std::system(command.c_str()), 0) << c.what << ": " << command;
+      bytes read_back = dir.read("back.bin");
+      // With a chip size, what lies behind the image reads erased.
+      bytes whole = want;
+      if (chip) whole.resize(lanes ? 65536 : 131072, 0xFF);
+      EXPECT_EQ(read_back, whole) << c.what << " " << name;
+#endif
+    }
+  }
+}
+
+// An export is written only whole, and only of a sound image.
+TEST_F(Info, ExportIsWholeOrNotThere) {
+  file("a.bin", "abc");
+  pack({"a.bin"});
+  // A folder that is not there: nothing can be written.
+  const tool_result missing = info({"-q", "ZKFILE.ABS", "--export", "ihex", "none/out.hex"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  // A faulty image: refused, nothing left.
+  append("ZKFILE.ABS", to_bytes("junk"));
+  const tool_result faulty = info({"-q", "ZKFILE.ABS", "--export", "srec", "out.s"});
+  EXPECT_EQ(faulty.status, 1);
+  EXPECT_FALSE(fs::exists(dir / "out.s"));
+#ifndef _WIN32
+  if (fs::exists("/dev/full")) {
+    file("b.bin", "abc");
+    pack({"b.bin"});
+    fs::create_symlink("/dev/full", dir / "full.hex");
+    const tool_result full = info({"-q", "ZKFILE.ABS", "--export", "ihex", "full.hex"});
+    EXPECT_EQ(full.status, 2);
+  }
+#endif
+  EXPECT_EQ(info({"ZKFILE.ABS", "--export", "bin", "x"}).status, 2);
+  EXPECT_EQ(info({"ZKFILE.ABS", "--lanes"}).status, 2);
 }
 
 // What the extraction folder holds under a record's name, with and without

@@ -9,7 +9,7 @@ inline constexpr char unknown_exception[] = "an unexpected error ended the run";
 inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]]\n"
     "                   [-w HEX]... [--symbols PATH]... [--upper FILE --lower FILE]\n"
-    "                   [FILE...] [--against FILE...]\n"
+    "                   [--export ihex|srec PATH [--lanes]] [FILE...] [--against FILE...]\n"
     "Try 'brenlo-info --help' for more information.\n";
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
@@ -29,6 +29,10 @@ inline constexpr char help[] =
     "      --against FILE...   the files the image was made from (patterns as brenlo\n"
     "                          expands them); takes the words that follow\n"
     "  -x, --extract DIR       write each record's body to DIR/NAME (DIR is made)\n"
+    "      --export FMT PATH   write the image at its addresses as Intel HEX (ihex) or\n"
+    "                          S-records (srec); with --chip filled with FF to the chips\n"
+    "      --lanes             with --export: each chip's lane instead, from offset 0,\n"
+    "                          to PATH with .upper and .lower before its extension\n"
     "      --force             with -x: replace files that were there before\n"
     "      --json              the same facts as one JSON document\n"
     "  -q, --quiet             only the fault lines and the exit status\n"
@@ -45,6 +49,11 @@ inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it\n";
 inline constexpr char cannot_make_folder[] = "brenlo-info: %s: cannot make the folder\n";
 inline constexpr char no_match[] = "brenlo-info: %s: no file matches it\n";
 inline constexpr char standard_output[] = "standard output";
+inline constexpr char not_exported[] =
+    "brenlo-info: %s: not written: the image has faults, and an export holds only sound "
+    "images\n";
+inline constexpr char export_out_of_range[] =
+    "brenlo-info: %s: not written: the image reaches past 32-bit addresses\n";
 inline constexpr char read_again[] = "it changed or went away while it was read";
 inline constexpr char too_large_to_hold[] =
     "it is too large to hold for the diagnosis in this build's memory";
@@ -56,6 +65,9 @@ inline constexpr char bad_chip[] =
 inline constexpr char bad_address[] =
     "brenlo-info: -a %s: a hex number from 0 to ffffffff, with or without 0x\n";
 inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x DIR\n";
+inline constexpr char lanes_without_export[] = "brenlo-info: --lanes needs --export\n";
+inline constexpr char bad_export_format[] =
+    "brenlo-info: --export %s: the format is ihex (Intel HEX) or srec (S-records)\n";
 inline constexpr char bad_where[] =
     "brenlo-info: --where %s: a hex number from 0 to ffffffff, with or without 0x\n";
 inline constexpr char not_a_listing[] =

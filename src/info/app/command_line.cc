@@ -30,6 +30,10 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   std::vector<std::string> where;
   app.add_option("-w,--where", where);
   app.add_option("--symbols", options.symbols);
+  std::vector<std::string> export_words;
+  app.add_option("--export", export_words)->expected(2);
+  bool lanes = false;
+  app.add_flag("--lanes", lanes);
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);
@@ -66,6 +70,13 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     const auto value = read_hex_number(word);
     if (!value) return usage_error(info_msg::bad_where, word);
     options.where.push_back(*value);
+  }
+  if (!export_words.empty()) {
+    const auto format = hex_format_named(export_words[0]);
+    if (!format) return usage_error(info_msg::bad_export_format, export_words[0]);
+    options.export_to = export_request{*format, export_words[1], lanes, options.chip_size};
+  } else if (lanes) {
+    return usage_error("%s", info_msg::lanes_without_export);
   }
   if (options.force && options.extract_folder.empty()) {
     return usage_error("%s", info_msg::force_without_extract);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "export/exporter.h"
+
 namespace brenlo::info {
 
 struct info_options {
@@ -15,9 +17,10 @@ struct info_options {
   std::optional<std::uint32_t> start_address;  // -a; else read off the image
   std::optional<std::uint64_t> chip_size;
   std::vector<std::string> against;
-  std::string extract_folder;        // empty: no extraction
-  std::vector<std::uint32_t> where;  // addresses to look up
-  std::vector<std::string> symbols;  // --symbols: listing files or folders to look in
+  std::string extract_folder;               // empty: no extraction
+  std::vector<std::uint32_t> where;         // addresses to look up
+  std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
+  std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]
   bool force = false;
   bool json = false;
   bool quiet = false;

@@ -108,6 +108,7 @@ class info_run {
   void gather_summary();
   void diagnose();
   void look_up();
+  void export_image_bytes();
   int status();
 
   const info_options& options_;
@@ -133,6 +134,7 @@ class info_run {
   walk_totals totals_;
   summary facts_;
   bool listing_failed_ = false;
+  bool export_failed_ = false;
 };
 
 std::unique_ptr<printer> make_printer(const info_options& options, std::FILE* out) {
@@ -167,6 +169,7 @@ int info_run::run() {
   gather_summary();
   if (lane_compare_ != nullptr) diagnose();
   if (lookup_ != nullptr) look_up();
+  if (options_.export_to) export_image_bytes();
   feed_.finish(facts_);
   return status();
 }
@@ -185,11 +188,14 @@ void info_run::open_inputs() {
     if (files_.upper != nullptr) files_.upper->limit_to(chip + 1, true);
     if (files_.lower != nullptr) files_.lower->limit_to(chip + 1, true);
   }
-  // A lane read from a stream keeps its bytes, for the diagnosis to read
-  // them again.
+  // An input read from a stream keeps its bytes, for the diagnosis (a
+  // lane) or the export to read them again.
   if (files_.image != nullptr && files_.upper != nullptr) {
     files_.upper->keep(true);
     files_.lower->keep(true);
+  }
+  if (options_.export_to) {
+    for (input_file* file : files_.all()) file->keep(true);
   }
   for (input_file* file : files_.all()) {
     if (!file->open()) {
@@ -352,7 +358,7 @@ void info_run::diagnose() {
                           : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
     const std::string unread =
-        read ? diagnose_lanes(image, records_.records(), *files_.upper, *files_.lower, diagnosis)
+        read ? diagnose_lanes(image, records_, *files_.upper, *files_.lower, diagnosis)
              : std::string();
     if (!unread.empty()) {
       const input_file& lane = unread == files_.upper->path() ? *files_.upper : *files_.lower;
@@ -379,6 +385,57 @@ void info_run::look_up() {
   facts_.where = lookup_->answers(options_.where);
 }
 
+// The image, or the lanes merged, read again from their start for the
+// export, once the walk has found them sound and knows their extent.
+void info_run::export_image_bytes() {
+  const export_request& request = *options_.export_to;
+  const std::string first_path = export_paths(request).front();
+  if (faults_.found_faults()) {
+    std::fprintf(err_, info_msg::not_exported, first_path.c_str());
+    return;
+  }
+  export_facts facts;
+  facts.start = addresses_.start();
+  facts.extent = totals_.image_bytes;
+  facts.text = addresses_.first_text();
+  const input_file& named = files_.image != nullptr ? *files_.image : *files_.upper;
+  facts.name = base_name(named.path().c_str());
+  std::unique_ptr<input_file> image, upper, lower;
+  std::unique_ptr<lane_merge> merged;
+  image_source read;
+  if (files_.image != nullptr) {
+    image = files_.image->again();
+    if (image->open())
+      read = [&image](unsigned char* into, std::size_t count) { return image->read(into, count); };
+  } else {
+    upper = files_.upper->again();
+    lower = files_.lower->again();
+    if (upper->open() && lower->open()) {
+      merged = std::make_unique<lane_merge>(*upper, *lower);
+      read = [&merged](unsigned char* into, std::size_t count) {
+        return merged->read(into, count);
+      };
+    }
+  }
+  if (!read) read = [](unsigned char*, std::size_t) { return std::size_t{0}; };
+  const std::uint64_t chip = request.chip_size.value_or(0);
+  const std::uint64_t reach = request.lanes ? std::max(lane_offset(facts.extent), chip)
+                                            : facts.start + std::max(facts.extent, 2 * chip);
+  if (reach > (std::uint64_t{1} << 32)) {
+    std::fprintf(err_, info_msg::export_out_of_range, first_path.c_str());
+    export_failed_ = true;
+    return;
+  }
+  if (const auto trouble = export_image(request, facts, read)) {
+    if (trouble->unreadable) {
+      facts_.unreadable.push_back({named.path(), info_msg::read_again});
+    } else {
+      std::fprintf(err_, info_msg::cannot_write, trouble->path.c_str());
+      export_failed_ = true;
+    }
+  }
+}
+
 // A verdict only where every byte it rests on was read and said.
 int info_run::status() {
   int status = faults_.found_faults() ? status_faults : status_sound;
@@ -387,6 +444,7 @@ int info_run::status() {
     std::fprintf(err_, info_msg::cannot_read, file.path.c_str(), file.reason.c_str());
     status = status_trouble;
   }
+  if (export_failed_) status = status_trouble;
   if (extract_ != nullptr && !extract_->failed_path().empty()) {
     std::fprintf(err_, info_msg::cannot_write, extract_->failed_path().c_str());
     status = status_trouble;

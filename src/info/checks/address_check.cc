@@ -27,6 +27,7 @@ void address_check::expect(const header_scan& scan) {
 void address_check::record_ended(const record_info& record) {
   const std::uint64_t end = record.offset + record_length(record);
   if (record.is_program) {
+    if (!first_text_) first_text_ = record.program.text_base;
     const std::uint32_t made_for = start_for_text_base(record.program.text_base, record.offset);
     if (!known()) {
       start_ = made_for;

@@ -51,6 +51,8 @@ class address_check : public walk_listener, public image_start {
   start_source source() const { return source_.value_or(start_source::assumed); }
   // The program whose text base gave the start.
   const std::string& program() const { return program_; }
+  // The text base of the first converted program, whatever gave the start.
+  const std::optional<std::uint32_t>& first_text() const { return first_text_; }
 
  private:
   void check_reach(std::uint64_t offset, std::uint64_t end);
@@ -59,6 +61,7 @@ class address_check : public walk_listener, public image_start {
   std::uint32_t start_;
   std::optional<start_source> source_;
   std::string program_;
+  std::optional<std::uint32_t> first_text_;
   // Records seen before the start was known: their offsets and ends.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> unplaced_;
   std::uint64_t first_past_ = 0;

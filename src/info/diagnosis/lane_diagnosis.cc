@@ -169,8 +169,7 @@ std::string name_at(const image_lanes& image, std::uint64_t offset) {
 // summed while the pass is inside it, and go to the report as it leaves.
 class hit_tally {
  public:
-  hit_tally(const std::vector<record_extent>& records, const image_lanes& image,
-            lane_report& report)
+  hit_tally(const record_index& records, const image_lanes& image, lane_report& report)
       : records_(records), image_(image), report_(report) {}
   void add(std::size_t record, std::uint64_t bytes) {
     if (bytes == 0) return;
@@ -180,7 +179,7 @@ class hit_tally {
   }
   void flush() {
     if (bytes_ == 0) return;
-    const std::uint64_t offset = records_[record_].offset;
+    const std::uint64_t offset = records_.offset(record_);
     if (report_.records.size() < records_kept) {
       report_.records.push_back({name_at(image_, offset), offset, bytes_});
     } else {
@@ -190,7 +189,7 @@ class hit_tally {
   }
 
  private:
-  const std::vector<record_extent>& records_;
+  const record_index& records_;
   const image_lanes& image_;
   lane_report& report_;
   std::size_t record_ = 0;
@@ -199,8 +198,8 @@ class hit_tally {
 
 // One pass over the lane read back: the counts, the records hit, what lies
 // behind the extent. false when the file cannot be read.
-bool measure(const lane_input& in, const image_lanes& image,
-             const std::vector<record_extent>& records, lane_report& report, lane_pass& pass) {
+bool measure(const lane_input& in, const image_lanes& image, const record_index& records,
+             lane_report& report, lane_pass& pass) {
   const std::unique_ptr<input_file> again = in.source.again();
   input_file& file = *again;
   if (!file.open()) return false;
@@ -218,11 +217,8 @@ bool measure(const lane_input& in, const image_lanes& image,
     // halved (records begin and end at even offsets).
     std::size_t at = 0;
     while (at < got) {
-      while (r + 1 < records.size() &&
-             lane_offset(records[r].offset + record_length(records[r])) <= k + at)
-        ++r;
-      const std::uint64_t record_end =
-          records.empty() ? length : lane_offset(records[r].offset + record_length(records[r]));
+      while (r + 1 < records.size() && lane_offset(records.end(r)) <= k + at) ++r;
+      const std::uint64_t record_end = records.empty() ? length : lane_offset(records.end(r));
       const auto piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(got - at, std::max<std::uint64_t>(record_end - (k + at), 1)));
       const std::uint64_t before = pass.differing;
@@ -243,8 +239,8 @@ bool measure(const lane_input& in, const image_lanes& image,
     if (pass.first == no_offset) pass.first = k;
     pass.last = length - 1;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::uint64_t begin = lane_offset(records[i].offset);
-      const std::uint64_t end = lane_offset(records[i].offset + record_length(records[i]));
+      const std::uint64_t begin = lane_offset(records.offset(i));
+      const std::uint64_t end = lane_offset(records.end(i));
       if (end > k) hits.add(i, end - std::max(begin, k));
     }
   }
@@ -314,7 +310,7 @@ lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_
 
 }  // namespace
 
-std::string diagnose_lanes(const image_lanes& image, const std::vector<record_extent>& records,
+std::string diagnose_lanes(const image_lanes& image, const record_index& records,
                            const input_file& upper, const input_file& lower, lanes_report& report) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};

@@ -1,0 +1,54 @@
+#pragma once
+// --export FORMAT PATH: the image written in a programmer's text format
+// (hex_records.h), at its device addresses; with --lanes each chip's lane
+// instead, at chip offset 0, into PATH with ".upper" and ".lower" put
+// before its extension (chips.hex: chips.upper.hex, chips.lower.hex). With
+// a chip size, each is filled with FF to the chip's size (the image to
+// both chips'). The end record carries the device address of the first
+// converted program's text, where there is one. The bytes are read again
+// after the walk, so that the extent and the addresses are known; a file
+// that cannot be written whole is removed.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/hex_records.h"
+
+namespace brenlo::info {
+
+struct export_request {
+  hex_format format = hex_format::ihex;
+  std::string path;
+  bool lanes = false;
+  std::optional<std::uint64_t> chip_size;
+};
+
+// The image's bytes from its start, up to count at a time; fewer only at
+// the end or after a read error.
+using image_source = std::function<std::size_t(unsigned char* into, std::size_t count)>;
+
+// The files a request writes: PATH, or its two lane files.
+std::vector<std::string> export_paths(const export_request& request);
+
+struct export_facts {
+  std::uint32_t start = 0;            // the first record's device address
+  std::uint64_t extent = 0;           // the records' bytes
+  std::optional<std::uint32_t> text;  // the first converted program's text
+  std::string name;                   // for the S-records' header
+};
+
+// Why nothing was written (the files removed): a path that could not be
+// written, or the bytes could not be read again; nothing when all is
+// written.
+struct export_trouble {
+  std::string path;
+  bool unreadable = false;  // the source, not the output
+};
+
+std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
+                                           const image_source& read);
+
+}  // namespace brenlo::info

@@ -1,0 +1,152 @@
+#include "export/hex_records.h"
+
+#include <algorithm>
+
+namespace brenlo::info {
+
+namespace {
+
+constexpr char upper_digits[] = "0123456789ABCDEF";
+// The most bytes a line's fields take: the S0 header's address and name.
+constexpr std::size_t max_fields = 2 + 64;
+
+}  // namespace
+
+std::optional<hex_format> hex_format_named(const std::string& word) {
+  if (word == "ihex") return hex_format::ihex;
+  if (word == "srec") return hex_format::srec;
+  return std::nullopt;
+}
+
+hex_writer::hex_writer(std::FILE* out, hex_format format, bool wide, const std::string& name)
+    : out_(out), format_(format), wide_(wide) {
+  if (format_ == hex_format::srec) {
+    unsigned char header[max_fields] = {0, 0};
+    const std::size_t length = std::min<std::size_t>(name.size(), max_fields - 2);
+    std::copy_n(name.begin(), length, header + 2);
+    emit('0', header, 2 + length);
+  }
+}
+
+void hex_writer::emit(char type, const unsigned char* fields, std::size_t count) {
+  // Mark and type, then count, the fields (or type, address and data) and
+  // the sum as hex digits, then the line end.
+  char text[2 + 2 * (1 + 1 + max_fields + 1) + 1];
+  std::size_t at = 0;
+  unsigned sum = 0;
+  const auto put = [&](unsigned byte) {
+    text[at++] = upper_digits[byte >> 4 & 0xF];
+    text[at++] = upper_digits[byte & 0xF];
+    sum += byte;
+  };
+  if (format_ == hex_format::ihex) {
+    // fields: address (2) then data; the count is of the data.
+    text[at++] = ':';
+    put(static_cast<unsigned>(count - 2));
+    put(fields[0]);
+    put(fields[1]);
+    put(static_cast<unsigned>(type - '0'));
+    for (std::size_t i = 2; i < count; ++i) put(fields[i]);
+    put((0x100 - (sum & 0xFF)) & 0xFF);
+  } else {
+    // fields: address then data; the count includes the checksum.
+    text[at++] = 'S';
+    text[at++] = type;
+    put(static_cast<unsigned>(count + 1));
+    for (std::size_t i = 0; i < count; ++i) put(fields[i]);
+    put(~sum & 0xFF);
+  }
+  text[at++] = '\n';
+  if (!failed_ && std::fwrite(text, 1, at, out_) != at) failed_ = true;
+}
+
+void hex_writer::data(std::uint64_t address, const unsigned char* bytes, std::size_t count) {
+  while (count > 0) {
+    // A line holds consecutive bytes, and in Intel HEX no 64 KiB boundary.
+    const bool follows = used_ > 0 && line_address_ + used_ == address;
+    if (used_ > 0 && (!follows || used_ == sizeof line_ ||
+                      (format_ == hex_format::ihex && (address & 0xFFFF) == 0))) {
+      flush_line();
+    }
+    if (used_ == 0) line_address_ = address;
+    std::size_t take = std::min(count, sizeof line_ - used_);
+    if (format_ == hex_format::ihex) {
+      take = static_cast<std::size_t>(std::min<std::uint64_t>(take, 0x10000 - (address & 0xFFFF)));
+    }
+    std::copy_n(bytes, take, line_ + used_);
+    used_ += take;
+    bytes += take;
+    count -= take;
+    address += take;
+  }
+}
+
+void hex_writer::flush_line() {
+  if (used_ == 0) return;
+  const auto address = static_cast<std::uint32_t>(line_address_);
+  unsigned char fields[4 + sizeof line_];
+  std::size_t at = 0;
+  if (format_ == hex_format::ihex) {
+    const std::uint32_t high = address >> 16;
+    if (!high_said_ || high != high_) {
+      const unsigned char extended[4] = {0, 0, static_cast<unsigned char>(high >> 8),
+                                         static_cast<unsigned char>(high)};
+      emit('4', extended, 4);
+      high_ = high;
+      high_said_ = true;
+    }
+    fields[at++] = static_cast<unsigned char>(address >> 8);
+    fields[at++] = static_cast<unsigned char>(address);
+  } else {
+    if (wide_) fields[at++] = static_cast<unsigned char>(address >> 24);
+    fields[at++] = static_cast<unsigned char>(address >> 16);
+    fields[at++] = static_cast<unsigned char>(address >> 8);
+    fields[at++] = static_cast<unsigned char>(address);
+  }
+  std::copy_n(line_, used_, fields + at);
+  emit(format_ == hex_format::ihex ? '0' : (wide_ ? '3' : '2'), fields, at + used_);
+  ++lines_;
+  used_ = 0;
+}
+
+void hex_writer::finish(std::optional<std::uint32_t> start) {
+  flush_line();
+  const std::uint32_t s = start.value_or(0);
+  if (format_ == hex_format::ihex) {
+    if (start) {
+      const unsigned char fields[6] = {0,
+                                       0,
+                                       static_cast<unsigned char>(s >> 24),
+                                       static_cast<unsigned char>(s >> 16),
+                                       static_cast<unsigned char>(s >> 8),
+                                       static_cast<unsigned char>(s)};
+      emit('5', fields, 6);
+    }
+    const unsigned char end[2] = {0, 0};
+    emit('1', end, 2);
+    return;
+  }
+  if (lines_ <= 0xFFFF) {
+    const unsigned char count[2] = {static_cast<unsigned char>(lines_ >> 8),
+                                    static_cast<unsigned char>(lines_)};
+    emit('5', count, 2);
+  } else {
+    const unsigned char count[3] = {static_cast<unsigned char>(lines_ >> 16),
+                                    static_cast<unsigned char>(lines_ >> 8),
+                                    static_cast<unsigned char>(lines_)};
+    emit('6', count, 3);
+  }
+  if (wide_) {
+    const unsigned char end[4] = {
+        static_cast<unsigned char>(s >> 24), static_cast<unsigned char>(s >> 16),
+        static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)};
+    emit('7', end, 4);
+  } else {
+    const unsigned char end[3] = {static_cast<unsigned char>(s >> 16),
+                                  static_cast<unsigned char>(s >> 8),
+                                  static_cast<unsigned char>(s)};
+    emit('8', end, 3);
+  }
+}
+
+}  // namespace brenlo::info
