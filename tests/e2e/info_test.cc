@@ -883,7 +883,6 @@ TEST_F(Info, ExportedFilesReadBackToTheSameBytes) {
     const tool_result r = info(args);
     ASSERT_EQ(r.status, 0) << c.what << ": " << r.out;
     const bool srec = std::find(c.args.begin(), c.args.end(), "srec") != c.args.end();
-    const bool chip = std::find(c.args.begin(), c.args.end(), "--chip") != c.args.end();
     const std::string ext = srec ? ".s" : ".hex";
     const std::vector<std::pair<std::string, bytes>> expected =
         lanes ? std::vector<std::pair<std::string, bytes>>{{"out.upper" + ext, upper},
@@ -910,8 +909,13 @@ TEST_F(Info, ExportedFilesReadBackToTheSameBytes) {
       bytes read_back = dir.read("back.bin");
       // With a chip size, what lies behind the image reads erased.
       bytes whole = want;
-      if (chip) whole.resize(lanes ? 65536 : 131072, 0xFF);
+      if (std::find(c.args.begin(), c.args.end(), "--chip") != c.args.end()) {
+        whole.resize(lanes ? 65536 : 131072, 0xFF);
+      }
       EXPECT_EQ(read_back, whole) << c.what << " " << name;
+#else
+      // Text, as every text the tools write: CR LF line ends.
+      EXPECT_NE(lines.find("\r\n"), std::string::npos) << c.what;
 #endif
     }
   }
