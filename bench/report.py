@@ -82,6 +82,9 @@ def main(results, work, enforce):
     tiny = medians(results, "tiny")
     r9 = tiny["10000 addresses"] / tiny["list"]
     row("workload 9: 10,000 addresses in 20,000 programs / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r9, tiny["10000 addresses"] * 1e3, tiny["list"] * 1e3), "(measured)", True)
+    exported = medians(results, "export")
+    r10 = exported["brenlo-info --export ihex"] / exported["srec_cat"]
+    row("workload 10: --export ihex / srec_cat's conversion (100 MiB)", "%.2f (%.0f ms / %.0f ms)" % (r10, exported["brenlo-info --export ihex"] * 1e3, exported["srec_cat"] * 1e3), "<= 1", r10 <= 1)
     # 100 listings of 3,000 symbols each.
     symbols = 100 * 3000
     image_kib = os.path.getsize(os.path.join(work, "split.img")) / 1024
