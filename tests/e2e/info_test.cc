@@ -11,6 +11,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/program_file.h"
@@ -416,6 +417,59 @@ TEST_F(Info, WhereAnAddressOfTheDeviceFalls) {
   EXPECT_TRUE(j["where"][12]["places"].empty());
   EXPECT_EQ(j["where"][14]["low_24_bits"], true);
   EXPECT_EQ(j["where"][14]["places"][0]["part"], "text");
+}
+
+// --where-in: a crash log printed line by line, each line followed by the
+// answers of its addresses; none dropped, a line of any length.
+TEST_F(Info, WhereInAnswersACrashLogLineByLine) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  file("a.bin", "abc");
+  pack({"a.bin", "BLINK.APL"});  // text at 206068
+  const std::string long_line = std::string(100000, 'x') + " 0x206068";
+  file("crash.txt",
+       "Bus error: PC=0x20607e  SP $80c\n"
+       "nothing here: deadbeefcafe 12345\r\n" +
+           long_line + "\nd0=00ff8001 a0=00206068");
+  const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "206068", "--where-in", "crash.txt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string expected_start = console(
+      "206068  BLINK.APL text +0  start (image offset 68)\n"
+      "Bus error: PC=0x20607e  SP $80c\n"
+      "    20607e  BLINK.APL text +16  loop (image offset 7e)\n");
+  EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start);
+  EXPECT_NE(r.out.find(console("nothing here: deadbeefcafe 12345\n" + std::string(65536, 'x'))),
+            std::string::npos);
+  EXPECT_NE(r.out.find(console(" 0x206068\n    206068  BLINK.APL text +0  start (image offset 68)\n"
+                               "d0=00ff8001 a0=00206068\n"
+                               "    ff8001  the constant LED_PORT of BLINK.APL\n"
+                               "    206068  BLINK.APL text +0  start (image offset 68)\n")),
+            std::string::npos);
+
+  // JSON: --where first, then each address where it stands; from standard
+  // input too, and with the text given twice.
+  const tool_result j = run_info_tool_reading(
+      dir.path(),
+      {"--json", "ZKFILE.ABS", "-w", "206068", "--where-in", "-", "--where-in", "crash.txt"},
+      (dir / "crash.txt").string());
+  if (j.status == -2) return;
+  ASSERT_EQ(j.status, 0) << j.out;
+  const json where = json::parse(j.out)["where"];
+  ASSERT_EQ(where.size(), 1u + 2 * 5);
+  EXPECT_FALSE(where[0].contains("line"));
+  const std::vector<std::tuple<std::uint32_t, int, int>> met = {{0x20607e, 1, 15},
+                                                                {0x80c, 1, 28},
+                                                                {0x206068, 3, 100002},
+                                                                {0xff8001, 4, 4},
+                                                                {0x206068, 4, 16}};
+  for (std::size_t text = 0; text < 2; ++text) {
+    for (std::size_t k = 0; k < met.size(); ++k) {
+      const json& w = where[1 + text * met.size() + k];
+      EXPECT_EQ(w["address"], std::get<0>(met[k])) << k;
+      EXPECT_EQ(w["line"], std::get<1>(met[k])) << k;
+      EXPECT_EQ(w["column"], std::get<2>(met[k])) << k;
+    }
+  }
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "none.txt"}).status, 2);
 }
 
 TEST_F(Info, WhereFindsEveryProgramAndSaysWhatItLacks) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "checks/chip_size.h"
 #include "extract/extract_name.h"
@@ -13,6 +14,7 @@
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "where/sym_files.h"
+#include "where/text_addresses.h"
 
 namespace brenlo::info {
 namespace {
@@ -146,6 +148,53 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   EXPECT_EQ(programs[0].table.get(), programs[2].table.get());
   EXPECT_EQ(programs[1].table, nullptr);
   EXPECT_EQ(programs[0].table->all.size(), 1u);
+}
+
+// The addresses of a crash report: 0x and $ words of 1 to 8 digits, bare
+// words of 6 to 8; hex runs inside longer words are none.
+TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
+  const struct {
+    const char* text;
+    std::vector<std::uint32_t> addresses;
+    std::vector<std::uint64_t> columns;  // of the first address
+  } cases[] = {
+      {"PC=0x206060 SR=$2700", {0x206060, 0x2700}, {4}},
+      {"0X1f 0xABCDEF12 0x123456789", {0x1f, 0xabcdef12}, {1}},
+      {"d0=00ff8001 a7=0000080c", {0xff8001, 0x80c}, {4}},
+      {"206044,20604,2060440,206044000", {0x206044, 0x2060440}, {1}},
+      {"deadbeefcafe abc_206044 x206044 0x $ 0xg1 $12345678 $123456789", {0x12345678}, {43}},
+      {"faded cafe beef", {}, {}},
+      {"\tat 00206044\n", {0x206044}, {5}},
+  };
+  for (const auto& c : cases) {
+    text_address_scanner scanner;
+    text_address found;
+    std::vector<std::uint32_t> got;
+    std::vector<std::uint64_t> columns;
+    for (const char* p = c.text; *p != '\0'; ++p) {
+      if (scanner.step(*p, found)) {
+        got.push_back(found.address);
+        columns.push_back(found.column);
+      }
+    }
+    if (scanner.finish(found)) {
+      got.push_back(found.address);
+      columns.push_back(found.column);
+    }
+    EXPECT_EQ(got, c.addresses) << c.text;
+    if (!c.columns.empty() && !columns.empty()) EXPECT_EQ(columns[0], c.columns[0]) << c.text;
+  }
+  // Lines count from 1 at every LF; a word at the end of the text counts.
+  text_address_scanner scanner;
+  text_address found;
+  std::vector<std::uint64_t> lines;
+  for (const char c : std::string("a\n\n  0x10\nb $20")) {
+    if (scanner.step(c, found)) lines.push_back(found.line);
+  }
+  ASSERT_TRUE(scanner.finish(found));
+  EXPECT_EQ(lines, std::vector<std::uint64_t>{3});
+  EXPECT_EQ(found.line, 4u);
+  EXPECT_EQ(found.column, 3u);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ inline constexpr char error_line[] = "brenlo-info: %s\n";
 inline constexpr char unknown_exception[] = "an unexpected error ended the run";
 inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]]\n"
-    "                   [-w HEX]... [--symbols PATH]... [--upper FILE --lower FILE]\n"
+    "                   [-w HEX]... [--where-in FILE]... [--symbols PATH]...\n"
+    "                   [--upper FILE --lower FILE]\n"
     "                   [--export ihex|srec PATH [--lanes]] [FILE...] [--against FILE...]\n"
     "Try 'brenlo-info --help' for more information.\n";
 inline constexpr char help[] =
@@ -24,6 +25,8 @@ inline constexpr char help[] =
     "                          the first converted program, else 206000)\n"
     "      --chip SIZE         each chip's size: bytes, 128K, 1M, or a part (27C010)\n"
     "  -w, --where HEX         which record, program and symbol an address falls in\n"
+    "      --where-in FILE     the same for every hex address in a text (a crash log),\n"
+    "                          printed line by line with the answers (- standard input)\n"
     "      --symbols PATH      a symbol listing, or a folder of them (default: beside\n"
     "                          the image)\n"
     "      --against FILE...   the files the image was made from (patterns as brenlo\n"
@@ -66,6 +69,8 @@ inline constexpr char bad_address[] =
     "brenlo-info: -a %s: a hex number from 0 to ffffffff, with or without 0x\n";
 inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x DIR\n";
 inline constexpr char lanes_without_export[] = "brenlo-info: --lanes needs --export\n";
+inline constexpr char where_in_and_image_from_stdin[] =
+    "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =
     "brenlo-info: --export %s: the format is ihex (Intel HEX) or srec (S-records)\n";
 inline constexpr char bad_where[] =

@@ -29,6 +29,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_option("-x,--extract", options.extract_folder);
   std::vector<std::string> where;
   app.add_option("-w,--where", where);
+  app.add_option("--where-in", options.where_in);
   app.add_option("--symbols", options.symbols);
   std::vector<std::string> export_words;
   app.add_option("--export", export_words)->expected(2);

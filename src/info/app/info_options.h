@@ -19,6 +19,7 @@ struct info_options {
   std::vector<std::string> against;
   std::string extract_folder;               // empty: no extraction
   std::vector<std::uint32_t> where;         // addresses to look up
+  std::vector<std::string> where_in;        // --where-in: texts whose addresses to look up
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]
   bool force = false;

@@ -32,6 +32,7 @@
 #include "walk/walk_messages.h"
 #include "where/address_lookup.h"
 #include "where/sym_files.h"
+#include "where/text_addresses.h"
 
 namespace brenlo::info {
 
@@ -98,6 +99,7 @@ class info_run {
 
  private:
   void open_inputs();
+  void read_where_in();
   void read_given_listings();
   void open_against();
   void prepare_extraction();
@@ -128,6 +130,9 @@ class info_run {
   std::unique_ptr<address_lookup> lookup_;
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
+  // The texts of --where-in and the addresses met in each, in order.
+  std::vector<std::unique_ptr<input_file>> where_in_texts_;
+  std::vector<std::vector<text_address>> where_in_addresses_;
   record_index records_;
   image_keeper kept_;
   listener_list listeners_;
@@ -156,7 +161,8 @@ int info_run::run() {
   try {
     // Every input is checked before anything is printed.
     open_inputs();
-    if (!options_.where.empty()) read_given_listings();
+    if (!options_.where_in.empty()) read_where_in();
+    if (!options_.where.empty() || !options_.where_in.empty()) read_given_listings();
     if (!options_.against.empty()) open_against();
     if (!options_.extract_folder.empty()) prepare_extraction();
   } catch (const run_error&) {
@@ -205,6 +211,45 @@ void info_run::open_inputs() {
   }
 }
 
+// Each text of --where-in read through once for its addresses, before the
+// walk (the lookup takes every address as the records go by); it is read
+// again when its lines are printed with their answers, a stream from the
+// bytes it keeps.
+void info_run::read_where_in() {
+  for (const std::string& path : options_.where_in) {
+    for (const input_file* input : files_.all()) {
+      if (path == standard_input_path && input->path() == standard_input_path) {
+        std::fprintf(err_, "%s%s", info_msg::where_in_and_image_from_stdin, info_msg::usage);
+        throw run_error{};
+      }
+    }
+    auto text = std::make_unique<input_file>(path, false);
+    text->keep(true);
+    if (!text->open()) {
+      std::fprintf(err_, info_msg::cannot_read, path.c_str(), text->reason().c_str());
+      throw run_error{};
+    }
+    std::vector<text_address> met;
+    text_address_scanner scanner;
+    text_address found;
+    unsigned char block[read_block_size / 4];
+    for (;;) {
+      const std::size_t got = text->read(block, sizeof block);
+      for (std::size_t i = 0; i < got; ++i) {
+        if (scanner.step(static_cast<char>(block[i]), found)) met.push_back(found);
+      }
+      if (got < sizeof block) break;
+    }
+    if (scanner.finish(found)) met.push_back(found);
+    if (text->failed()) {
+      std::fprintf(err_, info_msg::cannot_read, path.c_str(), text->reason().c_str());
+      throw run_error{};
+    }
+    where_in_texts_.push_back(std::move(text));
+    where_in_addresses_.push_back(std::move(met));
+  }
+}
+
 // The listings --where reads: the files given (read here, once, so that one
 // that is not brenlo's is said before anything is printed), then the
 // folders given, then the image's own folder.
@@ -229,7 +274,11 @@ void info_run::read_given_listings() {
                                  ? std::string()
                                  : std::string(path.c_str(), last_component(path.c_str())));
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
-  lookup_ = std::make_unique<address_lookup>(options_.where, addresses_, *symbols_);
+  std::vector<std::uint32_t> asked = options_.where;
+  for (const auto& met : where_in_addresses_) {
+    for (const text_address& a : met) asked.push_back(a.address);
+  }
+  lookup_ = std::make_unique<address_lookup>(asked, addresses_, *symbols_);
 }
 
 void info_run::open_against() {
@@ -383,6 +432,19 @@ void info_run::look_up() {
     if (!given.used) facts_.symbols_unused.push_back(given.path);
   }
   facts_.where = lookup_->answers(options_.where);
+  for (std::size_t i = 0; i < where_in_texts_.size(); ++i) {
+    const std::vector<text_address>& met = where_in_addresses_[i];
+    std::vector<std::uint32_t> values;
+    values.reserve(met.size());
+    for (const text_address& a : met) values.push_back(a.address);
+    std::vector<where_answer> answers = lookup_->answers(values);
+    facts_.where_in.push_back({where_in_texts_[i].get(), facts_.where.size(), answers.size()});
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+      answers[k].line = met[k].line;
+      answers[k].column = met[k].column;
+      facts_.where.push_back(std::move(answers[k]));
+    }
+  }
 }
 
 // The image, or the lanes merged, read again from their start for the

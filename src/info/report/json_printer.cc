@@ -81,10 +81,15 @@ json where_json(const where_answer& answer) {
   for (const constant_hit& c : answer.constants) {
     constants.push_back({{"name", json_text(c.name)}, {"program", json_text(c.program)}});
   }
-  return {{"address", answer.address},
-          {"places", places},
-          {"constants", constants},
-          {"low_24_bits", answer.low_24_bits}};
+  json entry = {{"address", answer.address},
+                {"places", places},
+                {"constants", constants},
+                {"low_24_bits", answer.low_24_bits}};
+  if (answer.line != 0) {
+    entry["line"] = answer.line;
+    entry["column"] = answer.column;
+  }
+  return entry;
 }
 
 const char* start_source_name(start_source source) {

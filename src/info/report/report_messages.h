@@ -48,6 +48,7 @@ inline constexpr char where_stored_data[] =
     "%llx  %s stored data +%llx, copied to %llx%s (image offset %llx)\n";
 inline constexpr char where_data[] = "%llx  %s data +%llx%s (initial value at image offset %llx)\n";
 inline constexpr char where_bss[] = "%llx  %s bss +%llx%s\n";
+inline constexpr char where_in_indent[] = "    ";  // --where-in: the answers under their line
 inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";
 inline constexpr char where_nowhere[] = "%llx  not in the image, which lies at %llx up to %llx\n";
 inline constexpr char where_low_bits[] =

@@ -30,6 +30,13 @@ struct unreadable_file {
   std::string path, reason;
 };
 
+// A text read with --where-in, to be printed again with the answers of its
+// addresses: those of where from first on, count of them, in the order met.
+struct where_in_text {
+  const input_file* text = nullptr;
+  std::size_t first = 0, count = 0;
+};
+
 struct summary {
   std::uint64_t records = 0;
   std::uint64_t image_bytes = 0;
@@ -40,7 +47,8 @@ struct summary {
   std::uint32_t end = 0;      // the address behind the last record, as brenlo -v prints it
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;         // with an image and its lanes
-  std::vector<where_answer> where;           // --where, in the order given
+  std::vector<where_answer> where;           // --where, in the order given, then --where-in
+  std::vector<where_in_text> where_in;       // the texts of --where-in, in the order given
   std::vector<std::string> symbols_missing;  // programs whose listing was not found
   std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program
   std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing

@@ -9,6 +9,7 @@
 #include "platform/dir_search.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
+#include "where/text_addresses.h"
 
 namespace brenlo::info {
 
@@ -118,12 +119,64 @@ void text_printer::finish(const summary& facts) {
       std::fprintf(out_, info_msg::where_unused_listing, path.c_str());
     }
   }
-  for (const where_answer& answer : facts.where) print_where(answer, facts);
+  for (const where_answer& answer : facts.where) {
+    if (answer.line == 0) print_where(answer, facts);
+  }
+  for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
 }
 
-void text_printer::print_where(const where_answer& answer, const summary& facts) {
+void text_printer::print_where_in(const where_in_text& in, const summary& facts) {
+  const auto answers = facts.where.begin() + static_cast<std::ptrdiff_t>(in.first);
+  std::size_t next = 0;
+  const std::unique_ptr<input_file> text = in.text->again();
+  if (!text->open()) {
+    // Read once, gone now: the answers at least, none dropped.
+    for (; next < in.count; ++next) print_where(answers[static_cast<std::ptrdiff_t>(next)], facts);
+    return;
+  }
+  // A line is printed as it stands (its LF, and a CR before it, the
+  // printer's own), in parts where it is longer than the room for it.
+  constexpr std::size_t line_room = 65536;
+  std::string line;
+  std::size_t met = 0;  // the addresses found so far
+  const auto put_line = [&](bool at_end) {
+    if (at_end && !line.empty() && line.back() == '\r') line.pop_back();
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fputc('\n', out_);
+    line.clear();
+    for (; next < met; ++next) {
+      print_where(answers[static_cast<std::ptrdiff_t>(next)], facts, info_msg::where_in_indent);
+    }
+  };
+  text_address_scanner scanner;
+  text_address found;
+  unsigned char block[16384];
+  bool any = false;
+  for (;;) {
+    const std::size_t got = text->read(block, sizeof block);
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = static_cast<char>(block[i]);
+      any = true;
+      if (scanner.step(c, found) && met < in.count) ++met;
+      if (c == '\n') {
+        put_line(true);
+        any = false;
+      } else {
+        line += c;
+        if (line.size() == line_room) put_line(false);
+      }
+    }
+    if (got < sizeof block) break;
+  }
+  if (scanner.finish(found) && met < in.count) ++met;
+  if (any || next < met) put_line(true);
+}
+
+void text_printer::print_where(const where_answer& answer, const summary& facts,
+                               const char* indent) {
   const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
   if (answer.low_24_bits) {
+    std::fputs(indent, out_);
     std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
   }
   const unsigned long long a = number(looked_up);
@@ -145,6 +198,7 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
     const std::string record_name = shown(p.record);
     const char* name = record_name.c_str();
     const unsigned long long stored = number(p.image_offset.value_or(0));
+    std::fputs(indent, out_);
     switch (p.part) {
       case place_part::header:
         std::fprintf(out_, info_msg::where_header, a, name, number(p.offset), stored);
@@ -176,10 +230,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts)
     }
   }
   for (const constant_hit& c : answer.constants) {
+    std::fputs(indent, out_);
     std::fprintf(out_, info_msg::where_constant, a, shown(c.name).c_str(),
                  shown(c.program).c_str());
   }
   if (answer.places.empty() && answer.constants.empty()) {
+    std::fputs(indent, out_);
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
 }

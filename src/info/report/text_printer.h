@@ -20,8 +20,11 @@ class text_printer : public printer {
 
  private:
   void print_summary(const summary& facts);
-  // Each place the address falls in, on a line of its own.
-  void print_where(const where_answer& answer, const summary& facts);
+  // Each place the address falls in, on a line of its own, behind indent.
+  void print_where(const where_answer& answer, const summary& facts, const char* indent = "");
+  // A text of --where-in again, each line followed by the answers of the
+  // addresses on it, indented.
+  void print_where_in(const where_in_text& text, const summary& facts);
   // Why a lane differs, when it does: the counts, the records hit, the
   // cause on a line of its own.
   void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);

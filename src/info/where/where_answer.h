@@ -37,6 +37,8 @@ struct constant_hit {
 
 struct where_answer {
   std::uint32_t address = 0;
+  // --where-in: where the address stands in the text, from 1; 0 for --where.
+  std::uint64_t line = 0, column = 0;
   bool low_24_bits = false;  // the places are those of the address's low 24 bits
   std::vector<place> places;
   std::vector<constant_hit> constants;

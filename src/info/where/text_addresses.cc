@@ -1,0 +1,77 @@
+#include "where/text_addresses.h"
+
+#include "brenlo/hex.h"
+
+namespace brenlo::info {
+
+namespace {
+
+bool word_byte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// The value of count hex digits, if they all are.
+bool hex_value(const char* digits, unsigned count, std::uint32_t& value) {
+  value = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const int d = hex_digit_value(digits[i]);
+    if (d < 0) return false;
+    value = value << 4 | static_cast<std::uint32_t>(d);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool text_address_scanner::end_word(text_address& found) {
+  const bool dollar = dollar_;
+  in_word_ = false;
+  dollar_ = false;
+  const unsigned n = length_;
+  length_ = 0;
+  if (n > sizeof word_) return false;
+  std::uint32_t value = 0;
+  bool is_address = false;
+  if (dollar) {
+    is_address = n >= 1 && n <= 8 && hex_value(word_, n, value);
+  } else if (n >= 3 && word_[0] == '0' && (word_[1] == 'x' || word_[1] == 'X')) {
+    is_address = n <= 10 && hex_value(word_ + 2, n - 2, value);
+  } else {
+    is_address = n >= 6 && n <= 8 && hex_value(word_, n, value);
+  }
+  if (!is_address) return false;
+  found.line = line_;
+  found.column = dollar ? dollar_column_ : word_column_;
+  found.address = value;
+  return true;
+}
+
+bool text_address_scanner::step(char c, text_address& found) {
+  ++column_;
+  if (word_byte(c)) {
+    if (!in_word_) {
+      in_word_ = true;
+      dollar_ = dollar_seen_;
+      word_column_ = column_;
+    }
+    if (length_ < sizeof word_) word_[length_] = c;
+    if (length_ <= sizeof word_) ++length_;
+    dollar_seen_ = false;
+    return false;
+  }
+  const bool ended = in_word_ && end_word(found);
+  dollar_seen_ = c == '$';
+  if (dollar_seen_) dollar_column_ = column_;
+  if (c == '\n') {
+    ++line_;
+    column_ = 0;
+  }
+  return ended;
+}
+
+bool text_address_scanner::finish(text_address& found) {
+  dollar_seen_ = false;
+  return in_word_ && end_word(found);
+}
+
+}  // namespace brenlo::info
