@@ -367,23 +367,24 @@ TEST_F(Info, WhereAnAddressOfTheDeviceFalls) {
     const char* address;
     std::string line;
   } cases[] = {
-      {"206068", "206068  BLINK.APL text +0  start (image offset 68)"},
-      {"20607e", "20607e  BLINK.APL text +16  loop (image offset 7e)"},
-      {"0x206080", "206080  BLINK.APL text +18  loop+2 (image offset 80)"},
-      {"206097", "206097  BLINK.APL text +2f  wait+9 (image offset 97)"},
-      {"80c", "80c  BLINK.APL data +c  blinks (initial value at image offset a4)"},
+      {"206068", "206068  BLINK.APL text +0  start (image offset 68, upper +34)"},
+      {"20607e", "20607e  BLINK.APL text +16  loop (image offset 7e, upper +3f)"},
+      {"0x206080", "206080  BLINK.APL text +18  loop+2 (image offset 80, upper +40)"},
+      {"206097", "206097  BLINK.APL text +2f  wait+9 (image offset 97, lower +4b)"},
+      {"80c", "80c  BLINK.APL data +c  blinks (initial value at image offset a4, upper +52)"},
       {"818", "818  BLINK.APL bss +0  line"},
-      {"20609c", "20609c  BLINK.APL stored data +4, copied to 804  banner+4 (image offset 9c)"},
+      {"20609c",
+       "20609c  BLINK.APL stored data +4, copied to 804  banner+4 (image offset 9c, upper +4e)"},
       {"ff8001", "ff8001  the constant LED_PORT of BLINK.APL"},
-      {"206002", "206002  in the header of a.bin, +2 (image offset 2)"},
-      {"206020", "206020  a.bin +0 (image offset 20)"},
-      {"206023", "206023  the pad byte of a.bin (image offset 23)"},
-      {"206044", "206044  in the program header of BLINK.APL, +0 (image offset 44)"},
+      {"206002", "206002  in the header of a.bin, +2 (image offset 2, upper +1)"},
+      {"206020", "206020  a.bin +0 (image offset 20, upper +10)"},
+      {"206023", "206023  the pad byte of a.bin (image offset 23, lower +11)"},
+      {"206044", "206044  in the program header of BLINK.APL, +0 (image offset 44, upper +22)"},
       {"2060b0", "2060b0  not in the image, which lies at 206000 up to 2060b0"},
       {"300000", "300000  not in the image, which lies at 206000 up to 2060b0"},
       {"ff206080",
        "ff206080  falls nowhere; the 68000 drives 24 address lines, so it reaches 206080:\n"
-       "206080  BLINK.APL text +18  loop+2 (image offset 80)"},
+       "206080  BLINK.APL text +18  loop+2 (image offset 80, upper +40)"},
   };
   std::vector<std::string> args{"-q", "ZKFILE.ABS"};
   std::string expected;
@@ -407,6 +408,8 @@ TEST_F(Info, WhereAnAddressOfTheDeviceFalls) {
                {"part", "text"},
                {"offset", 0x18},
                {"image_offset", 0x80},
+               {"chip", "upper"},
+               {"chip_offset", 0x40},
                {"symbol",
                 {{"name", "loop"}, {"section", "TEXT"}, {"value", 0x20607e}, {"offset", 2}}}}}},
             {"constants", json::array()},
@@ -433,16 +436,17 @@ TEST_F(Info, WhereInAnswersACrashLogLineByLine) {
   const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "206068", "--where-in", "crash.txt"});
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string expected_start = console(
-      "206068  BLINK.APL text +0  start (image offset 68)\n"
+      "206068  BLINK.APL text +0  start (image offset 68, upper +34)\n"
       "Bus error: PC=0x20607e  SP $80c\n"
-      "    20607e  BLINK.APL text +16  loop (image offset 7e)\n");
+      "    20607e  BLINK.APL text +16  loop (image offset 7e, upper +3f)\n");
   EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start);
   EXPECT_NE(r.out.find(console("nothing here: deadbeefcafe 12345\n" + std::string(65536, 'x'))),
             std::string::npos);
-  EXPECT_NE(r.out.find(console(" 0x206068\n    206068  BLINK.APL text +0  start (image offset 68)\n"
-                               "d0=00ff8001 a0=00206068\n"
-                               "    ff8001  the constant LED_PORT of BLINK.APL\n"
-                               "    206068  BLINK.APL text +0  start (image offset 68)\n")),
+  EXPECT_NE(r.out.find(console(
+                " 0x206068\n    206068  BLINK.APL text +0  start (image offset 68, upper +34)\n"
+                "d0=00ff8001 a0=00206068\n"
+                "    ff8001  the constant LED_PORT of BLINK.APL\n"
+                "    206068  BLINK.APL text +0  start (image offset 68, upper +34)\n")),
             std::string::npos);
 
   // JSON: --where first, then each address where it stands; from standard
@@ -487,8 +491,9 @@ TEST_F(Info, WhereFindsEveryProgramAndSaysWhatItLacks) {
   pack({"ONE.APL", "two.apl"});
   ASSERT_TRUE(dir.exists("ONE.SYM") && dir.exists("two.SYM"));
   const tool_result both = info({"-q", "ZKFILE.ABS", "-w", "804"});
-  EXPECT_EQ(both.out, console("804  ONE.APL data +4  d1+4 (initial value at image offset 50)\n"
-                              "804  two.apl data +4  d2 (initial value at image offset a0)\n"));
+  EXPECT_EQ(both.out,
+            console("804  ONE.APL data +4  d1+4 (initial value at image offset 50, upper +28)\n"
+                    "804  two.apl data +4  d2 (initial value at image offset a0, upper +50)\n"));
   // A listing in another case is found; a missing one is said.
   fs::rename(dir / "two.SYM", dir / "TWO.sym");
   fs::remove(dir / "ONE.SYM");
@@ -497,8 +502,8 @@ TEST_F(Info, WhereFindsEveryProgramAndSaysWhatItLacks) {
   EXPECT_EQ(missing.out,
             console("symbols missing: no listing ONE.SYM found for ONE.APL\n"
                     "804  ONE.APL data +4  (its symbol listing was not found) (initial value at "
-                    "image offset 50)\n"
-                    "804  two.apl data +4  d2 (initial value at image offset a0)\n"));
+                    "image offset 50, upper +28)\n"
+                    "804  two.apl data +4  d2 (initial value at image offset a0, upper +50)\n"));
   EXPECT_EQ(info_json({"ZKFILE.ABS", "-w", "804"})["symbols_missing"], json{"ONE.APL"});
   // --symbols: a folder to look in, or the listing itself.
   dir.make_folder("lists");
@@ -507,8 +512,8 @@ TEST_F(Info, WhereFindsEveryProgramAndSaysWhatItLacks) {
        "\tSymbol       Typ      Wert    \r\n\r\n"
        "\tmine         DATA          802 8400\r\n");
   const std::string found_both = console(
-      "804  ONE.APL data +4  mine+2 (initial value at image offset 50)\n"
-      "804  two.apl data +4  d2 (initial value at image offset a0)\n");
+      "804  ONE.APL data +4  mine+2 (initial value at image offset 50, upper +28)\n"
+      "804  two.apl data +4  d2 (initial value at image offset a0, upper +50)\n");
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "804", "--symbols", "lists"}).out, found_both);
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "804", "--symbols", "lists/ONE.SYM", "--symbols",
                   "lists/two.SYM"})
@@ -535,7 +540,7 @@ TEST_F(Info, WhereUsesOnlyListingsThatFitTheirProgram) {
   file("ONE.APL", one.build());
   pack({"ONE.APL"});
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "206046"}).out,
-            console("206046  ONE.APL text +2  go\\x0a1 (image offset 46)\n"));
+            console("206046  ONE.APL text +2  go\\x0a1 (image offset 46, upper +23)\n"));
   // The same program packed for the flash: its listing names other places.
   dir.make_folder("flash");
   fs::copy_file(dir / "ONE.APL", dir / "flash" / "ONE.APL");
@@ -548,7 +553,7 @@ TEST_F(Info, WhereUsesOnlyListingsThatFitTheirProgram) {
             console("the listing ONE.SYM does not fit ONE.APL (written for another address or "
                     "another build)\n"
                     "206046  ONE.APL text +2  (its symbol listing does not fit it) (image offset "
-                    "46)\n"));
+                    "46, upper +23)\n"));
   const json unfit = info_json({"ZKFILE.ABS", "-w", "206046"});
   EXPECT_EQ(unfit["symbols_unfit"], (json{{{"program", "ONE.APL"}, {"listing", "ONE.SYM"}}}));
   EXPECT_EQ(unfit["where"][0]["places"][0]["symbol"], nullptr);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "brenlo/byte_lanes.h"
 #include "brenlo/sym_format.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
@@ -74,6 +75,10 @@ json where_json(const where_answer& answer) {
                       {"part", parts[static_cast<int>(p.part)]},
                       {"offset", p.offset},
                       {"image_offset", p.image_offset ? json(*p.image_offset) : json(nullptr)},
+                      {"chip", p.image_offset ? json(chip_name(lane_of_offset(*p.image_offset)))
+                                              : json(nullptr)},
+                      {"chip_offset",
+                       p.image_offset ? json(lane_offset(*p.image_offset)) : json(nullptr)},
                       {"symbol", symbol}});
     if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
   }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "brenlo/bus.h"
+#include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
 #include "brenlo/path_names.h"
 
@@ -197,32 +198,40 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     }
     const std::string record_name = shown(p.record);
     const char* name = record_name.c_str();
-    const unsigned long long stored = number(p.image_offset.value_or(0));
+    // Where the byte is stored: in the image, and in its chip as the
+    // programmer's buffer shows it.
+    const std::uint64_t image_offset = p.image_offset.value_or(0);
+    const unsigned long long stored = number(image_offset);
+    const char* chip = chip_name(lane_of_offset(image_offset));
+    const unsigned long long in_chip = number(lane_offset(image_offset));
     std::fputs(indent, out_);
     switch (p.part) {
       case place_part::header:
-        std::fprintf(out_, info_msg::where_header, a, name, number(p.offset), stored);
+        std::fprintf(out_, info_msg::where_header, a, name, number(p.offset), stored, chip,
+                     in_chip);
         break;
       case place_part::program_header:
-        std::fprintf(out_, info_msg::where_program_header, a, name, number(p.offset), stored);
+        std::fprintf(out_, info_msg::where_program_header, a, name, number(p.offset), stored,
+                     chip, in_chip);
         break;
       case place_part::body:
-        std::fprintf(out_, info_msg::where_body, a, name, number(p.offset), stored);
+        std::fprintf(out_, info_msg::where_body, a, name, number(p.offset), stored, chip,
+                     in_chip);
         break;
       case place_part::pad:
-        std::fprintf(out_, info_msg::where_pad, a, name, stored);
+        std::fprintf(out_, info_msg::where_pad, a, name, stored, chip, in_chip);
         break;
       case place_part::text:
         std::fprintf(out_, info_msg::where_text, a, name, number(p.offset), symbol_text.c_str(),
-                     stored);
+                     stored, chip, in_chip);
         break;
       case place_part::stored_data:
         std::fprintf(out_, info_msg::where_stored_data, a, name, number(p.offset),
-                     number(p.copied_to), symbol_text.c_str(), stored);
+                     number(p.copied_to), symbol_text.c_str(), stored, chip, in_chip);
         break;
       case place_part::data:
         std::fprintf(out_, info_msg::where_data, a, name, number(p.offset), symbol_text.c_str(),
-                     stored);
+                     stored, chip, in_chip);
         break;
       case place_part::bss:
         std::fprintf(out_, info_msg::where_bss, a, name, number(p.offset), symbol_text.c_str());
