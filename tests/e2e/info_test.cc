@@ -476,6 +476,49 @@ TEST_F(Info, WhereInAnswersACrashLogLineByLine) {
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "none.txt"}).status, 2);
 }
 
+// --where by a symbol's name: where it lies, to the chip and the offset in
+// it, for a patch or a breakpoint; every program that has the name.
+TEST_F(Info, WhereFindsASymbolOnTheChip) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "AGAIN.APL");
+  file("a.bin", "abc");
+  pack({"a.bin", "BLINK.APL", "AGAIN.APL"});  // text at 206068; AGAIN.APL's behind
+  const struct {
+    const char* word;
+    std::vector<std::string> lines;  // none: no listing holds it (status 2)
+  } cases[] = {
+      {"start",
+       {"start: 206068  BLINK.APL text +0  start (image offset 68, upper +34)",
+        "start: 2060f4  AGAIN.APL text +0  start (image offset f4, upper +7a)"}},
+      {"blink.apl:loop+2",
+       {"blink.apl:loop+2: 206080  BLINK.APL text +18  loop+2 (image offset 80, upper +40)"}},
+      {"AGAIN.APL:blinks",
+       {"AGAIN.APL:blinks: 80c  AGAIN.APL data +c  blinks (initial value at image offset 130, "
+        "upper +98)"}},
+      {"BLINK.APL:line", {"BLINK.APL:line: 818  BLINK.APL bss +0  line"}},
+      {"BLINK.APL:LED_PORT", {"BLINK.APL:LED_PORT: ff8001  the constant LED_PORT of BLINK.APL"}},
+      {"nothere", {}},
+      {"OTHER.APL:start", {}},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info({"-q", "ZKFILE.ABS", "-w", c.word});
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(r.status, c.lines.empty() ? 2 : 0) << c.word;
+    EXPECT_EQ(r.out, console(expected)) << c.word;
+  }
+  // JSON: the word as given, the chip and its offset beside the image's.
+  const json j = info_json({"ZKFILE.ABS", "-w", "206068", "-w", "BLINK.APL:wait"});
+  ASSERT_EQ(j["where"].size(), 2u);
+  EXPECT_FALSE(j["where"][0].contains("symbol_query"));
+  const json& wait = j["where"][1];
+  EXPECT_EQ(wait["symbol_query"], "BLINK.APL:wait");
+  EXPECT_EQ(wait["places"][0]["part"], "text");
+  EXPECT_EQ(wait["places"][0]["chip"],
+            wait["places"][0]["image_offset"].get<int>() % 2 == 0 ? "upper" : "lower");
+  EXPECT_EQ(wait["places"][0]["chip_offset"], wait["places"][0]["image_offset"].get<int>() / 2);
+}
+
 TEST_F(Info, WhereFindsEveryProgramAndSaysWhatItLacks) {
   program_file one;
   one.text = bytes(8, 0x4E);

@@ -25,6 +25,8 @@ inline constexpr char help[] =
     "                          the first converted program, else 206000)\n"
     "      --chip SIZE         each chip's size: bytes, 128K, 1M, or a part (27C010)\n"
     "  -w, --where HEX         which record, program and symbol an address falls in\n"
+    "  -w, --where NAME        where a symbol lies (NAME+HEX, PROG:NAME+HEX): its\n"
+    "                          address, record, part, image offset and chip offset\n"
     "      --where-in FILE     the same for every hex address in a text (a crash log),\n"
     "                          printed line by line with the answers (- standard input)\n"
     "      --symbols PATH      a symbol listing, or a folder of them (default: beside\n"
@@ -74,7 +76,10 @@ inline constexpr char where_in_and_image_from_stdin[] =
 inline constexpr char bad_export_format[] =
     "brenlo-info: --export %s: the format is ihex (Intel HEX) or srec (S-records)\n";
 inline constexpr char bad_where[] =
-    "brenlo-info: --where %s: a hex number from 0 to ffffffff, with or without 0x\n";
+    "brenlo-info: --where %s: a hex number from 0 to ffffffff, with or without 0x, or a "
+    "symbol: NAME, NAME+HEX or PROG:NAME+HEX\n";
+inline constexpr char no_such_symbol[] =
+    "brenlo-info: --where %s: no program's listing holds the symbol %s\n";
 inline constexpr char not_a_listing[] =
     "brenlo-info: %s: not a symbol listing of brenlo's: line %lu: %s\n";
 

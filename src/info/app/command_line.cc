@@ -2,15 +2,43 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_messages.h"
 #include "app/info_run.h"
 #include "brenlo/hex.h"
+#include "brenlo/sym_format.h"
 #include "checks/chip_size.h"
 
 namespace brenlo::info {
+
+namespace {
+
+// NAME, NAME+HEX or PROG:NAME+HEX; none for a word that is none of them.
+std::optional<symbol_query> read_symbol_query(const std::string& word) {
+  symbol_query query;
+  query.word = word;
+  std::string rest = word;
+  if (const std::size_t colon = rest.find(':'); colon != std::string::npos) {
+    query.program = rest.substr(0, colon);
+    rest = rest.substr(colon + 1);
+    if (query.program.empty()) return std::nullopt;
+  }
+  if (const std::size_t plus = rest.rfind('+'); plus != std::string::npos) {
+    const auto offset = read_hex_number(rest.substr(plus + 1));
+    if (offset) {
+      query.offset = *offset;
+      rest = rest.substr(0, plus);
+    }
+  }
+  if (rest.empty() || rest.size() > sym_name_max) return std::nullopt;
+  query.name = rest;
+  return query;
+}
+
+}  // namespace
 
 int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   CLI::App app{"", "brenlo-info"};
@@ -68,9 +96,15 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     if (!options.chip_size) return usage_error(info_msg::bad_chip, chip);
   }
   for (const std::string& word : where) {
-    const auto value = read_hex_number(word);
-    if (!value) return usage_error(info_msg::bad_where, word);
-    options.where.push_back(*value);
+    if (const auto value = read_hex_number(word); value && word.find(':') == std::string::npos) {
+      options.where.push_back(*value);
+      options.where_order.push_back(false);
+      continue;
+    }
+    const auto query = read_symbol_query(word);
+    if (!query) return usage_error(info_msg::bad_where, word);
+    options.where_symbols.push_back(*query);
+    options.where_order.push_back(true);
   }
   if (!export_words.empty()) {
     const auto format = hex_format_named(export_words[0]);

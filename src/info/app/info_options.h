@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/exporter.h"
+#include "where/where_answer.h"
 
 namespace brenlo::info {
 
@@ -19,6 +20,8 @@ struct info_options {
   std::vector<std::string> against;
   std::string extract_folder;               // empty: no extraction
   std::vector<std::uint32_t> where;         // addresses to look up
+  std::vector<symbol_query> where_symbols;  // symbols to look up
+  std::vector<bool> where_order;            // each -w in turn: a symbol (true) or an address
   std::vector<std::string> where_in;        // --where-in: texts whose addresses to look up
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]

@@ -162,7 +162,7 @@ int info_run::run() {
     // Every input is checked before anything is printed.
     open_inputs();
     if (!options_.where_in.empty()) read_where_in();
-    if (!options_.where.empty() || !options_.where_in.empty()) read_given_listings();
+    if (!options_.where_order.empty() || !options_.where_in.empty()) read_given_listings();
     if (!options_.against.empty()) open_against();
     if (!options_.extract_folder.empty()) prepare_extraction();
   } catch (const run_error&) {
@@ -278,7 +278,7 @@ void info_run::read_given_listings() {
   for (const auto& met : where_in_addresses_) {
     for (const text_address& a : met) asked.push_back(a.address);
   }
-  lookup_ = std::make_unique<address_lookup>(asked, addresses_, *symbols_);
+  lookup_ = std::make_unique<address_lookup>(asked, addresses_, *symbols_, options_.where_symbols);
 }
 
 void info_run::open_against() {
@@ -431,7 +431,24 @@ void info_run::look_up() {
   for (const given_sym_file& given : given_listings_) {
     if (!given.used) facts_.symbols_unused.push_back(given.path);
   }
-  facts_.where = lookup_->answers(options_.where);
+  // Each -w in the order given: an address's answer, or a symbol's, one
+  // for each program that has it.
+  const std::vector<where_answer> numbers = lookup_->answers(options_.where);
+  const auto& symbols = lookup_->symbol_answers();
+  std::size_t next_number = 0, next_symbol = 0;
+  for (const bool is_symbol : options_.where_order) {
+    if (!is_symbol) {
+      facts_.where.push_back(numbers[next_number++]);
+      continue;
+    }
+    const symbol_query& query = options_.where_symbols[next_symbol];
+    const std::vector<where_answer>& found = symbols[next_symbol++];
+    if (found.empty()) {
+      std::fprintf(err_, info_msg::no_such_symbol, query.word.c_str(), query.name.c_str());
+      listing_failed_ = true;
+    }
+    facts_.where.insert(facts_.where.end(), found.begin(), found.end());
+  }
   for (std::size_t i = 0; i < where_in_texts_.size(); ++i) {
     const std::vector<text_address>& met = where_in_addresses_[i];
     std::vector<std::uint32_t> values;

@@ -71,15 +71,15 @@ json where_json(const where_answer& answer) {
                 {"value", p.symbol->value},
                 {"offset", p.symbol->offset}};
     }
-    places.push_back({{"record", json_text(p.record)},
-                      {"part", parts[static_cast<int>(p.part)]},
-                      {"offset", p.offset},
-                      {"image_offset", p.image_offset ? json(*p.image_offset) : json(nullptr)},
-                      {"chip", p.image_offset ? json(chip_name(lane_of_offset(*p.image_offset)))
-                                              : json(nullptr)},
-                      {"chip_offset",
-                       p.image_offset ? json(lane_offset(*p.image_offset)) : json(nullptr)},
-                      {"symbol", symbol}});
+    places.push_back(
+        {{"record", json_text(p.record)},
+         {"part", parts[static_cast<int>(p.part)]},
+         {"offset", p.offset},
+         {"image_offset", p.image_offset ? json(*p.image_offset) : json(nullptr)},
+         {"chip",
+          p.image_offset ? json(chip_name(lane_of_offset(*p.image_offset))) : json(nullptr)},
+         {"chip_offset", p.image_offset ? json(lane_offset(*p.image_offset)) : json(nullptr)},
+         {"symbol", symbol}});
     if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
   }
   json constants = json::array();
@@ -90,6 +90,7 @@ json where_json(const where_answer& answer) {
                 {"places", places},
                 {"constants", constants},
                 {"low_24_bits", answer.low_24_bits}};
+  if (!answer.query.empty()) entry["symbol_query"] = json_text(answer.query);
   if (answer.line != 0) {
     entry["line"] = answer.line;
     entry["column"] = answer.column;

@@ -38,7 +38,8 @@ inline constexpr char cause_unexplained[] =
     "has 0";
 
 // --where: each place on a line of its own, the address first.
-inline constexpr char where_header[] = "%llx  in the header of %s, +%llx (image offset %llx, %s +%llx)\n";
+inline constexpr char where_header[] =
+    "%llx  in the header of %s, +%llx (image offset %llx, %s +%llx)\n";
 inline constexpr char where_program_header[] =
     "%llx  in the program header of %s, +%llx (image offset %llx, %s +%llx)\n";
 inline constexpr char where_body[] = "%llx  %s +%llx (image offset %llx, %s +%llx)\n";
@@ -46,8 +47,10 @@ inline constexpr char where_pad[] = "%llx  the pad byte of %s (image offset %llx
 inline constexpr char where_text[] = "%llx  %s text +%llx%s (image offset %llx, %s +%llx)\n";
 inline constexpr char where_stored_data[] =
     "%llx  %s stored data +%llx, copied to %llx%s (image offset %llx, %s +%llx)\n";
-inline constexpr char where_data[] = "%llx  %s data +%llx%s (initial value at image offset %llx, %s +%llx)\n";
+inline constexpr char where_data[] =
+    "%llx  %s data +%llx%s (initial value at image offset %llx, %s +%llx)\n";
 inline constexpr char where_bss[] = "%llx  %s bss +%llx%s\n";
+inline constexpr char where_query[] = "%s: ";      // --where NAME: the name as given
 inline constexpr char where_in_indent[] = "    ";  // --where-in: the answers under their line
 inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";
 inline constexpr char where_nowhere[] = "%llx  not in the image, which lies at %llx up to %llx\n";

@@ -175,9 +175,13 @@ void text_printer::print_where_in(const where_in_text& in, const summary& facts)
 
 void text_printer::print_where(const where_answer& answer, const summary& facts,
                                const char* indent) {
+  // A symbol asked for by name heads each of its lines.
+  const std::string lead =
+      indent + (answer.query.empty() ? std::string()
+                                     : fill_in(info_msg::where_query, shown(answer.query).c_str()));
   const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
   if (answer.low_24_bits) {
-    std::fputs(indent, out_);
+    std::fputs(lead.c_str(), out_);
     std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
   }
   const unsigned long long a = number(looked_up);
@@ -204,19 +208,18 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     const unsigned long long stored = number(image_offset);
     const char* chip = chip_name(lane_of_offset(image_offset));
     const unsigned long long in_chip = number(lane_offset(image_offset));
-    std::fputs(indent, out_);
+    std::fputs(lead.c_str(), out_);
     switch (p.part) {
       case place_part::header:
         std::fprintf(out_, info_msg::where_header, a, name, number(p.offset), stored, chip,
                      in_chip);
         break;
       case place_part::program_header:
-        std::fprintf(out_, info_msg::where_program_header, a, name, number(p.offset), stored,
-                     chip, in_chip);
+        std::fprintf(out_, info_msg::where_program_header, a, name, number(p.offset), stored, chip,
+                     in_chip);
         break;
       case place_part::body:
-        std::fprintf(out_, info_msg::where_body, a, name, number(p.offset), stored, chip,
-                     in_chip);
+        std::fprintf(out_, info_msg::where_body, a, name, number(p.offset), stored, chip, in_chip);
         break;
       case place_part::pad:
         std::fprintf(out_, info_msg::where_pad, a, name, stored, chip, in_chip);
@@ -239,12 +242,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     }
   }
   for (const constant_hit& c : answer.constants) {
-    std::fputs(indent, out_);
+    std::fputs(lead.c_str(), out_);
     std::fprintf(out_, info_msg::where_constant, a, shown(c.name).c_str(),
                  shown(c.program).c_str());
   }
   if (answer.places.empty() && answer.constants.empty()) {
-    std::fputs(indent, out_);
+    std::fputs(lead.c_str(), out_);
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
 }

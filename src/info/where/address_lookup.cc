@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brenlo/bus.h"
+#include "brenlo/path_names.h"
 #include "brenlo/program_format.h"
 
 namespace brenlo::info {
@@ -19,8 +20,9 @@ std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits,
 }  // namespace
 
 address_lookup::address_lookup(const std::vector<std::uint32_t>& addresses,
-                               const image_start& start, sym_finder& listings)
-    : start_(start), listings_(listings) {
+                               const image_start& start, sym_finder& listings,
+                               std::vector<symbol_query> queries)
+    : start_(start), listings_(listings), queries_(std::move(queries)), found_(queries_.size()) {
   for (const std::uint32_t a : addresses) {
     asked_.push_back(a);
     if (a > bus_address_mask) asked_.push_back(on_the_bus(a));
@@ -77,6 +79,7 @@ void address_lookup::look_up(const record_info& record) {
   if (!record.is_program) return;
   add_run_places(r);
   if (r.table == nullptr) return;
+  find_symbols(r);
   // Both by value: each constant's address is sought from the last one's
   // on, in steps that double (few constants among many addresses, or many
   // among few, cost little either way).
@@ -159,6 +162,54 @@ void address_lookup::add_run_places(const current& r) {
     place* p = add(asked, r, place_part::bss, bss, std::nullopt);
     if (r.table != nullptr) p->symbol = nearest(*r.table, section_bss, asked_[asked]);
   });
+}
+
+void address_lookup::find_symbols(const current& r) {
+  const record_info& record = r.record;
+  const program_info& pr = record.program;
+  for (std::size_t q = 0; q < queries_.size(); ++q) {
+    const symbol_query& query = queries_[q];
+    if (!query.program.empty() && !equal_ignoring_case(query.program.c_str(), record.name)) {
+      continue;
+    }
+    for (const symbol& s : r.table->all) {
+      if (query.name != s.name) continue;
+      where_answer answer;
+      answer.query = query.word;
+      answer.address = s.value + query.offset;
+      const unsigned bits = s.type & section_mask;
+      const std::uint64_t a = answer.address;
+      const auto within = [a](std::uint32_t base, std::uint32_t length) {
+        return a >= base && a < std::uint64_t{base} + length;
+      };
+      place p;
+      p.record = record.name;
+      p.symbol = found_symbol{s.name, bits, s.value, query.offset};
+      if (bits == section_text && within(pr.text_base, pr.text_length)) {
+        p.part = place_part::text;
+        p.offset = a - pr.text_base;
+        p.image_offset = record.offset + record_text_offset + p.offset;
+      } else if (bits == section_data && within(pr.data_base, pr.data_length)) {
+        p.part = place_part::data;
+        p.offset = a - pr.data_base;
+        p.image_offset = record.offset + record_text_offset + pr.text_length + p.offset;
+      } else if (bits == section_bss && within(pr.bss_base, pr.bss_length)) {
+        p.part = place_part::bss;
+        p.offset = a - pr.bss_base;
+      } else if (bits == 0 && query.offset == 0) {
+        answer.constants.push_back({s.name, record.name});
+        found_[q].push_back(std::move(answer));
+        continue;
+      } else {
+        // Behind its section: an address the place of which this program
+        // does not give.
+        found_[q].push_back(std::move(answer));
+        continue;
+      }
+      answer.places.push_back(std::move(p));
+      found_[q].push_back(std::move(answer));
+    }
+  }
 }
 
 std::vector<where_answer> address_lookup::answers(

@@ -37,7 +37,7 @@ class address_lookup : public walk_listener {
   // Looks up each of the addresses in the records the walk finds at the
   // start that start gives, with the listings that listings finds.
   address_lookup(const std::vector<std::uint32_t>& addresses, const image_start& start,
-                 sym_finder& listings);
+                 sym_finder& listings, std::vector<symbol_query> queries = {});
 
   void record_ended(const record_info& record) override;
   // After the walk, the start known: the records that waited for it.
@@ -45,6 +45,9 @@ class address_lookup : public walk_listener {
 
   // Each address asked for, in the order asked.
   std::vector<where_answer> answers(const std::vector<std::uint32_t>& addresses) const;
+  // Each symbol query's answers, one for each program whose listing has the
+  // name, in record order; none where no listing has it.
+  const std::vector<std::vector<where_answer>>& symbol_answers() const { return found_; }
   // The programs whose listing was not found, and those whose listing
   // does not fit them (with its path), in record order.
   const std::vector<std::string>& symbols_missing() const { return missing_; }
@@ -61,6 +64,8 @@ class address_lookup : public walk_listener {
   void look_up(const record_info& record);
   void add_image_place(std::size_t asked, const current& r);
   void add_run_places(const current& r);
+  // Where each symbol asked for lies in this program, if its listing has it.
+  void find_symbols(const current& r);
   place* add(std::size_t asked, const current& r, place_part part, std::uint64_t offset,
              std::optional<std::uint64_t> stored);
 
@@ -75,6 +80,8 @@ class address_lookup : public walk_listener {
   std::vector<std::pair<std::uint32_t, std::size_t>> by_offset_;
   bool sorted_by_offset_ = false;
   std::vector<record_info> waiting_;  // records ended before the start was known
+  std::vector<symbol_query> queries_;
+  std::vector<std::vector<where_answer>> found_;  // by query
   std::vector<std::string> missing_;
   std::vector<std::pair<std::string, std::string>> unfit_;
 };

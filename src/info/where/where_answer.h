@@ -35,8 +35,19 @@ struct constant_hit {
   std::string name, program;
 };
 
+// --where NAME, NAME+HEX or PROG:NAME+HEX: a symbol of a program's listing
+// (of the record named PROG, letters in either case; of every program that
+// has it without), HEX bytes behind it.
+struct symbol_query {
+  std::string word;  // as given
+  std::string program;
+  std::string name;
+  std::uint32_t offset = 0;
+};
+
 struct where_answer {
   std::uint32_t address = 0;
+  std::string query;  // the symbol asked for, as given; empty for an address
   // --where-in: where the address stands in the text, from 1; 0 for --where.
   std::uint64_t line = 0, column = 0;
   bool low_24_bits = false;  // the places are those of the address's low 24 bits
