@@ -182,7 +182,9 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
       columns.push_back(found.column);
     }
     EXPECT_EQ(got, c.addresses) << c.text;
-    if (!c.columns.empty() && !columns.empty()) EXPECT_EQ(columns[0], c.columns[0]) << c.text;
+    if (!c.columns.empty() && !columns.empty()) {
+      EXPECT_EQ(columns[0], c.columns[0]) << c.text;
+    }
   }
   // Lines count from 1 at every LF; a word at the end of the text counts.
   text_address_scanner scanner;

@@ -126,13 +126,14 @@ void text_printer::finish(const summary& facts) {
   for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
 }
 
-void text_printer::print_where_in(const where_in_text& in, const summary& facts) {
-  const auto answers = facts.where.begin() + static_cast<std::ptrdiff_t>(in.first);
+void text_printer::print_where_in(const where_in_text& text, const summary& facts) {
+  const auto answers = facts.where.begin() + static_cast<std::ptrdiff_t>(text.first);
   std::size_t next = 0;
-  const std::unique_ptr<input_file> text = in.text->again();
-  if (!text->open()) {
+  const std::unique_ptr<input_file> again = text.text->again();
+  if (!again->open()) {
     // Read once, gone now: the answers at least, none dropped.
-    for (; next < in.count; ++next) print_where(answers[static_cast<std::ptrdiff_t>(next)], facts);
+    for (; next < text.count; ++next)
+      print_where(answers[static_cast<std::ptrdiff_t>(next)], facts);
     return;
   }
   // A line is printed as it stands (its LF, and a CR before it, the
@@ -154,11 +155,11 @@ void text_printer::print_where_in(const where_in_text& in, const summary& facts)
   unsigned char block[16384];
   bool any = false;
   for (;;) {
-    const std::size_t got = text->read(block, sizeof block);
+    const std::size_t got = again->read(block, sizeof block);
     for (std::size_t i = 0; i < got; ++i) {
       const char c = static_cast<char>(block[i]);
       any = true;
-      if (scanner.step(c, found) && met < in.count) ++met;
+      if (scanner.step(c, found) && met < text.count) ++met;
       if (c == '\n') {
         put_line(true);
         any = false;
@@ -169,7 +170,7 @@ void text_printer::print_where_in(const where_in_text& in, const summary& facts)
     }
     if (got < sizeof block) break;
   }
-  if (scanner.finish(found) && met < in.count) ++met;
+  if (scanner.finish(found) && met < text.count) ++met;
   if (any || next < met) put_line(true);
 }
 
