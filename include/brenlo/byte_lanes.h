@@ -20,7 +20,6 @@ enum class lane { upper = 0, lower = 1 };
 // The chip a lane is burned into, as both tools' reports name it.
 inline const char* chip_name(lane which) { return which == lane::upper ? "upper" : "lower"; }
 
-
 inline unsigned parity_of(lane which) { return static_cast<unsigned>(which); }
 inline lane lane_of_offset(std::uint64_t image_offset) {
   return (image_offset & 1u) != 0 ? lane::lower : lane::upper;
