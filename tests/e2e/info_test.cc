@@ -1049,6 +1049,86 @@ TEST_F(Info, ExportIsWholeOrNotThere) {
   EXPECT_EQ(info({"ZKFILE.ABS", "--lanes"}).status, 2);
 }
 
+// --diff: two releases, record by record and chip by chip, with cmp's
+// statuses.
+TEST_F(Info, DiffComparesTwoReleases) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  dir.make_folder("old");
+  dir.make_folder("new");
+  dir.write("old/a.bin", std::string("one"));
+  dir.write("old/b.bin", std::string("two22"));
+  dir.write("new/a.bin", std::string("ONE"));
+  dir.write("new/c.bin", std::string("three"));
+  fs::copy_file(dir / "BLINK.APL", dir / "old/BLINK.APL");
+  fs::copy_file(dir / "BLINK.APL", dir / "new/BLINK.APL");
+  for (const char* f :
+       {"old/a.bin", "old/b.bin", "new/a.bin", "new/c.bin", "old/BLINK.APL", "new/BLINK.APL"}) {
+    set_time(dir / f, known_time);
+  }
+  ASSERT_EQ(run_tool(dir / "old", {"a.bin", "b.bin", "BLINK.APL"}).status, 0);
+  ASSERT_EQ(run_tool(dir / "new", {"a.bin", "BLINK.APL", "c.bin"}).status, 0);
+  const tool_result r = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(console("changed a.bin: 3 bytes differ, the first at image offset 20 "
+                               "(body)\n")),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("changed BLINK.APL: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("; moved from 20604a to 206024"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(console("added c.bin at 2060b0 (image offset b0), 5 bytes\n")),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(console("removed b.bin, at 206024 before\n")), std::string::npos) << r.out;
+
+  const json j = info_json({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"})["diff"];
+  ASSERT_EQ(j["records"].size(), 4u);
+  EXPECT_EQ(j["records"][0]["change"], "changed");
+  EXPECT_EQ(j["records"][0]["parts"], json{"body"});
+  EXPECT_EQ(j["records"][1]["name"], "BLINK.APL");
+  EXPECT_EQ(j["records"][1]["moved"], true);
+  EXPECT_EQ(j["records"][1]["parts"][0], "header");
+  EXPECT_EQ(j["records"][2]["change"], "added");
+  EXPECT_TRUE(j["records"][2]["old"].is_null());
+  EXPECT_EQ(j["records"][3]["change"], "removed");
+  EXPECT_TRUE(j["records"][3]["new"].is_null());
+  EXPECT_FALSE(j["same_bytes"]);
+
+  // The same bytes: status 0, nothing but unchanged records.
+  const tool_result same = info({"-q", "--diff", "old/ZKFILE.ABS", "old/ZKFILE.ABS"});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out,
+            console("upper chip: 0 bytes differ; the new image burns over the old without "
+                    "erasing\nlower chip: 0 bytes differ; the new image burns over the old "
+                    "without erasing\n"));
+  EXPECT_EQ(info({"--diff", "old/ZKFILE.ABS", "none.ABS"}).status, 2);
+  EXPECT_EQ(info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS", "x.ABS"}).status, 2);
+
+  // Burned over the old without erasing: only where bits go from 1 to 0
+  // and nothing of the old is left behind the new image.
+  const bytes blank(8, 0xFF), cleared(8, 0x0F), set(8, 0x1F);
+  const struct {
+    const char* what;
+    bytes old_image, new_image;
+    bool upper, lower;  // burn over
+  } burns[] = {
+      {"bits only cleared", record("x.bin", known_time, blank),
+       record("x.bin", known_time, cleared), true, true},
+      {"a bit set again", record("x.bin", known_time, cleared), record("x.bin", known_time, set),
+       false, false},
+      {"the old is longer",
+       concat({record("x.bin", known_time, cleared), record("y.bin", known_time, cleared)}),
+       record("x.bin", known_time, cleared), false, false},
+  };
+  for (const auto& c : burns) {
+    dir.write("O.ABS", c.old_image);
+    dir.write("N.ABS", c.new_image);
+    const json chips = info_json({"--diff", "O.ABS", "N.ABS"})["diff"]["chips"];
+    EXPECT_EQ(chips["upper"]["burn_over"], c.upper) << c.what;
+    EXPECT_EQ(chips["lower"]["burn_over"], c.lower) << c.what;
+    EXPECT_EQ(chips["upper"]["first_not_burnable"].is_null(), c.upper) << c.what;
+  }
+}
+
 // What the extraction folder holds under a record's name, with and without
 // --force: nothing outside the folder changes, whatever is there.
 TEST_F(Info, ExtractionCreatesAndNeverFollows) {

@@ -11,6 +11,7 @@ inline constexpr char usage[] =
     "                   [-w HEX]... [--where-in FILE]... [--symbols PATH]...\n"
     "                   [--upper FILE --lower FILE]\n"
     "                   [--export ihex|srec PATH [--lanes]] [FILE...] [--against FILE...]\n"
+    "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
     "Try 'brenlo-info --help' for more information.\n";
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
@@ -39,6 +40,8 @@ inline constexpr char help[] =
     "      --lanes             with --export: each chip's lane instead, from offset 0,\n"
     "                          to PATH with .upper and .lower before its extension\n"
     "      --force             with -x: replace files that were there before\n"
+    "      --diff OLD NEW      compare two images record by record and chip by chip\n"
+    "                          (status 0 the same bytes, 1 they differ)\n"
     "      --json              the same facts as one JSON document\n"
     "  -q, --quiet             only the fault lines and the exit status\n"
     "  -h, --help              this text\n"
@@ -71,6 +74,8 @@ inline constexpr char bad_address[] =
     "brenlo-info: -a %s: a hex number from 0 to ffffffff, with or without 0x\n";
 inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x DIR\n";
 inline constexpr char lanes_without_export[] = "brenlo-info: --lanes needs --export\n";
+inline constexpr char diff_alone[] =
+    "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
 inline constexpr char where_in_and_image_from_stdin[] =
     "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =

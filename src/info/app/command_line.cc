@@ -63,6 +63,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_option("--export", export_words)->expected(2);
   bool lanes = false;
   app.add_flag("--lanes", lanes);
+  app.add_option("--diff", options.diff)->expected(2);
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);
@@ -112,6 +113,15 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     options.export_to = export_request{*format, export_words[1], lanes, options.chip_size};
   } else if (lanes) {
     return usage_error("%s", info_msg::lanes_without_export);
+  }
+  if (!options.diff.empty()) {
+    // Two images and nothing else to read.
+    if (!options.inputs.empty() || !options.upper.empty() || !options.lower.empty() ||
+        !options.where_order.empty() || !options.where_in.empty() || !options.against.empty() ||
+        !options.extract_folder.empty() || options.export_to) {
+      return usage_error("%s", info_msg::diff_alone);
+    }
+    return run_diff(options, out, err);
   }
   if (options.force && options.extract_folder.empty()) {
     return usage_error("%s", info_msg::force_without_extract);

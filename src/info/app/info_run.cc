@@ -17,6 +17,7 @@
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "extract/extractor.h"
+#include "report/diff_printer.h"
 #include "report/event_feed.h"
 #include "report/json_printer.h"
 #include "report/summary.h"
@@ -539,6 +540,25 @@ int info_run::status() {
 
 int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   return info_run(options, out, err).run();
+}
+
+int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
+  release_diff diff;
+  if (const auto trouble =
+          diff_images(options.diff[0], options.diff[1], options.start_address, diff)) {
+    std::fprintf(err, info_msg::cannot_read, trouble->path.c_str(), trouble->reason.c_str());
+    return status_trouble;
+  }
+  if (options.json) {
+    print_diff_json(out, diff);
+  } else {
+    print_diff_text(out, diff, options.quiet);
+  }
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    std::fprintf(err, info_msg::cannot_write, info_msg::standard_output);
+    return status_trouble;
+  }
+  return diff.same_bytes ? status_sound : status_faults;
 }
 
 }  // namespace brenlo::info

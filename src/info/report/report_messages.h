@@ -95,4 +95,19 @@ inline constexpr char json_head[] = "{\"start\": %llu, \"records\": [";
 inline constexpr char json_record[] = "%s%s";   // ", " but before the first; the record
 inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, without its "{"
 
+// --diff OLD NEW.
+inline constexpr char diff_fault[] = "fault: %s\n";
+inline constexpr char diff_added[] = "added %s at %llx (image offset %llx), %llu bytes\n";
+inline constexpr char diff_removed[] = "removed %s, at %llx before\n";
+inline constexpr char diff_changed[] =
+    "changed %s: %llu bytes differ, the first at image offset %llx (%s)";
+inline constexpr char diff_moved_too[] = "; moved from %llx to %llx";
+inline constexpr char diff_line_end[] = "\n";
+inline constexpr char diff_moved[] = "moved %s from %llx to %llx, its bytes the same\n";
+inline constexpr char diff_unchanged[] = "unchanged %s\n";
+inline constexpr char diff_chip_burns[] =
+    "%s chip: %llu bytes differ; the new image burns over the old without erasing\n";
+inline constexpr char diff_chip_erase[] =
+    "%s chip: %llu bytes differ; erase it first: a bit goes from 0 to 1 at %s +%llx\n";
+
 }  // namespace brenlo::info_msg

@@ -1,0 +1,205 @@
+#include "diff/release_diff.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "brenlo/path_names.h"
+#include "brenlo/program_format.h"
+#include "brenlo/record_header.h"
+#include "brenlo/run_settings.h"
+#include "walk/erased.h"
+#include "walk/fill_in.h"
+#include "walk/header_scan.h"
+#include "walk/input_file.h"
+#include "walk/record_walk.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// One image's records, as its walk finds them, and its faults.
+struct walked_image : walk_listener, fault_sink {
+  std::vector<record_info> records;
+  std::vector<std::string> faults;
+  std::uint32_t start = default_image_address;
+
+  void record_ended(const record_info& record) override { records.push_back(record); }
+  void fault(std::uint64_t offset, const std::string& what) override {
+    faults.push_back(fill_in("%llx: %s", number(offset), what.c_str()));
+  }
+  void warning(std::uint64_t, const std::string&) override {}
+};
+
+std::optional<diff_trouble> walk_image(const std::string& path, std::optional<std::uint32_t> start,
+                                       walked_image& image) {
+  input_file file(path, false);
+  if (!file.open()) return diff_trouble{path, file.reason()};
+  record_walk walk(image, image);
+  std::vector<unsigned char> block(read_block_size);
+  for (;;) {
+    const std::size_t got = file.read(block.data(), block.size());
+    walk.feed(block.data(), got);
+    if (got < block.size()) break;
+  }
+  walk.finish();
+  if (file.failed()) return diff_trouble{path, file.reason()};
+  if (start) {
+    image.start = *start;
+  } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    const header_scan scan = scan_headers(f);
+    std::fclose(f);
+    if (scan.start) image.start = *scan.start;
+  }
+  return std::nullopt;
+}
+
+// A record's body, read from its image.
+bool read_body(std::FILE* file, const record_info& record, std::vector<unsigned char>& body) {
+  body.resize(record.size);
+  const std::uint64_t at = record.offset + record_header_size;
+  // An image is read at offsets a long holds (2 GiB on 32-bit Windows).
+  if (at > static_cast<std::uint64_t>(LONG_MAX)) return false;
+  if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) return false;
+  return std::fread(body.data(), 1, body.size(), file) == body.size();
+}
+
+const char* part_at(const record_info& record, std::uint64_t k) {
+  if (!record.is_program) return "body";
+  if (k < converted_header_size) return "header";
+  return k < converted_header_size + record.program.text_length ? "text" : "data";
+}
+
+std::string folded(const char* name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
+  return key;
+}
+
+record_side side_of(const record_info& record, std::uint32_t start) {
+  return {record.offset, start + static_cast<std::uint32_t>(record.offset), record.size};
+}
+
+// The records' bodies compared, each pair's differing bytes counted.
+bool compare_bodies(std::FILE* old_file, std::FILE* new_file, const record_info& o,
+                    const record_info& n, record_diff& d) {
+  std::vector<unsigned char> a, b;
+  if (!read_body(old_file, o, a) || !read_body(new_file, n, b)) return false;
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t k = 0; k < common; ++k) {
+    if (a[k] == b[k]) continue;
+    ++d.differing_bytes;
+    if (!d.first) d.first = n.offset + record_header_size + k;
+    const std::string part = part_at(n, k);
+    if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
+  }
+  const std::size_t longer = std::max(a.size(), b.size());
+  if (longer > common) {
+    d.differing_bytes += longer - common;
+    if (!d.first) d.first = n.offset + record_header_size + common;
+    const std::string part = part_at(b.size() > a.size() ? n : o, common);
+    if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
+  }
+  return true;
+}
+
+// The two files byte for byte, lane by lane.
+std::optional<diff_trouble> compare_chips(const std::string& old_path, const std::string& new_path,
+                                          release_diff& diff) {
+  input_file old_file(old_path, false), new_file(new_path, false);
+  if (!old_file.open()) return diff_trouble{old_path, old_file.reason()};
+  if (!new_file.open()) return diff_trouble{new_path, new_file.reason()};
+  std::vector<unsigned char> a(read_block_size), b(read_block_size);
+  std::uint64_t offset = 0;
+  bool same = true;
+  for (;;) {
+    const std::size_t got_a = old_file.read(a.data(), a.size());
+    const std::size_t got_b = new_file.read(b.data(), b.size());
+    if (got_a != got_b) same = false;
+    const std::size_t got = std::max(got_a, got_b);
+    // Behind its end a file reads as an erased chip.
+    std::fill(a.begin() + static_cast<std::ptrdiff_t>(got_a),
+              a.begin() + static_cast<std::ptrdiff_t>(got), erased_byte);
+    std::fill(b.begin() + static_cast<std::ptrdiff_t>(got_b),
+              b.begin() + static_cast<std::ptrdiff_t>(got), erased_byte);
+    for (std::size_t i = 0; i < got; ++i) {
+      if (a[i] == b[i]) continue;
+      same = false;
+      chip_diff& chip = diff.chips[parity_of(lane_of_offset(offset + i))];
+      ++chip.differing_bytes;
+      // A bit can be burned from 1 to 0, never back.
+      if ((a[i] & b[i]) != b[i] && chip.burn_over) {
+        chip.burn_over = false;
+        chip.first_not_burnable = lane_offset(offset + i);
+      }
+    }
+    offset += got;
+    if (got_a < a.size() && got_b < b.size()) break;
+  }
+  if (old_file.failed()) return diff_trouble{old_path, old_file.reason()};
+  if (new_file.failed()) return diff_trouble{new_path, new_file.reason()};
+  diff.same_bytes = same;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<diff_trouble> diff_images(const std::string& old_path, const std::string& new_path,
+                                        std::optional<std::uint32_t> start, release_diff& diff) {
+  walked_image old_image, new_image;
+  if (auto trouble = walk_image(old_path, start, old_image)) return trouble;
+  if (auto trouble = walk_image(new_path, start, new_image)) return trouble;
+  for (const std::string& f : old_image.faults) diff.faults.push_back(old_path + ": " + f);
+  for (const std::string& f : new_image.faults) diff.faults.push_back(new_path + ": " + f);
+
+  // Each name's old records, in their order, for the new ones to take.
+  std::map<std::string, std::vector<std::size_t>> by_name;
+  for (std::size_t i = old_image.records.size(); i-- > 0;) {
+    by_name[folded(old_image.records[i].name)].push_back(i);
+  }
+  std::vector<bool> taken(old_image.records.size(), false);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> old_file(std::fopen(old_path.c_str(), "rb"),
+                                                                 std::fclose);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> new_file(std::fopen(new_path.c_str(), "rb"),
+                                                                 std::fclose);
+  if (!old_file) return diff_trouble{old_path, "it went away while it was read"};
+  if (!new_file) return diff_trouble{new_path, "it went away while it was read"};
+  for (const record_info& n : new_image.records) {
+    record_diff d;
+    d.name = n.name;
+    d.new_side = side_of(n, new_image.start);
+    std::vector<std::size_t>& olds = by_name[folded(n.name)];
+    if (olds.empty()) {
+      d.change = record_change::added;
+      d.differing_bytes = n.size;
+      d.first = n.offset + record_header_size;
+      diff.records.push_back(std::move(d));
+      continue;
+    }
+    const record_info& o = old_image.records[olds.back()];
+    taken[olds.back()] = true;
+    olds.pop_back();
+    d.old_side = side_of(o, old_image.start);
+    d.moved = d.old_side->address != d.new_side->address;
+    if (!compare_bodies(old_file.get(), new_file.get(), o, n, d)) {
+      return diff_trouble{new_path, "it changed or went away while it was read"};
+    }
+    d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
+    diff.records.push_back(std::move(d));
+  }
+  for (std::size_t i = 0; i < old_image.records.size(); ++i) {
+    if (taken[i]) continue;
+    const record_info& o = old_image.records[i];
+    record_diff d;
+    d.name = o.name;
+    d.change = record_change::removed;
+    d.old_side = side_of(o, old_image.start);
+    d.differing_bytes = o.size;
+    diff.records.push_back(std::move(d));
+  }
+  return compare_chips(old_path, new_path, diff);
+}
+
+}  // namespace brenlo::info

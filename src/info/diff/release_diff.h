@@ -1,0 +1,69 @@
+#pragma once
+// --diff OLD NEW: two images compared, record by record and chip by chip.
+//
+// Records are matched by name, letters A-Z in either case (as the device
+// compares them), each name's records in their order. A record is added,
+// removed, or there in both: changed where its body's bytes differ (a
+// program that moved is changed too, since its relocated text differs),
+// moved where it lies at another address, else unchanged. A body's parts:
+// a plain file's "body"; a converted program's "header" (its 36 bytes),
+// "text" and "data".
+//
+// Then each chip: the bytes its lane holds in the two images (the shorter
+// one read as erased, FF, behind its end), and whether the new lane can be
+// burned over the old one without erasing: every bit that changes goes
+// from 1 to 0, and nothing of the old is left behind the new image's end
+// but FF.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brenlo/byte_lanes.h"
+
+namespace brenlo::info {
+
+enum class record_change { added, removed, changed, unchanged };
+
+struct record_side {
+  std::uint64_t offset = 0;  // image offset of the record
+  std::uint32_t address = 0;
+  std::uint32_t size = 0;  // of the body
+};
+
+struct record_diff {
+  std::string name;
+  record_change change = record_change::unchanged;
+  bool moved = false;
+  std::optional<record_side> old_side, new_side;
+  std::uint64_t differing_bytes = 0;   // of the bodies, the longer counted whole
+  std::optional<std::uint64_t> first;  // new image offset of the first differing byte
+  std::vector<std::string> parts;      // the parts that differ
+};
+
+struct chip_diff {
+  std::uint64_t differing_bytes = 0;
+  bool burn_over = true;
+  std::optional<std::uint64_t> first_not_burnable;  // chip offset
+};
+
+struct release_diff {
+  std::vector<record_diff> records;
+  chip_diff chips[2];       // by lane
+  bool same_bytes = false;  // the two files hold the same bytes
+  // A fault of either image's walk: the records behind it are not compared.
+  std::vector<std::string> faults;
+};
+
+// Why a diff could not be made: the file that could not be read, and why.
+struct diff_trouble {
+  std::string path, reason;
+};
+
+// Compares the images at the two paths; old_start and new_start are their
+// first records' addresses (from -a, or their programs, or assumed).
+std::optional<diff_trouble> diff_images(const std::string& old_path, const std::string& new_path,
+                                        std::optional<std::uint32_t> start, release_diff& diff);
+
+}  // namespace brenlo::info

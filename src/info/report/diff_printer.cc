@@ -1,0 +1,118 @@
+#include "report/diff_printer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "report/json_printer.h"
+#include "report/report_messages.h"
+#include "report/text_printer.h"
+#include "walk/fill_in.h"
+
+namespace brenlo::info {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string parts_text(const record_diff& d) {
+  std::string text;
+  for (const std::string& part : d.parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+const char* change_name(record_change change) {
+  switch (change) {
+    case record_change::added:
+      return "added";
+    case record_change::removed:
+      return "removed";
+    case record_change::changed:
+      return "changed";
+    case record_change::unchanged:
+      break;
+  }
+  return "unchanged";
+}
+
+json side_json(const std::optional<record_side>& side) {
+  if (!side) return nullptr;
+  return {{"offset", side->offset}, {"address", side->address}, {"size", side->size}};
+}
+
+}  // namespace
+
+void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
+  for (const std::string& fault : diff.faults) {
+    std::fprintf(out, info_msg::diff_fault, shown(fault).c_str());
+  }
+  for (const record_diff& d : diff.records) {
+    const std::string name = shown(d.name);
+    switch (d.change) {
+      case record_change::added:
+        std::fprintf(out, info_msg::diff_added, name.c_str(), number(d.new_side->address),
+                     number(d.new_side->offset), number(d.new_side->size));
+        break;
+      case record_change::removed:
+        std::fprintf(out, info_msg::diff_removed, name.c_str(), number(d.old_side->address));
+        break;
+      case record_change::changed:
+        std::fprintf(out, info_msg::diff_changed, name.c_str(), number(d.differing_bytes),
+                     number(d.first.value_or(0)), parts_text(d).c_str());
+        if (d.moved) {
+          std::fprintf(out, info_msg::diff_moved_too, number(d.old_side->address),
+                       number(d.new_side->address));
+        }
+        std::fputs(info_msg::diff_line_end, out);
+        break;
+      case record_change::unchanged:
+        if (d.moved) {
+          std::fprintf(out, info_msg::diff_moved, name.c_str(), number(d.old_side->address),
+                       number(d.new_side->address));
+        } else if (!quiet) {
+          std::fprintf(out, info_msg::diff_unchanged, name.c_str());
+        }
+        break;
+    }
+  }
+  for (const lane which : {lane::upper, lane::lower}) {
+    const chip_diff& chip = diff.chips[parity_of(which)];
+    if (chip.burn_over) {
+      std::fprintf(out, info_msg::diff_chip_burns, chip_name(which), number(chip.differing_bytes));
+    } else {
+      std::fprintf(out, info_msg::diff_chip_erase, chip_name(which), number(chip.differing_bytes),
+                   chip_name(which), number(*chip.first_not_burnable));
+    }
+  }
+}
+
+void print_diff_json(std::FILE* out, const release_diff& diff) {
+  json records = json::array();
+  for (const record_diff& d : diff.records) {
+    records.push_back({{"name", json_text(d.name)},
+                       {"change", change_name(d.change)},
+                       {"moved", d.moved},
+                       {"old", side_json(d.old_side)},
+                       {"new", side_json(d.new_side)},
+                       {"differing_bytes", d.differing_bytes},
+                       {"first", d.first ? json(*d.first) : json(nullptr)},
+                       {"parts", d.parts}});
+  }
+  json chips;
+  for (const lane which : {lane::upper, lane::lower}) {
+    const chip_diff& chip = diff.chips[parity_of(which)];
+    chips[chip_name(which)] = {
+        {"differing_bytes", chip.differing_bytes},
+        {"burn_over", chip.burn_over},
+        {"first_not_burnable",
+         chip.first_not_burnable ? json(*chip.first_not_burnable) : json(nullptr)}};
+  }
+  json faults = json::array();
+  for (const std::string& fault : diff.faults) faults.push_back(json_text(fault));
+  const json document = {
+      {"diff", {{"records", records}, {"chips", chips}, {"same_bytes", diff.same_bytes}}},
+      {"faults", faults}};
+  std::fprintf(out, "%s\n", document.dump().c_str());
+}
+
+}  // namespace brenlo::info
