@@ -1,7 +1,9 @@
 // brenlo-info's command line on any words: it ends with status 0, 1 or 2
 // and never throws. Words that could name a file outside the work folder
 // or standard input ("/...", "-") are made plain names there, so a run
-// reads only what the fuzzer's own runs wrote.
+// reads only what the fuzzer's own runs wrote. --export is left out: with
+// a large --chip it would fill gigabytes of FF into its file, on the disk
+// the fuzzer runs on (the end-to-end tests check it).
 //
 // Input: words separated by NUL bytes.
 
@@ -27,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = start;
     while (end < size && data[end] != 0) ++end;
     std::string word(reinterpret_cast<const char*>(data + start), end - start);
-    if (word == "-" || word.find_first_of("/\\:") != std::string::npos) word = "w";
+    if (word == "-" || word == "--export" || word.find_first_of("/\\:") != std::string::npos) {
+      word = "w";
+    }
     words.push_back(word);
     start = end + 1;
   }
