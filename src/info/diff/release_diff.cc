@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -33,27 +34,15 @@ struct walked_image : walk_listener, fault_sink {
   void warning(std::uint64_t, const std::string&) override {}
 };
 
-std::optional<diff_trouble> walk_image(const std::string& path, std::optional<std::uint32_t> start,
-                                       walked_image& image) {
-  input_file file(path, false);
-  if (!file.open()) return diff_trouble{path, file.reason()};
-  record_walk walk(image, image);
-  std::vector<unsigned char> block(read_block_size);
-  for (;;) {
-    const std::size_t got = file.read(block.data(), block.size());
-    walk.feed(block.data(), got);
-    if (got < block.size()) break;
-  }
-  walk.finish();
-  if (file.failed()) return diff_trouble{path, file.reason()};
-  if (start) {
-    image.start = *start;
-  } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    const header_scan scan = scan_headers(f);
-    std::fclose(f);
-    if (scan.start) image.start = *scan.start;
-  }
-  return std::nullopt;
+// The start address of an image: given, or its first program's, or the
+// default.
+std::uint32_t start_of(const std::string& path, std::optional<std::uint32_t> start) {
+  if (start) return *start;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return default_image_address;
+  const header_scan scan = scan_headers(f);
+  std::fclose(f);
+  return scan.start.value_or(default_image_address);
 }
 
 // A record's body, read from its image.
@@ -88,7 +77,9 @@ bool compare_bodies(std::FILE* old_file, std::FILE* new_file, const record_info&
   std::vector<unsigned char> a, b;
   if (!read_body(old_file, o, a) || !read_body(new_file, n, b)) return false;
   const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t k = 0; k < common; ++k) {
+  // Bodies that agree are the common case: memcmp first, bytes only if not.
+  const bool same = std::memcmp(a.data(), b.data(), common) == 0;
+  for (std::size_t k = 0; k < common && !same; ++k) {
     if (a[k] == b[k]) continue;
     ++d.differing_bytes;
     if (!d.first) d.first = n.offset + record_header_size + k;
@@ -105,18 +96,24 @@ bool compare_bodies(std::FILE* old_file, std::FILE* new_file, const record_info&
   return true;
 }
 
-// The two files byte for byte, lane by lane.
-std::optional<diff_trouble> compare_chips(const std::string& old_path, const std::string& new_path,
-                                          release_diff& diff) {
+// Both images read once, side by side: each walked for its records, and
+// the two compared byte for byte, lane by lane; diff_blocks tells the
+// blocks of read_block_size bytes where they differ.
+std::optional<diff_trouble> walk_both(const std::string& old_path, const std::string& new_path,
+                                      walked_image& old_image, walked_image& new_image,
+                                      release_diff& diff, std::vector<bool>& diff_blocks) {
   input_file old_file(old_path, false), new_file(new_path, false);
   if (!old_file.open()) return diff_trouble{old_path, old_file.reason()};
   if (!new_file.open()) return diff_trouble{new_path, new_file.reason()};
+  record_walk old_walk(old_image, old_image), new_walk(new_image, new_image);
   std::vector<unsigned char> a(read_block_size), b(read_block_size);
   std::uint64_t offset = 0;
   bool same = true;
   for (;;) {
     const std::size_t got_a = old_file.read(a.data(), a.size());
     const std::size_t got_b = new_file.read(b.data(), b.size());
+    old_walk.feed(a.data(), got_a);
+    new_walk.feed(b.data(), got_b);
     if (got_a != got_b) same = false;
     const std::size_t got = std::max(got_a, got_b);
     // Behind its end a file reads as an erased chip.
@@ -124,7 +121,10 @@ std::optional<diff_trouble> compare_chips(const std::string& old_path, const std
               a.begin() + static_cast<std::ptrdiff_t>(got), erased_byte);
     std::fill(b.begin() + static_cast<std::ptrdiff_t>(got_b),
               b.begin() + static_cast<std::ptrdiff_t>(got), erased_byte);
-    for (std::size_t i = 0; i < got; ++i) {
+    // Blocks that agree are the common case: memcmp first.
+    const bool blocks_differ = std::memcmp(a.data(), b.data(), got) != 0;
+    diff_blocks.push_back(blocks_differ);
+    for (std::size_t i = 0; i < got && blocks_differ; ++i) {
       if (a[i] == b[i]) continue;
       same = false;
       chip_diff& chip = diff.chips[parity_of(lane_of_offset(offset + i))];
@@ -138,6 +138,8 @@ std::optional<diff_trouble> compare_chips(const std::string& old_path, const std
     offset += got;
     if (got_a < a.size() && got_b < b.size()) break;
   }
+  old_walk.finish();
+  new_walk.finish();
   if (old_file.failed()) return diff_trouble{old_path, old_file.reason()};
   if (new_file.failed()) return diff_trouble{new_path, new_file.reason()};
   diff.same_bytes = same;
@@ -149,8 +151,22 @@ std::optional<diff_trouble> compare_chips(const std::string& old_path, const std
 std::optional<diff_trouble> diff_images(const std::string& old_path, const std::string& new_path,
                                         std::optional<std::uint32_t> start, release_diff& diff) {
   walked_image old_image, new_image;
-  if (auto trouble = walk_image(old_path, start, old_image)) return trouble;
-  if (auto trouble = walk_image(new_path, start, new_image)) return trouble;
+  std::vector<bool> diff_blocks;
+  if (auto trouble = walk_both(old_path, new_path, old_image, new_image, diff, diff_blocks)) {
+    return trouble;
+  }
+  // A record at the same place in both, in blocks where the files agree,
+  // has the same body: it is not read again.
+  const auto same_place_same_bytes = [&diff_blocks](const record_info& o, const record_info& n) {
+    if (o.offset != n.offset || o.size != n.size) return false;
+    const std::uint64_t end = n.offset + record_length(n);
+    for (std::uint64_t block = n.offset / read_block_size; block * read_block_size < end; ++block) {
+      if (block >= diff_blocks.size() || diff_blocks[static_cast<std::size_t>(block)]) return false;
+    }
+    return true;
+  };
+  old_image.start = start_of(old_path, start);
+  new_image.start = start_of(new_path, start);
   for (const std::string& f : old_image.faults) diff.faults.push_back(old_path + ": " + f);
   for (const std::string& f : new_image.faults) diff.faults.push_back(new_path + ": " + f);
 
@@ -183,7 +199,7 @@ std::optional<diff_trouble> diff_images(const std::string& old_path, const std::
     olds.pop_back();
     d.old_side = side_of(o, old_image.start);
     d.moved = d.old_side->address != d.new_side->address;
-    if (!compare_bodies(old_file.get(), new_file.get(), o, n, d)) {
+    if (!same_place_same_bytes(o, n) && !compare_bodies(old_file.get(), new_file.get(), o, n, d)) {
       return diff_trouble{new_path, "it changed or went away while it was read"};
     }
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
@@ -199,7 +215,7 @@ std::optional<diff_trouble> diff_images(const std::string& old_path, const std::
     d.differing_bytes = o.size;
     diff.records.push_back(std::move(d));
   }
-  return compare_chips(old_path, new_path, diff);
+  return std::nullopt;
 }
 
 }  // namespace brenlo::info
