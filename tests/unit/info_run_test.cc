@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -287,6 +288,36 @@ TEST_F(InfoRun, RecordsPastTheAddressSpaceAreSaidOnce) {
             std::string::npos)
       << a.out;
   EXPECT_EQ(a.out.find("warning", a.out.find("warning") + 1), std::string::npos) << a.out;
+}
+
+// With --chip, each chip's checksums as a programmer shows them once its
+// lane is loaded into an erased buffer of the chip's size.
+TEST_F(InfoRun, ChipsChecksumsAreThoseOfTheLaneFilledWithFF) {
+  const bytes image = concat({record("a", 1, bytes(2016, 7)), record("b", 1, to_bytes("xyz"))});
+  const auto [upper, lower] = lanes_of(image);
+  static constexpr std::size_t chip = 65536;
+  const auto expected = [](bytes lane) {
+    lane.resize(chip, 0xFF);
+    std::uint32_t sum = 0;
+    for (const unsigned char b : lane) sum += b;
+    const auto crc = static_cast<std::uint32_t>(
+        ::crc32(::crc32(0L, Z_NULL, 0), lane.data(), static_cast<uInt>(lane.size())));
+    return json{{"size", chip}, {"sum16", sum & 0xFFFF}, {"sum32", sum}, {"crc32", crc}};
+  };
+  const std::string image_path = write("A.ABS", image);
+  const std::string upper_path = write("A.UPR", upper);
+  const std::string lower_path = write("A.LWR", lower);
+  for (const std::vector<std::string>& inputs :
+       {std::vector<std::string>{image_path}, std::vector<std::string>{upper_path, lower_path},
+        std::vector<std::string>{image_path, upper_path, lower_path}}) {
+    std::vector<std::string> args{"--chip", "64K"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const json j = run_json(args);
+    EXPECT_EQ(j["chips"]["upper"], expected(upper)) << inputs.size();
+    EXPECT_EQ(j["chips"]["lower"], expected(lower)) << inputs.size();
+  }
+  // Without --chip there is no part to fill.
+  EXPECT_FALSE(run_json({image_path}).contains("chips"));
 }
 
 TEST_F(InfoRun, LanesMustFitTheChipAndBeNoLongerThanIt) {

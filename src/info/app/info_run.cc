@@ -129,6 +129,7 @@ class info_run {
   std::unique_ptr<extractor> extract_;
   std::unique_ptr<sym_finder> symbols_;
   std::unique_ptr<address_lookup> lookup_;
+  std::unique_ptr<chip_summer> chip_sums_;
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   // The texts of --where-in and the addresses met in each, in order.
@@ -331,6 +332,10 @@ void info_run::listen() {
   }
   if (lane_compare_ != nullptr) listeners_.add(records_);
   if (lookup_ != nullptr) listeners_.add(*lookup_);
+  if (options_.chip_size) {
+    chip_sums_ = std::make_unique<chip_summer>(*options_.chip_size);
+    listeners_.add(*chip_sums_);
+  }
   if (against_ != nullptr) listeners_.add(*against_);
   if (extract_ != nullptr) listeners_.add(*extract_);
   listeners_.add(feed_);
@@ -370,6 +375,7 @@ void info_run::finish_checks() {
     std::vector<const input_file*> lane_files;
     if (lanes_ != nullptr) lane_files = {files_.upper.get(), files_.lower.get()};
     facts_.chip = check_chip(*options_.chip_size, totals_.image_bytes, lane_files, faults_);
+    chip_sums_->finish(facts_.chip->sums);
     const std::uint64_t both = 2 * *options_.chip_size;
     // A file's size is checked above; a stream was cut at one byte more.
     if (files_.image != nullptr && files_.image->stream() && files_.image->sums().bytes > both) {

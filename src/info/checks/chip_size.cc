@@ -1,8 +1,12 @@
 #include "checks/chip_size.h"
 
+#include <zlib.h>
+
 #include <cctype>
 
+#include "brenlo/byte_lanes.h"
 #include "checks/check_messages.h"
+#include "walk/erased.h"
 #include "walk/fill_in.h"
 
 namespace brenlo::info {
@@ -77,6 +81,64 @@ chip_fit check_chip(std::uint64_t size, std::uint64_t image_bytes,
     }
   }
   return fit;
+}
+
+namespace {
+
+// The CRC-32 of crc's bytes followed by count FF bytes, by doubling: an
+// erased chip of any size costs a few dozen steps, not a pass over it.
+std::uint32_t append_erased(std::uint32_t crc, std::uint64_t count) {
+  constexpr unsigned top = 30;  // pieces of at most 2^30 bytes fit zlib's lengths
+  uLong piece[top + 1];
+  const unsigned char ff = erased_byte;
+  piece[0] = ::crc32(::crc32(0L, Z_NULL, 0), &ff, 1);
+  for (unsigned k = 1; k <= top; ++k) {
+    piece[k] = ::crc32_combine(piece[k - 1], piece[k - 1], static_cast<z_off_t>(1L << (k - 1)));
+  }
+  uLong all = crc;
+  for (; count >= (std::uint64_t{1} << top); count -= std::uint64_t{1} << top) {
+    all = ::crc32_combine(all, piece[top], static_cast<z_off_t>(1L << top));
+  }
+  for (unsigned k = top; k-- > 0;) {
+    if ((count >> k & 1) != 0) all = ::crc32_combine(all, piece[k], static_cast<z_off_t>(1L << k));
+  }
+  return static_cast<std::uint32_t>(all);
+}
+
+}  // namespace
+
+void chip_summer::add(unsigned lane, const unsigned char* bytes, std::size_t count) {
+  const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - taken_[lane]));
+  chip_sums& s = sums_[lane];
+  std::uint32_t sum = s.sum32;
+  for (std::size_t i = 0; i < take; ++i) sum += bytes[i];
+  s.sum32 = sum;
+  s.sum16 = static_cast<std::uint16_t>(sum);
+  s.crc32 = static_cast<std::uint32_t>(::crc32(s.crc32, bytes, static_cast<uInt>(take)));
+  taken_[lane] += take;
+}
+
+void chip_summer::image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
+  // Each lane's bytes of the block: the upper lane those at even image
+  // offsets, the lower those at odd ones.
+  for (unsigned lane = 0; lane < 2; ++lane) {
+    std::vector<unsigned char>& to = split_[lane];
+    to.clear();
+    for (std::size_t i = (offset + lane) % 2; i < count; i += 2) to.push_back(bytes[i]);
+  }
+  add(0, split_[0].data(), split_[0].size());
+  add(1, split_[1].data(), split_[1].size());
+}
+
+void chip_summer::finish(chip_sums (&sums)[2]) const {
+  for (unsigned lane = 0; lane < 2; ++lane) {
+    const std::uint64_t erased = size_ - taken_[lane];
+    chip_sums s = sums_[lane];
+    s.sum32 += static_cast<std::uint32_t>(erased * erased_byte);
+    s.sum16 = static_cast<std::uint16_t>(s.sum32);
+    s.crc32 = append_erased(s.crc32, erased);
+    sums[lane] = s;
+  }
 }
 
 }  // namespace brenlo::info

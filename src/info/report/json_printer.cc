@@ -180,6 +180,11 @@ void json_printer::finish(const summary& facts) {
   if (facts.chip) {
     const chip_fit& c = *facts.chip;
     rest["chip"] = {{"size", c.size}, {"used", c.used}, {"free", c.free}, {"too_many", c.too_many}};
+    for (const lane which : {lane::upper, lane::lower}) {
+      const chip_sums& sums = c.sums[parity_of(which)];
+      rest["chips"][chip_name(which)] = {
+          {"size", c.size}, {"sum16", sums.sum16}, {"sum32", sums.sum32}, {"crc32", sums.crc32}};
+    }
   }
   if (facts.lanes) {
     rest["lanes"] = {{"upper", lane_json(facts.lanes->upper)},

@@ -87,6 +87,9 @@ inline constexpr char summary_tail[] = "erased tail    %llu bytes\n";
 inline constexpr char summary_chip[] = "chip           %llu bytes each: %llu used, %llu free\n";
 inline constexpr char summary_chip_over[] =
     "chip           %llu bytes each: %llu used, %llu too many\n";
+// Each chip as the programmer shows it: its lane, then FF to its size.
+inline constexpr char summary_chip_sums[] =
+    "%s chip     sum16 %04x  sum32 %08lx  crc32 %08lx  (its lane, then FF to %llu bytes)\n";
 inline constexpr char summary_input[] = "%s  %llu bytes  sum16 %04x  crc32 %08llx\n";
 
 // --json, written as the walk goes: the head, each record behind its

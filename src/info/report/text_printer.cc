@@ -278,6 +278,12 @@ void text_printer::print_summary(const summary& facts) {
     } else {
       std::fprintf(out_, info_msg::summary_chip, number(c.size), number(c.used), number(c.free));
     }
+    for (const lane which : {lane::upper, lane::lower}) {
+      const chip_sums& sums = c.sums[parity_of(which)];
+      std::fprintf(out_, info_msg::summary_chip_sums, chip_name(which), sums.sum16,
+                   static_cast<unsigned long>(sums.sum32), static_cast<unsigned long>(sums.crc32),
+                   number(c.size));
+    }
   }
   for (const input_summary& input : facts.inputs) {
     std::fprintf(out_, info_msg::summary_input, input.path.c_str(), number(input.sums.bytes),
