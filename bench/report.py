@@ -85,6 +85,9 @@ def main(results, work, enforce):
     exported = medians(results, "export")
     r10 = exported["brenlo-info --export ihex"] / exported["srec_cat"]
     row("workload 10: --export ihex / srec_cat's conversion (100 MiB)", "%.2f (%.0f ms / %.0f ms)" % (r10, exported["brenlo-info --export ihex"] * 1e3, exported["srec_cat"] * 1e3), "<= 1", r10 <= 1)
+    crash = medians(results, "crash")
+    r12 = crash["brenlo-info --where-in"] / crash["brenlo-info list"]
+    row("workload 12: a crash log's 10,000 addresses / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r12, crash["brenlo-info --where-in"] * 1e3, crash["brenlo-info list"] * 1e3), "<= 2", r12 <= 2)
     diffed = medians(results, "diff")
     r11 = diffed["brenlo-info --diff"] / diffed["cmp -l"]
     row("workload 11: --diff of two 100 MiB releases / cmp -l", "%.2f (%.0f ms / %.0f ms)" % (r11, diffed["brenlo-info --diff"] * 1e3, diffed["cmp -l"] * 1e3), "<= 2", r11 <= 2)
