@@ -35,6 +35,10 @@ bool is_program_file(const char* path);
 // Equal when the two texts differ at most in the case of the letters A-Z.
 bool equal_ignoring_case(const char* a, const char* b);
 
+// The text with a-z as A-Z: a key under which names equal_ignoring_case
+// calls equal are one.
+std::string folded_name(std::string name);
+
 // The symbol listing of a program: its base name up to the first dot, then
 // ".SYM" (blink.apl gives blink.SYM). listing_stem_length is the part of
 // the base name it keeps.

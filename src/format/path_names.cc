@@ -38,6 +38,11 @@ bool equal_ignoring_case(const char* a, const char* b) {
   return *x == '\0' && *y == '\0';
 }
 
+std::string folded_name(std::string name) {
+  for (char& c : name) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
+  return name;
+}
+
 std::size_t listing_stem_length(const char* base_name) { return std::strcspn(base_name, "."); }
 
 std::string listing_name(const char* program_name) {

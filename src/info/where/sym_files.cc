@@ -15,12 +15,6 @@ std::string in_folder(const std::string& folder, const std::string& name) {
   return is_path_separator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
-// The name with a-z as A-Z, the key a folder's listings are found by.
-std::string folded(std::string name) {
-  for (char& c : name) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
-  return name;
-}
-
 bool within(std::uint32_t value, std::uint32_t base, std::uint32_t length) {
   return value >= base && std::uint64_t{value} <= std::uint64_t{base} + length;
 }
@@ -75,7 +69,7 @@ const std::map<std::string, std::string>& sym_finder::listings_in(const std::str
   const std::string pattern = in_folder(folder, std::string("*") + listing_extension);
   for (int found = search.first(pattern.c_str(), entry); found == 0; found = search.next(entry)) {
     if ((entry.attrib & attrib_directory) != 0) continue;
-    names.emplace(folded(entry.name), entry.name);  // the first in brenlo's order
+    names.emplace(folded_name(entry.name), entry.name);  // the first in brenlo's order
   }
   return names;
 }
@@ -98,7 +92,7 @@ program_symbols sym_finder::find(const record_info& record) {
     auto trouble = table_at(path, p.table);
     if (trouble && trouble->no_such_file) {
       const std::map<std::string, std::string>& names = listings_in(folder);
-      const auto stored = names.find(folded(name));
+      const auto stored = names.find(folded_name(name));
       if (stored == names.end()) continue;
       path = in_folder(folder, stored->second);
       trouble = table_at(path, p.table);
