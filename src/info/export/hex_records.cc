@@ -10,6 +10,14 @@ constexpr char upper_digits[] = "0123456789ABCDEF";
 // The most bytes a line's fields take: the S0 header's address and name.
 constexpr std::size_t max_fields = 2 + 64;
 
+// The low count bytes of value at to, the highest first; count.
+std::size_t put_high_first(unsigned char* to, std::uint64_t value, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    to[i] = static_cast<unsigned char>(value >> (8 * (count - 1 - i)));
+  }
+  return count;
+}
+
 }  // namespace
 
 std::optional<hex_format> hex_format_named(const std::string& word) {
@@ -89,19 +97,14 @@ void hex_writer::flush_line() {
   if (format_ == hex_format::ihex) {
     const std::uint32_t high = address >> 16;
     if (!high_said_ || high != high_) {
-      const unsigned char extended[4] = {0, 0, static_cast<unsigned char>(high >> 8),
-                                         static_cast<unsigned char>(high)};
-      emit('4', extended, 4);
+      unsigned char extended[4] = {0, 0};
+      emit('4', extended, 2 + put_high_first(extended + 2, high, 2));
       high_ = high;
       high_said_ = true;
     }
-    fields[at++] = static_cast<unsigned char>(address >> 8);
-    fields[at++] = static_cast<unsigned char>(address);
+    at = put_high_first(fields, address, 2);
   } else {
-    if (wide_) fields[at++] = static_cast<unsigned char>(address >> 24);
-    fields[at++] = static_cast<unsigned char>(address >> 16);
-    fields[at++] = static_cast<unsigned char>(address >> 8);
-    fields[at++] = static_cast<unsigned char>(address);
+    at = put_high_first(fields, address, wide_ ? 4 : 3);
   }
   std::copy_n(line_, used_, fields + at);
   emit(format_ == hex_format::ihex ? '0' : (wide_ ? '3' : '2'), fields, at + used_);
@@ -114,39 +117,17 @@ void hex_writer::finish(std::optional<std::uint32_t> start) {
   const std::uint32_t s = start.value_or(0);
   if (format_ == hex_format::ihex) {
     if (start) {
-      const unsigned char fields[6] = {0,
-                                       0,
-                                       static_cast<unsigned char>(s >> 24),
-                                       static_cast<unsigned char>(s >> 16),
-                                       static_cast<unsigned char>(s >> 8),
-                                       static_cast<unsigned char>(s)};
-      emit('5', fields, 6);
+      unsigned char fields[6] = {0, 0};
+      emit('5', fields, 2 + put_high_first(fields + 2, s, 4));
     }
     const unsigned char end[2] = {0, 0};
     emit('1', end, 2);
     return;
   }
-  if (lines_ <= 0xFFFF) {
-    const unsigned char count[2] = {static_cast<unsigned char>(lines_ >> 8),
-                                    static_cast<unsigned char>(lines_)};
-    emit('5', count, 2);
-  } else {
-    const unsigned char count[3] = {static_cast<unsigned char>(lines_ >> 16),
-                                    static_cast<unsigned char>(lines_ >> 8),
-                                    static_cast<unsigned char>(lines_)};
-    emit('6', count, 3);
-  }
-  if (wide_) {
-    const unsigned char end[4] = {
-        static_cast<unsigned char>(s >> 24), static_cast<unsigned char>(s >> 16),
-        static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)};
-    emit('7', end, 4);
-  } else {
-    const unsigned char end[3] = {static_cast<unsigned char>(s >> 16),
-                                  static_cast<unsigned char>(s >> 8),
-                                  static_cast<unsigned char>(s)};
-    emit('8', end, 3);
-  }
+  unsigned char fields[4];
+  const bool short_count = lines_ <= 0xFFFF;
+  emit(short_count ? '5' : '6', fields, put_high_first(fields, lines_, short_count ? 2 : 3));
+  emit(wide_ ? '7' : '8', fields, put_high_first(fields, s, wide_ ? 4 : 3));
 }
 
 }  // namespace brenlo::info
