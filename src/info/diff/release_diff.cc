@@ -13,7 +13,6 @@
 #include "brenlo/run_settings.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
-#include "walk/header_scan.h"
 #include "walk/input_file.h"
 #include "walk/record_walk.h"
 
@@ -34,15 +33,14 @@ struct walked_image : walk_listener, fault_sink {
   void warning(std::uint64_t, const std::string&) override {}
 };
 
-// The start address of an image: given, or its first program's, or the
-// default.
-std::uint32_t start_of(const std::string& path, std::optional<std::uint32_t> start) {
+// The start address of an image: given, or read off its first converted
+// program (the walk found them all), or the default.
+std::uint32_t start_of(const walked_image& image, std::optional<std::uint32_t> start) {
   if (start) return *start;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return default_image_address;
-  const header_scan scan = scan_headers(f);
-  std::fclose(f);
-  return scan.start.value_or(default_image_address);
+  for (const record_info& r : image.records) {
+    if (r.is_program) return start_for_text_base(r.program.text_base, r.offset);
+  }
+  return default_image_address;
 }
 
 // A record's body, read from its image.
@@ -61,12 +59,6 @@ const char* part_at(const record_info& record, std::uint64_t k) {
   return k < converted_header_size + record.program.text_length ? "text" : "data";
 }
 
-std::string folded(const char* name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
-  return key;
-}
-
 record_side side_of(const record_info& record, std::uint32_t start) {
   return {record.offset, start + static_cast<std::uint32_t>(record.offset), record.size};
 }
@@ -76,22 +68,23 @@ bool compare_bodies(std::FILE* old_file, std::FILE* new_file, const record_info&
                     const record_info& n, record_diff& d) {
   std::vector<unsigned char> a, b;
   if (!read_body(old_file, o, a) || !read_body(new_file, n, b)) return false;
+  // The first difference's offset, and each part once, in order met.
+  const auto differ_at = [&d, &n](std::size_t k, const char* part) {
+    if (!d.first) d.first = n.offset + record_header_size + k;
+    if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
+  };
   const std::size_t common = std::min(a.size(), b.size());
   // Bodies that agree are the common case: memcmp first, bytes only if not.
   const bool same = std::memcmp(a.data(), b.data(), common) == 0;
   for (std::size_t k = 0; k < common && !same; ++k) {
     if (a[k] == b[k]) continue;
     ++d.differing_bytes;
-    if (!d.first) d.first = n.offset + record_header_size + k;
-    const std::string part = part_at(n, k);
-    if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
+    differ_at(k, part_at(n, k));
   }
   const std::size_t longer = std::max(a.size(), b.size());
   if (longer > common) {
     d.differing_bytes += longer - common;
-    if (!d.first) d.first = n.offset + record_header_size + common;
-    const std::string part = part_at(b.size() > a.size() ? n : o, common);
-    if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
+    differ_at(common, part_at(b.size() > a.size() ? n : o, common));
   }
   return true;
 }
@@ -124,9 +117,9 @@ std::optional<diff_trouble> walk_both(const std::string& old_path, const std::st
     // Blocks that agree are the common case: memcmp first.
     const bool blocks_differ = std::memcmp(a.data(), b.data(), got) != 0;
     diff_blocks.push_back(blocks_differ);
+    if (blocks_differ) same = false;
     for (std::size_t i = 0; i < got && blocks_differ; ++i) {
       if (a[i] == b[i]) continue;
-      same = false;
       chip_diff& chip = diff.chips[parity_of(lane_of_offset(offset + i))];
       ++chip.differing_bytes;
       // A bit can be burned from 1 to 0, never back.
@@ -165,15 +158,15 @@ std::optional<diff_trouble> diff_images(const std::string& old_path, const std::
     }
     return true;
   };
-  old_image.start = start_of(old_path, start);
-  new_image.start = start_of(new_path, start);
+  old_image.start = start_of(old_image, start);
+  new_image.start = start_of(new_image, start);
   for (const std::string& f : old_image.faults) diff.faults.push_back(old_path + ": " + f);
   for (const std::string& f : new_image.faults) diff.faults.push_back(new_path + ": " + f);
 
   // Each name's old records, in their order, for the new ones to take.
   std::map<std::string, std::vector<std::size_t>> by_name;
   for (std::size_t i = old_image.records.size(); i-- > 0;) {
-    by_name[folded(old_image.records[i].name)].push_back(i);
+    by_name[folded_name(old_image.records[i].name)].push_back(i);
   }
   std::vector<bool> taken(old_image.records.size(), false);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> old_file(std::fopen(old_path.c_str(), "rb"),
@@ -186,7 +179,7 @@ std::optional<diff_trouble> diff_images(const std::string& old_path, const std::
     record_diff d;
     d.name = n.name;
     d.new_side = side_of(n, new_image.start);
-    std::vector<std::size_t>& olds = by_name[folded(n.name)];
+    std::vector<std::size_t>& olds = by_name[folded_name(n.name)];
     if (olds.empty()) {
       d.change = record_change::added;
       d.differing_bytes = n.size;

@@ -61,8 +61,9 @@ struct diff_trouble {
   std::string path, reason;
 };
 
-// Compares the images at the two paths; old_start and new_start are their
-// first records' addresses (from -a, or their programs, or assumed).
+// Compares the images at the two paths; each one's first record lies at
+// start where it is given (-a), else where its first converted program
+// puts it, else at the default.
 std::optional<diff_trouble> diff_images(const std::string& old_path, const std::string& new_path,
                                         std::optional<std::uint32_t> start, release_diff& diff);
 
