@@ -504,22 +504,20 @@ void info_run::export_image_bytes() {
     }
   }
   if (!read) read = [](unsigned char*, std::size_t) { return std::size_t{0}; };
-  const std::uint64_t chip = request.chip_size.value_or(0);
-  const std::uint64_t reach = request.lanes ? std::max(lane_offset(facts.extent), chip)
-                                            : facts.start + std::max(facts.extent, 2 * chip);
-  if (reach > (std::uint64_t{1} << 32)) {
-    std::fprintf(err_, info_msg::export_out_of_range, first_path.c_str());
-    export_failed_ = true;
-    return;
-  }
-  if (const auto trouble = export_image(request, facts, read)) {
-    if (trouble->unreadable) {
+  const auto trouble = export_image(request, facts, read);
+  if (!trouble) return;
+  switch (trouble->what) {
+    case export_trouble::kind::unreadable:
       facts_.unreadable.push_back({named.path(), info_msg::read_again});
-    } else {
+      return;
+    case export_trouble::kind::out_of_range:
+      std::fprintf(err_, info_msg::export_out_of_range, trouble->path.c_str());
+      break;
+    case export_trouble::kind::unwritable:
       std::fprintf(err_, info_msg::cannot_write, trouble->path.c_str());
-      export_failed_ = true;
-    }
+      break;
   }
+  export_failed_ = true;
 }
 
 // A verdict only where every byte it rests on was read and said.

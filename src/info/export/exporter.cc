@@ -72,7 +72,9 @@ std::optional<export_trouble> export_image(const export_request& request, const 
   const std::uint64_t image_end = std::max(facts.extent, 2 * chip);
   const std::uint64_t first = request.lanes ? 0 : facts.start;
   const std::uint64_t last = first + (request.lanes ? lane_end : image_end);
-  if (last > address_end) return export_trouble{out.paths.front()};
+  if (last > address_end) {
+    return export_trouble{out.paths.front(), export_trouble::kind::out_of_range};
+  }
   for (const std::string& path : out.paths) {
     // Text: CR LF line ends where the system has them.
     std::FILE* file = std::fopen(path.c_str(), "w");
@@ -107,7 +109,7 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     offset += got;
     if (got < want) {
       out.remove_all();
-      return export_trouble{{}, true};
+      return export_trouble{out.paths.front(), export_trouble::kind::unreadable};
     }
   }
   // The rest of the chips reads erased.

@@ -41,11 +41,13 @@ struct export_facts {
 };
 
 // Why nothing was written (the files removed): a path that could not be
-// written, or the bytes could not be read again; nothing when all is
+// written, the bytes that could not be read again, or an image that reaches
+// past 32-bit addresses (then nothing was opened); nothing when all is
 // written.
 struct export_trouble {
-  std::string path;
-  bool unreadable = false;  // the source, not the output
+  enum class kind { unwritable, unreadable, out_of_range };
+  std::string path;  // the first file of the request, or the one not written
+  kind what = kind::unwritable;
 };
 
 std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
