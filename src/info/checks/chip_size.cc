@@ -119,15 +119,20 @@ void chip_summer::add(unsigned lane, const unsigned char* bytes, std::size_t cou
 }
 
 void chip_summer::image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
-  // Each lane's bytes of the block: the upper lane those at even image
-  // offsets, the lower those at odd ones.
-  for (unsigned lane = 0; lane < 2; ++lane) {
-    std::vector<unsigned char>& to = split_[lane];
-    to.clear();
-    for (std::size_t i = (offset + lane) % 2; i < count; i += 2) to.push_back(bytes[i]);
+  if (count == 0) return;
+  // A block that begins at an odd offset begins with a lower lane byte.
+  if (lane_of_offset(offset) == lane::lower) {
+    add(parity_of(lane::lower), bytes++, 1);
+    --count;
   }
-  add(0, split_[0].data(), split_[0].size());
-  add(1, split_[1].data(), split_[1].size());
+  const std::size_t pairs = count / 2;
+  for (std::vector<unsigned char>& lane : split_) {
+    if (lane.size() < pairs) lane.resize(pairs);
+  }
+  split_lanes(bytes, pairs, split_[0].data(), split_[1].data());
+  add(parity_of(lane::upper), split_[0].data(), pairs);
+  add(parity_of(lane::lower), split_[1].data(), pairs);
+  if (count % 2 != 0) add(parity_of(lane::upper), bytes + count - 1, 1);
 }
 
 void chip_summer::finish(chip_sums (&sums)[2]) const {

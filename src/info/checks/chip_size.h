@@ -48,8 +48,8 @@ class chip_summer : public walk_listener {
 
   std::uint64_t size_;
   chip_sums sums_[2];
-  std::uint64_t taken_[2] = {0, 0};  // each lane's bytes summed
-  std::vector<unsigned char> split_[2];
+  std::uint64_t taken_[2] = {0, 0};      // each lane's bytes summed
+  std::vector<unsigned char> split_[2];  // a block's bytes of each lane
 };
 
 // The bytes each lane of an image of image_bytes takes on its chip.
