@@ -33,8 +33,7 @@ void address_check::record_ended(const record_info& record) {
       start_ = made_for;
       source_ = start_source::program;
       program_ = record.name;
-      for (const auto& [offset, placed_end] : unplaced_) check_reach(offset, placed_end);
-      unplaced_.clear();
+      place_waiting();
     } else if (made_for != start_) {
       const std::uint32_t expected = text_base_at(start_, record.offset);
       if (source() != start_source::program) {
@@ -54,8 +53,7 @@ void address_check::record_ended(const record_info& record) {
     source_ = start_source::assumed;
     faults_.warning(record.offset, fill_in(info_msg::start_assumed_early, number(start_wait_limit),
                                            number(start_)));
-    for (const auto& [offset, placed_end] : unplaced_) check_reach(offset, placed_end);
-    unplaced_.clear();
+    place_waiting();
   }
   if (known()) {
     check_reach(record.offset, end);
@@ -66,13 +64,18 @@ void address_check::record_ended(const record_info& record) {
 
 void address_check::finish() {
   if (!known()) source_ = start_source::assumed;
-  for (const auto& [offset, end] : unplaced_) check_reach(offset, end);
-  unplaced_.clear();
+  place_waiting();
   if (records_past_ > 0) {
     faults_.warning(first_past_, fill_in(info_msg::past_address_space,
                                          number(start_ + static_cast<std::uint32_t>(first_past_)),
                                          number(address_space_end - 1), number(records_past_)));
   }
+}
+
+// The start is known now: the records seen before it are placed.
+void address_check::place_waiting() {
+  for (const auto& [offset, end] : unplaced_) check_reach(offset, end);
+  unplaced_.clear();
 }
 
 // Counted without wrapping: an address that wrapped lies past the end too.

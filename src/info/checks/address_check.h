@@ -56,6 +56,7 @@ class address_check : public walk_listener, public image_start {
 
  private:
   void check_reach(std::uint64_t offset, std::uint64_t end);
+  void place_waiting();
 
   fault_sink& faults_;
   std::uint32_t start_;
