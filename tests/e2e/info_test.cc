@@ -1065,8 +1065,8 @@ TEST_F(Info, DiffComparesTwoReleases) {
        {"old/a.bin", "old/b.bin", "new/a.bin", "new/c.bin", "old/BLINK.APL", "new/BLINK.APL"}) {
     set_time(dir / f, known_time);
   }
-  ASSERT_EQ(run_tool(dir / "old", {"a.bin", "b.bin", "BLINK.APL"}).status, 0);
-  ASSERT_EQ(run_tool(dir / "new", {"a.bin", "BLINK.APL", "c.bin"}).status, 0);
+  ASSERT_EQ(run_tool(dir / "old", {"-s", "a.bin", "b.bin", "BLINK.APL"}).status, 0);
+  ASSERT_EQ(run_tool(dir / "new", {"-s", "a.bin", "BLINK.APL", "c.bin"}).status, 0);
   const tool_result r = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(console("changed a.bin: 3 bytes differ, the first at image offset 20 "
@@ -1102,6 +1102,36 @@ TEST_F(Info, DiffComparesTwoReleases) {
                     "without erasing\n"));
   EXPECT_EQ(info({"--diff", "old/ZKFILE.ABS", "none.ABS"}).status, 2);
   EXPECT_EQ(info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS", "x.ABS"}).status, 2);
+
+  // Either image given as the lanes read back from its chips: the same diff.
+  const std::vector<std::vector<std::string>> as_lanes = {
+      {"--diff", "--upper", "old/ZKFILE.UPR", "--lower", "old/ZKFILE.LWR", "new/ZKFILE.ABS"},
+      {"--diff", "old/ZKFILE.ABS", "--lower=new/ZKFILE.LWR", "--upper", "new/ZKFILE.UPR"},
+      {"--json", "--diff", "--lower", "old/ZKFILE.LWR", "--upper", "old/ZKFILE.UPR", "--upper",
+       "new/ZKFILE.UPR", "--lower", "new/ZKFILE.LWR", "-a", "206000"},
+  };
+  for (const auto& args : as_lanes) {
+    EXPECT_EQ(info_json(args)["diff"], j) << args[1];
+  }
+  append("new/ZKFILE.LWR", to_bytes("AB"));  // longer than its upper lane, and not erased
+  const tool_result longer = info(
+      {"-q", "--diff", "old/ZKFILE.ABS", "--upper", "new/ZKFILE.UPR", "--lower", "new/ZKFILE.LWR"});
+  EXPECT_EQ(longer.status, 1);
+  EXPECT_NE(longer.out.find("new/ZKFILE.UPR + new/ZKFILE.LWR: "), std::string::npos) << longer.out;
+  const std::vector<std::vector<std::string>> not_two_images = {
+      {"--diff", "old/ZKFILE.ABS"},
+      {"--diff", "old/ZKFILE.ABS", "--upper", "new/ZKFILE.UPR"},
+      {"--diff", "old/ZKFILE.ABS", "--upper", "new/ZKFILE.UPR", "--upper", "new/ZKFILE.LWR"},
+      {"--diff", "old/ZKFILE.ABS", "--json", "new/ZKFILE.ABS"},
+      {"--diff", "old/ZKFILE.ABS", "-"},
+      {"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS", "--upper", "new/ZKFILE.UPR"},
+      {"--diff", "old/ZKFILE.ABS", "--upper", "none.UPR", "--lower", "new/ZKFILE.LWR"},
+  };
+  for (const auto& args : not_two_images) {
+    const tool_result r2 = info(args);
+    EXPECT_EQ(r2.status, 2) << args.back();
+    EXPECT_TRUE(r2.out.empty()) << args.back() << r2.out;
+  }
 
   // Burned over the old without erasing: only where bits go from 1 to 0
   // and nothing of the old is left behind the new image.

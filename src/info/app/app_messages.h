@@ -12,6 +12,7 @@ inline constexpr char usage[] =
     "                   [--upper FILE --lower FILE]\n"
     "                   [--export ihex|srec PATH [--lanes]] [FILE...] [--against FILE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
+    "         (OLD and NEW each an image, or --upper FILE --lower FILE)\n"
     "Try 'brenlo-info --help' for more information.\n";
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
@@ -41,7 +42,8 @@ inline constexpr char help[] =
     "                          to PATH with .upper and .lower before its extension\n"
     "      --force             with -x: replace files that were there before\n"
     "      --diff OLD NEW      compare two images record by record and chip by chip\n"
-    "                          (status 0 the same bytes, 1 they differ)\n"
+    "                          (status 0 the same bytes, 1 they differ); each is an\n"
+    "                          image, or its lanes as --upper FILE --lower FILE\n"
     "      --json              the same facts as one JSON document\n"
     "  -q, --quiet             only the fault lines and the exit status\n"
     "  -h, --help              this text\n"
@@ -76,6 +78,9 @@ inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x D
 inline constexpr char lanes_without_export[] = "brenlo-info: --lanes needs --export\n";
 inline constexpr char diff_alone[] =
     "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
+inline constexpr char bad_diff[] =
+    "brenlo-info: --diff takes two images, each a file or its two lanes as --upper FILE "
+    "--lower FILE\n";
 inline constexpr char where_in_and_image_from_stdin[] =
     "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =

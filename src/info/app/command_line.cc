@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,56 @@ std::optional<symbol_query> read_symbol_query(const std::string& word) {
   return query;
 }
 
+// A lane of --diff at args[at]: "--upper FILE" or "--upper=FILE" (or
+// lower). The words it takes, 0 when it is none.
+std::size_t take_lane(const std::vector<const char*>& args, std::size_t at, std::string& upper,
+                      std::string& lower) {
+  if (at >= args.size()) return 0;
+  const std::string word = args[at];
+  for (std::string* path : {&upper, &lower}) {
+    const std::string option = path == &upper ? "--upper" : "--lower";
+    if (!path->empty()) continue;
+    if (word.compare(0, option.size() + 1, option + "=") == 0) {
+      *path = word.substr(option.size() + 1);
+      return path->empty() ? 0 : 1;
+    }
+    if (word == option && at + 1 < args.size() && *args[at + 1] != '\0') {
+      *path = args[at + 1];
+      return 2;
+    }
+  }
+  return 0;
+}
+
+// The two images behind --diff, each a file or its lanes as --upper FILE
+// --lower FILE (either first), taken out of args; false where --diff is
+// not followed by two such images. Standard input is none: --diff reads
+// each input twice.
+bool take_diff_inputs(std::vector<const char*>& args, std::vector<diff_input>& inputs) {
+  if (args.empty()) return true;
+  const auto diff = std::find_if(args.begin() + 1, args.end(),
+                                 [](const char* word) { return std::string(word) == "--diff"; });
+  if (diff == args.end()) return true;
+  std::size_t at = static_cast<std::size_t>(diff - args.begin()) + 1;
+  const std::size_t first = at - 1;
+  while (inputs.size() < 2) {
+    diff_input input;
+    if (const std::size_t taken = take_lane(args, at, input.upper, input.lower); taken > 0) {
+      const std::size_t other = take_lane(args, at + taken, input.upper, input.lower);
+      if (other == 0) return false;
+      at += taken + other;
+    } else if (at < args.size() && *args[at] != '-' && *args[at] != '\0') {
+      input.image = args[at++];
+    } else {
+      return false;
+    }
+    inputs.push_back(input);
+  }
+  args.erase(args.begin() + static_cast<std::ptrdiff_t>(first),
+             args.begin() + static_cast<std::ptrdiff_t>(at));
+  return true;
+}
+
 }  // namespace
 
 int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
@@ -63,7 +114,6 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_option("--export", export_words)->expected(2);
   bool lanes = false;
   app.add_flag("--lanes", lanes);
-  app.add_option("--diff", options.diff)->expected(2);
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);
@@ -75,8 +125,10 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     std::fprintf(err, "%s", info_msg::usage);
     return status_trouble;
   };
+  std::vector<const char*> args(argv, argv + argc);
+  if (!take_diff_inputs(args, options.diff)) return usage_error("%s", info_msg::bad_diff);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::ParseError& e) {
     return usage_error(info_msg::error_line, e.what());
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "diff/release_diff.h"
 #include "export/exporter.h"
 #include "where/where_answer.h"
 
@@ -25,7 +26,7 @@ struct info_options {
   std::vector<std::string> where_in;        // --where-in: texts whose addresses to look up
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]
-  std::vector<std::string> diff;            // --diff OLD NEW: two images
+  std::vector<diff_input> diff;             // --diff OLD NEW: two images
   bool force = false;
   bool json = false;
   bool quiet = false;

@@ -1,6 +1,7 @@
 #include "diff/release_diff.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +12,12 @@
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
 #include "brenlo/run_settings.h"
+#include "checks/lane_check.h"
+#include "diff/diff_messages.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
 #include "walk/input_file.h"
+#include "walk/lane_merge.h"
 #include "walk/record_walk.h"
 
 namespace brenlo::info {
@@ -43,14 +47,103 @@ std::uint32_t start_of(const walked_image& image, std::optional<std::uint32_t> s
   return default_image_address;
 }
 
+// The name faults give an input: its file, or its two lanes.
+std::string name_of(const diff_input& input) {
+  return input.lanes()
+             ? fill_in(info_msg::diff_lanes_name, input.upper.c_str(), input.lower.c_str())
+             : input.image;
+}
+
+// An image read front to back, from its file or its lanes merged.
+class image_reader {
+ public:
+  explicit image_reader(const diff_input& input) {
+    if (input.lanes()) {
+      upper_ = std::make_unique<input_file>(input.upper, false);
+      lower_ = std::make_unique<input_file>(input.lower, false);
+      merge_ = std::make_unique<lane_merge>(*upper_, *lower_);
+    } else {
+      image_ = std::make_unique<input_file>(input.image, false);
+    }
+  }
+
+  // The file that cannot be read, and why; none when all are open.
+  std::optional<diff_trouble> open() {
+    for (input_file* file : files()) {
+      if (file != nullptr && !file->open()) return diff_trouble{file->path(), file->reason()};
+    }
+    return std::nullopt;
+  }
+  std::size_t read(unsigned char* into, std::size_t count) {
+    return merge_ ? merge_->read(into, count) : image_->read(into, count);
+  }
+  // After the end: a file whose read failed; lanes whose longer one holds
+  // more than FF behind the image are a fault.
+  std::optional<diff_trouble> finish(fault_sink& faults) const {
+    for (const input_file* file : files()) {
+      if (file != nullptr && file->failed()) return diff_trouble{file->path(), file->reason()};
+    }
+    if (merge_) check_lane_lengths(*merge_, faults);
+    return std::nullopt;
+  }
+
+ private:
+  std::array<input_file*, 3> files() const { return {image_.get(), upper_.get(), lower_.get()}; }
+
+  std::unique_ptr<input_file> image_, upper_, lower_;
+  std::unique_ptr<lane_merge> merge_;
+};
+
+using file_handle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// An image read at any offset: from its file, or from the same place in
+// both lanes.
+class image_at {
+ public:
+  explicit image_at(const diff_input& input)
+      : image_(open_file(input.image)),
+        upper_(open_file(input.upper)),
+        lower_(open_file(input.lower)) {}
+
+  bool opened() const { return image_ || (upper_ && lower_); }
+
+  // count bytes from image offset at.
+  bool read(std::uint64_t at, std::size_t count, unsigned char* into) {
+    if (image_) return read_at(image_.get(), at, count, into);
+    // The lane bytes of the pairs that hold the range, merged.
+    const std::uint64_t first = lane_offset(at);
+    const std::size_t pairs = static_cast<std::size_t>(lane_offset(at + count + 1) - first);
+    upper_bytes_.resize(pairs);
+    lower_bytes_.resize(pairs);
+    merged_.resize(2 * pairs);
+    if (!read_at(upper_.get(), first, pairs, upper_bytes_.data()) ||
+        !read_at(lower_.get(), first, pairs, lower_bytes_.data())) {
+      return false;
+    }
+    merge_lanes(upper_bytes_.data(), lower_bytes_.data(), pairs, merged_.data());
+    std::copy_n(merged_.begin() + static_cast<std::ptrdiff_t>(at % 2), count, into);
+    return true;
+  }
+
+ private:
+  static file_handle open_file(const std::string& path) {
+    return {path.empty() ? nullptr : std::fopen(path.c_str(), "rb"), std::fclose};
+  }
+  static bool read_at(std::FILE* file, std::uint64_t at, std::size_t count, unsigned char* into) {
+    // A file is read at offsets a long holds (2 GiB on 32-bit Windows).
+    if (at > static_cast<std::uint64_t>(LONG_MAX)) return false;
+    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) return false;
+    return std::fread(into, 1, count, file) == count;
+  }
+
+  file_handle image_, upper_, lower_;
+  std::vector<unsigned char> upper_bytes_, lower_bytes_, merged_;
+};
+
 // A record's body, read from its image.
-bool read_body(std::FILE* file, const record_info& record, std::vector<unsigned char>& body) {
+bool read_body(image_at& image, const record_info& record, std::vector<unsigned char>& body) {
   body.resize(record.size);
-  const std::uint64_t at = record.offset + record_header_size;
-  // An image is read at offsets a long holds (2 GiB on 32-bit Windows).
-  if (at > static_cast<std::uint64_t>(LONG_MAX)) return false;
-  if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) return false;
-  return std::fread(body.data(), 1, body.size(), file) == body.size();
+  return image.read(record.offset + record_header_size, body.size(), body.data());
 }
 
 const char* part_at(const record_info& record, std::uint64_t k) {
@@ -64,7 +157,7 @@ record_side side_of(const record_info& record, std::uint32_t start) {
 }
 
 // The records' bodies compared, each pair's differing bytes counted.
-bool compare_bodies(std::FILE* old_file, std::FILE* new_file, const record_info& o,
+bool compare_bodies(image_at& old_file, image_at& new_file, const record_info& o,
                     const record_info& n, record_diff& d) {
   std::vector<unsigned char> a, b;
   if (!read_body(old_file, o, a) || !read_body(new_file, n, b)) return false;
@@ -92,12 +185,12 @@ bool compare_bodies(std::FILE* old_file, std::FILE* new_file, const record_info&
 // Both images read once, side by side: each walked for its records, and
 // the two compared byte for byte, lane by lane; diff_blocks tells the
 // blocks of read_block_size bytes where they differ.
-std::optional<diff_trouble> walk_both(const std::string& old_path, const std::string& new_path,
+std::optional<diff_trouble> walk_both(const diff_input& old_input, const diff_input& new_input,
                                       walked_image& old_image, walked_image& new_image,
                                       release_diff& diff, std::vector<bool>& diff_blocks) {
-  input_file old_file(old_path, false), new_file(new_path, false);
-  if (!old_file.open()) return diff_trouble{old_path, old_file.reason()};
-  if (!new_file.open()) return diff_trouble{new_path, new_file.reason()};
+  image_reader old_file(old_input), new_file(new_input);
+  if (auto trouble = old_file.open()) return trouble;
+  if (auto trouble = new_file.open()) return trouble;
   record_walk old_walk(old_image, old_image), new_walk(new_image, new_image);
   std::vector<unsigned char> a(read_block_size), b(read_block_size);
   std::uint64_t offset = 0;
@@ -133,19 +226,19 @@ std::optional<diff_trouble> walk_both(const std::string& old_path, const std::st
   }
   old_walk.finish();
   new_walk.finish();
-  if (old_file.failed()) return diff_trouble{old_path, old_file.reason()};
-  if (new_file.failed()) return diff_trouble{new_path, new_file.reason()};
+  if (auto trouble = old_file.finish(old_image)) return trouble;
+  if (auto trouble = new_file.finish(new_image)) return trouble;
   diff.same_bytes = same;
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<diff_trouble> diff_images(const std::string& old_path, const std::string& new_path,
+std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
                                         std::optional<std::uint32_t> start, release_diff& diff) {
   walked_image old_image, new_image;
   std::vector<bool> diff_blocks;
-  if (auto trouble = walk_both(old_path, new_path, old_image, new_image, diff, diff_blocks)) {
+  if (auto trouble = walk_both(old_input, new_input, old_image, new_image, diff, diff_blocks)) {
     return trouble;
   }
   // A record at the same place in both, in blocks where the files agree,
@@ -160,8 +253,9 @@ std::optional<diff_trouble> diff_images(const std::string& old_path, const std::
   };
   old_image.start = start_of(old_image, start);
   new_image.start = start_of(new_image, start);
-  for (const std::string& f : old_image.faults) diff.faults.push_back(old_path + ": " + f);
-  for (const std::string& f : new_image.faults) diff.faults.push_back(new_path + ": " + f);
+  const std::string old_name = name_of(old_input), new_name = name_of(new_input);
+  for (const std::string& f : old_image.faults) diff.faults.push_back(old_name + ": " + f);
+  for (const std::string& f : new_image.faults) diff.faults.push_back(new_name + ": " + f);
 
   // Each name's old records, in their order, for the new ones to take.
   std::map<std::string, std::vector<std::size_t>> by_name;
@@ -169,12 +263,9 @@ std::optional<diff_trouble> diff_images(const std::string& old_path, const std::
     by_name[folded_name(old_image.records[i].name)].push_back(i);
   }
   std::vector<bool> taken(old_image.records.size(), false);
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> old_file(std::fopen(old_path.c_str(), "rb"),
-                                                                 std::fclose);
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> new_file(std::fopen(new_path.c_str(), "rb"),
-                                                                 std::fclose);
-  if (!old_file) return diff_trouble{old_path, "it went away while it was read"};
-  if (!new_file) return diff_trouble{new_path, "it went away while it was read"};
+  image_at old_file(old_input), new_file(new_input);
+  if (!old_file.opened()) return diff_trouble{old_name, info_msg::diff_went_away};
+  if (!new_file.opened()) return diff_trouble{new_name, info_msg::diff_went_away};
   for (const record_info& n : new_image.records) {
     record_diff d;
     d.name = n.name;
@@ -192,8 +283,8 @@ std::optional<diff_trouble> diff_images(const std::string& old_path, const std::
     olds.pop_back();
     d.old_side = side_of(o, old_image.start);
     d.moved = d.old_side->address != d.new_side->address;
-    if (!same_place_same_bytes(o, n) && !compare_bodies(old_file.get(), new_file.get(), o, n, d)) {
-      return diff_trouble{new_path, "it changed or went away while it was read"};
+    if (!same_place_same_bytes(o, n) && !compare_bodies(old_file, new_file, o, n, d)) {
+      return diff_trouble{new_name, info_msg::diff_changed_while_read};
     }
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
     diff.records.push_back(std::move(d));

@@ -56,15 +56,24 @@ struct release_diff {
   std::vector<std::string> faults;
 };
 
+// One image of a diff: its file, or its two lanes as read back from the
+// chips (image empty), merged as the device's bus reads them.
+struct diff_input {
+  std::string image;
+  std::string upper, lower;
+
+  bool lanes() const { return image.empty(); }
+};
+
 // Why a diff could not be made: the file that could not be read, and why.
 struct diff_trouble {
   std::string path, reason;
 };
 
-// Compares the images at the two paths; each one's first record lies at
-// start where it is given (-a), else where its first converted program
-// puts it, else at the default.
-std::optional<diff_trouble> diff_images(const std::string& old_path, const std::string& new_path,
+// Compares the two images; each one's first record lies at start where it
+// is given (-a), else where its first converted program puts it, else at
+// the default.
+std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
                                         std::optional<std::uint32_t> start, release_diff& diff);
 
 }  // namespace brenlo::info
