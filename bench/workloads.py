@@ -47,10 +47,14 @@ def program(seed, t=150_000, d=16_000, bss=4_096, symbols=3000):
     # Every longword holds an offset into text, data or bss, and is fixed up.
     for o in range(0, t + d - 3, 4):
         segments[o:o + 4] = struct.pack(">I", rng.randrange(t + d + bss))
+    # Each symbol's value lies in its section (offsets from the text's
+    # start, as a linker writes them); constants anywhere.
+    ranges = {0xA200: (0, t), 0x8400: (t, t + d), 0x8100: (t + d, t + d + bss),
+              0xC000: (0, t + d + bss)}
+    kinds = [rng.choice(tuple(ranges)) for _ in range(symbols)]
     table = b"".join(
-        struct.pack(">8sHI", ("s%06d" % i).encode(), rng.choice((0xA200, 0x8400, 0x8100, 0xC000)),
-                    rng.randrange(t + d + bss))
-        for i in range(symbols))
+        struct.pack(">8sHI", ("s%06d" % i).encode(), kind, rng.randrange(*ranges[kind]))
+        for i, kind in enumerate(kinds))
     stream = b"\x04" * ((t + d) // 4 - 1) + b"\x00"
     header = struct.pack(">HIIIIIIH", 0x601A, t, d, bss, len(table), 0, 0, 0)
     return header + bytes(segments) + table + struct.pack(">I", 0) + stream

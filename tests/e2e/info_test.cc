@@ -473,6 +473,17 @@ TEST_F(Info, WhereInAnswersACrashLogLineByLine) {
       EXPECT_EQ(w["column"], std::get<2>(met[k])) << k;
     }
   }
+  // A symbol asked for among the addresses: the answers keep their order.
+  const tool_result mixed = info(
+      {"-q", "ZKFILE.ABS", "-w", "206068", "-w", "loop", "--where-in", "crash.txt", "-w", "80c"});
+  ASSERT_EQ(mixed.status, 0) << mixed.out;
+  const std::string mixed_start = console(
+      "206068  BLINK.APL text +0  start (image offset 68, upper +34)\n"
+      "loop: 20607e  BLINK.APL text +16  loop (image offset 7e, upper +3f)\n"
+      "80c  BLINK.APL data +c  blinks (initial value at image offset a4, upper +52)\n"
+      "Bus error: PC=0x20607e  SP $80c\n"
+      "    20607e  BLINK.APL text +16  loop (image offset 7e, upper +3f)\n");
+  EXPECT_EQ(mixed.out.substr(0, mixed_start.size()), mixed_start);
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "none.txt"}).status, 2);
 }
 

@@ -438,14 +438,34 @@ void info_run::look_up() {
   for (const given_sym_file& given : given_listings_) {
     if (!given.used) facts_.symbols_unused.push_back(given.path);
   }
-  // Each -w in the order given: an address's answer, or a symbol's, one
-  // for each program that has it.
-  const std::vector<where_answer> numbers = lookup_->answers(options_.where);
+  // The addresses of -w, then those of each --where-in text in the order
+  // met, answered in one go.
+  std::vector<std::uint32_t> asked = options_.where;
+  for (const std::vector<text_address>& met : where_in_addresses_) {
+    for (const text_address& a : met) asked.push_back(a.address);
+  }
+  std::vector<where_answer> answers;
+  lookup_->take_answers(asked, answers);
+  for (std::size_t i = 0, k = options_.where.size(); i < where_in_texts_.size(); ++i) {
+    const std::vector<text_address>& met = where_in_addresses_[i];
+    facts_.where_in.push_back({where_in_texts_[i].get(), k, met.size()});
+    for (const text_address& a : met) {
+      answers[k].line = a.line;
+      answers[k++].column = a.column;
+    }
+  }
   const auto& symbols = lookup_->symbol_answers();
-  std::size_t next_number = 0, next_symbol = 0;
+  if (symbols.empty()) {
+    facts_.where = std::move(answers);
+    return;
+  }
+  // Each -w in the order given: an address's answer, or a symbol's, one
+  // for each program that has it; then those of --where-in.
+  auto next_answer = answers.begin();
+  std::size_t next_symbol = 0;
   for (const bool is_symbol : options_.where_order) {
     if (!is_symbol) {
-      facts_.where.push_back(numbers[next_number++]);
+      facts_.where.push_back(std::move(*next_answer++));
       continue;
     }
     const symbol_query& query = options_.where_symbols[next_symbol];
@@ -456,19 +476,10 @@ void info_run::look_up() {
     }
     facts_.where.insert(facts_.where.end(), found.begin(), found.end());
   }
-  for (std::size_t i = 0; i < where_in_texts_.size(); ++i) {
-    const std::vector<text_address>& met = where_in_addresses_[i];
-    std::vector<std::uint32_t> values;
-    values.reserve(met.size());
-    for (const text_address& a : met) values.push_back(a.address);
-    std::vector<where_answer> answers = lookup_->answers(values);
-    facts_.where_in.push_back({where_in_texts_[i].get(), facts_.where.size(), answers.size()});
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-      answers[k].line = met[k].line;
-      answers[k].column = met[k].column;
-      facts_.where.push_back(std::move(answers[k]));
-    }
-  }
+  const std::size_t symbol_answers = facts_.where.size() - options_.where.size();
+  for (where_in_text& text : facts_.where_in) text.first += symbol_answers;
+  facts_.where.insert(facts_.where.end(), std::make_move_iterator(next_answer),
+                      std::make_move_iterator(answers.end()));
 }
 
 // The image, or the lanes merged, read again from their start for the

@@ -29,8 +29,7 @@ address_lookup::address_lookup(const std::vector<std::uint32_t>& addresses,
   }
   std::sort(asked_.begin(), asked_.end());
   asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
-  answers_.resize(asked_.size());
-  for (std::size_t i = 0; i < asked_.size(); ++i) answers_[i].address = asked_[i];
+  found_at_.resize(asked_.size());
 }
 
 void address_lookup::record_ended(const record_info& record) {
@@ -94,7 +93,7 @@ void address_lookup::look_up(const record_info& record) {
     q = std::lower_bound(below, below + std::min(step + 1, asked_.cend() - below), c.value);
     if (q == asked_.cend()) break;
     if (*q != c.value) continue;
-    answers_[static_cast<std::size_t>(q - asked_.cbegin())].constants.push_back(
+    found_at_[static_cast<std::size_t>(q - asked_.cbegin())].constants.push_back(
         {c.name, record.name});
   }
 }
@@ -111,7 +110,7 @@ place* address_lookup::add(std::size_t asked, const current& r, place_part part,
   const bool without = r.record.is_program && r.table == nullptr && program_part;
   p.listing_unfit = without && r.unfit;
   p.symbols_missing = without && !r.unfit;
-  std::vector<place>& places = answers_[asked].places;
+  std::vector<place>& places = found_at_[asked].places;
   places.push_back(std::move(p));
   return &places.back();
 }
@@ -212,25 +211,41 @@ void address_lookup::find_symbols(const current& r) {
   }
 }
 
-std::vector<where_answer> address_lookup::answers(
-    const std::vector<std::uint32_t>& addresses) const {
-  const auto answer_of = [this](std::uint32_t address) -> const where_answer& {
-    return answers_[static_cast<std::size_t>(
-        std::lower_bound(asked_.begin(), asked_.end(), address) - asked_.begin())];
+void address_lookup::take_answers(const std::vector<std::uint32_t>& addresses,
+                                  std::vector<where_answer>& into) {
+  const auto index_of = [this](std::uint32_t address) {
+    return static_cast<std::size_t>(std::lower_bound(asked_.begin(), asked_.end(), address) -
+                                    asked_.begin());
   };
-  std::vector<where_answer> all;
-  for (const std::uint32_t address : addresses) {
-    where_answer answer = answer_of(address);
+  // Each address's places, and where they are used last: there they are
+  // moved out, before that copied.
+  constexpr std::size_t unused = ~std::size_t{0};
+  std::vector<std::size_t> source(addresses.size()), last_use(asked_.size(), unused);
+  for (std::size_t k = 0; k < addresses.size(); ++k) {
+    std::size_t i = index_of(addresses[k]);
     // The 68000 drives 24 address lines: above them, an address that falls
     // nowhere reaches its low 24 bits.
-    if (answer.places.empty() && answer.constants.empty() && address > bus_address_mask) {
-      answer = answer_of(on_the_bus(address));
-      answer.address = address;
-      answer.low_24_bits = true;
+    if (found_at_[i].places.empty() && found_at_[i].constants.empty() &&
+        addresses[k] > bus_address_mask) {
+      i = index_of(on_the_bus(addresses[k]));
     }
-    all.push_back(std::move(answer));
+    source[k] = i;
+    last_use[i] = k;
   }
-  return all;
+  into.reserve(into.size() + addresses.size());
+  for (std::size_t k = 0; k < addresses.size(); ++k) {
+    const std::size_t i = source[k];
+    where_answer& answer = into.emplace_back();
+    answer.address = addresses[k];
+    answer.low_24_bits = asked_[i] != addresses[k];
+    if (last_use[i] == k) {
+      answer.places = std::move(found_at_[i].places);
+      answer.constants = std::move(found_at_[i].constants);
+    } else {
+      answer.places = found_at_[i].places;
+      answer.constants = found_at_[i].constants;
+    }
+  }
 }
 
 }  // namespace brenlo::info

@@ -43,8 +43,9 @@ class address_lookup : public walk_listener {
   // After the walk, the start known: the records that waited for it.
   void finish();
 
-  // Each address asked for, in the order asked.
-  std::vector<where_answer> answers(const std::vector<std::uint32_t>& addresses) const;
+  // The answer of each address asked for, in the order asked, behind
+  // those into holds; once, at the end: the places found are moved out.
+  void take_answers(const std::vector<std::uint32_t>& addresses, std::vector<where_answer>& into);
   // Each symbol query's answers, one for each program whose listing has the
   // name, in record order; none where no listing has it.
   const std::vector<std::vector<where_answer>>& symbol_answers() const { return found_; }
@@ -72,9 +73,13 @@ class address_lookup : public walk_listener {
   const image_start& start_;
   sym_finder& listings_;
   // The addresses asked for (and the low 24 bits of those above them),
-  // sorted, each one's answer beside it.
+  // sorted, the places found for each beside it.
   std::vector<std::uint32_t> asked_;
-  std::vector<where_answer> answers_;
+  struct found_places {
+    std::vector<place> places;
+    std::vector<constant_hit> constants;
+  };
+  std::vector<found_places> found_at_;
   // The same by image offset (modulo 2^32, as the listing counts the
   // records' addresses), made once the start is known.
   std::vector<std::pair<std::uint32_t, std::size_t>> by_offset_;

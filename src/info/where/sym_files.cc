@@ -44,7 +44,7 @@ std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
     table = known->second.table;
     return std::nullopt;
   }
-  auto read = std::make_shared<symbol_table>();
+  auto read = spare_ ? std::move(spare_) : std::make_shared<symbol_table>();
   if (auto trouble = read_sym_file(path, *read, buffer_)) return trouble;
   table = read;
   cached_symbols_ += read->all.size();
@@ -53,6 +53,7 @@ std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
   while ((cached_symbols_ > cache_symbols || uses_.size() > cache_listings) && uses_.size() > 1) {
     const auto oldest = read_.find(uses_.back());
     cached_symbols_ -= oldest->second.table->all.size();
+    if (oldest->second.table.use_count() == 1) spare_ = std::move(oldest->second.table);
     read_.erase(oldest);
     uses_.pop_back();
   }

@@ -71,7 +71,7 @@ class sym_finder {
   // records that share a listing read it once and the memory of those done
   // with is used again.
   struct cached {
-    std::shared_ptr<const symbol_table> table;
+    std::shared_ptr<symbol_table> table;
     std::list<std::string>::iterator use;
   };
   static constexpr std::size_t cache_symbols = 16384;  // 256 KiB
@@ -82,6 +82,9 @@ class sym_finder {
   std::map<std::string, std::map<std::string, std::string>> folder_names_;
   std::optional<sym_file_fault> fault_;
   sym_read_buffer buffer_;
+  // A table let go of by the cache and by every record, whose room the
+  // next listing read takes.
+  std::shared_ptr<symbol_table> spare_;
 };
 
 }  // namespace brenlo::info

@@ -54,7 +54,9 @@ std::optional<sym_file_trouble> title_trouble(const char* bytes, std::size_t siz
 
 std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
                                                 symbol_table& table) {
-  table = {};
+  // The table's room is kept: a table read again (sym_finder) reuses it.
+  table.all.clear();
+  std::fill(std::begin(table.starts), std::end(table.starts), 0);
   if (auto trouble = title_trouble(bytes, size)) return trouble;
   // An entry line takes at least 38 bytes.
   const char* at = bytes + sym_title_size;
