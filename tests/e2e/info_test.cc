@@ -177,7 +177,12 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
   dir.write("ZKFILE.LWR", lower);
   const tool_result differ = info({"-q", "ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"});
   EXPECT_EQ(differ.status, 1);
-  EXPECT_EQ(differ.out, console(hex(2 * 1234 + 1) + ": the lanes differ from the image\n"));
+  EXPECT_EQ(differ.out, console(hex(2 * 1234 + 1) + " (lower +" + hex(1234) +
+                                "): the lanes differ from the image\n"));
+  const json fault = info_json({"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"})["faults"][0];
+  EXPECT_EQ(fault["offset"], 2 * 1234 + 1);
+  EXPECT_EQ(fault["chip"], "lower");
+  EXPECT_EQ(fault["chip_offset"], 1234);
 
   // Behind the image the lanes must be erased.
   lower[1234] ^= 0x01;
@@ -186,8 +191,8 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
   const tool_result behind = info({"-q", "ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"});
   EXPECT_EQ(behind.status, 1);
   const std::uint64_t at = 2 * (lower.size() - 10) + 1;
-  EXPECT_EQ(behind.out,
-            console(hex(at) + ": the lanes hold bytes other than FF behind the image\n"));
+  EXPECT_EQ(behind.out, console(hex(at) + " (lower +" + hex(at / 2) +
+                                "): the lanes hold bytes other than FF behind the image\n"));
 }
 
 // What a lane read back should say of itself, counted the plain way, byte
@@ -640,11 +645,13 @@ TEST_F(Info, DamageGivesItsFaultLineAndStatusOne) {
     std::string line;
   } cases[] = {
       {"a cut record", bytes(image.begin(), image.end() - 2),
-       "24: record cut: its body holds 2 of 3 bytes\n"},
-      {"a wrong tag", wrong_tag, "24: no record here: the tag is not \"Vaxo\"\n"},
-      {"a size past the end", past_end, "24: record cut: its body holds 4 of 259 bytes\n"},
-      {"a name without NUL", no_nul, "24: name field without a NUL in its 20 bytes\n"},
-      {"a tail not erased", tail, "4b: not erased: bytes behind the last record that are not FF\n"},
+       "24 (upper +12): record cut: its body holds 2 of 3 bytes\n"},
+      {"a wrong tag", wrong_tag, "24 (upper +12): no record here: the tag is not \"Vaxo\"\n"},
+      {"a size past the end", past_end,
+       "24 (upper +12): record cut: its body holds 4 of 259 bytes\n"},
+      {"a name without NUL", no_nul, "24 (upper +12): name field without a NUL in its 20 bytes\n"},
+      {"a tail not erased", tail,
+       "4b (lower +25): not erased: bytes behind the last record that are not FF\n"},
   };
   for (const auto& c : cases) {
     dir.write("CASE.ABS", c.image);
@@ -659,8 +666,10 @@ TEST_F(Info, ProgramMadeForAnotherAddressIsNamedWithThatAddress) {
   brenlo({"-f", "400000", "BLINK.APL"});
   const tool_result r = info({"-q", "-a", "206000", "ZKFLASH.ABS"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, console("0: converted program: text base 400044 is not the record's address + "
-                           "68 (206044): the image was made for start address 400000\n"));
+  EXPECT_EQ(
+      r.out,
+      console("0 (upper +0): converted program: text base 400044 is not the record's address + "
+              "68 (206044): the image was made for start address 400000\n"));
   EXPECT_EQ(info({"-q", "--address", "0x400000", "ZKFLASH.ABS"}).status, 0);
 }
 
@@ -676,21 +685,25 @@ TEST_F(Info, AgainstCatchesMissingExtraAndChangedFiles) {
   const tool_result missing =
       info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL", "c.bin"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, console("d6: c.bin: no record of this name\n"));
+  EXPECT_EQ(missing.out, console("d6 (upper +6b): c.bin: no record of this name\n"));
   const tool_result extra = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"});
   EXPECT_EQ(extra.status, 1);
-  EXPECT_EQ(extra.out, console("24: record b.bin: none of the given files accounts for it\n"));
+  EXPECT_EQ(extra.out,
+            console("24 (upper +12): record b.bin: none of the given files accounts for it\n"));
   file("b.bin", "bbbbc");
   const tool_result changed =
       info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"});
   EXPECT_EQ(changed.status, 1);
   // At the first differing byte: b.bin's body begins at 24 + 20.
-  EXPECT_EQ(changed.out,
-            console("48: record b.bin: other bytes than b.bin, the first at body +4\n"));
+  EXPECT_EQ(
+      changed.out,
+      console("48 (upper +24): record b.bin: other bytes than b.bin, the first at body +4\n"));
   file("b.bin", "bbbbbb");
-  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"}).out,
-            console("49: record b.bin: 5 bytes where b.bin gives 6, the first differing at body "
-                    "+5\n"));
+  EXPECT_EQ(
+      info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"}).out,
+      console(
+          "49 (lower +24): record b.bin: 5 bytes where b.bin gives 6, the first differing at body "
+          "+5\n"));
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "nothing.bin"}).status, 2);
 }
 
@@ -708,13 +721,17 @@ TEST_F(Info, AgainstComparesAProgramByteForByte) {
     std::size_t file_offset;  // in the program file: 28 + text offset
     std::string fault;
   } cases[] = {
-      {28 + 0, "68: record BLINK.APL: other bytes than BLINK.APL, the first at text +0\n"},
-      {28 + 47, "97: record BLINK.APL: other bytes than BLINK.APL, the first at text +2f\n"},
-      {28 + 48, "98: record BLINK.APL: other bytes than BLINK.APL, the first at data +0\n"},
-      {28 + 71, "af: record BLINK.APL: other bytes than BLINK.APL, the first at data +17\n"},
+      {28 + 0,
+       "68 (upper +34): record BLINK.APL: other bytes than BLINK.APL, the first at text +0\n"},
+      {28 + 47,
+       "97 (lower +4b): record BLINK.APL: other bytes than BLINK.APL, the first at text +2f\n"},
+      {28 + 48,
+       "98 (upper +4c): record BLINK.APL: other bytes than BLINK.APL, the first at data +0\n"},
+      {28 + 71,
+       "af (lower +57): record BLINK.APL: other bytes than BLINK.APL, the first at data +17\n"},
       // The reserved longword, kept in the program header.
       {18,
-       "56: record BLINK.APL: other bytes than BLINK.APL, the first at program header "
+       "56 (upper +2b): record BLINK.APL: other bytes than BLINK.APL, the first at program header "
        "+12\n"},
   };
   for (const auto& c : cases) {
@@ -731,8 +748,9 @@ TEST_F(Info, AgainstComparesAProgramByteForByte) {
   dir.write("BLINK.APL", bytes(original.begin(), original.begin() + 20));
   const tool_result cut = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"});
   EXPECT_EQ(cut.status, 1);
-  EXPECT_EQ(cut.out, console("24: record BLINK.APL: brenlo refuses BLINK.APL: it is shorter "
-                             "than a program header\n"));
+  EXPECT_EQ(cut.out,
+            console("24 (upper +12): record BLINK.APL: brenlo refuses BLINK.APL: it is shorter "
+                    "than a program header\n"));
   // Stored with -r, the program is compared as a plain file.
   dir.write("BLINK.APL", original);
   pack({"-r", "a.bin", "BLINK.APL"});
@@ -740,8 +758,10 @@ TEST_F(Info, AgainstComparesAProgramByteForByte) {
   bytes changed = original;
   changed[100] ^= 0x80;
   dir.write("BLINK.APL", changed);
-  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).out,
-            console("a8: record BLINK.APL: other bytes than BLINK.APL, the first at body +64\n"));
+  EXPECT_EQ(
+      info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).out,
+      console(
+          "a8 (upper +54): record BLINK.APL: other bytes than BLINK.APL, the first at body +64\n"));
 }
 
 TEST_F(Info, ChipSizeFitsExactlyOrByOneByteTooFew) {
@@ -752,7 +772,8 @@ TEST_F(Info, ChipSizeFitsExactlyOrByOneByteTooFew) {
   EXPECT_TRUE(fits["faults"].empty());
   const tool_result over = info({"-q", "--chip", "1023", "ZKFILE.ABS"});
   EXPECT_EQ(over.status, 1);
-  EXPECT_EQ(over.out, console("7fe: the lanes take 1024 bytes each; the chip holds 1023\n"));
+  EXPECT_EQ(over.out,
+            console("7fe (upper +3ff): the lanes take 1024 bytes each; the chip holds 1023\n"));
   EXPECT_EQ(info_json({"--chip", "27c010", "ZKFILE.ABS"})["chip"]["free"], 131072 - 1024);
   EXPECT_EQ(info({"--chip", "27C011", "ZKFILE.ABS"}).status, 2);
 }
@@ -789,10 +810,11 @@ TEST_F(Info, ExtractionNeverWritesOutsideItsFolder) {
   dir.write("in/HOSTILE.ABS", image);
   const tool_result refused = run_info_tool(dir.path(), {"-q", "-x", "in/sub", "in/HOSTILE.ABS"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.out, console("0: record ..: not extracted: the name is . or ..\n"
-                                 "22: record ../escape: not extracted: the name holds a separator\n"
-                                 "44: record a\\b: not extracted: the name holds a separator\n"
-                                 "66: record c:d: not extracted: the name holds a separator\n"));
+  EXPECT_EQ(refused.out,
+            console("0 (upper +0): record ..: not extracted: the name is . or ..\n"
+                    "22 (upper +11): record ../escape: not extracted: the name holds a separator\n"
+                    "44 (upper +22): record a\\b: not extracted: the name holds a separator\n"
+                    "66 (upper +33): record c:d: not extracted: the name holds a separator\n"));
   EXPECT_EQ(dir.read("in/sub/good.bin"), to_bytes("fine"));
   EXPECT_EQ(entries(dir / "in"), 2);
   EXPECT_EQ(entries(dir / "in/sub"), 1);
@@ -837,8 +859,9 @@ TEST_F(Info, FifosAndDevicesNeitherHangNorRunForEver) {
   // --against: a fault naming it, at its record.
   const tool_result against = info({"-q", "ZKFILE.ABS", "--against", "a.bin", "f.bin", "P.APL"});
   EXPECT_EQ(against.status, 1);
-  EXPECT_EQ(against.out, console("24: record f.bin: f.bin is a FIFO, a device or a socket, not a "
-                                 "file to compare\n"));
+  EXPECT_EQ(against.out,
+            console("24 (upper +12): record f.bin: f.bin is a FIFO, a device or a socket, not a "
+                    "file to compare\n"));
   // A listing beside the image, or given, that is a FIFO or a device.
   for (const char* target : {"f.bin", "/dev/zero"}) {
     fs::remove(dir / "P.SYM");
@@ -850,8 +873,9 @@ TEST_F(Info, FifosAndDevicesNeitherHangNorRunForEver) {
   const tool_result chip =
       run_info_tool_reading(dir.path(), {"-q", "--chip", "1K", "-"}, "/dev/zero");
   EXPECT_EQ(chip.status, 1);
-  EXPECT_NE(chip.out.find("800: - is larger than the chips: more than their 2048 bytes\n"),
-            std::string::npos)
+  EXPECT_NE(
+      chip.out.find("800 (upper +400): - is larger than the chips: more than their 2048 bytes\n"),
+      std::string::npos)
       << chip.out;
   // brenlo: named or matched, they are files it cannot open.
   const std::string refused = console(

@@ -234,8 +234,9 @@ TEST_F(InfoRun, BlankChipsAndEmptyImagesAreNoImage) {
   for (const auto& c : cases) {
     const answer a = run(c.args);
     EXPECT_EQ(a.status, 1) << c.what;
-    EXPECT_NE(a.out.find("\n0: no records: the image is empty, or the chips are blank\n"),
-              std::string::npos)
+    EXPECT_NE(
+        a.out.find("\n0 (upper +0): no records: the image is empty, or the chips are blank\n"),
+        std::string::npos)
         << c.what << ": " << a.out;
   }
 }
@@ -265,7 +266,7 @@ TEST_F(InfoRun, StartAddressComesFromTheFirstProgram) {
   const answer disagree = run({"-q", write("OTHER.ABS", other)});
   EXPECT_EQ(disagree.status, 1);
   EXPECT_EQ(disagree.out,
-            "6e: converted program: text base 5000b2 puts the start address at "
+            "6e (upper +37): converted program: text base 5000b2 puts the start address at "
             "500000, but P.APL put it at 400000\n");
 
   const json assumed = run_json({write("PLAIN.ABS", plain)});
@@ -329,10 +330,10 @@ TEST_F(InfoRun, LanesMustFitTheChipAndBeNoLongerThanIt) {
   const answer a =
       run({"-q", "--chip", "27C512", image_path, "--upper", upper_path, "--lower", lower_path});
   EXPECT_EQ(a.status, 1);
-  EXPECT_EQ(a.out, "20000: " + upper_path +
+  EXPECT_EQ(a.out, "20000 (upper +10000): " + upper_path +
                        " holds 131072 bytes; the chip holds 65536: the wrong part given, or read "
                        "with the wrong size\n"
-                       "20000: " +
+                       "20000 (upper +10000): " +
                        lower_path +
                        " holds 131072 bytes; the chip holds 65536: the wrong part given, or read "
                        "with the wrong size\n");
@@ -382,7 +383,7 @@ TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {
   EXPECT_EQ(run({"-q", "--upper", upper_path, "--lower", lower_path}).status, 0);
   // Swapped: the lanes differ from the image.
   EXPECT_EQ(run({"-q", image_path, "--upper", lower_path, "--lower", upper_path}).out,
-            "0: the lanes differ from the image\n");
+            "0 (upper +0): the lanes differ from the image\n");
 
   ASSERT_NE(std::freopen(image_path.c_str(), "rb", stdin), nullptr);
   const json j = run_json({"-", "--upper", upper_path, "--lower", lower_path});
@@ -450,7 +451,7 @@ TEST_F(InfoRun, AgainstExpandsItsWordsAsBrenloDoes) {
   dir.make_folder("src/folder.bin");  // a folder is no source
   EXPECT_EQ(run({"-q", image, "--against", path("src/*.bin")}).status, 0);
   EXPECT_EQ(run({"-q", image, "--against", path("src/T*")}).out,
-            "0: record one.BIN: none of the given files accounts for it\n");
+            "0 (upper +0): record one.BIN: none of the given files accounts for it\n");
 }
 
 TEST_F(InfoRun, ExtractionWritesEachNameOnceAndNoDamagedRecord) {
@@ -473,12 +474,13 @@ TEST_F(InfoRun, ExtractionWritesEachNameOnceAndNoDamagedRecord) {
     }
     const answer a = run(args);
     EXPECT_EQ(a.status, 1) << force;
-    EXPECT_EQ(a.out,
-              "26: record A.BIN: not extracted: the record a.bin at 0 has the same name\n"
-              "4c: name field without a NUL in its 20 bytes\n"
-              "4c: record abcdefghijklmnopqrst: not extracted: the record is damaged\n"
-              "72: converted program: 36 + text 5 + data 2 bytes is not its size 42\n"
-              "72: record P.APL: not extracted: the record is damaged\n")
+    EXPECT_EQ(
+        a.out,
+        "26 (upper +13): record A.BIN: not extracted: the record a.bin at 0 has the same name\n"
+        "4c (upper +26): name field without a NUL in its 20 bytes\n"
+        "4c (upper +26): record abcdefghijklmnopqrst: not extracted: the record is damaged\n"
+        "72 (upper +39): converted program: 36 + text 5 + data 2 bytes is not its size 42\n"
+        "72 (upper +39): record P.APL: not extracted: the record is damaged\n")
         << force;
     EXPECT_EQ(dir.read("out/deep/a.bin"), to_bytes("first"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out/deep"), fs::directory_iterator()), 1);

@@ -25,6 +25,18 @@ json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
   return all;
 }
 
+// Faults also name the chip of their offset and the place in it.
+json faults_json(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
+  json all = json::array();
+  for (const auto& [offset, what] : list) {
+    all.push_back({{"offset", offset},
+                   {"chip", chip_name(lane_of_offset(offset))},
+                   {"chip_offset", lane_offset(offset)},
+                   {"what", json_text(what)}});
+  }
+  return all;
+}
+
 json offset_or_null(std::uint64_t offset) {
   return offset == no_offset ? json(nullptr) : json(offset);
 }
@@ -166,7 +178,7 @@ void json_printer::finish(const summary& facts) {
                {"erased_tail", facts.erased_tail},
                {"inputs", json::array()},
                {"unreadable", json::array()},
-               {"faults", notes(faults_)},
+               {"faults", faults_json(faults_)},
                {"warnings", notes(warnings_)}};
   for (const input_summary& input : facts.inputs) {
     rest["inputs"].push_back({{"file", json_text(input.path)},

@@ -74,7 +74,8 @@ inline constexpr char listing_program[] =
     "  text %llx, %llu bytes  data %llx, %llu bytes  bss %llx, %llu bytes";
 inline constexpr char local_time[] = "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld";  // ISO 8601
 inline constexpr char listing_no_time[] = "-";
-inline constexpr char fault_line[] = "%llx: %s\n";
+// A fault at its image offset, and at that offset's chip and place in it.
+inline constexpr char fault_line[] = "%llx (%s +%llx): %s\n";
 inline constexpr char warning_line[] = "%llx: warning: %s\n";
 inline constexpr char summary_records[] = "records        %llu\n";
 inline constexpr char summary_bytes[] = "image bytes    %llu\n";

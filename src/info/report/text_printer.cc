@@ -98,7 +98,8 @@ void text_printer::record(const record_info& record, std::uint32_t address) {
 }
 
 void text_printer::fault(std::uint64_t offset, const std::string& what) {
-  std::fprintf(out_, info_msg::fault_line, number(offset), shown(what).c_str());
+  std::fprintf(out_, info_msg::fault_line, number(offset), chip_name(lane_of_offset(offset)),
+               number(lane_offset(offset)), shown(what).c_str());
 }
 
 void text_printer::warning(std::uint64_t offset, const std::string& what) {
