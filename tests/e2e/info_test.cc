@@ -224,6 +224,19 @@ json expected_lane(const bytes& image, const json& records, const bytes& read, u
       if (at >= offset && at < offset + 32 + size + (size & 1)) ++hits[i];
     }
   }
+  // What the file lacks of the extent differs, whatever it would read.
+  std::uint64_t missing = 0;
+  for (std::uint64_t at = 2 * read.size() + parity; at < extent; at += 2) {
+    ++missing;
+    ++differing;
+    if (first.is_null()) first = at;
+    last = at;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::uint64_t offset = records[i]["offset"];
+      const std::uint64_t size = records[i]["size"];
+      if (at >= offset && at < offset + 32 + size + (size & 1)) ++hits[i];
+    }
+  }
   json hit = json::array();
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (hits[i] > 0) {
@@ -233,7 +246,7 @@ json expected_lane(const bytes& image, const json& records, const bytes& read, u
   }
   return {{"file", file},
           {"differing_bytes", differing},
-          {"missing_bytes", 0},
+          {"missing_bytes", missing},
           {"first", first},
           {"last", last},
           {"bits_cleared", cleared},
@@ -253,7 +266,7 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
   pack({"odd.bin", "even.bin", "BLINK.APL"});
   const bytes image = dir.read("ZKFILE.ABS");
   const json records = info_json({"ZKFILE.ABS"})["records"];
-  const std::size_t length = image.size() / 2;  // 892 bytes a lane
+  const std::size_t length = image.size() / 2;  // 903 bytes a lane
   const std::size_t chip = 2048;
   bytes upper(chip, 0xFF), lower(chip, 0xFF);
   for (std::size_t k = 0; k < length; ++k) {
@@ -274,43 +287,64 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
       lane[k] = static_cast<unsigned char>(change(k, lane[k]));
     return lane;
   };
+  // The lane as a chip read with its address lines wired otherwise.
+  const auto remap = [length](const bytes& lane, const auto& at_of) {
+    bytes read = lane;
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::size_t at = at_of(k);
+      read[k] = at < length ? lane[at] : 0xFF;
+    }
+    return read;
+  };
+  const auto bit = [](std::size_t v, unsigned n) { return (v >> n) & 1u; };
+  const auto with_bit = [](std::size_t v, unsigned n, std::size_t to) {
+    return (v & ~(std::size_t{1} << n)) | (to << n);
+  };
   const bytes other = pattern_bytes(chip, 13);
   const json none = nullptr;
-  const json swapped = {{"kind", "swapped"}};
-  const auto line = [](const char* kind, unsigned n, unsigned stuck) {
-    return json{{"kind", kind}, {"line", n}, {"stuck", stuck}};
+  const auto kind = [](const char* name, const char* holds) {
+    return json{{"kind", name}, {"holds", holds}};
   };
+  const json swapped_upper = kind("swapped", "lower"), swapped_lower = kind("swapped", "upper");
+  const auto line = [](const char* name, unsigned n, unsigned stuck, const char* holds) {
+    return json{{"kind", name}, {"holds", holds}, {"line", n}, {"stuck", stuck}};
+  };
+  const auto with = [](json cause, const json& more) {
+    cause.update(more);
+    return cause;
+  };
+  bytes cut = lower;
+  cut.resize(500);
+  bytes mirrored(chip);
+  std::copy_n(upper.begin(), chip / 2, mirrored.begin());
+  std::copy_n(upper.begin(), chip / 2, mirrored.begin() + chip / 2);
+  bytes filled = lower;
+  std::fill(filled.begin() + static_cast<std::ptrdiff_t>(length), filled.end(), 0x00);
   const struct {
     const char* what;
     bytes upper, lower;
     json upper_cause, lower_cause;
   } cases[] = {
-      {"swapped", lower, upper, swapped, swapped},
-      {"upper blank", bytes(chip, 0xFF), lower, {{"kind", "blank"}}, none},
+      {"swapped", lower, upper, swapped_upper, swapped_lower},
+      {"upper blank", bytes(chip, 0xFF), lower, kind("blank", "upper"), none},
       {"low address line stuck at 0", upper, line_stuck(lower, 1, 0), none,
-       line("address-line", 1, 0)},
-      {"high address line stuck at 1", line_stuck(upper, 9, 1), lower, line("address-line", 9, 1),
-       none},
+       line("address-line", 1, 0, "lower")},
+      {"high address line stuck at 1", line_stuck(upper, 9, 1), lower,
+       line("address-line", 9, 1, "upper"), none},
       {"data line stuck at 0", each(upper, [](std::size_t, unsigned char b) { return b & ~0x08; }),
-       lower, line("data-line", 3, 0), none},
+       lower, line("data-line", 3, 0, "upper"), none},
       {"data line stuck at 1", upper,
        each(lower, [](std::size_t, unsigned char b) { return b | 0x20; }), none,
-       line("data-line", 5, 1)},
+       line("data-line", 5, 1, "lower")},
       {"programmed without erasing",
-       each(upper, [&other](std::size_t k, unsigned char b) { return b & other[k]; }),
-       lower,
-       {{"kind", "bits-cleared"}},
-       none},
-      {"cells that did not take",
-       upper,
-       each(lower, [](std::size_t k, unsigned char b) { return k % 7 == 0 ? b | 0x41 : b; }),
-       none,
-       {{"kind", "bits-set"}}},
+       each(upper, [&other](std::size_t k, unsigned char b) { return b & other[k]; }), lower,
+       kind("bits-cleared", "upper"), none},
+      {"cells that did not take", upper,
+       each(lower, [](std::size_t k, unsigned char b) { return k % 7 == 0 ? b | 0x41 : b; }), none,
+       kind("bits-set", "lower")},
       {"two causes at once",
        each(upper, [](std::size_t k, unsigned char b) { return k % 5 == 0 ? b | 0x11 : b & 0xBF; }),
-       lower,
-       {{"kind", "unexplained"}},
-       none},
+       lower, kind("unexplained", "upper"), none},
       {"a difference only behind the image",
        each(upper, [](std::size_t, unsigned char b) { return b; }),
        [&lower, length] {
@@ -330,8 +364,43 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
          read[(32 + 1001) / 2] ^= 0x80;  // image offset 1033: odd.bin's pad byte
          return read;
        }(),
-       {{"kind", "bits-set"}},
-       {{"kind", "bits-set"}}},
+       kind("bits-set", "upper"), kind("bits-set", "lower")},
+      {"the lower chip read twice", lower, lower, kind("same-chip", "lower"), none},
+      {"a read that stopped",
+       each(upper, [](std::size_t k, unsigned char b) { return k >= 300 ? 0xFF : b; }), lower,
+       with(kind("interrupted", "upper"), {{"from", 2 * 300}}), none},
+      {"a file that ends early", upper, cut, none,
+       with(kind("short", "lower"), {{"bytes", 500}, {"expected", length}})},
+      {"a chip of 1 KiB read as 2 KiB", mirrored, lower,
+       with(kind("mirrored", "upper"), {{"chip_size", chip / 2}}), none},
+      {"a programmer that fills with 00", upper, filled, none,
+       with(kind("fill", "lower"), {{"byte", 0}})},
+      {"A2 and A5 crossed",
+       remap(upper,
+             [&](std::size_t k) { return with_bit(with_bit(k, 2, bit(k, 5)), 5, bit(k, 2)); }),
+       lower, with(kind("address-lines-swapped", "upper"), {{"lines", {2, 5}}}), none},
+      {"A1 and A3 tied low", upper,
+       remap(lower,
+             [&](std::size_t k) {
+               const std::size_t both = bit(k, 1) & bit(k, 3);
+               return with_bit(with_bit(k, 1, both), 3, both);
+             }),
+       none, with(kind("address-lines-shorted", "lower"), {{"lines", {1, 3}}, {"tied", "and"}})},
+      {"D1 and D6 crossed", upper,
+       each(lower,
+            [&](std::size_t, unsigned char b) {
+              return with_bit(with_bit(b, 1, bit(b, 6)), 6, bit(b, 1));
+            }),
+       none, with(kind("data-lines-swapped", "lower"), {{"lines", {1, 6}}})},
+      {"D4 tied to A2",
+       each(upper, [&](std::size_t k, unsigned char b) { return bit(k, 2) == 0 ? b & ~0x10 : b; }),
+       lower,
+       with(kind("data-address-short", "upper"),
+            {{"data_line", 4}, {"address_line", 2}, {"reads", 0}}),
+       none},
+      {"swapped, and the upper chip programmed over other contents", lower,
+       each(upper, [&other](std::size_t k, unsigned char b) { return b & other[k]; }),
+       swapped_upper, kind("bits-cleared", "upper")},
   };
   for (const auto& c : cases) {
     dir.write("UP.BIN", c.upper);

@@ -30,6 +30,13 @@ constexpr part parts[] = {
 
 }  // namespace
 
+std::string part_of_size(std::uint64_t bytes) {
+  for (const part& p : parts) {
+    if (p.bytes == bytes) return std::string("27C") + p.number;
+  }
+  return {};
+}
+
 std::optional<std::uint64_t> read_chip_size(const std::string& text) {
   std::string upper;
   for (const char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -17,6 +17,8 @@ namespace brenlo::info {
 // 1,048,576 ("128K"), or a part of the 27C series ("27C010", any case).
 // Nothing for any other text or a size of 0.
 std::optional<std::uint64_t> read_chip_size(const std::string& text);
+// The 27C part of a chip of bytes ("27C010"); empty where none is.
+std::string part_of_size(std::uint64_t bytes);
 
 // A chip's checksums as a programmer shows them once its lane is loaded
 // into an erased buffer of the chip's size: the lane, then FF to the end.

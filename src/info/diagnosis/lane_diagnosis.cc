@@ -1,10 +1,13 @@
 #include "diagnosis/lane_diagnosis.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "brenlo/byte_lanes.h"
 #include "walk/erased.h"
@@ -42,11 +45,20 @@ std::uint64_t nonzero_bytes(std::uint64_t x) {
 struct lane_pass {
   std::uint64_t differing = 0, cleared = 0, set = 0;
   std::uint64_t first = no_offset, last = no_offset;  // lane offsets
-  unsigned char read_at_first = 0;
+  unsigned char read_at_first = 0, read_at_last = 0;
+  // The last word read that is not all FF, and where it begins: the last
+  // byte that is not erased lies in it.
+  std::uint64_t not_erased_word = ~std::uint64_t{0};
+  std::uint64_t not_erased_at = no_offset;
   std::uint64_t xor_any = 0;                   // every bit that differs somewhere
   std::uint64_t read_and = ~std::uint64_t{0};  // bits read 1 everywhere
   std::uint64_t read_or = 0;                   // bits read 1 somewhere
   bool holds_other = true;                     // it reads the other lane of the image
+  // Behind the extent: the bytes the file holds there, and whether they
+  // are all one value, the first one's.
+  std::uint64_t behind_bytes = 0;
+  unsigned char behind_value = erased_byte;
+  bool behind_uniform = true;
 
   // Performance-critical: every byte of a differing lane passes here, eight
   // at a time.
@@ -60,6 +72,10 @@ struct lane_pass {
       read_and &= r;
       read_or |= r;
       holds_other = holds_other && r == q;
+      if (r != ~std::uint64_t{0}) {
+        not_erased_word = r;
+        not_erased_at = at + i;
+      }
       if (x == 0) continue;
       // One high bit a differing byte, summed by a multiply; the bits that
       // differ are cleared where the image has 1, set where it has 0.
@@ -82,12 +98,18 @@ struct lane_pass {
       std::size_t j = 7;
       while (expected[last_word + j] == read[last_word + j]) --j;
       last = at + last_word + j;
+      read_at_last = read[last_word + j];
     }
     for (; i < count; ++i) {
       const unsigned p = expected[i], r = read[i];
       read_and &= ~std::uint64_t{0xFF} | r;
       read_or |= r;
       holds_other = holds_other && r == other[i];
+      if (r != erased_byte) {
+        not_erased_word = ~std::uint64_t{0};
+        std::memcpy(&not_erased_word, read + i, 1);
+        not_erased_at = at + i;
+      }
       if (p == r) continue;
       ++differing;
       cleared += ones_in(p & ~r & 0xFFu);
@@ -98,7 +120,18 @@ struct lane_pass {
         read_at_first = read[i];
       }
       last = at + i;
+      read_at_last = read[i];
     }
+  }
+
+  // The lane offset of the last byte read that is not FF; none when all are.
+  std::uint64_t last_not_erased() const {
+    if (not_erased_at == no_offset) return no_offset;
+    unsigned char word[8];
+    std::memcpy(word, &not_erased_word, sizeof word);
+    unsigned j = 7;
+    while (word[j] == erased_byte) --j;
+    return not_erased_at + j;
   }
 
   // The eight byte lanes of a word folded into one byte.
@@ -116,29 +149,106 @@ struct lane_pass {
   }
 };
 
-// The image's lane at k with bit n of k forced to stuck; past the extent
-// the chip reads erased.
-unsigned char forced(const lane_bytes& lane, std::uint64_t k, unsigned n, unsigned stuck) {
-  const std::uint64_t bit = std::uint64_t{1} << n;
-  const std::uint64_t at = stuck != 0 ? k | bit : k & ~bit;
-  return at < lane.size() ? lane[at] : erased_byte;
+// A wiring fault between the chip and the programmer, as what it makes a
+// chip holding source read at each lane offset k.
+struct wiring {
+  cause_kind kind;
+  unsigned a = 0, b = 0;  // the lines: A{a} stuck; A{a}, A{b}; D{a}, D{b}; D{a}, A{b}
+  unsigned stuck = 0;     // the value stuck at; the AND (0) or OR (1) of tied lines
+
+  static std::uint64_t bit(std::uint64_t v, unsigned n) { return (v >> n) & 1u; }
+  static std::uint64_t with_bit(std::uint64_t v, unsigned n, std::uint64_t to) {
+    return (v & ~(std::uint64_t{1} << n)) | (to << n);
+  }
+
+  unsigned char read(const lane_bytes& source, std::uint64_t k) const {
+    // Where an address fault sends the read; past the extent the chip
+    // reads erased.
+    std::uint64_t at = k;
+    switch (kind) {
+      case cause_kind::address_line:
+        at = with_bit(k, a, stuck);
+        break;
+      case cause_kind::address_lines_swapped:
+        at = with_bit(with_bit(k, a, bit(k, b)), b, bit(k, a));
+        break;
+      case cause_kind::address_lines_shorted: {
+        const std::uint64_t both = stuck != 0 ? bit(k, a) | bit(k, b) : bit(k, a) & bit(k, b);
+        at = with_bit(with_bit(k, a, both), b, both);
+        break;
+      }
+      default:
+        break;
+    }
+    const unsigned v = at < source.size() ? source[static_cast<std::size_t>(at)] : erased_byte;
+    switch (kind) {
+      case cause_kind::data_line:
+        return static_cast<unsigned char>(with_bit(v, a, stuck));
+      case cause_kind::data_lines_swapped:
+        return static_cast<unsigned char>(with_bit(with_bit(v, a, bit(v, b)), b, bit(v, a)));
+      case cause_kind::data_address_short:
+        return static_cast<unsigned char>(bit(k, b) == stuck ? with_bit(v, a, stuck) : v);
+      default:
+        return static_cast<unsigned char>(v);
+    }
+  }
+};
+
+// The wiring faults a lane of length bytes can show, most specific first:
+// an address line stuck, a data line stuck, two address lines crossed or
+// tied, two data lines crossed,
+// a data line tied to an address line. The address lines are those that
+// select a byte of the extent, and one more (a line crossed with it reads
+// the erased part of the chip).
+std::vector<wiring> wirings_for(std::uint64_t length) {
+  unsigned lines = 0;
+  while (lines < 63 && (std::uint64_t{1} << lines) < length) ++lines;
+  std::vector<wiring> all;
+  for (unsigned n = 0; n < lines; ++n) {
+    for (const unsigned stuck : {0u, 1u}) all.push_back({cause_kind::address_line, n, 0, stuck});
+  }
+  for (unsigned d = 0; d < 8; ++d) {
+    for (const unsigned stuck : {0u, 1u}) all.push_back({cause_kind::data_line, d, 0, stuck});
+  }
+  const unsigned crossed = std::min(lines + 1, 63u);
+  for (unsigned j = 1; j < crossed; ++j) {
+    for (unsigned i = 0; i < j; ++i) all.push_back({cause_kind::address_lines_swapped, i, j});
+  }
+  for (unsigned j = 1; j < crossed; ++j) {
+    for (unsigned i = 0; i < j; ++i) {
+      for (const unsigned tied : {0u, 1u}) {
+        all.push_back({cause_kind::address_lines_shorted, i, j, tied});
+      }
+    }
+  }
+  for (unsigned j = 1; j < 8; ++j) {
+    for (unsigned i = 0; i < j; ++i) all.push_back({cause_kind::data_lines_swapped, i, j});
+  }
+  for (unsigned d = 0; d < 8; ++d) {
+    for (unsigned n = 0; n < crossed; ++n) {
+      for (const unsigned level : {0u, 1u}) {
+        all.push_back({cause_kind::data_address_short, d, n, level});
+      }
+    }
+  }
+  return all;
 }
 
-// Whether the lane file reads, over the extent, the image's lane with
-// address line n stuck.
-bool reads_with_line_stuck(const input_file& source, const lane_bytes& lane, unsigned n,
-                           unsigned stuck) {
-  const std::unique_ptr<input_file> again = source.again();
+// Whether the lane file reads, over the extent, source as the wiring fault
+// makes it read.
+bool reads_through(const input_file& file_read, const lane_bytes& source, std::uint64_t length,
+                   const wiring& fault) {
+  const std::unique_ptr<input_file> again = file_read.again();
   input_file& file = *again;
   if (!file.open()) return false;
   std::vector<unsigned char> block(block_size);
   std::uint64_t k = 0;
-  while (k < lane.size()) {
+  while (k < length) {
     const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), lane.size() - k));
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - k));
     const std::size_t got = file.read(block.data(), want);
     for (std::size_t i = 0; i < got; ++i) {
-      if (block[i] != forced(lane, k + i, n, stuck)) return false;
+      if (block[i] != fault.read(source, k + i)) return false;
     }
     if (got < want) return false;
     k += got;
@@ -249,12 +359,15 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
   for (;;) {
     const std::size_t got = file.read(block.data(), block.size());
     for (std::size_t i = 0; i < got; ++i) {
+      if (pass.behind_bytes + i == 0) pass.behind_value = block[i];
+      pass.behind_uniform = pass.behind_uniform && block[i] == pass.behind_value;
       if (block[i] == erased_byte) continue;
       if (report.not_erased_behind == 0)
         report.first_behind = image_offset_of(in.which, behind + i);
       ++report.not_erased_behind;
     }
     behind += got;
+    pass.behind_bytes += got;
     if (got < block.size()) break;
   }
   if (file.failed()) return false;
@@ -276,36 +389,160 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
   return true;
 }
 
-// The first cause after the swap (which takes both lanes) that explains
-// every difference of the lane.
-lane_cause cause_of(const lane_input& in, const lane_report& report, const lane_pass& pass) {
+// The lane file against source over the extent, for the counts and the
+// first and last differences only. false when it cannot be read whole.
+bool measure_against(const lane_input& in, const lane_bytes& source, lane_pass& pass) {
+  const std::unique_ptr<input_file> again = in.source.again();
+  input_file& file = *again;
+  if (!file.open()) return false;
+  std::vector<unsigned char> block(block_size);
+  std::uint64_t k = 0;
+  while (k < source.size()) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), source.size() - k));
+    const std::size_t got = file.read(block.data(), want);
+    pass.add(source.data() + k, source.data() + k, block.data(), got, k);
+    if (got < want) return false;
+    k += got;
+  }
+  return !file.failed();
+}
+
+lane_cause cause_for(const wiring& fault) {
+  lane_cause cause{fault.kind};
+  if (fault.kind == cause_kind::address_line || fault.kind == cause_kind::data_line) {
+    cause.line = fault.a;
+    cause.stuck = fault.stuck;
+  } else {
+    cause.lines[0] = fault.a;
+    cause.lines[1] = fault.b;
+    cause.stuck = fault.stuck;
+  }
+  return cause;
+}
+
+// The first cause that explains every byte of the extent where the file
+// is read as a chip holding source, pass its counts against source: a
+// wiring fault, an interrupted programming or read, only bits cleared,
+// only bits set.
+std::optional<lane_cause> explained(const lane_input& in, const lane_bytes& source,
+                                    const lane_pass& pass, const std::vector<wiring>& faults) {
+  if (pass.differing == 0) return std::nullopt;
+  // The first and last differences sift the candidates before a whole lane
+  // is read for one.
+  for (const wiring& fault : faults) {
+    if (fault.read(source, pass.first) != pass.read_at_first ||
+        fault.read(source, pass.last) != pass.read_at_last) {
+      continue;
+    }
+    if (reads_through(in.source, source, source.size(), fault)) return cause_for(fault);
+  }
+  const std::uint64_t not_erased = pass.last_not_erased();
+  if (not_erased == no_offset || not_erased < pass.first) {
+    lane_cause cause{cause_kind::interrupted};
+    cause.from = image_offset_of(in.which, pass.first);
+    return cause;
+  }
+  if (pass.set == 0) return lane_cause{cause_kind::bits_cleared};
+  if (pass.cleared == 0) return lane_cause{cause_kind::bits_set};
+  return std::nullopt;
+}
+
+lane other_chip(lane which) { return which == lane::upper ? lane::lower : lane::upper; }
+
+// The cause of a lane that differs within the extent, tried against the
+// bytes of its own chip, then against those of the other chip (first, for
+// the lane of a pair of swapped chips whose other lane holds the other
+// chip exactly).
+lane_cause cause_within(const lane_input& in, const lane_report& report, const lane_pass& pass,
+                        bool other_first) {
   const std::uint64_t length = in.expected.size();
-  if (report.missing_bytes > 0) return {cause_kind::unexplained};
-  if (lane_pass::fold_and(pass.read_and) == erased_byte) return {cause_kind::blank};
-  // An address line n matters where 2^n lies inside the extent; the first
-  // difference sifts the candidates before a whole lane is read for one.
-  constexpr unsigned offset_bits = std::numeric_limits<std::uint64_t>::digits;
-  for (unsigned n = 0; n < offset_bits && (std::uint64_t{1} << n) < length; ++n) {
-    for (const unsigned stuck : {0u, 1u}) {
-      if (forced(in.expected, pass.first, n, stuck) != pass.read_at_first) continue;
-      if (reads_with_line_stuck(in.source, in.expected, n, stuck)) {
-        return {cause_kind::address_line, n, stuck};
-      }
+  lane_cause cause{cause_kind::unexplained};
+  cause.holds = in.which;
+  if (report.missing_bytes > 0) {
+    // Short, where what the file holds agrees.
+    if (pass.differing == report.missing_bytes) {
+      cause.kind = cause_kind::short_read;
+      cause.bytes = length - report.missing_bytes;
+      cause.expected = length;
+    }
+    return cause;
+  }
+  if (lane_pass::fold_and(pass.read_and) == erased_byte) {
+    cause.kind = cause_kind::blank;
+    return cause;
+  }
+  const std::vector<wiring> faults = wirings_for(length);
+  lane_pass against_other;
+  const bool other_read = measure_against(in, in.other, against_other);
+  const std::pair<const lane_bytes*, const lane_pass*> own{&in.expected, &pass};
+  const std::pair<const lane_bytes*, const lane_pass*> other{&in.other, &against_other};
+  for (const auto& [source, counts] :
+       other_first ? std::array{other, own} : std::array{own, other}) {
+    if (counts == &against_other && !other_read) continue;
+    if (auto found = explained(in, *source, *counts, faults)) {
+      found->holds = source == &in.expected ? in.which : other_chip(in.which);
+      return *found;
     }
   }
-  const unsigned differing_bits = lane_pass::fold_or(pass.xor_any);
-  if (std::popcount(differing_bits) == 1) {
-    const auto b = static_cast<unsigned>(std::countr_zero(differing_bits));
-    if ((lane_pass::fold_and(pass.read_and) & differing_bits) != 0) {
-      return {cause_kind::data_line, b, 1};
+  return cause;
+}
+
+// Whether the file, behind the extent, repeats what it read every period
+// bytes, and reads erased between the extent and the first repeat.
+bool repeats_every(const input_file& source, std::uint64_t length, std::uint64_t size,
+                   std::uint64_t period) {
+  const std::unique_ptr<input_file> front = source.again(), back = source.again();
+  if (!front->open() || !back->open()) return false;
+  std::vector<unsigned char> a(block_size), b(block_size);
+  // The back reader skips the first period, checking the erased part of it.
+  std::uint64_t k = 0;
+  while (k < period) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), period - k));
+    if (back->read(b.data(), want) != want) return false;
+    for (std::size_t i = 0; i < want; ++i) {
+      if (k + i >= length && b[i] != erased_byte) return false;
     }
-    if ((lane_pass::fold_or(pass.read_or) & differing_bits) == 0) {
-      return {cause_kind::data_line, b, 0};
+    k += want;
+  }
+  for (k = period; k < size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), size - k));
+    if (back->read(b.data(), want) != want || front->read(a.data(), want) != want) return false;
+    if (std::memcmp(a.data(), b.data(), want) != 0) return false;
+    k += want;
+  }
+  return !front->failed() && !back->failed();
+}
+
+// The cause of a lane that agrees within the extent but not behind it: a
+// programmer's fill other than FF, or a chip read as a larger part.
+std::optional<lane_cause> cause_behind(const lane_input& in, const lane_report& report,
+                                       const lane_pass& pass) {
+  lane_cause cause;
+  cause.holds = in.which;
+  // Bytes a stream read past those it kept are only counted: they prove
+  // neither.
+  if (pass.behind_bytes == 0 || in.source.dropped_not_erased() > 0 || in.source.stream()) {
+    return std::nullopt;
+  }
+  if (pass.behind_uniform && pass.behind_value != erased_byte) {
+    cause.kind = cause_kind::fill;
+    cause.byte = pass.behind_value;
+    return cause;
+  }
+  const std::uint64_t length = in.expected.size();
+  const std::uint64_t size = length + pass.behind_bytes;
+  for (std::uint64_t period = 1; period < size; period *= 2) {
+    if (period < length) continue;
+    if (repeats_every(in.source, length, size, period)) {
+      cause.kind = cause_kind::mirrored;
+      cause.chip_size = period;
+      return cause;
     }
   }
-  if (pass.set == 0) return {cause_kind::bits_cleared};
-  if (pass.cleared == 0) return {cause_kind::bits_set};
-  return {cause_kind::unexplained};
+  (void)report;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -321,13 +558,29 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
     if (!measure(inputs[i], image, records, *reports[i], passes[i])) return inputs[i].source.path();
   }
   // Swapped chips prove something only where the image's lanes differ;
-  // then each lane differs from its own.
-  const bool swapped = passes[0].holds_other && passes[1].holds_other &&
-                       report.upper.differing_bytes > 0 && report.lower.differing_bytes > 0;
+  // then each lane differs from its own. A file that holds the other chip
+  // exactly while the other file holds its own chip: one chip read twice.
+  const bool holds_other[] = {passes[0].holds_other && reports[0]->differing_bytes > 0,
+                              passes[1].holds_other && reports[1]->differing_bytes > 0};
+  const bool swapped = holds_other[0] && holds_other[1];
   for (int i = 0; i < 2; ++i) {
-    if (reports[i]->differing_bytes == 0) continue;
-    reports[i]->cause =
-        swapped ? lane_cause{cause_kind::swapped} : cause_of(inputs[i], *reports[i], passes[i]);
+    lane_report& lane = *reports[i];
+    const lane_report& other = *reports[1 - i];
+    if (!lane.differs()) continue;
+    lane_cause cause;
+    cause.holds = other_chip(inputs[i].which);
+    if (swapped || (holds_other[i] && other.missing_bytes == 0 && other.differing_bytes > 0)) {
+      cause.kind = cause_kind::swapped;
+    } else if (holds_other[i] && other.differing_bytes == 0) {
+      cause.kind = cause_kind::same_chip;
+    } else if (lane.differing_bytes > 0) {
+      cause = cause_within(inputs[i], lane, passes[i], holds_other[1 - i]);
+    } else if (auto behind = cause_behind(inputs[i], lane, passes[i])) {
+      cause = *behind;
+    } else {
+      continue;
+    }
+    lane.cause = cause;
   }
   return {};
 }

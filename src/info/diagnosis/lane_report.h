@@ -7,22 +7,41 @@
 #include <string>
 #include <vector>
 
+#include "brenlo/byte_lanes.h"
+
 namespace brenlo::info {
 
+// Each cause names a fault that explains every differing byte of a lane.
 enum class cause_kind {
-  swapped,
-  blank,
-  address_line,
-  data_line,
-  bits_cleared,
-  bits_set,
-  unexplained
+  swapped,                // the file holds the other chip, and the other file this one
+  blank,                  // every byte reads FF
+  address_line,           // A{line} stuck at stuck
+  data_line,              // D{line} stuck at stuck
+  bits_cleared,           // every differing bit reads 0
+  bits_set,               // every differing bit reads 1
+  unexplained,            // none of them
+  same_chip,              // the file holds the other chip, and so does the other file
+  interrupted,            // right up to from, erased from there on
+  short_read,             // the file ends early, and agrees up to its end
+  mirrored,               // behind the image the read repeats every chip_size bytes
+  fill,                   // behind the image every byte reads byte, not FF
+  address_lines_swapped,  // A{lines[0]} and A{lines[1]} crossed
+  address_lines_shorted,  // A{lines[0]} and A{lines[1]} tied: both read as their AND (stuck
+                          // 0) or their OR (stuck 1)
+  data_lines_swapped,     // D{lines[0]} and D{lines[1]} crossed
+  data_address_short,     // D{lines[0]} tied to A{lines[1]}: reads stuck where it is stuck
 };
 
 struct lane_cause {
   cause_kind kind = cause_kind::unexplained;
   unsigned line = 0;   // address line A{n} or data line D{n}
   unsigned stuck = 0;  // the value it is stuck at
+  unsigned lines[2] = {};
+  lane holds = lane::upper;               // the chip whose bytes the file holds
+  std::uint64_t from = 0;                 // interrupted: the image offset of the first erased byte
+  std::uint64_t bytes = 0, expected = 0;  // short: the file's length, the lane's
+  std::uint64_t chip_size = 0;            // mirrored
+  unsigned byte = 0;                      // fill
 };
 
 struct record_hit {

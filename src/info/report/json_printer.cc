@@ -49,12 +49,59 @@ json lane_json(const lane_report& lane) {
   }
   json cause = nullptr;
   if (lane.cause) {
-    static constexpr const char* kinds[] = {"swapped",      "blank",    "address-line", "data-line",
-                                            "bits-cleared", "bits-set", "unexplained"};
-    cause = {{"kind", kinds[static_cast<int>(lane.cause->kind)]}};
-    if (lane.cause->kind == cause_kind::address_line || lane.cause->kind == cause_kind::data_line) {
-      cause["line"] = lane.cause->line;
-      cause["stuck"] = lane.cause->stuck;
+    static constexpr const char* kinds[] = {"swapped",
+                                            "blank",
+                                            "address-line",
+                                            "data-line",
+                                            "bits-cleared",
+                                            "bits-set",
+                                            "unexplained",
+                                            "same-chip",
+                                            "interrupted",
+                                            "short",
+                                            "mirrored",
+                                            "fill",
+                                            "address-lines-swapped",
+                                            "address-lines-shorted",
+                                            "data-lines-swapped",
+                                            "data-address-short"};
+    const lane_cause& c = *lane.cause;
+    cause = {{"kind", kinds[static_cast<int>(c.kind)]}, {"holds", chip_name(c.holds)}};
+    const json lines = json::array({c.lines[0], c.lines[1]});
+    switch (c.kind) {
+      case cause_kind::address_line:
+      case cause_kind::data_line:
+        cause["line"] = c.line;
+        cause["stuck"] = c.stuck;
+        break;
+      case cause_kind::interrupted:
+        cause["from"] = c.from;
+        break;
+      case cause_kind::short_read:
+        cause["bytes"] = c.bytes;
+        cause["expected"] = c.expected;
+        break;
+      case cause_kind::mirrored:
+        cause["chip_size"] = c.chip_size;
+        break;
+      case cause_kind::fill:
+        cause["byte"] = c.byte;
+        break;
+      case cause_kind::address_lines_swapped:
+      case cause_kind::data_lines_swapped:
+        cause["lines"] = lines;
+        break;
+      case cause_kind::address_lines_shorted:
+        cause["lines"] = lines;
+        cause["tied"] = c.stuck != 0 ? "or" : "and";
+        break;
+      case cause_kind::data_address_short:
+        cause["data_line"] = c.lines[0];
+        cause["address_line"] = c.lines[1];
+        cause["reads"] = c.stuck;
+        break;
+      default:
+        break;
     }
   }
   return {{"file", json_text(lane.file)},

@@ -33,6 +33,36 @@ inline constexpr char cause_bits_cleared[] =
 inline constexpr char cause_bits_set[] =
     "only bits set: cells that did not take (programming stopped early, too short a pulse, or a "
     "worn chip)";
+inline constexpr char cause_same_chip[] =
+    "the %s chip was read twice: %s holds its bytes too, not those of the %s chip";
+inline constexpr char cause_interrupted[] =
+    "the programming or the read stopped at image offset %llx (%s +%llx): from there on the "
+    "chip reads erased";
+inline constexpr char cause_short[] =
+    "%s ends early: it holds %llu of the lane's %llu bytes, and those agree";
+inline constexpr char cause_mirrored[] =
+    "the read repeats every %s: a %s read as a larger part, or an upper address line not "
+    "connected";
+inline constexpr char cause_mirrored_chip[] = "chip of %s";
+inline constexpr char cause_fill[] =
+    "behind the image every byte reads %02X, not FF: the programmer fills its buffer with %02X "
+    "(--fill %02X counts it as erased)";
+inline constexpr char cause_address_lines_swapped[] =
+    "A%u and A%u crossed: each byte is read from the address with those two bits exchanged";
+inline constexpr char cause_address_lines_shorted[] =
+    "A%u and A%u tied: both read as the %s of the two";
+inline constexpr char cause_data_lines_swapped[] =
+    "D%u and D%u crossed: those two bits are exchanged in every byte";
+inline constexpr char cause_data_address_short[] =
+    "D%u follows A%u: it reads %u wherever A%u is %u, and right elsewhere";
+inline constexpr char cause_and[] = "AND";
+inline constexpr char cause_or[] = "OR";
+// Behind a cause found in the other chip's bytes.
+inline constexpr char cause_holds[] = " (%s holds the %s chip's bytes)";
+// Sizes in the cause lines: KiB or MiB where they are whole.
+inline constexpr char size_mib[] = "%llu MiB";
+inline constexpr char size_kib[] = "%llu KiB";
+inline constexpr char size_bytes[] = "%llu bytes";
 inline constexpr char cause_unexplained[] =
     "unexplained: %llu bytes differ, %llu bits read 0 where the image has 1, %llu read 1 where it "
     "has 0";

@@ -1,5 +1,7 @@
 #include "report/text_printer.h"
 
+#include "checks/chip_size.h"
+
 #include <ctime>
 
 #include "brenlo/bus.h"
@@ -16,27 +18,78 @@ namespace brenlo::info {
 
 namespace {
 
-// The cause as the text says it.
-std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
-                       const lane_report& lane) {
+// A size as a technician reads it off a part: 128 KiB, 1 MiB.
+std::string size_text(std::uint64_t bytes) {
+  constexpr std::uint64_t kib = 1024;
+  if (bytes >= kib * kib && bytes % (kib * kib) == 0) {
+    return fill_in(info_msg::size_mib, number(bytes / (kib * kib)));
+  }
+  if (bytes >= kib && bytes % kib == 0) return fill_in(info_msg::size_kib, number(bytes / kib));
+  return fill_in(info_msg::size_bytes, number(bytes));
+}
+
+// The cause as the text says it, without the chip it holds.
+std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
+                        const lane_report& report) {
+  const unsigned i = cause.lines[0], j = cause.lines[1];
   switch (cause.kind) {
     case cause_kind::swapped:
       return fill_in(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
     case cause_kind::blank:
-      return fill_in(info_msg::cause_blank, lane.file.c_str());
+      return fill_in(info_msg::cause_blank, report.file.c_str());
     case cause_kind::address_line:
-      return fill_in(info_msg::cause_address_line, cause.line, lane.file.c_str(), cause.stuck);
+      return fill_in(info_msg::cause_address_line, cause.line, report.file.c_str(), cause.stuck);
     case cause_kind::data_line:
-      return fill_in(info_msg::cause_data_line, cause.line, lane.file.c_str(), cause.stuck);
+      return fill_in(info_msg::cause_data_line, cause.line, report.file.c_str(), cause.stuck);
     case cause_kind::bits_cleared:
       return info_msg::cause_bits_cleared;
     case cause_kind::bits_set:
       return info_msg::cause_bits_set;
+    case cause_kind::same_chip: {
+      const lane own = cause.holds == lane::upper ? lane::lower : lane::upper;
+      return fill_in(info_msg::cause_same_chip, chip_name(cause.holds), report.file.c_str(),
+                     chip_name(own));
+    }
+    case cause_kind::interrupted:
+      return fill_in(info_msg::cause_interrupted, number(cause.from),
+                     chip_name(lane_of_offset(cause.from)), number(lane_offset(cause.from)));
+    case cause_kind::short_read:
+      return fill_in(info_msg::cause_short, report.file.c_str(), number(cause.bytes),
+                     number(cause.expected));
+    case cause_kind::mirrored: {
+      std::string part = part_of_size(cause.chip_size);
+      if (part.empty())
+        part = fill_in(info_msg::cause_mirrored_chip, size_text(cause.chip_size).c_str());
+      return fill_in(info_msg::cause_mirrored, size_text(cause.chip_size).c_str(), part.c_str());
+    }
+    case cause_kind::fill:
+      return fill_in(info_msg::cause_fill, cause.byte, cause.byte, cause.byte);
+    case cause_kind::address_lines_swapped:
+      return fill_in(info_msg::cause_address_lines_swapped, i, j);
+    case cause_kind::address_lines_shorted:
+      return fill_in(info_msg::cause_address_lines_shorted, i, j,
+                     cause.stuck != 0 ? info_msg::cause_or : info_msg::cause_and);
+    case cause_kind::data_lines_swapped:
+      return fill_in(info_msg::cause_data_lines_swapped, i, j);
+    case cause_kind::data_address_short:
+      return fill_in(info_msg::cause_data_address_short, i, j, cause.stuck, j, cause.stuck);
     case cause_kind::unexplained:
       break;
   }
-  return fill_in(info_msg::cause_unexplained, number(lane.differing_bytes),
-                 number(lane.bits_cleared), number(lane.bits_set));
+  return fill_in(info_msg::cause_unexplained, number(report.differing_bytes),
+                 number(report.bits_cleared), number(report.bits_set));
+}
+
+// The cause as the text says it: where the file holds the other chip's
+// bytes (and it is not swapped or read twice, which say so), that too.
+std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
+                       const lane_report& report, lane which) {
+  std::string text = cause_words(cause, lanes, report);
+  if (cause.holds != which && cause.kind != cause_kind::swapped &&
+      cause.kind != cause_kind::same_chip) {
+    text += fill_in(info_msg::cause_holds, report.file.c_str(), chip_name(cause.holds));
+  }
+  return text;
 }
 
 }  // namespace
@@ -329,7 +382,10 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
                  number(lane.first_behind));
   }
   if (lane.cause) {
-    std::fprintf(out_, info_msg::lane_cause, cause_text(*lane.cause, lanes, lane).c_str());
+    const brenlo::lane which_chip =
+        &lane == &lanes.upper ? brenlo::lane::upper : brenlo::lane::lower;
+    std::fprintf(out_, info_msg::lane_cause,
+                 cause_text(*lane.cause, lanes, lane, which_chip).c_str());
   }
 }
 
