@@ -178,7 +178,10 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
   const tool_result differ = info({"-q", "ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"});
   EXPECT_EQ(differ.status, 1);
   EXPECT_EQ(differ.out, console(hex(2 * 1234 + 1) + " (lower +" + hex(1234) +
-                                "): the lanes differ from the image\n"));
+                                "): the lanes differ from the image\n"
+                                "ZKFILE.LWR: cause: only bits set: cells that did not take "
+                                "(programming stopped early, too short a pulse, or a worn "
+                                "chip)\n"));
   const json fault = info_json({"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"})["faults"][0];
   EXPECT_EQ(fault["offset"], 2 * 1234 + 1);
   EXPECT_EQ(fault["chip"], "lower");
@@ -425,6 +428,43 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("  in records: odd.bin ("), std::string::npos) << text.out;
+  // The causes in a technician's words, kept with -q; a count of 1 in the
+  // singular.
+  bytes one_bit = lower;
+  one_bit[3] ^= 0x04;
+  const struct {
+    bytes upper, lower;
+    std::string said;
+  } words[] = {
+      {lower, lower,
+       "UP.BIN: cause: the lower chip was read twice: UP.BIN holds its bytes too, not those of "
+       "the upper chip\n"},
+      {cases[16].upper, lower,
+       "UP.BIN: cause: A2 and A5 crossed: each byte is read from the address with those two "
+       "bits exchanged\n"},
+      {cases[17].upper, cases[17].lower, "LOW.BIN: cause: A1 and A3 tied: both read as the AND "},
+      {cases[19].upper, lower, "UP.BIN: cause: D4 follows A2: it reads 0 wherever A2 is 0"},
+      {mirrored, lower,
+       "UP.BIN: cause: the read repeats every 1 KiB: a chip of 1 KiB read as a larger part"},
+      {upper, filled, "LOW.BIN: cause: behind the image every byte reads 00, not FF"},
+      {lower, cases[20].lower,
+       "LOW.BIN: cause: only bits cleared: the chip was not erased before it was programmed, or "
+       "was programmed over other contents (LOW.BIN holds the upper chip's bytes)\n"},
+  };
+  for (const auto& w : words) {
+    dir.write("UP.BIN", w.upper);
+    dir.write("LOW.BIN", w.lower);
+    const tool_result said = info({"-q", "ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+    EXPECT_NE(said.out.find(console(w.said)), std::string::npos) << said.out;
+  }
+  dir.write("UP.BIN", upper);
+  dir.write("LOW.BIN", one_bit);
+  const tool_result one = info({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+  EXPECT_NE(one.out.find(console("LOW.BIN: 1 byte differs from the image's odd bytes, at image "
+                                 "offset 7; 0 bits read 0 where the image has 1, 1 reads 1 "
+                                 "where it has 0\n")),
+            std::string::npos)
+      << one.out;
   const json sound = info_json({"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"});
   EXPECT_EQ(sound["lanes"]["upper"]["differing_bytes"], 0);
   EXPECT_TRUE(sound["lanes"]["lower"]["cause"].is_null());

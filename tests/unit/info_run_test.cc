@@ -381,9 +381,11 @@ TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {
   const std::string lower_path = write("U13.BIN", lower);
   EXPECT_EQ(run({"-q", image_path, "--upper", upper_path, "--lower", lower_path}).status, 0);
   EXPECT_EQ(run({"-q", "--upper", upper_path, "--lower", lower_path}).status, 0);
-  // Swapped: the lanes differ from the image.
+  // Swapped: the lanes differ from the image; -q keeps the cause, once.
   EXPECT_EQ(run({"-q", image_path, "--upper", lower_path, "--lower", upper_path}).out,
-            "0 (upper +0): the lanes differ from the image\n");
+            "0 (upper +0): the lanes differ from the image\n" + lower_path +
+                ": cause: the chips are swapped: " + lower_path + " holds the odd bytes, " +
+                upper_path + " the even bytes\n");
 
   ASSERT_NE(std::freopen(image_path.c_str(), "rb", stdin), nullptr);
   const json j = run_json({"-", "--upper", upper_path, "--lower", lower_path});

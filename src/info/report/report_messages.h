@@ -7,17 +7,23 @@
 namespace brenlo::info_msg {
 
 // Why the lanes differ: per lane, after the summary.
+// The counts in them: each in its singular where it is 1.
 inline constexpr char lane_head[] =
-    "%s: %llu bytes differ from the image's %s bytes, at image offsets %llx to %llx; %llu bits "
-    "read 0 where the image has 1, %llu read 1 where it has 0\n";
+    "%s: %s from the image's %s bytes, %s; %s where the image has 1, %s where it has 0\n";
+inline constexpr const char* bytes_differ[] = {"%llu byte differs", "%llu bytes differ"};
+inline constexpr const char* at_offsets[] = {"at image offset %llx", "at image offsets %llx to %llx"};
+inline constexpr const char* bits_read_0[] = {"%llu bit reads 0", "%llu bits read 0"};
+inline constexpr const char* read_1[] = {"%llu reads 1", "%llu read 1"};
+inline constexpr const char* bytes_not_ff[] = {"%llu byte is not FF", "%llu bytes are not FF"};
 inline constexpr char lane_agrees[] = "%s: holds the image's %s bytes\n";
 inline constexpr char lane_missing[] =
     "  %llu of them missing: the file ends at image offset %llx\n";
 inline constexpr char lane_records[] = "  in records: %s\n";
 inline constexpr char lane_record[] = "%s%s (%llu)";  // separator, name, differing bytes
 inline constexpr char lane_more_records[] = ", and %llu more";
-inline constexpr char lane_behind[] =
-    "  behind the image: %llu bytes are not FF, the first at image offset %llx\n";
+inline constexpr char lane_behind[] = "  behind the image: %s, the first at image offset %llx\n";
+// -q: only the cause of each lane that has one.
+inline constexpr char lane_cause_quiet[] = "%s: cause: %s\n";
 inline constexpr char lane_cause[] = "  cause: %s\n";
 inline constexpr char lane_even[] = "even";
 inline constexpr char lane_odd[] = "odd";
@@ -64,8 +70,7 @@ inline constexpr char size_mib[] = "%llu MiB";
 inline constexpr char size_kib[] = "%llu KiB";
 inline constexpr char size_bytes[] = "%llu bytes";
 inline constexpr char cause_unexplained[] =
-    "unexplained: %llu bytes differ, %llu bits read 0 where the image has 1, %llu read 1 where it "
-    "has 0";
+    "unexplained: %s, %s where the image has 1, %s where it has 0";
 
 // --where: each place on a line of its own, the address first.
 inline constexpr char where_header[] =

@@ -18,6 +18,11 @@ namespace brenlo::info {
 
 namespace {
 
+// A count in the form of its number: the singular where it is 1.
+std::string counted(const char* const (&forms)[2], std::uint64_t n) {
+  return fill_in(forms[n == 1 ? 0 : 1], number(n));
+}
+
 // A size as a technician reads it off a part: 128 KiB, 1 MiB.
 std::string size_text(std::uint64_t bytes) {
   constexpr std::uint64_t kib = 1024;
@@ -76,8 +81,10 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
     case cause_kind::unexplained:
       break;
   }
-  return fill_in(info_msg::cause_unexplained, number(report.differing_bytes),
-                 number(report.bits_cleared), number(report.bits_set));
+  return fill_in(info_msg::cause_unexplained,
+                 counted(info_msg::bytes_differ, report.differing_bytes).c_str(),
+                 counted(info_msg::bits_read_0, report.bits_cleared).c_str(),
+                 counted(info_msg::read_1, report.bits_set).c_str());
 }
 
 // The cause as the text says it: where the file holds the other chip's
@@ -160,7 +167,22 @@ void text_printer::warning(std::uint64_t offset, const std::string& what) {
 }
 
 void text_printer::finish(const summary& facts) {
-  if (!quiet_) print_summary(facts);
+  if (!quiet_) {
+    print_summary(facts);
+  } else if (facts.lanes) {
+    // The cause is what the bench acts on: kept without the counts.
+    for (const lane which : {lane::upper, lane::lower}) {
+      const lane_report& report = which == lane::upper ? facts.lanes->upper : facts.lanes->lower;
+      if (!report.cause) continue;
+      // Swapped chips are one cause of both lanes: said once.
+      if (which == lane::lower && report.cause->kind == cause_kind::swapped &&
+          facts.lanes->upper.cause && facts.lanes->upper.cause->kind == cause_kind::swapped) {
+        continue;
+      }
+      std::fprintf(out_, info_msg::lane_cause_quiet, report.file.c_str(),
+                   cause_text(*report.cause, *facts.lanes, report, which).c_str());
+    }
+  }
   if (!facts.where.empty()) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
@@ -353,9 +375,14 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
                               const char* which) {
   if (!lane.differs()) return;
   if (lane.differing_bytes > 0) {
-    std::fprintf(out_, info_msg::lane_head, lane.file.c_str(), number(lane.differing_bytes), which,
-                 number(lane.first), number(lane.last), number(lane.bits_cleared),
-                 number(lane.bits_set));
+    const std::string offsets =
+        lane.first == lane.last
+            ? fill_in(info_msg::at_offsets[0], number(lane.first))
+            : fill_in(info_msg::at_offsets[1], number(lane.first), number(lane.last));
+    std::fprintf(out_, info_msg::lane_head, lane.file.c_str(),
+                 counted(info_msg::bytes_differ, lane.differing_bytes).c_str(), which,
+                 offsets.c_str(), counted(info_msg::bits_read_0, lane.bits_cleared).c_str(),
+                 counted(info_msg::read_1, lane.bits_set).c_str());
   } else {
     std::fprintf(out_, info_msg::lane_agrees, lane.file.c_str(), which);
   }
@@ -378,7 +405,8 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
     std::fprintf(out_, info_msg::lane_records, list.c_str());
   }
   if (lane.not_erased_behind > 0) {
-    std::fprintf(out_, info_msg::lane_behind, number(lane.not_erased_behind),
+    std::fprintf(out_, info_msg::lane_behind,
+                 counted(info_msg::bytes_not_ff, lane.not_erased_behind).c_str(),
                  number(lane.first_behind));
   }
   if (lane.cause) {
