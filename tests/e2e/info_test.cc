@@ -198,6 +198,39 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
                                 "): the lanes hold bytes other than FF behind the image\n"));
 }
 
+// A programmer whose buffer is larger than the chip pads the read: behind
+// the image the chip's FF, then the pad. --fill counts the pad as erased.
+TEST_F(Info, FillCountsAPaddedReadAsErased) {
+  file("a.bin", std::string(3000, 'a'));
+  pack({"a.bin"});
+  for (const char* name : {"ZKFILE.UPR", "ZKFILE.LWR"}) {
+    bytes lane = dir.read(name);
+    lane.resize(4096, 0xFF);  // the rest of the chip
+    lane.resize(8192, 0x00);  // the programmer's buffer behind it
+    dir.write(std::string("PAD.") + name, lane);
+  }
+  const std::vector<std::string> with_image = {"ZKFILE.ABS", "--upper", "PAD.ZKFILE.UPR", "--lower",
+                                               "PAD.ZKFILE.LWR"};
+  const json padded = info_json(with_image);
+  EXPECT_EQ(padded["lanes"]["upper"]["cause"],
+            json({{"kind", "fill"}, {"holds", "upper"}, {"byte", 0}}));
+  auto fill = with_image;
+  fill.insert(fill.begin(), {"--fill", "00"});
+  EXPECT_EQ(info(fill).status, 0) << info(fill).out;
+  // The lanes alone: the merged read's tail is erased too.
+  EXPECT_EQ(info({"-q", "--upper", "PAD.ZKFILE.UPR", "--lower", "PAD.ZKFILE.LWR"}).status, 1);
+  EXPECT_EQ(
+      info({"-q", "--fill", "0", "--upper", "PAD.ZKFILE.UPR", "--lower", "PAD.ZKFILE.LWR"}).status,
+      0);
+  // Another pad is not erased; a pad is a byte.
+  EXPECT_EQ(
+      info({"-q", "--fill", "55", "--upper", "PAD.ZKFILE.UPR", "--lower", "PAD.ZKFILE.LWR"}).status,
+      1);
+  const tool_result bad = info({"--fill", "100", "ZKFILE.ABS"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(bad.out.empty()) << bad.out;
+}
+
 // What a lane read back should say of itself, counted the plain way, byte
 // by byte, against the image's lane of the same parity.
 json expected_lane(const bytes& image, const json& records, const bytes& read, unsigned parity,

@@ -7,8 +7,9 @@ namespace brenlo::info_msg {
 inline constexpr char error_line[] = "brenlo-info: %s\n";
 inline constexpr char unknown_exception[] = "an unexpected error ended the run";
 inline constexpr char usage[] =
-    "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [-x DIR [--force]]\n"
-    "                   [-w HEX]... [--where-in FILE]... [--symbols PATH]...\n"
+    "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [--fill HEX]\n"
+    "                   [-x DIR [--force]] [-w HEX]... [--where-in FILE]...\n"
+    "                   [--symbols PATH]...\n"
     "                   [--upper FILE --lower FILE]\n"
     "                   [--export ihex|srec PATH [--lanes]] [FILE...] [--against FILE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
@@ -26,6 +27,8 @@ inline constexpr char help[] =
     "  -a, --address HEX       the first record's address, 0 to ffffffff (default: from\n"
     "                          the first converted program, else 206000)\n"
     "      --chip SIZE         each chip's size: bytes, 128K, 1M, or a part (27C010)\n"
+    "      --fill HEX          the byte the programmer pads a read with: erased, like\n"
+    "                          FF, behind the image\n"
     "  -w, --where HEX         which record, program and symbol an address falls in\n"
     "  -w, --where NAME        where a symbol lies (NAME+HEX, PROG:NAME+HEX): its\n"
     "                          address, record, part, image offset and chip offset\n"
@@ -70,6 +73,7 @@ inline constexpr char too_large_to_hold[] =
 inline constexpr char bad_inputs[] =
     "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
     "three\n";
+inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
 inline constexpr char bad_chip[] =
     "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";
 inline constexpr char bad_address[] =

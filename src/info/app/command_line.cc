@@ -104,6 +104,8 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_option("--lower", options.lower);
   app.add_option("-a,--address", address);
   app.add_option("--chip", chip);
+  std::string fill;
+  app.add_option("--fill", fill);
   app.add_option("--against", options.against)->expected(1, -1);
   app.add_option("-x,--extract", options.extract_folder);
   std::vector<std::string> where;
@@ -143,6 +145,11 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   if (app.count("--address") > 0) {
     options.start_address = read_hex_number(address);
     if (!options.start_address) return usage_error(info_msg::bad_address, address);
+  }
+  if (app.count("--fill") > 0) {
+    const auto value = read_hex_number(fill);
+    if (!value || *value > 0xFF) return usage_error(info_msg::bad_fill, fill);
+    options.fill = static_cast<unsigned char>(*value);
   }
   if (app.count("--chip") > 0) {
     options.chip_size = read_chip_size(chip);

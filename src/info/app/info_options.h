@@ -27,6 +27,9 @@ struct info_options {
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]
   std::vector<diff_input> diff;             // --diff OLD NEW: two images
+  // --fill: the value a programmer pads a read with, erased too (besides
+  // FF) behind the image.
+  unsigned char fill = 0xFF;
   bool force = false;
   bool json = false;
   bool quiet = false;

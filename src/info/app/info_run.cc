@@ -206,6 +206,7 @@ void info_run::open_inputs() {
     for (input_file* file : files_.all()) file->keep(true);
   }
   for (input_file* file : files_.all()) {
+    file->count_as_erased(options_.fill);
     if (!file->open()) {
       std::fprintf(err_, info_msg::cannot_read, file->path().c_str(), file->reason().c_str());
       throw run_error{};
@@ -318,9 +319,12 @@ void info_run::scan_for_start() {
 // first (the others read it), the printer's feed last.
 void info_run::listen() {
   listeners_.add(addresses_);
-  if (files_.upper != nullptr) lanes_ = std::make_unique<lane_merge>(*files_.upper, *files_.lower);
+  if (files_.upper != nullptr) {
+    lanes_ = std::make_unique<lane_merge>(*files_.upper, *files_.lower);
+    lanes_->count_as_erased(options_.fill);
+  }
   if (files_.image != nullptr && lanes_ != nullptr) {
-    lane_compare_ = std::make_unique<lane_check>(*lanes_, faults_);
+    lane_compare_ = std::make_unique<lane_check>(*lanes_, faults_, options_.fill);
     listeners_.add(*lane_compare_);
     // A stream cannot be read again for the diagnosis: it is kept as far
     // as the lanes reach.
@@ -344,6 +348,7 @@ void info_run::listen() {
 // The walk reads the image, or else the lanes merged.
 void info_run::walk() {
   record_walk walk(listeners_, faults_);
+  walk.count_as_erased(options_.fill);
   std::vector<unsigned char> block(read_block_size);
   for (;;) {
     const std::size_t got = files_.image != nullptr ? files_.image->read(block.data(), block.size())
@@ -413,9 +418,9 @@ void info_run::diagnose() {
                           ? (image = kept_.take(totals_.image_bytes), true)
                           : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
-    const std::string unread =
-        read ? diagnose_lanes(image, records_, *files_.upper, *files_.lower, diagnosis)
-             : std::string();
+    const std::string unread = read ? diagnose_lanes(image, records_, *files_.upper, *files_.lower,
+                                                     options_.fill, diagnosis)
+                                    : std::string();
     if (!unread.empty()) {
       const input_file& lane = unread == files_.upper->path() ? *files_.upper : *files_.lower;
       facts_.unreadable.push_back(

@@ -15,8 +15,8 @@ constexpr std::size_t block_size = read_block_size;
 
 }  // namespace
 
-lane_check::lane_check(lane_merge& lanes, fault_sink& faults)
-    : lanes_(lanes), faults_(faults), block_(block_size) {}
+lane_check::lane_check(lane_merge& lanes, fault_sink& faults, unsigned char fill)
+    : lanes_(lanes), faults_(faults), block_(block_size), fill_(fill) {}
 
 bool lane_check::refill() {
   if (at_ < have_) return true;
@@ -51,7 +51,7 @@ void lane_check::image_bytes(std::uint64_t offset, const unsigned char* bytes, s
 void lane_check::finish(std::uint64_t image_end) {
   std::uint64_t offset = image_end;
   while (!said_ && refill()) {
-    const std::size_t erased = erased_prefix(block_.data() + at_, have_ - at_);
+    const std::size_t erased = erased_prefix(block_.data() + at_, have_ - at_, fill_);
     if (at_ + erased < have_) {
       faults_.fault(offset + erased, info_msg::lanes_behind_image);
       said_ = true;

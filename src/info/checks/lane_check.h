@@ -17,7 +17,9 @@ namespace brenlo::info {
 
 class lane_check : public walk_listener {
  public:
-  lane_check(lane_merge& lanes, fault_sink& faults);
+  // fill: the value a programmer pads a read with, erased too behind the
+  // image.
+  lane_check(lane_merge& lanes, fault_sink& faults, unsigned char fill);
 
   void image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;
   // The image has ended at image_end: what the lanes hold behind it.
@@ -35,6 +37,7 @@ class lane_check : public walk_listener {
   std::size_t have_ = 0;
   std::size_t at_ = 0;
   bool said_ = false;  // a difference was said
+  unsigned char fill_;
 };
 
 // A longer lane that is not erased behind the shorter one's end.

@@ -54,8 +54,8 @@ struct lane_pass {
   std::uint64_t read_and = ~std::uint64_t{0};  // bits read 1 everywhere
   std::uint64_t read_or = 0;                   // bits read 1 somewhere
   bool holds_other = true;                     // it reads the other lane of the image
-  // Behind the extent: the bytes the file holds there, and whether they
-  // are all one value, the first one's.
+  // Behind the extent: the bytes the file holds there, the first that is
+  // not FF, and whether every byte from it on has its value.
   std::uint64_t behind_bytes = 0;
   unsigned char behind_value = erased_byte;
   bool behind_uniform = true;
@@ -309,7 +309,7 @@ class hit_tally {
 // One pass over the lane read back: the counts, the records hit, what lies
 // behind the extent. false when the file cannot be read.
 bool measure(const lane_input& in, const image_lanes& image, const record_index& records,
-             lane_report& report, lane_pass& pass) {
+             unsigned char fill, lane_report& report, lane_pass& pass) {
   const std::unique_ptr<input_file> again = in.source.again();
   input_file& file = *again;
   if (!file.open()) return false;
@@ -359,9 +359,12 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
   for (;;) {
     const std::size_t got = file.read(block.data(), block.size());
     for (std::size_t i = 0; i < got; ++i) {
-      if (pass.behind_bytes + i == 0) pass.behind_value = block[i];
-      pass.behind_uniform = pass.behind_uniform && block[i] == pass.behind_value;
-      if (block[i] == erased_byte) continue;
+      if (pass.behind_value == erased_byte) {
+        pass.behind_value = block[i];
+      } else if (block[i] != pass.behind_value) {
+        pass.behind_uniform = false;
+      }
+      if (reads_erased(block[i], fill)) continue;
       if (report.not_erased_behind == 0)
         report.first_behind = image_offset_of(in.which, behind + i);
       ++report.not_erased_behind;
@@ -548,14 +551,17 @@ std::optional<lane_cause> cause_behind(const lane_input& in, const lane_report& 
 }  // namespace
 
 std::string diagnose_lanes(const image_lanes& image, const record_index& records,
-                           const input_file& upper, const input_file& lower, lanes_report& report) {
+                           const input_file& upper, const input_file& lower, unsigned char fill,
+                           lanes_report& report) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};
   lane_report* reports[] = {&report.upper, &report.lower};
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {
     *reports[i] = sound_lane(inputs[i].source.path());
-    if (!measure(inputs[i], image, records, *reports[i], passes[i])) return inputs[i].source.path();
+    if (!measure(inputs[i], image, records, fill, *reports[i], passes[i])) {
+      return inputs[i].source.path();
+    }
   }
   // Swapped chips prove something only where the image's lanes differ;
   // then each lane differs from its own. A file that holds the other chip

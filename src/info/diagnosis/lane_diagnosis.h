@@ -31,7 +31,10 @@ namespace brenlo::info {
 // from its start, within its limit; a stream from the bytes it kept). The
 // lane that could not be read again, if any (then its report rests on
 // nothing); else empty.
+// fill: the value a programmer pads a read with, erased too behind the
+// image.
 std::string diagnose_lanes(const image_lanes& image, const record_index& records,
-                           const input_file& upper, const input_file& lower, lanes_report& report);
+                           const input_file& upper, const input_file& lower, unsigned char fill,
+                           lanes_report& report);
 
 }  // namespace brenlo::info

@@ -11,7 +11,8 @@ namespace brenlo::info_msg {
 inline constexpr char lane_head[] =
     "%s: %s from the image's %s bytes, %s; %s where the image has 1, %s where it has 0\n";
 inline constexpr const char* bytes_differ[] = {"%llu byte differs", "%llu bytes differ"};
-inline constexpr const char* at_offsets[] = {"at image offset %llx", "at image offsets %llx to %llx"};
+inline constexpr const char* at_offsets[] = {"at image offset %llx",
+                                             "at image offsets %llx to %llx"};
 inline constexpr const char* bits_read_0[] = {"%llu bit reads 0", "%llu bits read 0"};
 inline constexpr const char* read_1[] = {"%llu reads 1", "%llu read 1"};
 inline constexpr const char* bytes_not_ff[] = {"%llu byte is not FF", "%llu bytes are not FF"};

@@ -114,7 +114,7 @@ void input_file::keep_read(const unsigned char* bytes, std::size_t count) {
   }
   kept_.insert(kept_.end(), bytes, bytes + room);
   for (std::size_t i = room; i < count; ++i) {
-    if (bytes[i] == erased_byte) continue;
+    if (reads_erased(bytes[i], fill_)) continue;
     if (dropped_not_erased_ == 0) first_dropped_not_erased_ = taken_ + i;
     ++dropped_not_erased_;
   }

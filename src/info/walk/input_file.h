@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "walk/erased.h"
+
 namespace brenlo::info {
 
 struct input_sums {
@@ -58,6 +60,9 @@ class input_file {
   // bytes it reads (those past keep_at_most only tallied, below), so that
   // again() can read them. Before open; a file keeps nothing.
   void keep(bool keep) { keep_ = keep; }
+  // The value a programmer pads a read with, erased too in the tally of
+  // the bytes not kept.
+  void count_as_erased(unsigned char fill) { fill_ = fill; }
   void keep_at_most(std::uint64_t bytes) {
     keep_limit_ = std::max(bytes, std::uint64_t{kept_.size()});
   }
@@ -113,6 +118,7 @@ class input_file {
   std::vector<unsigned char> kept_;
   std::uint64_t dropped_not_erased_ = 0;
   std::uint64_t first_dropped_not_erased_ = 0;
+  unsigned char fill_ = erased_byte;
   const std::vector<unsigned char>* memory_ = nullptr;  // again(): read from these
 };
 

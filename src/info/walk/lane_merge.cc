@@ -37,7 +37,7 @@ void lane_merge::check_rest(input_file& longer, const unsigned char* left, std::
   std::uint64_t lane_at = lane_offset(merged_);
   unsigned char block[read_block_size / 4];
   for (;;) {
-    const std::size_t erased = erased_prefix(left, count);
+    const std::size_t erased = erased_prefix(left, count, fill_);
     if (!not_erased_ && erased < count) {
       not_erased_ = true;
       not_erased_offset_ = image_offset_of(which, lane_at + erased);

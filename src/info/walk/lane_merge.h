@@ -10,6 +10,7 @@
 #include <string>
 
 #include "brenlo/byte_lanes.h"
+#include "walk/erased.h"
 #include "walk/input_file.h"
 
 namespace brenlo::info {
@@ -17,6 +18,9 @@ namespace brenlo::info {
 class lane_merge {
  public:
   lane_merge(input_file& upper, input_file& lower) : upper_(upper), lower_(lower) {}
+  // The value a programmer pads a read with: erased too behind the shorter
+  // lane.
+  void count_as_erased(unsigned char fill) { fill_ = fill; }
 
   // Up to count image bytes (count even); fewer only at the end.
   std::size_t read(unsigned char* into, std::size_t count);
@@ -38,6 +42,7 @@ class lane_merge {
   bool not_erased_ = false;
   std::uint64_t merged_ = 0;
   std::uint64_t not_erased_offset_ = 0;
+  unsigned char fill_ = erased_byte;
   // Half a read block each: a merged block is one read block.
   static constexpr std::size_t block_size_ = read_block_size / 2;
   unsigned char upper_block_[block_size_] = {};

@@ -45,7 +45,7 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
         break;
       }
       case state::tail: {
-        const std::size_t erased = erased_prefix(bytes, count);
+        const std::size_t erased = erased_prefix(bytes, count, fill_);
         totals_.erased_tail += erased;
         totals_.bytes += erased;
         bytes += erased;
@@ -66,7 +66,7 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
 
 void record_walk::finish() {
   if (state_ == state::header && header_got_ > 0) {
-    if (header_[0] == erased_byte) {
+    if (reads_erased(header_[0], fill_)) {
       begin_tail();
     } else {
       fault(totals_.image_bytes,
@@ -83,7 +83,7 @@ void record_walk::finish() {
 // The bytes gathered for a header that holds no record, and all behind
 // them, must be erased.
 void record_walk::begin_tail() {
-  const std::size_t erased = erased_prefix(header_, header_got_);
+  const std::size_t erased = erased_prefix(header_, header_got_, fill_);
   totals_.erased_tail += erased;
   state_ = state::tail;
   if (erased < header_got_) {
@@ -100,7 +100,7 @@ void record_walk::record_fault(const std::string& what) {
 
 void record_walk::begin_record() {
   if (!has_record_tag(header_)) {
-    if (header_[0] == erased_byte) {
+    if (reads_erased(header_[0], fill_)) {
       begin_tail();
       return;
     }

@@ -28,6 +28,7 @@
 
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
+#include "walk/erased.h"
 #include "walk/fault_sink.h"
 #include "walk/record_info.h"
 #include "walk/walk_listener.h"
@@ -44,6 +45,10 @@ struct walk_totals {
 class record_walk {
  public:
   record_walk(walk_listener& listener, fault_sink& faults) : listener_(listener), faults_(faults) {}
+
+  // The value a programmer pads a read with: erased too, behind the
+  // records (before the first feed).
+  void count_as_erased(unsigned char fill) { fill_ = fill; }
 
   void feed(const unsigned char* bytes, std::size_t count);
   // The input has ended: a record cut short is a fault.
@@ -71,6 +76,7 @@ class record_walk {
   unsigned char program_header_[converted_header_size] = {};
   std::uint64_t body_got_ = 0;   // body bytes seen, pad byte included
   std::uint64_t body_left_ = 0;  // body bytes still to come, pad byte included
+  unsigned char fill_ = erased_byte;
 };
 
 }  // namespace brenlo::info
