@@ -11,6 +11,7 @@
 #include "checks/chip_size.h"
 #include "extract/extract_name.h"
 #include "support/scratch_folder.h"
+#include "walk/header_scan.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "where/sym_files.h"
@@ -89,6 +90,28 @@ TEST(ExtractName, OnlyPlainNamesAreWritten) {
 
 // Lanes of different lengths: the image ends with the shorter; the rest of
 // the longer must be erased.
+// The start most programs agree on; on a tie, the first program's.
+TEST(MostAgreed, TheStartMostProgramsPutItAt) {
+  const struct {
+    std::vector<std::uint32_t> starts;
+    std::size_t first;
+    std::uint64_t agreeing;
+  } cases[] = {
+      {{5}, 0, 1},
+      {{9, 5, 5}, 1, 2},           // one damaged first program
+      {{5, 9, 9, 5}, 0, 2},        // a tie: the first stands
+      {{9, 5, 7, 5, 7, 7}, 2, 3},  // the most, not the first to lead
+      {{1, 2, 3}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const auto most = most_agreed(c.starts);
+    ASSERT_TRUE(most.has_value());
+    EXPECT_EQ(most->first, c.first) << c.starts.size();
+    EXPECT_EQ(most->agreeing, c.agreeing) << c.starts.size();
+  }
+  EXPECT_FALSE(most_agreed({}).has_value());
+}
+
 TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
   const struct {
     std::string upper, lower;

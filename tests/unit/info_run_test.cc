@@ -269,6 +269,24 @@ TEST_F(InfoRun, StartAddressComesFromTheFirstProgram) {
             "6e (upper +37): converted program: text base 5000b2 puts the start address at "
             "500000, but P.APL put it at 400000\n");
 
+  // One damaged text base among healthy programs is the fault, whether
+  // the headers are scanned ahead (a file) or the programs met decide (a
+  // stream).
+  const bytes damaged = concat({record("P.APL", 1, test::converted_program(0x500000 + 68)),
+                                record("Q.APL", 1, test::converted_program(0x400000 + 74 + 68)),
+                                record("R.APL", 1, test::converted_program(0x400000 + 148 + 68))});
+  const std::string damaged_image = write("DAMAGED.ABS", damaged);
+  const std::string blamed =
+      "0 (upper +0): converted program: text base 500044 puts the start address at 500000, but 2 "
+      "of the 3 programs put it at 400000, the first Q.APL\n";
+  EXPECT_EQ(run({"-q", damaged_image}).out, blamed);
+  ASSERT_NE(std::freopen(damaged_image.c_str(), "rb", stdin), nullptr);
+  EXPECT_EQ(run({"-q", "-"}).out, blamed);
+  const json majority = run_json({damaged_image});
+  EXPECT_EQ(majority["start"], 0x400000);
+  EXPECT_EQ(majority["start_program"], "Q.APL");
+  EXPECT_EQ(majority["faults"].size(), 1u);
+
   const json assumed = run_json({write("PLAIN.ABS", plain)});
   EXPECT_EQ(assumed["start"], 0x206000);
   EXPECT_EQ(assumed["start_from"], "assumed");

@@ -19,51 +19,83 @@ void address_check::expect(const header_scan& scan) {
     start_ = *scan.start;
     source_ = start_source::program;
     program_ = scan.program;
+    programs_ = scan.programs;
+    agreeing_ = scan.agreeing;
   } else {
     source_ = start_source::assumed;
   }
+}
+
+void address_check::check_program(const program_start& p) {
+  if (p.start == start_) return;
+  const std::uint32_t expected = text_base_at(start_, p.offset);
+  if (source() != start_source::program) {
+    faults_.fault(p.offset, fill_in(info_msg::text_base, number(p.text_base),
+                                    number(record_text_offset), number(expected), number(p.start)));
+  } else if (agreeing_ > 1) {
+    faults_.fault(p.offset,
+                  fill_in(info_msg::programs_disagree_most, number(p.text_base), number(p.start),
+                          number(agreeing_), number(programs_), number(start_), program_.c_str()));
+  } else {
+    faults_.fault(p.offset, fill_in(info_msg::programs_disagree, number(p.text_base),
+                                    number(p.start), program_.c_str(), number(start_)));
+  }
+}
+
+// The records waiting are all there will be, or as many as wait: the
+// start is the one most of their programs put it at, else assumed.
+void address_check::decide() {
+  if (undecided_.empty()) {
+    source_ = start_source::assumed;
+  } else {
+    std::vector<std::uint32_t> starts;
+    for (const program_start& p : undecided_) starts.push_back(p.start);
+    const start_majority most = *most_agreed(starts);
+    start_ = undecided_[most.first].start;
+    source_ = start_source::program;
+    program_ = undecided_[most.first].name;
+    programs_ = undecided_.size();
+    agreeing_ = most.agreeing;
+    for (const program_start& p : undecided_) check_program(p);
+  }
+  undecided_.clear();
+  place_waiting();
 }
 
 void address_check::record_ended(const record_info& record) {
   const std::uint64_t end = record.offset + record_length(record);
   if (record.is_program) {
     if (!first_text_) first_text_ = record.program.text_base;
-    const std::uint32_t made_for = start_for_text_base(record.program.text_base, record.offset);
-    if (!known()) {
-      start_ = made_for;
-      source_ = start_source::program;
-      program_ = record.name;
-      place_waiting();
-    } else if (made_for != start_) {
-      const std::uint32_t expected = text_base_at(start_, record.offset);
-      if (source() != start_source::program) {
-        faults_.fault(record.offset,
-                      fill_in(info_msg::text_base, number(record.program.text_base),
-                              number(record_text_offset), number(expected), number(made_for)));
-      } else {
-        faults_.fault(record.offset,
-                      fill_in(info_msg::programs_disagree, number(record.program.text_base),
-                              number(made_for), program_.c_str(), number(start_)));
-      }
+    program_start p{record.offset,
+                    record.program.text_base,
+                    start_for_text_base(record.program.text_base, record.offset),
+                    {}};
+    if (known()) {
+      check_program(p);
+    } else {
+      p.name = record.name;
+      undecided_.push_back(std::move(p));
     }
-  }
-  if (!known() && end > start_wait_limit) {
-    // A stream cannot be scanned ahead: rather than hold every record
-    // until a program comes, the start is assumed, and said to be.
-    source_ = start_source::assumed;
-    faults_.warning(record.offset, fill_in(info_msg::start_assumed_early, number(start_wait_limit),
-                                           number(start_)));
-    place_waiting();
   }
   if (known()) {
     check_reach(record.offset, end);
-  } else {
-    unplaced_.emplace_back(record.offset, end);
+    return;
+  }
+  unplaced_.emplace_back(record.offset, end);
+  if (end > start_wait_limit) {
+    // A stream cannot be scanned ahead: rather than hold every record
+    // until the end, the programs met so far decide, and with none the
+    // start is assumed, and said to be.
+    if (undecided_.empty()) {
+      faults_.warning(record.offset, fill_in(info_msg::start_assumed_early,
+                                             number(start_wait_limit), number(start_)));
+    }
+    decide();
   }
 }
 
 void address_check::finish() {
-  if (!known()) source_ = start_source::assumed;
+  if (!known()) decide();
   place_waiting();
   if (records_past_ > 0) {
     faults_.warning(first_past_, fill_in(info_msg::past_address_space,

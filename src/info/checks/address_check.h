@@ -1,18 +1,21 @@
 #pragma once
 // Where the image lies on the device. The first record's address is given
-// (-a), or else read off the first converted program: its text base lies
+// (-a), or else read off the converted programs: a program's text base lies
 // 68 bytes behind its record's address (record_text_offset), so
 //
 //   start = text base - 68 - the record's image offset
 //
-// and every later program must agree with it. With neither, the start is
-// the default, 206000, and the summary says that it was assumed. An image
-// read from a stream cannot be scanned ahead for its first program: its
-// records wait for one only through the first start_wait_limit bytes; then
-// the start is assumed and a warning says so (a later program that
-// disagrees is a fault, as against a given start). Listen to
-// the walk ahead of anything that prints addresses: when a program's
-// record_ended reaches them, the start it gives is known.
+// The start is the one most programs put it at (on a tie, the first
+// program's), and every program that puts it elsewhere is a fault: one
+// damaged text base blames itself, not the healthy programs behind it. An
+// image file's headers are scanned for it before the walk. With no
+// program, the start is the default, 206000, and the summary says that it
+// was assumed. An image read from a stream cannot be scanned ahead: its
+// records wait only through the first start_wait_limit bytes, and the
+// programs among them decide; with none the start is assumed and a warning
+// says so (a later program that disagrees is a fault, as against a given
+// start). Listen to the walk ahead of anything that prints addresses: when
+// a record_ended reaches them, the start is known or the record waits.
 
 #include <cstdint>
 #include <optional>
@@ -55,13 +58,24 @@ class address_check : public walk_listener, public image_start {
   const std::optional<std::uint32_t>& first_text() const { return first_text_; }
 
  private:
+  // A program that puts the start elsewhere than start_.
+  struct program_start {
+    std::uint64_t offset;
+    std::uint32_t text_base, start;
+    std::string name;
+  };
+
   void check_reach(std::uint64_t offset, std::uint64_t end);
+  void check_program(const program_start& p);
+  void decide();
   void place_waiting();
 
   fault_sink& faults_;
   std::uint32_t start_;
   std::optional<start_source> source_;
   std::string program_;
+  std::uint64_t programs_ = 0, agreeing_ = 0;  // as the scan counted them
+  std::vector<program_start> undecided_;       // the programs of the records waiting
   std::optional<std::uint32_t> first_text_;
   // Records seen before the start was known: their offsets and ends.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> unplaced_;

@@ -12,6 +12,9 @@ inline constexpr char text_base[] =
     "made for start address %llx";
 inline constexpr char programs_disagree[] =
     "converted program: text base %llx puts the start address at %llx, but %s put it at %llx";
+inline constexpr char programs_disagree_most[] =
+    "converted program: text base %llx puts the start address at %llx, but %llu of the %llu "
+    "programs put it at %llx, the first %s";
 
 // Lanes against the image, at the first image offset concerned.
 inline constexpr char lanes_differ[] = "the lanes differ from the image";

@@ -16,6 +16,7 @@
 #include "diff/diff_messages.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
+#include "walk/header_scan.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
@@ -37,14 +38,16 @@ struct walked_image : walk_listener, fault_sink {
   void warning(std::uint64_t, const std::string&) override {}
 };
 
-// The start address of an image: given, or read off its first converted
-// program (the walk found them all), or the default.
+// The start address of an image: given, or the one most of its converted
+// programs put it at (the walk found them all), or the default.
 std::uint32_t start_of(const walked_image& image, std::optional<std::uint32_t> start) {
   if (start) return *start;
+  std::vector<std::uint32_t> starts;
   for (const record_info& r : image.records) {
-    if (r.is_program) return start_for_text_base(r.program.text_base, r.offset);
+    if (r.is_program) starts.push_back(start_for_text_base(r.program.text_base, r.offset));
   }
-  return default_image_address;
+  const auto most = most_agreed(starts);
+  return most ? starts[most->first] : default_image_address;
 }
 
 // The name faults give an input: its file, or its two lanes.

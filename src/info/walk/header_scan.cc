@@ -1,13 +1,33 @@
 #include "walk/header_scan.h"
 
+#include <climits>
+#include <unordered_map>
+
 #include "brenlo/path_names.h"
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
 
 namespace brenlo::info {
 
+std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts) {
+  // Each start's programs, and the first of them.
+  std::unordered_map<std::uint32_t, std::pair<std::uint64_t, std::size_t>> votes;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    ++votes.try_emplace(starts[k], 0, k).first->second.first;
+  }
+  std::optional<start_majority> most;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const auto& [count, first] = votes[starts[k]];
+    if (first == k && (!most || count > most->agreeing)) most = start_majority{k, count};
+  }
+  return most;
+}
+
 header_scan scan_headers(std::FILE* file) {
   header_scan scan;
+  // Each program's start and offset, in the order met.
+  std::vector<std::uint32_t> starts;
+  std::vector<std::uint64_t> offsets;
   std::uint64_t offset = 0;
   for (;;) {
     unsigned char header[record_header_size];
@@ -32,14 +52,27 @@ header_scan scan_headers(std::FILE* file) {
       if (std::fread(&last, 1, 1, file) != 1) break;
     }
     if (candidate && kind_of_record(fields.name, body, fields.size) == record_kind::program) {
-      scan.start = start_for_text_base(decode_converted_header(body).bases.text, offset);
-      scan.program = fields.name;
-      scan.complete = true;
-      return scan;
+      starts.push_back(start_for_text_base(decode_converted_header(body).bases.text, offset));
+      offsets.push_back(offset);
     }
     offset += record_header_size + length;
   }
-  scan.complete = std::ferror(file) == 0;
+  if (std::ferror(file) != 0) return {};
+  scan.programs = starts.size();
+  if (const auto most = most_agreed(starts)) {
+    // Its first program's name, read again from its header.
+    const std::uint64_t at = offsets[most->first];
+    unsigned char header[record_header_size];
+    if (at > static_cast<std::uint64_t>(LONG_MAX) ||
+        std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fread(header, 1, sizeof header, file) != sizeof header) {
+      return {};
+    }
+    scan.start = starts[most->first];
+    scan.program = decode_record_header(header).name;
+    scan.agreeing = most->agreeing;
+  }
+  scan.complete = true;
   return scan;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The record headers of an image file walked alone, seeking past the
-// bodies, by the walk's own rules (record_walk.h): where the first
-// converted program puts the start address, known before the walk, so that
-// nothing of an image of any size waits for it.
+// bodies, by the walk's own rules (record_walk.h): where the converted
+// programs put the start address, known before the walk, so that nothing
+// of an image of any size waits for it.
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brenlo::info {
 
@@ -15,10 +16,22 @@ struct header_scan {
   // The scan went as far as the walk will (the end, the tail, or a record
   // the walk stops at); false after a read error: then it proves nothing.
   bool complete = false;
-  // The first whole converted program's start address, and its name.
+  // The start address most whole converted programs put it at (on a tie,
+  // the first of them's), and the name of the first program that does.
   std::optional<std::uint32_t> start;
   std::string program;
+  std::uint64_t programs = 0;  // the converted programs
+  std::uint64_t agreeing = 0;  // those that put the start there
 };
+
+// Of the start addresses the programs put the start at, in the order met:
+// the one most of them put it at (on a tie, the first program's), as the
+// index of its first program, and how many do. None for no program.
+struct start_majority {
+  std::size_t first = 0;
+  std::uint64_t agreeing = 0;
+};
+std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts);
 
 // Scans the file from its start; the file is left anywhere.
 header_scan scan_headers(std::FILE* file);
