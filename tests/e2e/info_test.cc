@@ -803,6 +803,36 @@ TEST_F(Info, DamageGivesItsFaultLineAndStatusOne) {
   }
 }
 
+// Behind damage the listing goes on with the records found there, marked;
+// a header there whose body the file cannot hold is none.
+TEST_F(Info, TheWalkGoesOnBehindDamage) {
+  file("a.bin", "abcd");
+  file("b.bin", "xyz");
+  file("c.bin", "cc");
+  pack({"a.bin", "b.bin", "c.bin"});  // records at 0, 36 and 72
+  bytes image = dir.read("ZKFILE.ABS");
+  image[36 + 28] = 'v';  // b.bin's tag
+  // b.bin's body holds a header of a record that the file cannot hold.
+  bytes fake = test::record("f.bin", 1, to_bytes("f"));
+  test::put_be32(fake, 24, 5000);
+  image.insert(image.begin() + 72, fake.begin(), fake.begin() + 32);
+  dir.write("DAMAGED.ABS", image);
+  const tool_result r = info({"DAMAGED.ABS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(console("24 (upper +12): no record here: the tag is not \"Vaxo\"; the walk "
+                               "goes on at 68, the next record found, 68 bytes on\n")),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  c.bin  (found behind damage)"), std::string::npos) << r.out;
+  const json j = info_json({"DAMAGED.ABS"});
+  ASSERT_EQ(j["records"].size(), 2u);
+  EXPECT_EQ(j["records"][0]["resynced"], false);
+  EXPECT_EQ(j["records"][1]["name"], "c.bin");
+  EXPECT_EQ(j["records"][1]["offset"], 104);
+  EXPECT_EQ(j["records"][1]["resynced"], true);
+  EXPECT_EQ(j["faults"].size(), 1u);
+}
+
 TEST_F(Info, ProgramMadeForAnotherAddressIsNamedWithThatAddress) {
   fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
   brenlo({"-f", "400000", "BLINK.APL"});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct collector : walk_listener, fault_sink {
     std::string e =
         "record " + std::to_string(r.offset) + " " + r.name + " " + std::to_string(r.size);
     if (r.is_program) e += " program " + std::to_string(r.program.text_base);
+    if (r.resynced) e += " resynced";
     events.push_back(e);
   }
   void record_body(const record_info&, const unsigned char* b, std::size_t n) override {
@@ -101,6 +104,12 @@ TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
        {"record 0 a.bin 4", "fault 36 record header cut: 10 of 32 bytes"}},
       {"a wrong tag",
        concat({good, wrong_tag, good}),
+       {"record 0 a.bin 4",
+        "fault 36 no record here: the tag is not \"Vaxo\"; the walk goes on at 46, the next "
+        "record found, 34 bytes on",
+        "record 70 a.bin 4 resynced"}},
+      {"a wrong tag with no record behind it",
+       concat({good, wrong_tag}),
        {"record 0 a.bin 4", "fault 36 no record here: the tag is not \"Vaxo\""}},
       {"a size past the end",
        concat({good, past_end}),
@@ -120,6 +129,50 @@ TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
        {"record 0 a.bin 4", "fault 40 not erased: bytes behind the last record that are not FF"}},
   };
   for (const auto& c : cases) EXPECT_EQ(walk(c.image, 5).events, c.events) << c.what;
+}
+
+// Behind damage the walk goes on at the next even offset that holds a
+// header: fed in pieces of any size, the same records.
+TEST(RecordWalk, GoesOnAtTheNextRecordBehindDamage) {
+  const bytes good = record("a.bin", 1, to_bytes("abcd"));  // 36 bytes
+  bytes too_large = record("b.bin", 1, to_bytes("xy"));     // 34 bytes
+  test::put_be32(too_large, 24, 262145);
+  bytes garbage(40, 0x5A);
+  std::copy_n("Vaxo", 4, garbage.begin() + 9);  // a header there would begin at an odd offset
+  bytes wrong_tag = record("c.bin", 1, to_bytes("cc"));
+  wrong_tag[28] = 'W';
+  const bytes erased_then_damage = concat({bytes(10, 0xFF), bytes(2, 0x00)});
+  const bytes image = concat({good, too_large, garbage, good, wrong_tag,
+                              record("d.bin", 1, to_bytes("dd")), erased_then_damage, good});
+  const std::uint64_t too_large_at = 36, found_1 = too_large_at + 34 + 40;
+  const std::uint64_t wrong_at = found_1 + 36, found_2 = wrong_at + 34;
+  const std::uint64_t not_erased_at = found_2 + 34 + 10, found_3 = not_erased_at + 2;
+  const auto hex = [](std::uint64_t v) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
+    return std::string(text);
+  };
+  const auto went_on = [&](std::uint64_t at, const std::string& what, std::uint64_t found) {
+    return "fault " + std::to_string(at) + " " + what + "; the walk goes on at " + hex(found) +
+           ", the next record found, " + std::to_string(found - at) + " bytes on";
+  };
+  const walked whole = walk(image, image.size());
+  EXPECT_EQ(whole.events,
+            (std::vector<std::string>{
+                "record 0 a.bin 4",
+                went_on(too_large_at, "body size 262145 is larger than 262144", found_1),
+                "record " + std::to_string(found_1) + " a.bin 4 resynced",
+                went_on(wrong_at, "no record here: the tag is not \"Vaxo\"", found_2),
+                "record " + std::to_string(found_2) + " d.bin 2 resynced",
+                went_on(not_erased_at,
+                        "not erased: bytes behind the last record that are not FF", found_3),
+                "record " + std::to_string(found_3) + " a.bin 4 resynced"}));
+  EXPECT_EQ(whole.totals.records, 4u);
+  EXPECT_EQ(whole.totals.image_bytes, image.size());
+  EXPECT_EQ(whole.totals.erased_tail, 0u);
+  for (std::size_t chunk = 1; chunk < 70; ++chunk) {
+    ASSERT_EQ(walk(image, chunk).events, whole.events) << chunk;
+  }
 }
 
 TEST(RecordWalk, ConvertedProgramsAreChecked) {

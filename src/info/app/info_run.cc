@@ -349,6 +349,13 @@ void info_run::listen() {
 void info_run::walk() {
   record_walk walk(listeners_, faults_);
   walk.count_as_erased(options_.fill);
+  // A record found behind damage must lie whole in the input, where its
+  // size is known.
+  if (files_.image != nullptr && !files_.image->stream()) {
+    walk.input_size(files_.image->reach());
+  } else if (files_.image == nullptr && !files_.upper->stream() && !files_.lower->stream()) {
+    walk.input_size(2 * std::min(files_.upper->reach(), files_.lower->reach()));
+  }
   std::vector<unsigned char> block(read_block_size);
   for (;;) {
     const std::size_t got = files_.image != nullptr ? files_.image->read(block.data(), block.size())

@@ -196,7 +196,8 @@ void json_printer::record(const record_info& record, std::uint32_t address) {
             {"time", record.time == time_unknown ? json(nullptr)
                                                  : json(static_cast<std::int32_t>(record.time))},
             {"size", record.size},
-            {"kind", record.is_program ? "program" : "file"}};
+            {"kind", record.is_program ? "program" : "file"},
+            {"resynced", record.resynced}};
   if (record.is_program) {
     const program_info& p = record.program;
     r["text"] = segment(p.text_base, p.text_length);

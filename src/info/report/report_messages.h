@@ -106,6 +106,8 @@ inline constexpr char where_unused_listing[] =
 // The listing.
 inline constexpr char listing_title[] = "%12s  %13s  %-25s  %10s  %s\n";
 inline constexpr char listing_line[] = "%12llx  %13llx  %-25s  %10llu  %s";
+// Behind the name of a record the walk found behind damage.
+inline constexpr char listing_resynced[] = "  (found behind damage)";
 inline constexpr char listing_program[] =
     "  text %llx, %llu bytes  data %llx, %llu bytes  bss %llx, %llu bytes";
 inline constexpr char local_time[] = "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld";  // ISO 8601

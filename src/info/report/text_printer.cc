@@ -148,6 +148,7 @@ void text_printer::record(const record_info& record, std::uint32_t address) {
   if (quiet_) return;
   std::fprintf(out_, info_msg::listing_line, number(record.offset), number(address),
                local_time(record.time).c_str(), number(record.size), shown(record.name).c_str());
+  if (record.resynced) std::fputs(info_msg::listing_resynced, out_);
   if (record.is_program) {
     const program_info& p = record.program;
     std::fprintf(out_, info_msg::listing_program, number(p.text_base), number(p.text_length),

@@ -23,6 +23,7 @@ struct record_info {
   std::uint32_t size = 0;                // body size
   bool is_program = false;               // a program's name, its body begins 60 1B
   bool faulty = false;                   // the walk found a fault in this record
+  bool resynced = false;                 // found behind damage, not where the last one ended
   program_info program;                  // complete in record_ended
 };
 

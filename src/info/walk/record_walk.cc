@@ -12,6 +12,10 @@ namespace brenlo::info {
 
 void record_walk::feed(const unsigned char* bytes, std::size_t count) {
   if (count > 0) listener_.image_bytes(totals_.bytes, bytes, count);
+  consume(bytes, count);
+}
+
+void record_walk::consume(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     switch (state_) {
       case state::header: {
@@ -51,9 +55,23 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
         bytes += erased;
         count -= erased;
         if (count > 0) {
-          fault(totals_.bytes, info_msg::tail_not_erased);
-          state_ = state::stopped;
+          // A record's header holds the tag, not all FF: it may begin up to
+          // 31 bytes before this one.
+          // A header's size field is never erased: a record behind may begin
+          // up to 24 bytes before this one, in bytes that read erased.
+          const std::uint64_t at = totals_.bytes;
+          const std::uint64_t from =
+              std::max(tail_at_ + 2, (at - std::min<std::uint64_t>(at, 24)) & ~std::uint64_t{1});
+          const std::vector<unsigned char> before(static_cast<std::size_t>(at - from), erased_byte);
+          begin_resync(at, info_msg::tail_not_erased, from, before.data(), before.size());
         }
+        break;
+      }
+      case state::resync: {
+        const std::size_t take = seek_record(bytes, count);
+        totals_.bytes += take;
+        bytes += take;
+        count -= take;
         break;
       }
       case state::stopped:
@@ -69,7 +87,7 @@ void record_walk::finish() {
     if (reads_erased(header_[0], fill_)) {
       begin_tail();
     } else {
-      fault(totals_.image_bytes,
+      fault(next_offset_,
             fill_in(info_msg::header_cut, number(header_got_), number(record_header_size)));
     }
   } else if (state_ == state::body) {
@@ -77,20 +95,75 @@ void record_walk::finish() {
           fill_in(info_msg::body_cut, number(std::min<std::uint64_t>(body_got_, record_.size)),
                   number(record_.size)));
   }
+  // No record behind the damage: it reaches to the end.
+  if (state_ == state::resync) fault(damage_at_, damage_);
   state_ = state::stopped;
 }
 
 // The bytes gathered for a header that holds no record, and all behind
 // them, must be erased.
 void record_walk::begin_tail() {
+  tail_at_ = next_offset_;
   const std::size_t erased = erased_prefix(header_, header_got_, fill_);
   totals_.erased_tail += erased;
   state_ = state::tail;
   if (erased < header_got_) {
-    fault(totals_.image_bytes + erased, info_msg::tail_not_erased);
-    state_ = state::stopped;
+    begin_resync(tail_at_ + erased, info_msg::tail_not_erased, tail_at_ + 2, header_ + 2,
+                 header_got_ - std::min<std::size_t>(header_got_, 2));
   }
   header_got_ = 0;
+}
+
+void record_walk::begin_resync(std::uint64_t damage_at, std::string what, std::uint64_t from,
+                               const unsigned char* known, std::size_t known_count) {
+  state_ = state::resync;
+  damage_at_ = damage_at;
+  damage_ = std::move(what);
+  scan_at_ = from;
+  // Fewer than a header's bytes: the offsets are tried as the rest comes.
+  scan_.assign(known, known + known_count);
+  header_got_ = 0;
+}
+
+bool record_walk::could_be_header(std::uint64_t offset, const unsigned char* bytes) const {
+  if (!has_record_tag(bytes)) return false;
+  const std::uint32_t size = decode_record_header(bytes).size;
+  return size <= record_body_limit && offset + brenlo::record_length(size) <= input_size_;
+}
+
+std::size_t record_walk::seek_record(const unsigned char* bytes, std::size_t count) {
+  // Gathered in pieces, each even offset tried once its 32 bytes are there.
+  constexpr std::size_t piece = 4096;
+  std::size_t taken = 0;
+  std::size_t at = 0;  // the next offset to try, into scan_
+  for (;;) {
+    for (; at + record_header_size <= scan_.size(); at += 2) {
+      if (!could_be_header(scan_at_ + at, scan_.data() + at)) continue;
+      // Found: the damage ends here, and the bytes behind the header are
+      // the header state's (they are the last ones taken).
+      const std::uint64_t found = scan_at_ + at;
+      const std::size_t behind = scan_.size() - (at + record_header_size);
+      fault(damage_at_, fill_in(info_msg::damage_skipped, damage_.c_str(), number(found),
+                                number(found - damage_at_)));
+      std::memcpy(header_, scan_.data() + at, record_header_size);
+      header_got_ = record_header_size;
+      next_offset_ = found;
+      totals_.erased_tail = 0;
+      resynced_ = true;
+      scan_.clear();
+      state_ = state::header;
+      begin_record();
+      return taken - behind;
+    }
+    // What cannot begin a header any more is dropped.
+    scan_.erase(scan_.begin(), scan_.begin() + static_cast<std::ptrdiff_t>(at));
+    scan_at_ += at;
+    at = 0;
+    if (taken == count) return taken;
+    const std::size_t take = std::min(count - taken, piece);
+    scan_.insert(scan_.end(), bytes + taken, bytes + taken + take);
+    taken += take;
+  }
 }
 
 void record_walk::record_fault(const std::string& what) {
@@ -104,13 +177,15 @@ void record_walk::begin_record() {
       begin_tail();
       return;
     }
-    fault(totals_.image_bytes, info_msg::no_tag);
-    state_ = state::stopped;
+    begin_resync(next_offset_, info_msg::no_tag, next_offset_ + 2, header_ + 2,
+                 record_header_size - 2);
     return;
   }
   record_ = {};
   record_.index = totals_.records;
-  record_.offset = totals_.image_bytes;
+  record_.offset = next_offset_;
+  record_.resynced = resynced_;
+  resynced_ = false;
   header_got_ = 0;
   const record_fields fields = decode_record_header(header_);
   std::memcpy(record_.name, fields.name, sizeof record_.name);
@@ -125,9 +200,10 @@ void record_walk::begin_record() {
     record_fault(info_msg::empty_name);
   }
   if (record_.size > record_body_limit) {
-    record_fault(
-        fill_in(info_msg::size_too_large, number(record_.size), number(record_body_limit)));
-    state_ = state::stopped;
+    record_.faulty = true;
+    begin_resync(record_.offset,
+                 fill_in(info_msg::size_too_large, number(record_.size), number(record_body_limit)),
+                 record_.offset + 2, header_ + 2, record_header_size - 2);
     return;
   }
   body_got_ = 0;
@@ -140,7 +216,8 @@ void record_walk::begin_record() {
 void record_walk::end_record() {
   check_program();
   ++totals_.records;
-  totals_.image_bytes += record_length(record_);
+  totals_.image_bytes = record_.offset + record_length(record_);
+  next_offset_ = totals_.image_bytes;
   listener_.record_ended(record_);
   state_ = state::header;
 }

@@ -17,7 +17,11 @@
 //
 // The walk checks every record (tag, name, size, a converted program's
 // header and bases) and the tail, tells a walk_listener what it found and a
-// fault_sink what is wrong.
+// fault_sink what is wrong. Where a position holds no record (no tag, a
+// size too large, bytes behind the records that are not erased) the walk
+// goes on at the next even offset whose 32 bytes carry the tag and whose
+// size fits the input; the records from there are marked as found after
+// damage, and the damage is one fault, with its extent.
 // Where the image lies on the device is not its business (address_check.h).
 // It keeps no process-wide state and reads no byte twice: bytes in, events
 // out.
@@ -25,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
@@ -37,7 +42,7 @@ namespace brenlo::info {
 
 struct walk_totals {
   std::uint64_t records = 0;      // whole records
-  std::uint64_t image_bytes = 0;  // the bytes of those records
+  std::uint64_t image_bytes = 0;  // the extent: up to the end of the last of them
   std::uint64_t erased_tail = 0;  // FF bytes behind them
   std::uint64_t bytes = 0;        // every byte fed
 };
@@ -49,6 +54,9 @@ class record_walk {
   // The value a programmer pads a read with: erased too, behind the
   // records (before the first feed).
   void count_as_erased(unsigned char fill) { fill_ = fill; }
+  // The input's size, where it is known: a record found behind damage must
+  // fit it (before the first feed).
+  void input_size(std::uint64_t bytes) { input_size_ = bytes; }
 
   void feed(const unsigned char* bytes, std::size_t count);
   // The input has ended: a record cut short is a fault.
@@ -57,8 +65,17 @@ class record_walk {
   const walk_totals& totals() const { return totals_; }
 
  private:
-  enum class state { header, body, tail, stopped };
+  enum class state { header, body, tail, resync, stopped };
 
+  void consume(const unsigned char* bytes, std::size_t count);
+  // No record at damage_at: the walk seeks one from the even offset from on,
+  // the bytes already read from there given.
+  void begin_resync(std::uint64_t damage_at, std::string what, std::uint64_t from,
+                    const unsigned char* known, std::size_t known_count);
+  // The bytes taken while seeking; where a record's header is found, those
+  // behind it are left for the header state.
+  std::size_t seek_record(const unsigned char* bytes, std::size_t count);
+  bool could_be_header(std::uint64_t offset, const unsigned char* bytes) const;
   void begin_record();
   void begin_tail();
   void end_record();
@@ -76,7 +93,17 @@ class record_walk {
   unsigned char program_header_[converted_header_size] = {};
   std::uint64_t body_got_ = 0;   // body bytes seen, pad byte included
   std::uint64_t body_left_ = 0;  // body bytes still to come, pad byte included
+  std::uint64_t next_offset_ = 0;  // where the next record's header begins
+  std::uint64_t tail_at_ = 0;      // where the tail begins
   unsigned char fill_ = erased_byte;
+  std::uint64_t input_size_ = ~std::uint64_t{0};
+  // Seeking a record behind damage: the damage, what it is, and the bytes
+  // gathered from the even offset scan_at_ on.
+  std::uint64_t damage_at_ = 0;
+  std::string damage_;
+  std::uint64_t scan_at_ = 0;
+  std::vector<unsigned char> scan_;
+  bool resynced_ = false;  // the next record is found behind damage
 };
 
 }  // namespace brenlo::info

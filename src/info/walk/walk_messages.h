@@ -24,6 +24,10 @@ inline constexpr char bss_base[] =
 // At the first byte that is not FF behind the last record.
 inline constexpr char tail_not_erased[] =
     "not erased: bytes behind the last record that are not FF";
+// Damage behind which a record was found: what it is, where the walk went
+// on, and the bytes between.
+inline constexpr char damage_skipped[] =
+    "%s; the walk goes on at %llx, the next record found, %llu bytes on";
 // At offset 0: nothing but FF bytes, or nothing at all.
 inline constexpr char no_records[] = "no records: the image is empty, or the chips are blank";
 
