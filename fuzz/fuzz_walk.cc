@@ -1,6 +1,7 @@
 // The record walk on any bytes, in blocks of any size: the walk is the same
-// whatever the blocks, its records lie back to back inside what was fed,
-// and its faults lie inside it too.
+// whatever the blocks, its records lie back to back inside what was fed (or
+// behind damage, further on), and its faults lie inside it too; the scan
+// that seeks past bodies finds the start the walk finds.
 //
 // Input: byte 0 picks the block size (1-256), bytes 1-4 the start address
 // (0: none given),
@@ -29,7 +30,9 @@ struct events : info::walk_listener, info::fault_sink {
   std::uint64_t next_record = 0;
   std::uint64_t fed = 0;  // set by the caller after the walk
   void record_started(const info::record_info& r) override {
-    require(r.offset == next_record, "records not back to back");
+    // Back to back, but behind damage: there at an even offset further on.
+    require(r.resynced ? r.offset > next_record && r.offset % 2 == 0 : r.offset == next_record,
+            "records neither back to back nor found behind damage");
   }
   void record_ended(const info::record_info& r) override {
     next_record = r.offset + record_header_size + even_length(r.size);
@@ -60,6 +63,7 @@ info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t 
   listeners.add(addresses);
   listeners.add(e);
   info::record_walk w(listeners, e);
+  w.input_size(size);
   for (std::size_t at = 0; at < size; at += block) w.feed(image + at, std::min(block, size - at));
   w.finish();
   addresses.finish();
@@ -88,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::FILE* file = std::tmpfile()) {
     if (length > 0) std::fwrite(image, 1, length, file);
     std::rewind(file);
-    const info::header_scan scan = info::scan_headers(file);
+    const info::header_scan scan = info::scan_headers(file, 0xFF, length);
     std::fclose(file);
     require(scan.complete, "the scan of a whole file stopped short");
     if (scan.start) {

@@ -164,8 +164,8 @@ TEST(RecordWalk, GoesOnAtTheNextRecordBehindDamage) {
                 "record " + std::to_string(found_1) + " a.bin 4 resynced",
                 went_on(wrong_at, "no record here: the tag is not \"Vaxo\"", found_2),
                 "record " + std::to_string(found_2) + " d.bin 2 resynced",
-                went_on(not_erased_at,
-                        "not erased: bytes behind the last record that are not FF", found_3),
+                went_on(not_erased_at, "not erased: bytes behind the last record that are not FF",
+                        found_3),
                 "record " + std::to_string(found_3) + " a.bin 4 resynced"}));
   EXPECT_EQ(whole.totals.records, 4u);
   EXPECT_EQ(whole.totals.image_bytes, image.size());

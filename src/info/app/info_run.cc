@@ -311,7 +311,7 @@ void info_run::scan_for_start() {
   if (options_.start_address || files_.image == nullptr || files_.image->stream()) return;
   std::FILE* file = std::fopen(files_.image->path().c_str(), "rb");
   if (file == nullptr) return;
-  addresses_.expect(scan_headers(file));
+  addresses_.expect(scan_headers(file, options_.fill, files_.image->reach()));
   std::fclose(file);
 }
 

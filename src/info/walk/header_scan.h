@@ -1,8 +1,8 @@
 #pragma once
-// The record headers of an image file walked alone, seeking past the
-// bodies, by the walk's own rules (record_walk.h): where the converted
-// programs put the start address, known before the walk, so that nothing
-// of an image of any size waits for it.
+// The records of an image file walked by the walk itself (record_walk.h),
+// seeking past the bodies: where the converted programs put the start
+// address, known before the walk, so that nothing of an image of any size
+// waits for it.
 
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +33,8 @@ struct start_majority {
 };
 std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts);
 
-// Scans the file from its start; the file is left anywhere.
-header_scan scan_headers(std::FILE* file);
+// Scans the file from its start, the walk counting fill as erased (--fill)
+// and knowing the file's size; the file is left anywhere.
+header_scan scan_headers(std::FILE* file, unsigned char fill, std::uint64_t size);
 
 }  // namespace brenlo::info

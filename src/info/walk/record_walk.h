@@ -59,6 +59,13 @@ class record_walk {
   void input_size(std::uint64_t bytes) { input_size_ = bytes; }
 
   void feed(const unsigned char* bytes, std::size_t count);
+  // For a reader that seeks past bodies (header_scan.h): how many bytes the
+  // walk needs next to find what it finds (a header's rest, a converted
+  // program's header, a body's last byte; a block elsewhere), and how many
+  // it can be told of by skip instead (0 but inside a body).
+  std::size_t wanted() const;
+  std::uint64_t skippable() const;
+  void skip(std::uint64_t count);
   // The input has ended: a record cut short is a fault.
   void finish();
 
@@ -91,8 +98,8 @@ class record_walk {
   std::size_t header_got_ = 0;
   record_info record_;
   unsigned char program_header_[converted_header_size] = {};
-  std::uint64_t body_got_ = 0;   // body bytes seen, pad byte included
-  std::uint64_t body_left_ = 0;  // body bytes still to come, pad byte included
+  std::uint64_t body_got_ = 0;     // body bytes seen, pad byte included
+  std::uint64_t body_left_ = 0;    // body bytes still to come, pad byte included
   std::uint64_t next_offset_ = 0;  // where the next record's header begins
   std::uint64_t tail_at_ = 0;      // where the tail begins
   unsigned char fill_ = erased_byte;
