@@ -44,7 +44,9 @@ header_scan scan_headers(std::FILE* file, unsigned char fill, std::uint64_t size
   record_walk walk(programs, programs);
   walk.count_as_erased(fill);
   walk.input_size(size);
-  std::vector<unsigned char> block;
+  // Small records come many to a block; of a large one only its first
+  // block and its last byte are read.
+  std::vector<unsigned char> block(4096);
   for (;;) {
     if (const std::uint64_t skip = walk.skippable(); skip > 0) {
       // A seek that fails proves nothing about the records behind it.
@@ -54,7 +56,6 @@ header_scan scan_headers(std::FILE* file, unsigned char fill, std::uint64_t size
       }
       walk.skip(skip);
     }
-    block.resize(walk.wanted());
     const std::size_t got = std::fread(block.data(), 1, block.size(), file);
     walk.feed(block.data(), got);
     if (got < block.size()) break;

@@ -82,22 +82,6 @@ void record_walk::consume(const unsigned char* bytes, std::size_t count) {
   }
 }
 
-std::size_t record_walk::wanted() const {
-  constexpr std::size_t block = 4096;
-  switch (state_) {
-    case state::header:
-      return record_header_size - header_got_;
-    case state::body:
-      if (body_got_ < converted_header_size) {
-        return static_cast<std::size_t>(
-            std::min<std::uint64_t>(converted_header_size - body_got_, body_left_));
-      }
-      return body_left_ > 0 ? 1 : 0;
-    default:
-      return block;
-  }
-}
-
 std::uint64_t record_walk::skippable() const {
   if (state_ != state::body || body_got_ < converted_header_size || body_left_ == 0) return 0;
   return body_left_ - 1;  // the last byte tells a record whole

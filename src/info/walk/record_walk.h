@@ -60,10 +60,9 @@ class record_walk {
 
   void feed(const unsigned char* bytes, std::size_t count);
   // For a reader that seeks past bodies (header_scan.h): how many bytes the
-  // walk needs next to find what it finds (a header's rest, a converted
-  // program's header, a body's last byte; a block elsewhere), and how many
-  // it can be told of by skip instead (0 but inside a body).
-  std::size_t wanted() const;
+  // walk can be told of by skip instead of fed, without finding anything
+  // else (0 but inside a body past a converted program's header, up to its
+  // last byte, which tells the record whole).
   std::uint64_t skippable() const;
   void skip(std::uint64_t count);
   // The input has ended: a record cut short is a fault.
