@@ -11,7 +11,8 @@ inline constexpr char usage[] =
     "                   [-x DIR [--force]] [-w HEX]... [--where-in FILE]...\n"
     "                   [--symbols PATH]...\n"
     "                   [--upper FILE --lower FILE]\n"
-    "                   [--export ihex|srec PATH [--lanes]] [FILE...] [--against FILE...]\n"
+    "                   [--export ihex|srec PATH [--lanes]] [--svg FILE]\n"
+    "                   [FILE...] [--against FILE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
     "         (OLD and NEW each an image, or --upper FILE --lower FILE)\n"
     "Try 'brenlo-info --help' for more information.\n";
@@ -43,6 +44,8 @@ inline constexpr char help[] =
     "                          S-records (srec); with --chip filled with FF to the chips\n"
     "      --lanes             with --export: each chip's lane instead, from offset 0,\n"
     "                          to PATH with .upper and .lower before its extension\n"
+    "      --svg FILE          a picture of the two chips: the records, where the lanes\n"
+    "                          differ, and by data line\n"
     "      --force             with -x: replace files that were there before\n"
     "      --diff OLD NEW      compare two images record by record and chip by chip\n"
     "                          (status 0 the same bytes, 1 they differ); each is an\n"

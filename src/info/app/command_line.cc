@@ -116,6 +116,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_option("--export", export_words)->expected(2);
   bool lanes = false;
   app.add_flag("--lanes", lanes);
+  app.add_option("--svg", options.svg);
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);

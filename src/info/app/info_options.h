@@ -30,6 +30,7 @@ struct info_options {
   // --fill: the value a programmer pads a read with, erased too (besides
   // FF) behind the image.
   unsigned char fill = 0xFF;
+  std::string svg;  // --svg: the picture's file; empty: none
   bool force = false;
   bool json = false;
   bool quiet = false;

@@ -21,6 +21,7 @@
 #include "report/event_feed.h"
 #include "report/json_printer.h"
 #include "report/summary.h"
+#include "report/svg_picture.h"
 #include "report/text_printer.h"
 #include "walk/fault_sink.h"
 #include "walk/fill_in.h"
@@ -112,6 +113,8 @@ class info_run {
   void diagnose();
   void look_up();
   void export_image_bytes();
+  void draw_picture();
+  std::uint64_t picture_chip_bytes() const;
   int status();
 
   const info_options& options_;
@@ -142,6 +145,10 @@ class info_run {
   summary facts_;
   bool listing_failed_ = false;
   bool export_failed_ = false;
+  bool picture_failed_ = false;
+  // --svg: the records it spans, and where the lanes differ, by lane.
+  picture_records picture_records_;
+  std::vector<lane_bins> picture_bins_;
 };
 
 std::unique_ptr<printer> make_printer(const info_options& options, std::FILE* out) {
@@ -178,6 +185,7 @@ int info_run::run() {
   if (lane_compare_ != nullptr) diagnose();
   if (lookup_ != nullptr) look_up();
   if (options_.export_to) export_image_bytes();
+  if (!options_.svg.empty()) draw_picture();
   feed_.finish(facts_);
   return status();
 }
@@ -342,6 +350,7 @@ void info_run::listen() {
   }
   if (against_ != nullptr) listeners_.add(*against_);
   if (extract_ != nullptr) listeners_.add(*extract_);
+  if (!options_.svg.empty()) listeners_.add(picture_records_);
   listeners_.add(feed_);
 }
 
@@ -425,9 +434,14 @@ void info_run::diagnose() {
                           ? (image = kept_.take(totals_.image_bytes), true)
                           : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
-    const std::string unread = read ? diagnose_lanes(image, records_, *files_.upper, *files_.lower,
-                                                     options_.fill, diagnosis)
-                                    : std::string();
+    if (!options_.svg.empty()) {
+      const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
+      picture_bins_.assign(2, lane_bins(bin, picture_bins));
+    }
+    const std::string unread =
+        read ? diagnose_lanes(image, records_, *files_.upper, *files_.lower, options_.fill,
+                              diagnosis, picture_bins_.empty() ? nullptr : picture_bins_.data())
+             : std::string();
     if (!unread.empty()) {
       const input_file& lane = unread == files_.upper->path() ? *files_.upper : *files_.lower;
       facts_.unreadable.push_back(
@@ -544,6 +558,39 @@ void info_run::export_image_bytes() {
 }
 
 // A verdict only where every byte it rests on was read and said.
+// Along each band of the picture: the chip with --chip, else as far as the
+// image's lanes or the lane files reach.
+std::uint64_t info_run::picture_chip_bytes() const {
+  if (options_.chip_size) return *options_.chip_size;
+  std::uint64_t bytes = lane_offset(totals_.image_bytes + 1);
+  if (files_.upper != nullptr) {
+    bytes = std::max({bytes, files_.upper->sums().bytes, files_.lower->sums().bytes});
+  }
+  return bytes;
+}
+
+// The picture of the two chips, once the diagnosis has marked the lanes.
+void info_run::draw_picture() {
+  picture facts;
+  facts.chip_bytes = picture_chip_bytes();
+  facts.extent = totals_.image_bytes;
+  facts.records = &picture_records_;
+  // Sound lanes differ nowhere: no bins were needed to say so.
+  if (lane_compare_ != nullptr && picture_bins_.empty()) {
+    picture_bins_.assign(2, lane_bins(picture_bin_bytes(facts.chip_bytes), picture_bins));
+  }
+  if (!picture_bins_.empty()) facts.bins = picture_bins_.data();
+  if (facts_.lanes) {
+    for (const lane which : {lane::upper, lane::lower}) {
+      std::string line = cause_line(*facts_.lanes, which);
+      if (line.empty()) continue;
+      line.pop_back();  // its line end
+      facts.causes.push_back(line);
+    }
+  }
+  picture_failed_ = !write_picture(options_.svg, facts);
+}
+
 int info_run::status() {
   int status = faults_.found_faults() ? status_faults : status_sound;
   if (listing_failed_) status = status_trouble;
@@ -552,6 +599,10 @@ int info_run::status() {
     status = status_trouble;
   }
   if (export_failed_) status = status_trouble;
+  if (picture_failed_) {
+    std::fprintf(err_, info_msg::cannot_write, options_.svg.c_str());
+    status = status_trouble;
+  }
   if (extract_ != nullptr && !extract_->failed_path().empty()) {
     std::fprintf(err_, info_msg::cannot_write, extract_->failed_path().c_str());
     status = status_trouble;

@@ -59,6 +59,7 @@ struct lane_pass {
   std::uint64_t behind_bytes = 0;
   unsigned char behind_value = erased_byte;
   bool behind_uniform = true;
+  lane_bins* bins = nullptr;  // where the differences are marked, if anywhere
 
   // Performance-critical: every byte of a differing lane passes here, eight
   // at a time.
@@ -86,6 +87,13 @@ struct lane_pass {
       set += flipped - cleared_here;
       xor_any |= x;
       last_word = i;
+      if (bins != nullptr) {
+        for (std::size_t j = 0; j < 8; ++j) {
+          if (expected[i + j] != read[i + j]) {
+            bins->mark(at + i + j, static_cast<unsigned char>(expected[i + j] ^ read[i + j]));
+          }
+        }
+      }
       if (first == no_offset) {
         // Loaded in the host's order: the byte is found by its address.
         std::size_t j = 0;
@@ -115,6 +123,7 @@ struct lane_pass {
       cleared += ones_in(p & ~r & 0xFFu);
       set += ones_in(~p & r & 0xFFu);
       xor_any |= p ^ r;
+      if (bins != nullptr) bins->mark(at + i, static_cast<unsigned char>(p ^ r));
       if (first == no_offset) {
         first = at + i;
         read_at_first = read[i];
@@ -344,6 +353,9 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
   if (k < length) {
     // What the file lacks differs from the image, whatever it would read.
     report.missing_bytes = length - k;
+    for (std::uint64_t m = k; pass.bins != nullptr && m < length; m += pass.bins->bin_bytes) {
+      pass.bins->mark(m, 0xFF);
+    }
     pass.differing += length - k;
     pass.holds_other = false;
     if (pass.first == no_offset) pass.first = k;
@@ -365,6 +377,9 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
         pass.behind_uniform = false;
       }
       if (reads_erased(block[i], fill)) continue;
+      if (pass.bins != nullptr) {
+        pass.bins->mark(behind + i, static_cast<unsigned char>(block[i] ^ erased_byte));
+      }
       if (report.not_erased_behind == 0)
         report.first_behind = image_offset_of(in.which, behind + i);
       ++report.not_erased_behind;
@@ -552,12 +567,13 @@ std::optional<lane_cause> cause_behind(const lane_input& in, const lane_report& 
 
 std::string diagnose_lanes(const image_lanes& image, const record_index& records,
                            const input_file& upper, const input_file& lower, unsigned char fill,
-                           lanes_report& report) {
+                           lanes_report& report, lane_bins* bins) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};
   lane_report* reports[] = {&report.upper, &report.lower};
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {
+    if (bins != nullptr) passes[i].bins = &bins[i];
     *reports[i] = sound_lane(inputs[i].source.path());
     if (!measure(inputs[i], image, records, fill, *reports[i], passes[i])) {
       return inputs[i].source.path();

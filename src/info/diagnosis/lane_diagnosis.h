@@ -33,8 +33,9 @@ namespace brenlo::info {
 // nothing); else empty.
 // fill: the value a programmer pads a read with, erased too behind the
 // image.
+// With bins, where each lane differs is marked in them too (by lane).
 std::string diagnose_lanes(const image_lanes& image, const record_index& records,
                            const input_file& upper, const input_file& lower, unsigned char fill,
-                           lanes_report& report);
+                           lanes_report& report, lane_bins* bins = nullptr);
 
 }  // namespace brenlo::info

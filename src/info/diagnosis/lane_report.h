@@ -2,6 +2,7 @@
 // What the diagnosis finds of each lane read back: the counts, the records
 // hit and the cause, image offsets throughout.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,6 +76,24 @@ struct lane_report {
 
 struct lanes_report {
   lane_report upper, lower;
+};
+
+// Where a lane differs, in bins of bin_bytes lane offsets (for the picture,
+// --svg): each bin's differing bytes, and the data lines (bits) that differ
+// in it.
+struct lane_bins {
+  std::uint64_t bin_bytes = 1;
+  std::vector<std::uint64_t> differing;
+  std::vector<unsigned char> bits;
+
+  lane_bins(std::uint64_t bytes_per_bin, std::size_t bins)
+      : bin_bytes(bytes_per_bin), differing(bins), bits(bins) {}
+  void mark(std::uint64_t lane_at, unsigned char differing_bits) {
+    const auto bin = static_cast<std::size_t>(
+        std::min<std::uint64_t>(lane_at / bin_bytes, differing.size() - 1));
+    ++differing[bin];
+    bits[bin] = static_cast<unsigned char>(bits[bin] | differing_bits);
+  }
 };
 
 // A lane that agrees: the counts all 0, no cause.

@@ -152,4 +152,24 @@ inline constexpr char diff_chip_burns[] =
 inline constexpr char diff_chip_erase[] =
     "%s chip: %llu bytes differ; erase it first: a bit goes from 0 to 1 at %s +%llx\n";
 
+// --svg: the picture's texts.
+inline constexpr char svg_head[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%u\" height=\"%u\" "
+    "viewBox=\"0 0 %u %u\" font-family=\"sans-serif\" font-size=\"11\">\n"
+    "<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n";
+inline constexpr char svg_rect[] =
+    "<rect x=\"%.2f\" y=\"%u\" width=\"%.2f\" height=\"%u\" fill=\"%s\"/>\n";
+inline constexpr char svg_text[] = "<text x=\"%.2f\" y=\"%u\"%s>%s</text>\n";
+inline constexpr char svg_text_middle[] = " text-anchor=\"middle\"";
+inline constexpr char svg_tail[] = "</svg>\n";
+inline constexpr char svg_band_title[] = "%s chip (%s bytes of the image): %s";
+inline constexpr char svg_data_line[] = "D%u";
+inline constexpr char svg_offset[] = "+%llx";
+inline constexpr char svg_records_more[] = "and %llu more records";
+inline constexpr char svg_legend_record[] = "record";
+inline constexpr char svg_legend_free[] = "free (erased)";
+inline constexpr char svg_legend_differs[] = "differs from the image";
+inline constexpr char svg_not_compared[] = "no lanes read back: nothing compared";
+
 }  // namespace brenlo::info_msg

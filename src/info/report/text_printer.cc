@@ -101,6 +101,13 @@ std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
 
 }  // namespace
 
+std::string cause_line(const lanes_report& lanes, lane which) {
+  const lane_report& report = which == lane::upper ? lanes.upper : lanes.lower;
+  if (!report.cause) return {};
+  return fill_in(info_msg::lane_cause_quiet, report.file.c_str(),
+                 cause_text(*report.cause, lanes, report, which).c_str());
+}
+
 std::string shown(const std::string& text) {
   std::string out;
   for (const char c : text) {
@@ -180,8 +187,7 @@ void text_printer::finish(const summary& facts) {
           facts.lanes->upper.cause && facts.lanes->upper.cause->kind == cause_kind::swapped) {
         continue;
       }
-      std::fprintf(out_, info_msg::lane_cause_quiet, report.file.c_str(),
-                   cause_text(*report.cause, *facts.lanes, report, which).c_str());
+      std::fputs(cause_line(*facts.lanes, which).c_str(), out_);
     }
   }
   if (!facts.where.empty()) {

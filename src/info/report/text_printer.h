@@ -36,6 +36,9 @@ class text_printer : public printer {
 // Text from an image (names, and fault texts that hold them) as a terminal
 // may be sent it: control bytes as \xNN, every other byte as it is.
 std::string shown(const std::string& text);
+// A lane's cause as the text says it (the file's name first, as -q prints
+// it); empty where it has none.
+std::string cause_line(const lanes_report& lanes, lane which);
 
 // The record's time as local time in ISO 8601, "-" for none.
 std::string local_time(std::uint32_t field);

@@ -1,0 +1,192 @@
+#include "report/svg_picture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "brenlo/byte_lanes.h"
+#include "brenlo/hex.h"
+#include "report/report_messages.h"
+#include "walk/fill_in.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// The layout, in pixels: a band and its eight data-line rows per chip.
+constexpr unsigned width = 1000, left = 60, band_width = 900;
+constexpr unsigned chip_height = 200, top = 20;
+constexpr unsigned band_at = 16, band_height = 40;  // below the chip's title
+constexpr unsigned mark_height = 10;                // the differing bytes: the band's foot
+constexpr unsigned rows_at = 62, row_height = 10;   // D7 first
+constexpr unsigned axis_at = 160;
+constexpr unsigned legend_height = 40, cause_height = 16;
+
+constexpr char free_colour[] = "#dddddd";
+constexpr char record_colours[2][8] = {"#6f9fd8", "#a7c4ea"};
+constexpr char differs_colour[] = "#d62728";
+constexpr char row_colour[] = "#f2f2f2";
+
+// Text as XML holds it: the markup characters as entities, and bytes that
+// would not make UTF-8 text as \xNN.
+std::string xml_text(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) {
+      out += "\\x";
+      out += hex_digits[b >> 4];
+      out += hex_digits[b & 0xF];
+    } else if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '"') {
+      out += "&quot;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+class svg_writer {
+ public:
+  svg_writer(std::FILE* out, std::uint64_t chip_bytes) : out_(out), chip_bytes_(chip_bytes) {}
+
+  // The x of a chip offset along the band.
+  double x_of(std::uint64_t chip_offset) const {
+    const std::uint64_t at = std::min(chip_offset, chip_bytes_);
+    return left + static_cast<double>(at) * band_width / static_cast<double>(chip_bytes_);
+  }
+  void rect(double x, unsigned y, double w, unsigned h, const char* colour) {
+    std::fprintf(out_, info_msg::svg_rect, x, y, std::max(w, 1.0), h, colour);
+  }
+  void text(double x, unsigned y, const std::string& what, bool middle = false) {
+    std::fprintf(out_, info_msg::svg_text, x, y, middle ? info_msg::svg_text_middle : "",
+                 xml_text(what).c_str());
+  }
+  // The runs of bins for which marked holds, each one rectangle.
+  template <typename Marked>
+  void runs(const lane_bins& bins, unsigned y, unsigned h, Marked marked) {
+    const std::size_t count = bins.differing.size();
+    for (std::size_t b = 0; b < count;) {
+      if (!marked(b)) {
+        ++b;
+        continue;
+      }
+      const std::size_t first = b;
+      while (b < count && marked(b)) ++b;
+      const double x = x_of(first * bins.bin_bytes);
+      rect(x, y, x_of(b * bins.bin_bytes) - x, h, differs_colour);
+    }
+  }
+
+ private:
+  std::FILE* out_;
+  std::uint64_t chip_bytes_;
+};
+
+void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
+  const unsigned parity = parity_of(which);
+  const char* bus = which == lane::upper ? "D15-D8" : "D7-D0";
+  svg.text(left, y + 12,
+           fill_in(info_msg::svg_band_title, chip_name(which),
+                   which == lane::upper ? info_msg::lane_even : info_msg::lane_odd, bus));
+  const unsigned band = y + band_at;
+  svg.rect(left, band, band_width, band_height, free_colour);
+  // Each record's bytes on this chip: half of its image bytes.
+  std::size_t shade = 0;
+  for (const picture_record& r : facts.records->kept) {
+    const double x = svg.x_of(lane_offset(r.offset));
+    const double w = svg.x_of(lane_offset(r.offset + r.length)) - x;
+    svg.rect(x, band, w, band_height - mark_height, record_colours[shade++ % 2]);
+    // A name where it fits (about 6.5 pixels a character).
+    if (w > 6.5 * static_cast<double>(r.name.size()) + 6)
+      svg.text(x + w / 2, band + 18, r.name, true);
+  }
+  if (facts.records->more > 0) {
+    svg.text(left + band_width, band - 4,
+             fill_in(info_msg::svg_records_more, number(facts.records->more)));
+  }
+  // The data lines, D7 at the top.
+  for (unsigned bit = 0; bit < 8; ++bit) {
+    const unsigned row = y + rows_at + (7 - bit) * row_height;
+    svg.rect(left, row, band_width, row_height - 1, row_colour);
+    svg.text(left - 24, row + 8, fill_in(info_msg::svg_data_line, bit));
+  }
+  if (facts.bins != nullptr) {
+    const lane_bins& bins = facts.bins[parity];
+    svg.runs(bins, band + band_height - mark_height, mark_height,
+             [&bins](std::size_t b) { return bins.differing[b] > 0; });
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      const unsigned row = y + rows_at + (7 - bit) * row_height;
+      svg.runs(bins, row, row_height - 1,
+               [&bins, bit](std::size_t b) { return (bins.bits[b] >> bit & 1u) != 0; });
+    }
+  }
+  // The chip's offsets: five marks along it.
+  for (unsigned k = 0; k <= 4; ++k) {
+    const std::uint64_t at = facts.chip_bytes * k / 4;
+    svg.rect(svg.x_of(at), y + axis_at - 10, 1, 4, "#000000");
+    svg.text(svg.x_of(at), y + axis_at + 2, fill_in(info_msg::svg_offset, number(at)), true);
+  }
+}
+
+}  // namespace
+
+void picture_records::record_ended(const record_info& record) {
+  if (kept.size() < picture_records_kept) {
+    kept.push_back({record.name, record.offset, record_length(record)});
+  } else {
+    ++more;
+  }
+}
+
+std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes) {
+  return std::max<std::uint64_t>(1, (chip_bytes + picture_bins - 1) / picture_bins);
+}
+
+bool write_picture(const std::string& path, const picture& facts) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!file) return false;
+  std::FILE* out = file.get();
+  const auto height = static_cast<unsigned>(top + 2 * chip_height + legend_height +
+                                            cause_height * (facts.causes.size() + 1));
+  std::fprintf(out, info_msg::svg_head, width, height, width, height);
+  svg_writer svg(out, std::max<std::uint64_t>(facts.chip_bytes, 1));
+  draw_chip(svg, facts, lane::upper, top);
+  draw_chip(svg, facts, lane::lower, top + chip_height);
+  // The legend, then the causes.
+  unsigned y = top + 2 * chip_height;
+  const struct {
+    const char* colour;
+    const char* what;
+  } legend[] = {{record_colours[0], info_msg::svg_legend_record},
+                {free_colour, info_msg::svg_legend_free},
+                {differs_colour, info_msg::svg_legend_differs}};
+  double x = left;
+  for (const auto& item : legend) {
+    svg.rect(x, y, 12, 12, item.colour);
+    svg.text(x + 18, y + 10, item.what);
+    x += 180;
+  }
+  y += legend_height;
+  if (facts.bins == nullptr) {
+    svg.text(left, y, info_msg::svg_not_compared);
+    y += cause_height;
+  }
+  for (const std::string& cause : facts.causes) {
+    svg.text(left, y, cause);
+    y += cause_height;
+  }
+  std::fputs(info_msg::svg_tail, out);
+  const bool whole = std::ferror(out) == 0;
+  const bool written = std::fclose(file.release()) == 0 && whole;
+  if (!written) std::remove(path.c_str());
+  return written;
+}
+
+}  // namespace brenlo::info

@@ -1,0 +1,57 @@
+#pragma once
+// --svg FILE: a picture of the two chips, for the bench. One band per chip
+// along its offsets (to the chip's size with --chip), each record a span
+// with its name where it fits, free space, the differing bytes marked; under
+// each band eight rows, one per data line of the chip, marking where that
+// bit differs: a stuck data line is a full row, an address-line fault
+// stripes. Then a legend and the cause lines.
+//
+// The chip is drawn in picture_bins bins, and the records one span each up
+// to picture_records_kept of them, so that the picture of an image of any
+// size holds at most a few thousand elements.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "diagnosis/lane_report.h"
+#include "walk/record_info.h"
+#include "walk/walk_listener.h"
+
+namespace brenlo::info {
+
+inline constexpr std::size_t picture_bins = 400;
+inline constexpr std::size_t picture_records_kept = 1000;
+
+struct picture_record {
+  std::string name;
+  std::uint64_t offset = 0, length = 0;  // in the image
+};
+
+// The records the picture spans, the first picture_records_kept of them;
+// the rest are counted.
+class picture_records : public walk_listener {
+ public:
+  void record_ended(const record_info& record) override;
+
+  std::vector<picture_record> kept;
+  std::uint64_t more = 0;
+};
+
+struct picture {
+  std::uint64_t chip_bytes = 0;  // along each band
+  std::uint64_t extent = 0;      // the image's bytes: its records
+  const picture_records* records = nullptr;
+  const lane_bins* bins = nullptr;  // by lane; none where the lanes were not compared
+  std::vector<std::string> causes;  // the cause lines
+};
+
+// The bins of a chip of chip_bytes: each covers this many of its offsets.
+std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes);
+
+// Writes the picture to path; false when it could not be written whole
+// (then nothing is left there).
+bool write_picture(const std::string& path, const picture& facts);
+
+}  // namespace brenlo::info
