@@ -198,6 +198,54 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
                                 "): the lanes hold bytes other than FF behind the image\n"));
 }
 
+// Several reads of one chip, voted on bit by bit: a byte they disagree on
+// is unstable, a warning where the vote agrees with the image and a fault
+// where it does not; two reads that disagree prove neither value.
+TEST_F(Info, SeveralReadsOfAChipAreVotedOn) {
+  file("a.bin", std::string(300, 'a'));
+  pack({"a.bin"});
+  const bytes upper = dir.read("ZKFILE.UPR");
+  const auto read_with = [&upper](std::size_t at, unsigned char bits) {
+    bytes read = upper;
+    read[at] ^= bits;
+    return read;
+  };
+  dir.write("R1.BIN", upper);
+  dir.write("R2.BIN", read_with(10, 0x10));
+  dir.write("R3.BIN", read_with(20, 0x01));
+  dir.write("R4.BIN", read_with(10, 0x10));
+  const struct {
+    std::vector<std::string> reads;
+    int status;
+    std::uint64_t differing, unstable;
+    json first;
+    unsigned bits;
+  } cases[] = {
+      {{"R1.BIN", "R2.BIN", "R3.BIN"}, 0, 0, 2, 20, 0x11},  // the vote is right everywhere
+      {{"R2.BIN", "R4.BIN", "R1.BIN"}, 1, 1, 1, 20, 0x10},  // two of three read it wrong
+      {{"R1.BIN", "R2.BIN"}, 1, 1, 1, 20, 0x10},            // a tie: neither value proven
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"ZKFILE.ABS", "--lower", "ZKFILE.LWR"};
+    for (const std::string& read : c.reads) args.insert(args.end(), {"--upper", read});
+    const tool_result r = info(args);
+    EXPECT_EQ(r.status, c.status) << c.reads.size() << r.out;
+    EXPECT_NE(r.out.find(" unstable across " + std::to_string(c.reads.size()) + " reads (bits "),
+              std::string::npos)
+        << r.out;
+    const json lane = info_json(args)["lanes"]["upper"];
+    EXPECT_EQ(lane["reads"], c.reads.size());
+    EXPECT_EQ(lane["differing_bytes"], c.differing);
+    EXPECT_EQ(lane["unstable_bytes"], c.unstable);
+    EXPECT_EQ(lane["unstable_first"], c.first);
+    EXPECT_EQ(lane["unstable_bits"], c.bits);
+  }
+  // One read: no votes to tell of.
+  EXPECT_FALSE(
+      info_json({"ZKFILE.ABS", "--upper", "R1.BIN", "--lower", "ZKFILE.LWR"})["lanes"]["upper"]
+          .contains("reads"));
+}
+
 // A programmer whose buffer is larger than the chip pads the read: behind
 // the image the chip's FF, then the pad. --fill counts the pad as erased.
 TEST_F(Info, FillCountsAPaddedReadAsErased) {

@@ -23,8 +23,9 @@ inline constexpr char help[] =
     "\n"
     "  FILE...                 the image (- reads it from standard input), its lanes\n"
     "                          (.UPR even bytes, .LWR odd bytes), or all three\n"
-    "      --upper FILE        the lane of even bytes, whatever its name\n"
-    "      --lower FILE        the lane of odd bytes, whatever its name\n"
+    "      --upper FILE        the lane of even bytes, whatever its name; again: another\n"
+    "                          read of the chip, voted on bit by bit\n"
+    "      --lower FILE        the lane of odd bytes, whatever its name (the same)\n"
     "  -a, --address HEX       the first record's address, 0 to ffffffff (default: where\n"
     "                          most converted programs put it, else 206000)\n"
     "      --chip SIZE         each chip's size: bytes, 128K, 1M, or a part (27C010)\n"
@@ -76,6 +77,8 @@ inline constexpr char too_large_to_hold[] =
 inline constexpr char bad_inputs[] =
     "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
     "three\n";
+// Between the files of several reads of one chip, where they are named.
+inline constexpr char reads_between[] = " + ";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
 inline constexpr char bad_chip[] =
     "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";

@@ -100,8 +100,13 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   bool help = false;
   bool version = false;
   app.add_option("FILE", options.inputs);
-  app.add_option("--upper", options.upper);
-  app.add_option("--lower", options.lower);
+  // Each a file; given again, another read of the same chip.
+  app.add_option("--upper", options.upper)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--lower", options.lower)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("-a,--address", address);
   app.add_option("--chip", chip);
   std::string fill;

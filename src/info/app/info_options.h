@@ -15,7 +15,8 @@ namespace brenlo::info {
 struct info_options {
   // An image, its two lanes (told apart by .UPR and .LWR), or all three.
   std::vector<std::string> inputs;
-  std::string upper, lower;                    // --upper, --lower: lanes by any name
+  // --upper, --lower: lanes by any name; several of one: reads of its chip
+  std::vector<std::string> upper, lower;
   std::optional<std::uint32_t> start_address;  // -a; else read off the image
   std::optional<std::uint64_t> chip_size;
   std::vector<std::string> against;

@@ -76,8 +76,22 @@ bool sort_inputs(const info_options& options, inputs& found) {
                                                                          : found.image;
     if (!place(slot, path)) return false;
   }
-  if (!options.upper.empty() && !place(found.upper, options.upper)) return false;
-  if (!options.lower.empty() && !place(found.lower, options.lower)) return false;
+  // Several reads of one chip are voted on, as one lane.
+  const auto place_reads = [&place](std::unique_ptr<input_file>& slot,
+                                    const std::vector<std::string>& paths) {
+    if (paths.size() == 1) return place(slot, paths.front());
+    if (slot != nullptr) return false;
+    std::vector<std::unique_ptr<input_file>> reads;
+    std::string name;
+    for (const std::string& path : paths) {
+      reads.push_back(std::make_unique<input_file>(path, false));
+      name += (name.empty() ? "" : info_msg::reads_between) + path;
+    }
+    slot = std::make_unique<input_file>(name, std::move(reads), true);
+    return true;
+  };
+  if (!options.upper.empty() && !place_reads(found.upper, options.upper)) return false;
+  if (!options.lower.empty() && !place_reads(found.lower, options.lower)) return false;
   return (found.upper == nullptr) == (found.lower == nullptr) &&
          (found.image != nullptr || found.upper != nullptr);
 }
@@ -114,6 +128,7 @@ class info_run {
   void look_up();
   void export_image_bytes();
   void draw_picture();
+  void report_unstable(const input_file& lane_file, lane which, lane_report& report);
   std::uint64_t picture_chip_bytes() const;
   int status();
 
@@ -425,10 +440,23 @@ void info_run::gather_summary() {
 
 void info_run::diagnose() {
   lanes_report diagnosis{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
-  if (lane_compare_->differs() && lane_offset(totals_.image_bytes) > max_held_bytes) {
+  // Reads of a chip that tie on a bit leave it unknown: the lane differs.
+  const read_votes& upper_votes = files_.upper->votes();
+  const read_votes& lower_votes = files_.lower->votes();
+  const bool tied = upper_votes.tied_bytes + lower_votes.tied_bytes > 0;
+  if (tied && !lane_compare_->differs()) {
+    std::uint64_t first = ~std::uint64_t{0};
+    if (upper_votes.tied_bytes > 0) first = image_offset_of(lane::upper, upper_votes.tied_first);
+    if (lower_votes.tied_bytes > 0) {
+      first = std::min(first, image_offset_of(lane::lower, lower_votes.tied_first));
+    }
+    faults_.fault(first, info_msg::lanes_differ);
+  }
+  const bool differs = lane_compare_->differs() || tied;
+  if (differs && lane_offset(totals_.image_bytes) > max_held_bytes) {
     // Larger than this build can hold: no verdict from part of it.
     facts_.unreadable.push_back({files_.image->path(), info_msg::too_large_to_hold});
-  } else if (lane_compare_->differs()) {
+  } else if (differs) {
     image_lanes image;
     const bool read = files_.image_once()
                           ? (image = kept_.take(totals_.image_bytes), true)
@@ -448,7 +476,28 @@ void info_run::diagnose() {
           {unread, lane.held_too_much() ? info_msg::too_large_to_hold : info_msg::read_again});
     }
   }
+  report_unstable(*files_.upper, lane::upper, diagnosis.upper);
+  report_unstable(*files_.lower, lane::lower, diagnosis.lower);
   facts_.lanes = diagnosis;
+}
+
+// Several reads of a chip: the bytes they disagree on, a warning where the
+// lane as voted agrees with the image (read it again), else a fault.
+void info_run::report_unstable(const input_file& lane_file, lane which, lane_report& report) {
+  const read_votes& votes = lane_file.votes();
+  report.reads = votes.reads;
+  if (votes.unstable_bytes == 0) return;
+  report.unstable_bytes = votes.unstable_bytes;
+  report.unstable_first = image_offset_of(which, votes.unstable_first);
+  report.unstable_bits = votes.unstable_bits;
+  const std::string what =
+      fill_in(info_msg::unstable_bytes[votes.unstable_bytes == 1 ? 0 : 1], lane_file.path().c_str(),
+              number(votes.unstable_bytes), number(votes.reads), votes.unstable_bits);
+  if (report.differing_bytes == 0) {
+    faults_.warning(report.unstable_first, what);
+  } else {
+    faults_.fault(report.unstable_first, what);
+  }
 }
 
 void info_run::look_up() {

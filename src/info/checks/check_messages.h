@@ -18,6 +18,13 @@ inline constexpr char programs_disagree_most[] =
 
 // Lanes against the image, at the first image offset concerned.
 inline constexpr char lanes_differ[] = "the lanes differ from the image";
+// Several reads of one chip that disagree (the chip's files, the bytes, the
+// reads, the bits that disagree).
+inline constexpr const char* unstable_bytes[] = {
+    "%s: %llu byte is unstable across %llu reads (bits %02x): a weak cell or a poor contact; "
+    "read it again, clean the socket",
+    "%s: %llu bytes are unstable across %llu reads (bits %02x): a weak cell or a poor contact; "
+    "read it again, clean the socket"};
 inline constexpr char lanes_short[] = "the lanes end before the image";
 inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
 inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";

@@ -331,6 +331,14 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - k));
     const std::size_t got = file.read(block.data(), want);
+    // A bit the reads of the chip tie on proves neither value: it counts
+    // as differing.
+    if (const unsigned char* ties = file.ties()) {
+      for (std::size_t i = 0; i < got; ++i) {
+        const unsigned p = in.expected[static_cast<std::size_t>(k + i)];
+        block[i] = static_cast<unsigned char>((block[i] & ~ties[i]) | (~p & ties[i]));
+      }
+    }
     // In pieces that end where records end, so each difference is counted
     // for its record: a record's lane bytes are those of its image offsets
     // halved (records begin and end at even offsets).
@@ -486,6 +494,8 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
     }
     return cause;
   }
+  // Reads that tie leave bits unknown: no cause is proven.
+  if (in.source.votes().tied_bytes > 0) return cause;
   if (lane_pass::fold_and(pass.read_and) == erased_byte) {
     cause.kind = cause_kind::blank;
     return cause;

@@ -70,6 +70,11 @@ struct lane_report {
   std::uint64_t not_erased_behind = 0;  // bytes behind the extent that are not FF
   std::uint64_t first_behind = no_offset;
   std::optional<lane_cause> cause;  // none where the lane agrees
+  // Several reads of the chip: how many, and the bytes they disagree on.
+  std::size_t reads = 1;
+  std::uint64_t unstable_bytes = 0;
+  std::uint64_t unstable_first = no_offset;  // image offset
+  unsigned unstable_bits = 0;                // every bit that disagrees somewhere
 
   bool differs() const { return differing_bytes > 0 || not_erased_behind > 0; }
 };

@@ -104,18 +104,25 @@ json lane_json(const lane_report& lane) {
         break;
     }
   }
-  return {{"file", json_text(lane.file)},
-          {"differing_bytes", lane.differing_bytes},
-          {"missing_bytes", lane.missing_bytes},
-          {"first", offset_or_null(lane.first)},
-          {"last", offset_or_null(lane.last)},
-          {"bits_cleared", lane.bits_cleared},
-          {"bits_set", lane.bits_set},
-          {"records", records},
-          {"records_more", lane.records_more},
-          {"not_erased_behind", lane.not_erased_behind},
-          {"first_behind", offset_or_null(lane.first_behind)},
-          {"cause", cause}};
+  json report = {{"file", json_text(lane.file)},
+                 {"differing_bytes", lane.differing_bytes},
+                 {"missing_bytes", lane.missing_bytes},
+                 {"first", offset_or_null(lane.first)},
+                 {"last", offset_or_null(lane.last)},
+                 {"bits_cleared", lane.bits_cleared},
+                 {"bits_set", lane.bits_set},
+                 {"records", records},
+                 {"records_more", lane.records_more},
+                 {"not_erased_behind", lane.not_erased_behind},
+                 {"first_behind", offset_or_null(lane.first_behind)},
+                 {"cause", cause}};
+  if (lane.reads > 1) {
+    report["reads"] = lane.reads;
+    report["unstable_bytes"] = lane.unstable_bytes;
+    report["unstable_first"] = offset_or_null(lane.unstable_first);
+    report["unstable_bits"] = lane.unstable_bits;
+  }
+  return report;
 }
 
 json where_json(const where_answer& answer) {

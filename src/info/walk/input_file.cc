@@ -33,11 +33,22 @@ void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count
 
 input_file::input_file(std::string path, bool summed) : path_(std::move(path)), summed_(summed) {}
 
+input_file::input_file(std::string name, std::vector<std::unique_ptr<input_file>> reads,
+                       bool summed)
+    : path_(std::move(name)), summed_(summed), reads_(std::move(reads)) {
+  votes_.reads = reads_.size();
+}
+
 input_file::~input_file() {
   if (file_ != nullptr && file_ != stdin) std::fclose(file_);
 }
 
 std::unique_ptr<input_file> input_file::again() const {
+  if (!reads_.empty()) {
+    std::vector<std::unique_ptr<input_file>> again_reads;
+    for (const auto& r : reads_) again_reads.push_back(r->again());
+    return std::make_unique<input_file>(path_, std::move(again_reads), false);
+  }
   auto second = std::make_unique<input_file>(path_, false);
   second->limit_to(limit_);
   if (keep_ && stream_) {
@@ -48,6 +59,23 @@ std::unique_ptr<input_file> input_file::again() const {
 }
 
 bool input_file::open() {
+  if (!reads_.empty()) {
+    reach_ = 0;
+    for (const auto& r : reads_) {
+      r->limit_to(limit_, limit_only_a_stream_);
+      r->keep(keep_);
+      if (keep_limit_ != ~std::uint64_t{0}) r->keep_at_most(keep_limit_);
+      r->count_as_erased(fill_);
+      if (!r->open()) {
+        failed_ = true;
+        error_ = r->error_;
+        return false;
+      }
+      stream_ = stream_ || r->stream();
+      reach_ = std::max(reach_, r->reach());
+    }
+    return true;
+  }
   if (memory_ != nullptr) {
     if (held_too_much_) {
       failed_ = true;
@@ -120,7 +148,97 @@ void input_file::keep_read(const unsigned char* bytes, std::size_t count) {
   }
 }
 
+// Each bit as most reads have it; a byte where they disagree is unstable,
+// a bit where as many reads have 0 as have 1 ties. The reads of one chip
+// are as long as each other; a byte that only some of them hold is voted
+// on by those.
+std::size_t input_file::read_voted(unsigned char* into, std::size_t count) {
+  const std::size_t n = reads_.size();
+  read_bytes_.resize(n);
+  std::vector<std::size_t> got(n);
+  std::size_t most = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    read_bytes_[i].resize(count);
+    got[i] = reads_[i]->read(read_bytes_[i].data(), count);
+    most = std::max(most, got[i]);
+    if (reads_[i]->failed()) {
+      failed_ = true;
+      error_ = reads_[i]->error_;
+    }
+  }
+  for (const auto& r : reads_) {
+    held_too_much_ = held_too_much_ || r->held_too_much();
+    if (r->dropped_not_erased() > dropped_not_erased_) {
+      dropped_not_erased_ = r->dropped_not_erased();
+      first_dropped_not_erased_ = r->first_dropped_not_erased();
+    }
+  }
+  ties_.assign(most, 0);
+  any_tie_ = false;
+  const auto vote = [&](std::size_t at) {
+    unsigned ones[8] = {};
+    std::size_t voters = 0;
+    unsigned any = 0, all = 0xFF;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (got[i] <= at) continue;
+      const unsigned b = read_bytes_[i][at];
+      ++voters;
+      any |= b;
+      all &= b;
+      for (unsigned bit = 0; bit < 8; ++bit) ones[bit] += (b >> bit) & 1u;
+    }
+    unsigned voted = 0, tied = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if (2 * ones[bit] > voters) voted |= 1u << bit;
+      if (2 * ones[bit] == voters) tied |= 1u << bit;
+    }
+    // A tied bit reads as the first read's that holds the byte.
+    for (std::size_t i = 0; i < n && tied != 0; ++i) {
+      if (got[i] > at) {
+        voted |= read_bytes_[i][at] & tied;
+        break;
+      }
+    }
+    into[at] = static_cast<unsigned char>(voted);
+    const unsigned disagree = any & ~all;
+    const std::uint64_t offset = taken_ + at;
+    if (disagree != 0) {
+      if (votes_.unstable_bytes++ == 0) votes_.unstable_first = offset;
+      votes_.unstable_bits |= disagree;
+    }
+    if (tied != 0) {
+      if (votes_.tied_bytes++ == 0) votes_.tied_first = offset;
+      ties_[at] = static_cast<unsigned char>(tied);
+      any_tie_ = true;
+    }
+  };
+  // Performance-critical: reads that agree (the common case) are copied
+  // eight bytes at a time; only where they disagree is each bit counted.
+  const std::size_t whole =
+      std::all_of(got.begin(), got.end(), [most](std::size_t g) { return g == most; }) ? most : 0;
+  std::size_t j = 0;
+  for (; j + 8 <= whole; j += 8) {
+    std::uint64_t first = 0, other = 0;
+    std::memcpy(&first, read_bytes_[0].data() + j, 8);
+    bool same = true;
+    for (std::size_t i = 1; i < n && same; ++i) {
+      std::memcpy(&other, read_bytes_[i].data() + j, 8);
+      same = other == first;
+    }
+    if (same) {
+      std::memcpy(into + j, &first, 8);
+    } else {
+      for (std::size_t k = 0; k < 8; ++k) vote(j + k);
+    }
+  }
+  for (; j < most; ++j) vote(j);
+  taken_ += most;
+  if (summed_) add_to_sums(sums_, into, most);
+  return most;
+}
+
 std::size_t input_file::read(unsigned char* into, std::size_t count) {
+  if (!reads_.empty()) return read_voted(into, count);
   std::size_t got = std::min(count, first_.size() - first_at_);
   if (got > 0) std::memcpy(into, first_.data() + first_at_, got);
   first_at_ += got;

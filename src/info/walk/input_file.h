@@ -5,6 +5,12 @@
 //
 // Opening reads the first block already, so that an input that cannot be
 // read (missing, no access, a folder) is known before anything is printed.
+//
+// Several reads of one chip make one input: their bytes are read side by
+// side and voted on bit by bit. A byte whose reads disagree is unstable;
+// with an even number of reads a bit may tie, and a tie is told apart (its
+// bit reads as the first read's, and ties() marks it), since it proves
+// neither value.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +23,16 @@
 #include "walk/erased.h"
 
 namespace brenlo::info {
+
+// What the reads of one chip disagree on, at lane offsets.
+struct read_votes {
+  std::size_t reads = 1;
+  std::uint64_t unstable_bytes = 0;
+  std::uint64_t unstable_first = 0;  // of the first unstable byte
+  unsigned unstable_bits = 0;        // every bit that disagrees somewhere
+  std::uint64_t tied_bytes = 0;      // bytes with a bit that ties
+  std::uint64_t tied_first = 0;
+};
 
 struct input_sums {
   std::uint64_t bytes = 0;
@@ -42,6 +58,8 @@ class input_file {
   // With summed false, the bytes read are not summed: for a file read a
   // second time, whose sums are known.
   explicit input_file(std::string path, bool summed = true);
+  // The reads of one chip, voted on; named name.
+  input_file(std::string name, std::vector<std::unique_ptr<input_file>> reads, bool summed);
   ~input_file();
   input_file(const input_file&) = delete;
   input_file& operator=(const input_file&) = delete;
@@ -80,6 +98,10 @@ class input_file {
   bool open();
   // Up to count bytes; fewer only at the end or after a read error.
   std::size_t read(unsigned char* into, std::size_t count);
+  // Several reads: what they disagree on so far, and for the bytes of the
+  // last read, their bits that tie (none where ties() is null).
+  const read_votes& votes() const { return votes_; }
+  const unsigned char* ties() const { return any_tie_ ? ties_.data() : nullptr; }
   // Reads what is left, for the sums.
   void read_to_end();
   // A read failed (or the file could not be opened): the bytes summed are
@@ -120,6 +142,13 @@ class input_file {
   std::uint64_t first_dropped_not_erased_ = 0;
   unsigned char fill_ = erased_byte;
   const std::vector<unsigned char>* memory_ = nullptr;  // again(): read from these
+  // Several reads of one chip, and their bytes of the last read.
+  std::size_t read_voted(unsigned char* into, std::size_t count);
+  std::vector<std::unique_ptr<input_file>> reads_;
+  std::vector<std::vector<unsigned char>> read_bytes_;
+  std::vector<unsigned char> ties_;
+  bool any_tie_ = false;
+  read_votes votes_;
 };
 
 // The sums of bytes following those already summed.
