@@ -41,6 +41,25 @@ std::uint64_t nonzero_bytes(std::uint64_t x) {
   return (((x & ~high_bits) + ~high_bits) | x) & high_bits;
 }
 
+// A word's differing bytes in the bins: at once where the word lies in one
+// bin, else byte by byte.
+void mark_word(lane_bins& bins, std::uint64_t at, const unsigned char* expected,
+               const unsigned char* read, std::uint64_t x) {
+  if (at / bins.bin_bytes == (at + 7) / bins.bin_bytes) {
+    std::uint64_t folded = x | x >> 32;
+    folded |= folded >> 16;
+    folded |= folded >> 8;
+    bins.mark(at, static_cast<unsigned char>(folded & 0xFF),
+              ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56);
+    return;
+  }
+  for (std::size_t j = 0; j < 8; ++j) {
+    if (expected[j] != read[j]) {
+      bins.mark(at + j, static_cast<unsigned char>(expected[j] ^ read[j]));
+    }
+  }
+}
+
 // What one pass over a lane read back gathers, within the extent.
 struct lane_pass {
   std::uint64_t differing = 0, cleared = 0, set = 0;
@@ -87,13 +106,7 @@ struct lane_pass {
       set += flipped - cleared_here;
       xor_any |= x;
       last_word = i;
-      if (bins != nullptr) {
-        for (std::size_t j = 0; j < 8; ++j) {
-          if (expected[i + j] != read[i + j]) {
-            bins->mark(at + i + j, static_cast<unsigned char>(expected[i + j] ^ read[i + j]));
-          }
-        }
-      }
+      if (bins != nullptr) mark_word(*bins, at + i, expected + i, read + i, x);
       if (first == no_offset) {
         // Loaded in the host's order: the byte is found by its address.
         std::size_t j = 0;

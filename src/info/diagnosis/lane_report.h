@@ -93,10 +93,10 @@ struct lane_bins {
 
   lane_bins(std::uint64_t bytes_per_bin, std::size_t bins)
       : bin_bytes(bytes_per_bin), differing(bins), bits(bins) {}
-  void mark(std::uint64_t lane_at, unsigned char differing_bits) {
+  void mark(std::uint64_t lane_at, unsigned char differing_bits, std::uint64_t bytes = 1) {
     const auto bin = static_cast<std::size_t>(
         std::min<std::uint64_t>(lane_at / bin_bytes, differing.size() - 1));
-    ++differing[bin];
+    differing[bin] += bytes;
     bits[bin] = static_cast<unsigned char>(bits[bin] | differing_bits);
   }
 };
