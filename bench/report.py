@@ -73,6 +73,11 @@ def main(results, work, enforce):
     row("workload 6: brenlo-info image and sound lanes / cat of the three", "%.2f (%.0f ms / %.0f ms)" % (r6, verify["brenlo-info image and lanes"] * 1e3, verify["cat image and lanes"] * 1e3), "<= 2.5", r6 <= 2.5)
     r6s = verify["brenlo-info swapped lanes"] / verify["brenlo-info image and lanes"]
     row("workload 6: swapped lanes diagnosed / sound lanes verified", "%.2f (%.0f ms / %.0f ms)" % (r6s, verify["brenlo-info swapped lanes"] * 1e3, verify["brenlo-info image and lanes"] * 1e3), "<= 3", r6s <= 3)
+    reads = medians(results, "reads")
+    r6r = reads["three reads"] / reads["one read"]
+    row("workload 6: three reads of each chip / one read", "%.2f (%.0f ms / %.0f ms)" % (r6r, reads["three reads"] * 1e3, reads["one read"] * 1e3), "<= 2", r6r <= 2)
+    r6p = reads["swapped lanes -q --svg"] / reads["swapped lanes -q"]
+    row("workload 6: swapped lanes with --svg / without", "%.2f (%.0f ms / %.0f ms)" % (r6p, reads["swapped lanes -q --svg"] * 1e3, reads["swapped lanes -q"] * 1e3), "<= 1.1", r6p <= 1.1)
     where = medians(results, "where")
     r7 = where["brenlo-info 1000 addresses"] / where["brenlo-info list"]
     row("workload 7: 1,000 addresses looked up / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r7, where["brenlo-info 1000 addresses"] * 1e3, where["brenlo-info list"] * 1e3), "<= 2", r7 <= 2)

@@ -198,6 +198,66 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
                                 "): the lanes hold bytes other than FF behind the image\n"));
 }
 
+// The lanes alone, with no image to compare: what needs no image is still
+// told, each a cause of its lane beside the walk's fault.
+TEST_F(Info, TheLanesAloneTellWhatNeedsNoImage) {
+  file("a.bin", std::string(300, 'a'));
+  file("b.bin", "bb");
+  pack({"a.bin", "b.bin"});
+  const bytes upper = dir.read("ZKFILE.UPR"), lower = dir.read("ZKFILE.LWR");
+  const auto padded = [](bytes lane, unsigned char pad) {
+    lane.resize(256, 0xFF);
+    lane.resize(512, pad);
+    return lane;
+  };
+  const auto twice = [](bytes lane) {
+    lane.resize(256, 0xFF);
+    bytes read = lane;
+    read.insert(read.end(), lane.begin(), lane.end());
+    return read;
+  };
+  const json none = nullptr;
+  const auto kind = [](const char* name, const json& holds) {
+    return json{{"kind", name}, {"holds", holds}};
+  };
+  const struct {
+    const char* what;
+    bytes upper, lower;
+    json upper_cause, lower_cause;
+  } cases[] = {
+      {"swapped", lower, upper, kind("swapped", "lower"), kind("swapped", "upper")},
+      {"one chip read twice", lower, lower, kind("same-chip", nullptr), kind("same-chip", nullptr)},
+      {"a blank chip", bytes(upper.size(), 0xFF), lower, kind("blank", "upper"), none},
+      {"a programmer's fill",
+       padded(upper, 0x00),
+       padded(lower, 0x00),
+       {{"kind", "fill"}, {"holds", "upper"}, {"byte", 0}},
+       {{"kind", "fill"}, {"holds", "lower"}, {"byte", 0}}},
+      {"a chip read as a larger part",
+       twice(upper),
+       padded(lower, 0xFF),
+       {{"kind", "mirrored"}, {"holds", "upper"}, {"chip_size", 256}},
+       none},
+  };
+  for (const auto& c : cases) {
+    dir.write("U.BIN", c.upper);
+    dir.write("L.BIN", c.lower);
+    const std::vector<std::string> args = {"--upper", "U.BIN", "--lower", "L.BIN"};
+    EXPECT_EQ(info(args).status, 1) << c.what;
+    const json j = info_json(args);
+    ASSERT_TRUE(j.contains("lanes")) << c.what;
+    EXPECT_EQ(j["lanes"]["upper"]["cause"], c.upper_cause) << c.what;
+    EXPECT_EQ(j["lanes"]["lower"]["cause"], c.lower_cause) << c.what;
+  }
+  dir.write("U.BIN", lower);
+  dir.write("L.BIN", upper);
+  EXPECT_EQ(info({"-q", "--upper", "U.BIN", "--lower", "L.BIN"}).out,
+            console("0 (upper +0): no record here: the tag is not \"Vaxo\"\n"
+                    "U.BIN: cause: the chips are swapped: U.BIN holds the odd bytes, L.BIN the "
+                    "even bytes\n"));
+  EXPECT_FALSE(info_json({"ZKFILE.UPR", "ZKFILE.LWR"}).contains("lanes"));
+}
+
 // Several reads of one chip, voted on bit by bit: a byte they disagree on
 // is unstable, a warning where the vote agrees with the image and a fault
 // where it does not; two reads that disagree prove neither value.

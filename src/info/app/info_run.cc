@@ -128,6 +128,7 @@ class info_run {
   void look_up();
   void export_image_bytes();
   void draw_picture();
+  void diagnose_alone();
   void report_unstable(const input_file& lane_file, lane which, lane_report& report);
   std::uint64_t picture_chip_bytes() const;
   int status();
@@ -198,6 +199,7 @@ int info_run::run() {
   finish_checks();
   gather_summary();
   if (lane_compare_ != nullptr) diagnose();
+  if (files_.image == nullptr && faults_.found_faults()) diagnose_alone();
   if (lookup_ != nullptr) look_up();
   if (options_.export_to) export_image_bytes();
   if (!options_.svg.empty()) draw_picture();
@@ -479,6 +481,18 @@ void info_run::diagnose() {
   report_unstable(*files_.upper, lane::upper, diagnosis.upper);
   report_unstable(*files_.lower, lane::lower, diagnosis.lower);
   facts_.lanes = diagnosis;
+}
+
+// The lanes alone walk as no sound image: what needs no image to tell.
+void info_run::diagnose_alone() {
+  lanes_report alone{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
+  const std::string unread =
+      diagnose_lanes_alone(*files_.upper, *files_.lower, totals_.image_bytes, options_.fill, alone);
+  if (!unread.empty()) {
+    facts_.unreadable.push_back({unread, info_msg::read_again});
+    return;
+  }
+  if (alone.upper.cause || alone.lower.cause) facts_.lanes = alone;
 }
 
 // Several reads of a chip: the bytes they disagree on, a warning where the

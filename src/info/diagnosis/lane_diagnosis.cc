@@ -13,6 +13,8 @@
 #include "walk/erased.h"
 #include "walk/fill_in.h"
 #include "walk/input_file.h"
+#include "walk/lane_merge.h"
+#include "walk/record_walk.h"
 
 namespace brenlo::info {
 
@@ -558,13 +560,13 @@ bool repeats_every(const input_file& source, std::uint64_t length, std::uint64_t
 
 // The cause of a lane that agrees within the extent but not behind it: a
 // programmer's fill other than FF, or a chip read as a larger part.
-std::optional<lane_cause> cause_behind(const lane_input& in, const lane_report& report,
+std::optional<lane_cause> cause_behind(const input_file& source, lane which, std::uint64_t length,
                                        const lane_pass& pass) {
   lane_cause cause;
-  cause.holds = in.which;
+  cause.holds = which;
   // Bytes a stream read past those it kept are only counted: they prove
   // neither.
-  if (pass.behind_bytes == 0 || in.source.dropped_not_erased() > 0 || in.source.stream()) {
+  if (pass.behind_bytes == 0 || source.dropped_not_erased() > 0 || source.stream()) {
     return std::nullopt;
   }
   if (pass.behind_uniform && pass.behind_value != erased_byte) {
@@ -572,17 +574,15 @@ std::optional<lane_cause> cause_behind(const lane_input& in, const lane_report& 
     cause.byte = pass.behind_value;
     return cause;
   }
-  const std::uint64_t length = in.expected.size();
   const std::uint64_t size = length + pass.behind_bytes;
   for (std::uint64_t period = 1; period < size; period *= 2) {
     if (period < length) continue;
-    if (repeats_every(in.source, length, size, period)) {
+    if (repeats_every(source, length, size, period)) {
       cause.kind = cause_kind::mirrored;
       cause.chip_size = period;
       return cause;
     }
   }
-  (void)report;
   return std::nullopt;
 }
 
@@ -620,12 +620,123 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
       cause.kind = cause_kind::same_chip;
     } else if (lane.differing_bytes > 0) {
       cause = cause_within(inputs[i], lane, passes[i], holds_other[1 - i]);
-    } else if (auto behind = cause_behind(inputs[i], lane, passes[i])) {
+    } else if (auto behind = cause_behind(inputs[i].source, inputs[i].which,
+                                          inputs[i].expected.size(), passes[i])) {
       cause = *behind;
     } else {
       continue;
     }
     lane.cause = cause;
+  }
+  return {};
+}
+
+namespace {
+
+// Whether the lanes merged the other way round walk as a sound image: at
+// least one record, and no fault.
+struct soundness : walk_listener, fault_sink {
+  std::uint64_t records = 0;
+  bool faulty = false;
+  void record_ended(const record_info&) override { ++records; }
+  void fault(std::uint64_t, const std::string&) override { faulty = true; }
+  void warning(std::uint64_t, const std::string&) override {}
+};
+
+bool walks_sound(const input_file& upper, const input_file& lower, unsigned char fill) {
+  const std::unique_ptr<input_file> u = upper.again(), l = lower.again();
+  if (!u->open() || !l->open()) return false;
+  lane_merge merged(*u, *l);
+  merged.count_as_erased(fill);
+  soundness sound;
+  record_walk walk(sound, sound);
+  walk.count_as_erased(fill);
+  std::vector<unsigned char> block(block_size);
+  for (;;) {
+    const std::size_t got = merged.read(block.data(), block.size());
+    walk.feed(block.data(), got);
+    if (got < block.size()) break;
+  }
+  walk.finish();
+  return sound.records > 0 && !sound.faulty && !merged.longer_lane_not_erased() && !u->failed() &&
+         !l->failed();
+}
+
+// One lane read alone: whether it is all FF, and behind the extent what a
+// measure pass sees there (lane_pass's behind fields).
+struct alone_pass {
+  bool blank = true;
+  lane_pass behind;
+};
+
+}  // namespace
+
+std::string diagnose_lanes_alone(const input_file& upper, const input_file& lower,
+                                 std::uint64_t extent, unsigned char fill, lanes_report& report) {
+  const input_file* files[] = {&upper, &lower};
+  lane_report* reports[] = {&report.upper, &report.lower};
+  const std::uint64_t lane_extent = lane_offset(extent);
+  alone_pass passes[2];
+  bool same = true;
+  {
+    const std::unique_ptr<input_file> u = upper.again(), l = lower.again();
+    input_file* again[] = {u.get(), l.get()};
+    for (int i = 0; i < 2; ++i) {
+      if (!again[i]->open()) return files[i]->path();
+    }
+    std::vector<unsigned char> a(block_size), b(block_size);
+    std::uint64_t k = 0;
+    for (;;) {
+      const std::size_t got_a = again[0]->read(a.data(), a.size());
+      const std::size_t got_b = again[1]->read(b.data(), b.size());
+      same = same && got_a == got_b && std::memcmp(a.data(), b.data(), got_a) == 0;
+      const std::vector<unsigned char>* blocks[] = {&a, &b};
+      const std::size_t got[] = {got_a, got_b};
+      for (int i = 0; i < 2; ++i) {
+        alone_pass& p = passes[i];
+        for (std::size_t j = 0; j < got[i]; ++j) {
+          const unsigned char v = (*blocks[i])[j];
+          p.blank = p.blank && v == erased_byte;
+          if (k + j < lane_extent) continue;
+          ++p.behind.behind_bytes;
+          if (p.behind.behind_value == erased_byte) {
+            p.behind.behind_value = v;
+          } else if (v != p.behind.behind_value) {
+            p.behind.behind_uniform = false;
+          }
+        }
+      }
+      k += std::max(got_a, got_b);
+      if (got_a < a.size() && got_b < b.size()) break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (again[i]->failed()) return files[i]->path();
+    }
+  }
+  const bool swapped =
+      !passes[0].blank && !passes[1].blank && !same && walks_sound(lower, upper, fill);
+  for (int i = 0; i < 2; ++i) {
+    const lane which = i == 0 ? lane::upper : lane::lower;
+    lane_cause cause;
+    cause.holds = which;
+    if (passes[i].blank) {
+      cause.kind = cause_kind::blank;
+    } else if (same) {
+      // Which chip was read twice takes the image to tell.
+      cause.kind = cause_kind::same_chip;
+      cause.holds_known = false;
+    } else if (swapped) {
+      cause.kind = cause_kind::swapped;
+      cause.holds = other_chip(which);
+    } else {
+      // Behind the records: FF, the fill given, or a cause there.
+      const lane_pass& behind = passes[i].behind;
+      if (reads_erased(behind.behind_value, fill)) continue;
+      const auto found = cause_behind(*files[i], which, lane_extent, behind);
+      if (!found) continue;
+      cause = *found;
+    }
+    reports[i]->cause = cause;
   }
   return {};
 }

@@ -38,4 +38,14 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
                            const input_file& upper, const input_file& lower, unsigned char fill,
                            lanes_report& report, lane_bins* bins = nullptr);
 
+// Two lanes read back without an image, whose merge does not walk as a
+// sound image: the causes that need no image, each lane's (none where none
+// explains it): a blank chip; one chip read twice (the files hold the same
+// bytes); the chips swapped (merged the other way round they walk as a
+// sound image); behind the records (extent, the bytes the walk took as
+// records), a programmer's fill or a mirrored read. The lane that could not
+// be read again, if any; else empty.
+std::string diagnose_lanes_alone(const input_file& upper, const input_file& lower,
+                                 std::uint64_t extent, unsigned char fill, lanes_report& report);
+
 }  // namespace brenlo::info

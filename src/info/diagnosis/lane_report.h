@@ -39,6 +39,7 @@ struct lane_cause {
   unsigned stuck = 0;  // the value it is stuck at
   unsigned lines[2] = {};
   lane holds = lane::upper;               // the chip whose bytes the file holds
+  bool holds_known = true;                // false: without an image, which chip is not told
   std::uint64_t from = 0;                 // interrupted: the image offset of the first erased byte
   std::uint64_t bytes = 0, expected = 0;  // short: the file's length, the lane's
   std::uint64_t chip_size = 0;            // mirrored

@@ -66,7 +66,8 @@ json lane_json(const lane_report& lane) {
                                             "data-lines-swapped",
                                             "data-address-short"};
     const lane_cause& c = *lane.cause;
-    cause = {{"kind", kinds[static_cast<int>(c.kind)]}, {"holds", chip_name(c.holds)}};
+    cause = {{"kind", kinds[static_cast<int>(c.kind)]},
+             {"holds", c.holds_known ? json(chip_name(c.holds)) : json(nullptr)}};
     const json lines = json::array({c.lines[0], c.lines[1]});
     switch (c.kind) {
       case cause_kind::address_line:

@@ -42,6 +42,8 @@ inline constexpr char cause_bits_set[] =
     "worn chip)";
 inline constexpr char cause_same_chip[] =
     "the %s chip was read twice: %s holds its bytes too, not those of the %s chip";
+inline constexpr char cause_same_chip_alone[] =
+    "%s and %s hold the same bytes: one chip was read twice";
 inline constexpr char cause_interrupted[] =
     "the programming or the read stopped at image offset %llx (%s +%llx): from there on the "
     "chip reads erased";

@@ -51,6 +51,10 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
     case cause_kind::bits_set:
       return info_msg::cause_bits_set;
     case cause_kind::same_chip: {
+      if (!cause.holds_known) {
+        return fill_in(info_msg::cause_same_chip_alone, lanes.upper.file.c_str(),
+                       lanes.lower.file.c_str());
+      }
       const lane own = cause.holds == lane::upper ? lane::lower : lane::upper;
       return fill_in(info_msg::cause_same_chip, chip_name(cause.holds), report.file.c_str(),
                      chip_name(own));
@@ -92,7 +96,7 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
 std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
                        const lane_report& report, lane which) {
   std::string text = cause_words(cause, lanes, report);
-  if (cause.holds != which && cause.kind != cause_kind::swapped &&
+  if (cause.holds_known && cause.holds != which && cause.kind != cause_kind::swapped &&
       cause.kind != cause_kind::same_chip) {
     text += fill_in(info_msg::cause_holds, report.file.c_str(), chip_name(cause.holds));
   }
@@ -182,9 +186,13 @@ void text_printer::finish(const summary& facts) {
     for (const lane which : {lane::upper, lane::lower}) {
       const lane_report& report = which == lane::upper ? facts.lanes->upper : facts.lanes->lower;
       if (!report.cause) continue;
-      // Swapped chips are one cause of both lanes: said once.
-      if (which == lane::lower && report.cause->kind == cause_kind::swapped &&
-          facts.lanes->upper.cause && facts.lanes->upper.cause->kind == cause_kind::swapped) {
+      // Swapped chips, and one chip read twice where no image tells
+      // which, are one cause of both lanes: said once.
+      const auto both = [](const lane_cause& c) {
+        return c.kind == cause_kind::swapped || (c.kind == cause_kind::same_chip && !c.holds_known);
+      };
+      if (which == lane::lower && both(*report.cause) && facts.lanes->upper.cause &&
+          both(*facts.lanes->upper.cause)) {
         continue;
       }
       std::fputs(cause_line(*facts.lanes, which).c_str(), out_);
@@ -380,8 +388,10 @@ void text_printer::print_summary(const summary& facts) {
 
 void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane,
                               const char* which) {
-  if (!lane.differs()) return;
-  if (lane.differing_bytes > 0) {
+  // The lanes alone (no image) have a cause and no counts.
+  if (!lane.differs() && !lane.cause) return;
+  if (!lane.differs()) {
+  } else if (lane.differing_bytes > 0) {
     const std::string offsets =
         lane.first == lane.last
             ? fill_in(info_msg::at_offsets[0], number(lane.first))
