@@ -175,4 +175,7 @@ void guard_standard_streams() {}
 
 void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
+// Large pages need a privilege on Windows: the usual ones serve.
+void prefer_large_pages(void*, std::size_t) {}
+
 }  // namespace brenlo

@@ -2,12 +2,15 @@
 // The image's extent split into its even and odd bytes, for the diagnosis:
 // read again from its file, or kept as it went by the walk.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/dir_search.h"
 #include "walk/walk_listener.h"
 
 namespace brenlo::info {
@@ -16,17 +19,27 @@ namespace brenlo::info {
 // whole before it is read).
 class lane_bytes {
  public:
+  // Large lanes in large pages where the system has them: a lane of 50 MiB
+  // costs one page fault per 2 MiB rather than per 4 KiB.
   void make(std::size_t size) {
-    bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+    const std::size_t room = (size + large_page_bytes - 1) / large_page_bytes * large_page_bytes;
+    bytes_.reset(static_cast<unsigned char*>(
+        ::operator new (std::max<std::size_t>(room, 1), std::align_val_t{large_page_bytes})));
+    prefer_large_pages(bytes_.get(), room);
     size_ = size;
   }
   std::size_t size() const { return size_; }
   unsigned char* data() { return bytes_.get(); }
   const unsigned char* data() const { return bytes_.get(); }
-  unsigned char operator[](std::size_t at) const { return bytes_[at]; }
+  unsigned char operator[](std::size_t at) const { return bytes_.get()[at]; }
 
  private:
-  std::unique_ptr<unsigned char[]> bytes_;
+  struct aligned_delete {
+    void operator()(unsigned char* p) const {
+      ::operator delete (p, std::align_val_t{large_page_bytes});
+    }
+  };
+  std::unique_ptr<unsigned char, aligned_delete> bytes_;
   std::size_t size_ = 0;
 };
 
