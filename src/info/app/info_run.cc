@@ -632,8 +632,11 @@ std::uint64_t info_run::picture_chip_bytes() const {
   return bytes;
 }
 
-// The picture of the two chips, once the diagnosis has marked the lanes.
+// The picture of the two chips, once the diagnosis has marked the lanes;
+// none from inputs that could not be read whole (it would show part of
+// them as all).
 void info_run::draw_picture() {
+  if (!facts_.unreadable.empty()) return;
   picture facts;
   facts.chip_bytes = picture_chip_bytes();
   facts.extent = totals_.image_bytes;
