@@ -176,7 +176,7 @@ std::size_t input_file::read_voted(unsigned char* into, std::size_t count) {
   ties_.assign(most, 0);
   any_tie_ = false;
   const auto vote = [&](std::size_t at) {
-    unsigned ones[8] = {};
+    std::size_t ones[8] = {};
     std::size_t voters = 0;
     unsigned any = 0, all = 0xFF;
     for (std::size_t i = 0; i < n; ++i) {
