@@ -20,12 +20,12 @@ namespace brenlo::info {
 class lane_bytes {
  public:
   // Large lanes in large pages where the system has them: a lane of 50 MiB
-  // costs one page fault per 2 MiB rather than per 4 KiB.
+  // costs one page fault per 2 MiB rather than per 4 KiB. Only the whole
+  // large pages: the rest of a last one would be memory held for nothing.
   void make(std::size_t size) {
-    const std::size_t room = (size + large_page_bytes - 1) / large_page_bytes * large_page_bytes;
     bytes_.reset(static_cast<unsigned char*>(
-        ::operator new (std::max<std::size_t>(room, 1), std::align_val_t{large_page_bytes})));
-    prefer_large_pages(bytes_.get(), room);
+        ::operator new (std::max<std::size_t>(size, 1), std::align_val_t{large_page_bytes})));
+    prefer_large_pages(bytes_.get(), size / large_page_bytes * large_page_bytes);
     size_ = size;
   }
   std::size_t size() const { return size_; }

@@ -47,14 +47,11 @@ std::uint64_t nonzero_bytes(std::uint64_t x) {
 // bin, else byte by byte.
 void mark_word(lane_bins& bins, std::uint64_t at, const unsigned char* expected,
                const unsigned char* read, std::uint64_t x) {
-  if (at / bins.bin_bytes == (at + 7) / bins.bin_bytes) {
-    std::uint64_t folded = x | x >> 32;
-    folded |= folded >> 16;
-    folded |= folded >> 8;
-    bins.mark(at, static_cast<unsigned char>(folded & 0xFF),
-              ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56);
-    return;
-  }
+  std::uint64_t folded = x | x >> 32;
+  folded |= folded >> 16;
+  folded |= folded >> 8;
+  const std::uint64_t bytes = ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56;
+  if (bins.mark_within(at, 8, static_cast<unsigned char>(folded & 0xFF), bytes)) return;
   for (std::size_t j = 0; j < 8; ++j) {
     if (expected[j] != read[j]) {
       bins.mark(at + j, static_cast<unsigned char>(expected[j] ^ read[j]));
