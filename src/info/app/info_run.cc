@@ -131,6 +131,8 @@ class info_run {
   void diagnose_alone();
   void report_unstable(const input_file& lane_file, lane which, lane_report& report);
   std::uint64_t picture_chip_bytes() const;
+  void prepare_picture();
+  std::uint64_t picture_chip_bytes_ = 0;  // known before the walk, or 0
   int status();
 
   const info_options& options_;
@@ -194,6 +196,7 @@ int info_run::run() {
     return status_trouble;
   }
   scan_for_start();
+  if (!options_.svg.empty()) prepare_picture();
   listen();
   walk();
   finish_checks();
@@ -624,12 +627,34 @@ void info_run::export_image_bytes() {
 // Along each band of the picture: the chip with --chip, else as far as the
 // image's lanes or the lane files reach.
 std::uint64_t info_run::picture_chip_bytes() const {
+  if (picture_chip_bytes_ != 0) return picture_chip_bytes_;
   if (options_.chip_size) return *options_.chip_size;
   std::uint64_t bytes = lane_offset(totals_.image_bytes + 1);
   if (files_.upper != nullptr) {
     bytes = std::max({bytes, files_.upper->sums().bytes, files_.lower->sums().bytes});
   }
   return bytes;
+}
+
+// Where the sizes are known before the walk (--chip, or files rather than
+// streams), the picture's bins are too: several reads of a chip count
+// their unstable bytes in them as they are read.
+void info_run::prepare_picture() {
+  std::uint64_t bytes = options_.chip_size.value_or(0);
+  if (bytes == 0) {
+    for (const input_file* file : files_.all()) {
+      if (file->stream()) return;
+    }
+    if (files_.image != nullptr) bytes = lane_offset(files_.image->reach() + 1);
+    if (files_.upper != nullptr) {
+      bytes = std::max({bytes, files_.upper->reach(), files_.lower->reach()});
+    }
+  }
+  picture_chip_bytes_ = bytes;
+  if (files_.upper == nullptr) return;
+  for (input_file* file : {files_.upper.get(), files_.lower.get()}) {
+    file->count_unstable_in_bins(picture_bin_bytes(bytes), picture_bins);
+  }
 }
 
 // The picture of the two chips, once the diagnosis has marked the lanes;
@@ -646,6 +671,10 @@ void info_run::draw_picture() {
     picture_bins_.assign(2, lane_bins(picture_bin_bytes(facts.chip_bytes), picture_bins));
   }
   if (!picture_bins_.empty()) facts.bins = picture_bins_.data();
+  if (files_.upper != nullptr && files_.upper->votes().reads + files_.lower->votes().reads > 2) {
+    facts.unstable[0] = &files_.upper->unstable_bins();
+    facts.unstable[1] = &files_.lower->unstable_bins();
+  }
   if (facts_.lanes) {
     for (const lane which : {lane::upper, lane::lower}) {
       std::string line = cause_line(*facts_.lanes, which);

@@ -172,6 +172,7 @@ inline constexpr char svg_records_more[] = "and %llu more records";
 inline constexpr char svg_legend_record[] = "record";
 inline constexpr char svg_legend_free[] = "free (erased)";
 inline constexpr char svg_legend_differs[] = "differs from the image";
+inline constexpr char svg_legend_unstable[] = "unstable across the reads";
 inline constexpr char svg_not_compared[] = "no lanes read back: nothing compared";
 
 }  // namespace brenlo::info_msg

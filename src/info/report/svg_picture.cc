@@ -26,6 +26,8 @@ constexpr char free_colour[] = "#dddddd";
 constexpr char record_colours[2][8] = {"#6f9fd8", "#a7c4ea"};
 constexpr char differs_colour[] = "#d62728";
 constexpr char row_colour[] = "#f2f2f2";
+constexpr char unstable_colour[] = "#ff9900";
+constexpr unsigned unstable_height = 8;  // the unstable bytes: the band's head
 
 // Text as XML holds it: the markup characters as entities, and bytes that
 // would not make UTF-8 text as \xNN.
@@ -70,8 +72,8 @@ class svg_writer {
   }
   // The runs of bins for which marked holds, each one rectangle.
   template <typename Marked>
-  void runs(const lane_bins& bins, unsigned y, unsigned h, Marked marked) {
-    const std::size_t count = bins.differing.size();
+  void runs(std::size_t count, std::uint64_t bin_bytes, unsigned y, unsigned h, const char* colour,
+            Marked marked) {
     for (std::size_t b = 0; b < count;) {
       if (!marked(b)) {
         ++b;
@@ -79,8 +81,8 @@ class svg_writer {
       }
       const std::size_t first = b;
       while (b < count && marked(b)) ++b;
-      const double x = x_of(first * bins.bin_bytes);
-      rect(x, y, x_of(b * bins.bin_bytes) - x, h, differs_colour);
+      const double x = x_of(first * bin_bytes);
+      rect(x, y, x_of(b * bin_bytes) - x, h, colour);
     }
   }
 
@@ -103,13 +105,20 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
     const double x = svg.x_of(lane_offset(r.offset));
     const double w = svg.x_of(lane_offset(r.offset + r.length)) - x;
     svg.rect(x, band, w, band_height - mark_height, record_colours[shade++ % 2]);
-    // A name where it fits (about 6.5 pixels a character).
+    // A name where it fits (about 6.5 pixels a character), below the
+    // unstable bytes' strip.
     if (w > 6.5 * static_cast<double>(r.name.size()) + 6)
       svg.text(x + w / 2, band + 18, r.name, true);
   }
   if (facts.records->more > 0) {
     svg.text(left + band_width, band - 4,
              fill_in(info_msg::svg_records_more, number(facts.records->more)));
+  }
+  if (const std::vector<std::uint64_t>* unstable = facts.unstable[parity];
+      unstable != nullptr && !unstable->empty()) {
+    const std::uint64_t bin_bytes = picture_bin_bytes(facts.chip_bytes);
+    svg.runs(unstable->size(), bin_bytes, band, unstable_height, unstable_colour,
+             [unstable](std::size_t b) { return (*unstable)[b] > 0; });
   }
   // The data lines, D7 at the top.
   for (unsigned bit = 0; bit < 8; ++bit) {
@@ -119,11 +128,11 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
   }
   if (facts.bins != nullptr) {
     const lane_bins& bins = facts.bins[parity];
-    svg.runs(bins, band + band_height - mark_height, mark_height,
-             [&bins](std::size_t b) { return bins.differing[b] > 0; });
+    svg.runs(bins.differing.size(), bins.bin_bytes, band + band_height - mark_height, mark_height,
+             differs_colour, [&bins](std::size_t b) { return bins.differing[b] > 0; });
     for (unsigned bit = 0; bit < 8; ++bit) {
       const unsigned row = y + rows_at + (7 - bit) * row_height;
-      svg.runs(bins, row, row_height - 1,
+      svg.runs(bins.differing.size(), bins.bin_bytes, row, row_height - 1, differs_colour,
                [&bins, bit](std::size_t b) { return (bins.bits[b] >> bit & 1u) != 0; });
     }
   }
@@ -166,7 +175,8 @@ bool write_picture(const std::string& path, const picture& facts) {
     const char* what;
   } legend[] = {{record_colours[0], info_msg::svg_legend_record},
                 {free_colour, info_msg::svg_legend_free},
-                {differs_colour, info_msg::svg_legend_differs}};
+                {differs_colour, info_msg::svg_legend_differs},
+                {unstable_colour, info_msg::svg_legend_unstable}};
   double x = left;
   for (const auto& item : legend) {
     svg.rect(x, y, 12, 12, item.colour);

@@ -44,6 +44,9 @@ struct picture {
   std::uint64_t extent = 0;      // the image's bytes: its records
   const picture_records* records = nullptr;
   const lane_bins* bins = nullptr;  // by lane; none where the lanes were not compared
+  // By lane: the unstable bytes of several reads in the same bins; none
+  // (or empty) where no chip was read more than once.
+  const std::vector<std::uint64_t>* unstable[2] = {nullptr, nullptr};
   std::vector<std::string> causes;  // the cause lines
 };
 

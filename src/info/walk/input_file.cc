@@ -205,6 +205,10 @@ std::size_t input_file::read_voted(unsigned char* into, std::size_t count) {
     if (disagree != 0) {
       if (votes_.unstable_bytes++ == 0) votes_.unstable_first = offset;
       votes_.unstable_bits |= disagree;
+      if (!unstable_bins_.empty()) {
+        ++unstable_bins_[static_cast<std::size_t>(
+            std::min<std::uint64_t>(offset / unstable_bin_bytes_, unstable_bins_.size() - 1))];
+      }
     }
     if (tied != 0) {
       if (votes_.tied_bytes++ == 0) votes_.tied_first = offset;

@@ -101,6 +101,13 @@ class input_file {
   // Several reads: what they disagree on so far, and for the bytes of the
   // last read, their bits that tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
+  // Several reads: the unstable bytes also counted in bins of bin_bytes
+  // offsets (for the picture, --svg); before reading.
+  void count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins) {
+    unstable_bin_bytes_ = bin_bytes;
+    unstable_bins_.assign(bins, 0);
+  }
+  const std::vector<std::uint64_t>& unstable_bins() const { return unstable_bins_; }
   const unsigned char* ties() const { return any_tie_ ? ties_.data() : nullptr; }
   // Reads what is left, for the sums.
   void read_to_end();
@@ -149,6 +156,8 @@ class input_file {
   std::vector<unsigned char> ties_;
   bool any_tie_ = false;
   read_votes votes_;
+  std::uint64_t unstable_bin_bytes_ = 1;
+  std::vector<std::uint64_t> unstable_bins_;
 };
 
 // The sums of bytes following those already summed.
