@@ -199,7 +199,8 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
 }
 
 // The lanes alone, with no image to compare: what needs no image is still
-// told, each a cause of its lane beside the walk's fault.
+// told, each a cause of its lane beside the walk's fault; swapped lanes are
+// listed the right way round.
 TEST_F(Info, TheLanesAloneTellWhatNeedsNoImage) {
   file("a.bin", std::string(300, 'a'));
   file("b.bin", "bb");
@@ -251,10 +252,16 @@ TEST_F(Info, TheLanesAloneTellWhatNeedsNoImage) {
   }
   dir.write("U.BIN", lower);
   dir.write("L.BIN", upper);
+  // Swapped, they are listed the other way round: the image they make.
   EXPECT_EQ(info({"-q", "--upper", "U.BIN", "--lower", "L.BIN"}).out,
-            console("0 (upper +0): no record here: the tag is not \"Vaxo\"\n"
+            console("0 (upper +0): the chips are swapped: U.BIN holds the odd bytes and L.BIN "
+                    "the even ones; listed the other way round\n"
                     "U.BIN: cause: the chips are swapped: U.BIN holds the odd bytes, L.BIN the "
                     "even bytes\n"));
+  const json listed = info_json({"--upper", "U.BIN", "--lower", "L.BIN"});
+  ASSERT_EQ(listed["records"].size(), 2u);
+  EXPECT_EQ(listed["records"][1]["name"], "b.bin");
+  EXPECT_EQ(listed["faults"].size(), 1u);
   EXPECT_FALSE(info_json({"ZKFILE.UPR", "ZKFILE.LWR"}).contains("lanes"));
 }
 

@@ -120,6 +120,8 @@ class info_run {
   void open_against();
   void prepare_extraction();
   void scan_for_start();
+  void scan_lanes();
+  bool lanes_swapped_ = false;  // the lanes alone, given the other way round
   void listen();
   void walk();
   void finish_checks();
@@ -129,6 +131,7 @@ class info_run {
   void export_image_bytes();
   void draw_picture();
   void diagnose_alone();
+  void say_lanes_swapped();
   void report_unstable(const input_file& lane_file, lane which, lane_report& report);
   std::uint64_t picture_chip_bytes() const;
   void prepare_picture();
@@ -202,7 +205,11 @@ int info_run::run() {
   finish_checks();
   gather_summary();
   if (lane_compare_ != nullptr) diagnose();
-  if (files_.image == nullptr && faults_.found_faults()) diagnose_alone();
+  if (lanes_swapped_) {
+    say_lanes_swapped();
+  } else if (files_.image == nullptr && faults_.found_faults()) {
+    diagnose_alone();
+  }
   if (lookup_ != nullptr) look_up();
   if (options_.export_to) export_image_bytes();
   if (!options_.svg.empty()) draw_picture();
@@ -336,11 +343,48 @@ void info_run::prepare_extraction() {
 // so that the printer need hold no record until the walk reaches the first
 // program (an image of millions of records would take as much memory).
 void info_run::scan_for_start() {
-  if (options_.start_address || files_.image == nullptr || files_.image->stream()) return;
+  if (files_.image == nullptr) {
+    scan_lanes();
+    return;
+  }
+  if (options_.start_address || files_.image->stream()) return;
   std::FILE* file = std::fopen(files_.image->path().c_str(), "rb");
   if (file == nullptr) return;
   addresses_.expect(scan_headers(file, options_.fill, files_.image->reach()));
   std::fclose(file);
+}
+
+// The lanes alone, scanned the same way: where they make no sound image
+// and merged the other way round they do, the chips are swapped, and the
+// walk lists the image of the right order.
+void info_run::scan_lanes() {
+  input_file& upper = *files_.upper;
+  input_file& lower = *files_.lower;
+  // Several reads of a chip are voted on as they are read: not scanned.
+  if (upper.stream() || lower.stream() || upper.votes().reads > 1 || lower.votes().reads > 1) {
+    return;
+  }
+  using file_handle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+  const auto scan_as = [this](const input_file& even, const input_file& odd) {
+    const file_handle u(std::fopen(even.path().c_str(), "rb"), std::fclose);
+    const file_handle l(std::fopen(odd.path().c_str(), "rb"), std::fclose);
+    if (!u || !l) return header_scan{};
+    return scan_lane_headers(u.get(), l.get(), options_.fill,
+                             2 * std::min(even.reach(), odd.reach()));
+  };
+  const header_scan given = scan_as(upper, lower);
+  const auto sound = [](const header_scan& s) { return s.complete && !s.faulty && s.records > 0; };
+  if (!given.complete) return;
+  header_scan chosen = given;
+  if (!sound(given)) {
+    const header_scan other = scan_as(lower, upper);
+    if (sound(other)) {
+      std::swap(files_.upper, files_.lower);
+      lanes_swapped_ = true;
+      chosen = other;
+    }
+  }
+  if (!options_.start_address) addresses_.expect(chosen);
 }
 
 // The listeners in the order they must hear each record: the start address
@@ -496,6 +540,19 @@ void info_run::diagnose_alone() {
     return;
   }
   if (alone.upper.cause || alone.lower.cause) facts_.lanes = alone;
+}
+
+// The lanes alone were given the other way round: a fault, each lane's
+// cause, named as given (the upper file holds the odd bytes).
+void info_run::say_lanes_swapped() {
+  lanes_report swapped{sound_lane(files_.lower->path()), sound_lane(files_.upper->path())};
+  swapped.upper.cause = lane_cause{cause_kind::swapped};
+  swapped.upper.cause->holds = lane::lower;
+  swapped.lower.cause = lane_cause{cause_kind::swapped};
+  swapped.lower.cause->holds = lane::upper;
+  faults_.fault(0, fill_in(info_msg::lanes_given_swapped, files_.lower->path().c_str(),
+                           files_.upper->path().c_str()));
+  facts_.lanes = swapped;
 }
 
 // Several reads of a chip: the bytes they disagree on, a warning where the

@@ -18,6 +18,11 @@ inline constexpr char programs_disagree_most[] =
 
 // Lanes against the image, at the first image offset concerned.
 inline constexpr char lanes_differ[] = "the lanes differ from the image";
+// The lanes alone, merged the other way round: the given upper, the given
+// lower.
+inline constexpr char lanes_given_swapped[] =
+    "the chips are swapped: %s holds the odd bytes and %s the even ones; listed the other "
+    "way round";
 // Several reads of one chip that disagree (the chip's files, the bytes, the
 // reads, the bits that disagree).
 inline constexpr const char* unstable_bytes[] = {

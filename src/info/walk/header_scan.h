@@ -22,6 +22,8 @@ struct header_scan {
   std::string program;
   std::uint64_t programs = 0;  // the converted programs
   std::uint64_t agreeing = 0;  // those that put the start there
+  std::uint64_t records = 0;   // whole records
+  bool faulty = false;         // the walk found a fault
 };
 
 // Of the start addresses the programs put the start at, in the order met:
@@ -36,5 +38,9 @@ std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& star
 // Scans the file from its start, the walk counting fill as erased (--fill)
 // and knowing the file's size; the file is left anywhere.
 header_scan scan_headers(std::FILE* file, unsigned char fill, std::uint64_t size);
+// The same for the image two lane files make, merged; the image ends with
+// the shorter one (what the longer holds behind it is the walk's own check).
+header_scan scan_lane_headers(std::FILE* upper, std::FILE* lower, unsigned char fill,
+                              std::uint64_t size);
 
 }  // namespace brenlo::info
