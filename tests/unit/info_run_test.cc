@@ -174,6 +174,12 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
   EXPECT_EQ(help.out.find("REQUIRED"), std::string::npos);
+  // Every line fits the 80 columns of a console.
+  for (std::size_t at = 0, end = 0; at < help.out.size(); at = end + 1) {
+    end = help.out.find('\n', at);
+    if (end == std::string::npos) end = help.out.size();
+    EXPECT_LT(end - at, 80u) << help.out.substr(at, end - at);
+  }
 }
 
 TEST_F(InfoRun, AddressesAreTakenAsWritten) {
