@@ -98,8 +98,19 @@ bool input_file::open() {
     return false;
   }
   reach_ = limit_;
-  std::error_code error;
-  if (!stream_) reach_ = std::min<std::uint64_t>(limit_, std::filesystem::file_size(path_, error));
+  if (!stream_) {
+    // A size that cannot be told is a file that cannot be read: the run
+    // would answer from a guess of it.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    if (error && kind_of(path_.c_str()) == path_kind::file) {
+      failed_ = true;
+      // An errno where the library gives one (POSIX), else a read error.
+      error_ = error.category() == std::generic_category() ? error.value() : EIO;
+      return false;
+    }
+    if (!error) reach_ = std::min<std::uint64_t>(limit_, size);
+  }
   // A folder opens on POSIX systems; its first read fails.
   first_.resize(first_block);
   first_.resize(read_file(first_.data(), first_.size()));
