@@ -263,6 +263,16 @@ TEST_F(Info, TheLanesAloneTellWhatNeedsNoImage) {
   EXPECT_EQ(listed["records"][1]["name"], "b.bin");
   EXPECT_EQ(listed["faults"].size(), 1u);
   EXPECT_FALSE(info_json({"ZKFILE.UPR", "ZKFILE.LWR"}).contains("lanes"));
+
+  // Lanes from FIFOs are read once: their fault is said, nothing waits to
+  // read them again.
+  if (!make_fifo(dir / "U.FIFO") || !make_fifo(dir / "L.FIFO")) GTEST_SKIP() << "no FIFOs here";
+  const std::string folder = dir.path().string();
+  ASSERT_EQ(std::system(("cat '" + folder + "/U.BIN' > '" + folder + "/U.FIFO' & " + "cat '" +
+                         folder + "/L.BIN' > '" + folder + "/L.FIFO' &")
+                            .c_str()),
+            0);
+  EXPECT_EQ(info({"-q", "--upper", "U.FIFO", "--lower", "L.FIFO"}).status, 1);
 }
 
 // Several reads of one chip, voted on bit by bit: a byte they disagree on

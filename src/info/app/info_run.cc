@@ -121,7 +121,8 @@ class info_run {
   void prepare_extraction();
   void scan_for_start();
   void scan_lanes();
-  bool lanes_swapped_ = false;  // the lanes alone, given the other way round
+  bool lanes_swapped_ = false;        // the lanes alone, given the other way round
+  bool lanes_order_scanned_ = false;  // and the scan tried both orders
   void listen();
   void walk();
   void finish_checks();
@@ -207,7 +208,10 @@ int info_run::run() {
   if (lane_compare_ != nullptr) diagnose();
   if (lanes_swapped_) {
     say_lanes_swapped();
-  } else if (files_.image == nullptr && faults_.found_faults()) {
+  } else if (files_.image == nullptr && faults_.found_faults() && !files_.upper->stream() &&
+             !files_.lower->stream()) {
+    // A lane from a stream is not kept without an image: it cannot be
+    // read again.
     diagnose_alone();
   }
   if (lookup_ != nullptr) look_up();
@@ -377,6 +381,7 @@ void info_run::scan_lanes() {
   if (!given.complete) return;
   header_scan chosen = given;
   if (!sound(given)) {
+    lanes_order_scanned_ = true;
     const header_scan other = scan_as(lower, upper);
     if (sound(other)) {
       std::swap(files_.upper, files_.lower);
@@ -533,8 +538,9 @@ void info_run::diagnose() {
 // The lanes alone walk as no sound image: what needs no image to tell.
 void info_run::diagnose_alone() {
   lanes_report alone{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
-  const std::string unread =
-      diagnose_lanes_alone(*files_.upper, *files_.lower, totals_.image_bytes, options_.fill, alone);
+  // Where the scan tried the other order already, it is not walked again.
+  const std::string unread = diagnose_lanes_alone(*files_.upper, *files_.lower, totals_.image_bytes,
+                                                  options_.fill, !lanes_order_scanned_, alone);
   if (!unread.empty()) {
     facts_.unreadable.push_back({unread, info_msg::read_again});
     return;

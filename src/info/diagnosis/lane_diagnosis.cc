@@ -669,7 +669,8 @@ struct alone_pass {
 }  // namespace
 
 std::string diagnose_lanes_alone(const input_file& upper, const input_file& lower,
-                                 std::uint64_t extent, unsigned char fill, lanes_report& report) {
+                                 std::uint64_t extent, unsigned char fill, bool try_swapped,
+                                 lanes_report& report) {
   const input_file* files[] = {&upper, &lower};
   lane_report* reports[] = {&report.upper, &report.lower};
   const std::uint64_t lane_extent = lane_offset(extent);
@@ -710,8 +711,8 @@ std::string diagnose_lanes_alone(const input_file& upper, const input_file& lowe
       if (again[i]->failed()) return files[i]->path();
     }
   }
-  const bool swapped =
-      !passes[0].blank && !passes[1].blank && !same && walks_sound(lower, upper, fill);
+  const bool swapped = try_swapped && !passes[0].blank && !passes[1].blank && !same &&
+                       walks_sound(lower, upper, fill);
   for (int i = 0; i < 2; ++i) {
     const lane which = i == 0 ? lane::upper : lane::lower;
     lane_cause cause;

@@ -42,10 +42,11 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
 // sound image: the causes that need no image, each lane's (none where none
 // explains it): a blank chip; one chip read twice (the files hold the same
 // bytes); the chips swapped (merged the other way round they walk as a
-// sound image); behind the records (extent, the bytes the walk took as
+// sound image; tried only with try_swapped); behind the records (extent, the bytes the walk took as
 // records), a programmer's fill or a mirrored read. The lane that could not
 // be read again, if any; else empty.
 std::string diagnose_lanes_alone(const input_file& upper, const input_file& lower,
-                                 std::uint64_t extent, unsigned char fill, lanes_report& report);
+                                 std::uint64_t extent, unsigned char fill, bool try_swapped,
+                                 lanes_report& report);
 
 }  // namespace brenlo::info
