@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,15 +41,32 @@ std::uint64_t nonzero_bytes(std::uint64_t x) {
   return (((x & ~high_bits) + ~high_bits) | x) & high_bits;
 }
 
+// The bytes of x that are not 0: one high bit a byte, summed by a multiply.
+std::uint64_t nonzero_byte_count(std::uint64_t x) {
+  return ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56;
+}
+
+// The eight byte lanes of a word folded into one byte.
+unsigned fold_or(std::uint64_t v) {
+  v |= v >> 32;
+  v |= v >> 16;
+  v |= v >> 8;
+  return static_cast<unsigned>(v & 0xFF);
+}
+unsigned fold_and(std::uint64_t v) {
+  v &= v >> 32;
+  v &= v >> 16;
+  v &= v >> 8;
+  return static_cast<unsigned>(v & 0xFF);
+}
+
 // A word's differing bytes in the bins: at once where the word lies in one
 // bin, else byte by byte.
 void mark_word(lane_bins& bins, std::uint64_t at, const unsigned char* expected,
                const unsigned char* read, std::uint64_t x) {
-  std::uint64_t folded = x | x >> 32;
-  folded |= folded >> 16;
-  folded |= folded >> 8;
-  const std::uint64_t bytes = ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56;
-  if (bins.mark_within(at, 8, static_cast<unsigned char>(folded & 0xFF), bytes)) return;
+  if (bins.mark_within(at, 8, static_cast<unsigned char>(fold_or(x)), nonzero_byte_count(x))) {
+    return;
+  }
   for (std::size_t j = 0; j < 8; ++j) {
     if (expected[j] != read[j]) {
       bins.mark(at + j, static_cast<unsigned char>(expected[j] ^ read[j]));
@@ -68,9 +83,7 @@ struct lane_pass {
   // byte that is not erased lies in it.
   std::uint64_t not_erased_word = ~std::uint64_t{0};
   std::uint64_t not_erased_at = no_offset;
-  std::uint64_t xor_any = 0;                   // every bit that differs somewhere
   std::uint64_t read_and = ~std::uint64_t{0};  // bits read 1 everywhere
-  std::uint64_t read_or = 0;                   // bits read 1 somewhere
   bool holds_other = true;                     // it reads the other lane of the image
   // Behind the extent: the bytes the file holds there, the first that is
   // not FF, and whether every byte from it on has its value.
@@ -78,6 +91,16 @@ struct lane_pass {
   unsigned char behind_value = erased_byte;
   bool behind_uniform = true;
   lane_bins* bins = nullptr;  // where the differences are marked, if anywhere
+
+  // A byte read behind the extent.
+  void note_behind(unsigned char v) {
+    ++behind_bytes;
+    if (behind_value == erased_byte) {
+      behind_value = v;
+    } else if (v != behind_value) {
+      behind_uniform = false;
+    }
+  }
 
   // Performance-critical: every byte of a differing lane passes here, eight
   // at a time.
@@ -89,7 +112,6 @@ struct lane_pass {
       const std::uint64_t p = load(expected + i), q = load(other + i), r = load(read + i);
       const std::uint64_t x = p ^ r;
       read_and &= r;
-      read_or |= r;
       holds_other = holds_other && r == q;
       if (r != ~std::uint64_t{0}) {
         not_erased_word = r;
@@ -98,12 +120,11 @@ struct lane_pass {
       if (x == 0) continue;
       // One high bit a differing byte, summed by a multiply; the bits that
       // differ are cleared where the image has 1, set where it has 0.
-      differing += ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56;
+      differing += nonzero_byte_count(x);
       const unsigned flipped = ones_in(x);
       const unsigned cleared_here = ones_in(p & x);
       cleared += cleared_here;
       set += flipped - cleared_here;
-      xor_any |= x;
       last_word = i;
       if (bins != nullptr) mark_word(*bins, at + i, expected + i, read + i, x);
       if (first == no_offset) {
@@ -123,7 +144,6 @@ struct lane_pass {
     for (; i < count; ++i) {
       const unsigned p = expected[i], r = read[i];
       read_and &= ~std::uint64_t{0xFF} | r;
-      read_or |= r;
       holds_other = holds_other && r == other[i];
       if (r != erased_byte) {
         not_erased_word = ~std::uint64_t{0};
@@ -134,7 +154,6 @@ struct lane_pass {
       ++differing;
       cleared += ones_in(p & ~r & 0xFFu);
       set += ones_in(~p & r & 0xFFu);
-      xor_any |= p ^ r;
       if (bins != nullptr) bins->mark(at + i, static_cast<unsigned char>(p ^ r));
       if (first == no_offset) {
         first = at + i;
@@ -153,20 +172,6 @@ struct lane_pass {
     unsigned j = 7;
     while (word[j] == erased_byte) --j;
     return not_erased_at + j;
-  }
-
-  // The eight byte lanes of a word folded into one byte.
-  static unsigned fold_or(std::uint64_t v) {
-    v |= v >> 32;
-    v |= v >> 16;
-    v |= v >> 8;
-    return static_cast<unsigned>(v & 0xFF);
-  }
-  static unsigned fold_and(std::uint64_t v) {
-    v &= v >> 32;
-    v &= v >> 16;
-    v &= v >> 8;
-    return static_cast<unsigned>(v & 0xFF);
   }
 };
 
@@ -391,11 +396,7 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
   for (;;) {
     const std::size_t got = file.read(block.data(), block.size());
     for (std::size_t i = 0; i < got; ++i) {
-      if (pass.behind_value == erased_byte) {
-        pass.behind_value = block[i];
-      } else if (block[i] != pass.behind_value) {
-        pass.behind_uniform = false;
-      }
+      pass.note_behind(block[i]);
       if (reads_erased(block[i], fill)) continue;
       if (pass.bins != nullptr) {
         pass.bins->mark(behind + i, static_cast<unsigned char>(block[i] ^ erased_byte));
@@ -405,7 +406,6 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
       ++report.not_erased_behind;
     }
     behind += got;
-    pass.behind_bytes += got;
     if (got < block.size()) break;
   }
   if (file.failed()) return false;
@@ -508,7 +508,7 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
   }
   // Reads that tie leave bits unknown: no cause is proven.
   if (in.source.votes().tied_bytes > 0) return cause;
-  if (lane_pass::fold_and(pass.read_and) == erased_byte) {
+  if (fold_and(pass.read_and) == erased_byte) {
     cause.kind = cause_kind::blank;
     return cause;
   }
@@ -695,13 +695,7 @@ std::string diagnose_lanes_alone(const input_file& upper, const input_file& lowe
         for (std::size_t j = 0; j < got[i]; ++j) {
           const unsigned char v = (*blocks[i])[j];
           p.blank = p.blank && v == erased_byte;
-          if (k + j < lane_extent) continue;
-          ++p.behind.behind_bytes;
-          if (p.behind.behind_value == erased_byte) {
-            p.behind.behind_value = v;
-          } else if (v != p.behind.behind_value) {
-            p.behind.behind_uniform = false;
-          }
+          if (k + j >= lane_extent) p.behind.note_behind(v);
         }
       }
       k += std::max(got_a, got_b);
