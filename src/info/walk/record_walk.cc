@@ -12,10 +12,6 @@ namespace brenlo::info {
 
 void record_walk::feed(const unsigned char* bytes, std::size_t count) {
   if (count > 0) listener_.image_bytes(totals_.bytes, bytes, count);
-  consume(bytes, count);
-}
-
-void record_walk::consume(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     switch (state_) {
       case state::header: {
@@ -55,8 +51,6 @@ void record_walk::consume(const unsigned char* bytes, std::size_t count) {
         bytes += erased;
         count -= erased;
         if (count > 0) {
-          // A record's header holds the tag, not all FF: it may begin up to
-          // 31 bytes before this one.
           // A header's size field is never erased: a record behind may begin
           // up to 24 bytes before this one, in bytes that read erased.
           const std::uint64_t at = totals_.bytes;
@@ -212,7 +206,6 @@ void record_walk::begin_record() {
     record_fault(info_msg::empty_name);
   }
   if (record_.size > record_body_limit) {
-    record_.faulty = true;
     begin_resync(record_.offset,
                  fill_in(info_msg::size_too_large, number(record_.size), number(record_body_limit)),
                  record_.offset + 2, header_ + 2, record_header_size - 2);

@@ -73,7 +73,6 @@ class record_walk {
  private:
   enum class state { header, body, tail, resync, stopped };
 
-  void consume(const unsigned char* bytes, std::size_t count);
   // No record at damage_at: the walk seeks one from the even offset from on,
   // the bytes already read from there given.
   void begin_resync(std::uint64_t damage_at, std::string what, std::uint64_t from,
