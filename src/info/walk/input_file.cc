@@ -64,7 +64,6 @@ bool input_file::open() {
     for (const auto& r : reads_) {
       r->limit_to(limit_, limit_only_a_stream_);
       r->keep(keep_);
-      if (keep_limit_ != ~std::uint64_t{0}) r->keep_at_most(keep_limit_);
       r->count_as_erased(fill_);
       if (!r->open()) {
         failed_ = true;

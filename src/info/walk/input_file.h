@@ -83,6 +83,7 @@ class input_file {
   void count_as_erased(unsigned char fill) { fill_ = fill; }
   void keep_at_most(std::uint64_t bytes) {
     keep_limit_ = std::max(bytes, std::uint64_t{kept_.size()});
+    for (const auto& r : reads_) r->keep_at_most(bytes);
   }
   // The bytes read past those kept that are not FF, and the offset in the
   // input of the first of them.
@@ -101,6 +102,7 @@ class input_file {
   // Several reads: what they disagree on so far, and for the bytes of the
   // last read, their bits that tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
+  const unsigned char* ties() const { return any_tie_ ? ties_.data() : nullptr; }
   // Several reads: the unstable bytes also counted in bins of bin_bytes
   // offsets (for the picture, --svg); before reading.
   void count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins) {
@@ -108,7 +110,6 @@ class input_file {
     unstable_bins_.assign(bins, 0);
   }
   const std::vector<std::uint64_t>& unstable_bins() const { return unstable_bins_; }
-  const unsigned char* ties() const { return any_tie_ ? ties_.data() : nullptr; }
   // Reads what is left, for the sums.
   void read_to_end();
   // A read failed (or the file could not be opened): the bytes summed are
