@@ -21,6 +21,7 @@ enum class lane { upper = 0, lower = 1 };
 inline const char* chip_name(lane which) { return which == lane::upper ? "upper" : "lower"; }
 
 inline unsigned parity_of(lane which) { return static_cast<unsigned>(which); }
+inline lane other_lane(lane which) { return which == lane::upper ? lane::lower : lane::upper; }
 inline lane lane_of_offset(std::uint64_t image_offset) {
   return (image_offset & 1u) != 0 ? lane::lower : lane::upper;
 }

@@ -486,8 +486,6 @@ std::optional<lane_cause> explained(const lane_input& in, const lane_bytes& sour
   return std::nullopt;
 }
 
-lane other_chip(lane which) { return which == lane::upper ? lane::lower : lane::upper; }
-
 // The cause of a lane that differs within the extent, tried against the
 // bytes of its own chip, then against those of the other chip (first, for
 // the lane of a pair of swapped chips whose other lane holds the other
@@ -521,7 +519,7 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
        other_first ? std::array{other, own} : std::array{own, other}) {
     if (counts == &against_other && !other_read) continue;
     if (auto found = explained(in, *source, *counts, faults)) {
-      found->holds = source == &in.expected ? in.which : other_chip(in.which);
+      found->holds = source == &in.expected ? in.which : other_lane(in.which);
       return *found;
     }
   }
@@ -610,7 +608,7 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
     const lane_report& other = *reports[1 - i];
     if (!lane.differs()) continue;
     lane_cause cause;
-    cause.holds = other_chip(inputs[i].which);
+    cause.holds = other_lane(inputs[i].which);
     if (swapped || (holds_other[i] && other.missing_bytes == 0 && other.differing_bytes > 0)) {
       cause.kind = cause_kind::swapped;
     } else if (holds_other[i] && other.differing_bytes == 0) {
@@ -719,7 +717,7 @@ std::string diagnose_lanes_alone(const input_file& upper, const input_file& lowe
       cause.holds_known = false;
     } else if (swapped) {
       cause.kind = cause_kind::swapped;
-      cause.holds = other_chip(which);
+      cause.holds = other_lane(which);
     } else {
       // Behind the records: FF, the fill given, or a cause there.
       const lane_pass& behind = passes[i].behind;

@@ -27,12 +27,11 @@ json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
 
 // Faults also name the chip of their offset and the place in it.
 json faults_json(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
-  json all = json::array();
-  for (const auto& [offset, what] : list) {
-    all.push_back({{"offset", offset},
-                   {"chip", chip_name(lane_of_offset(offset))},
-                   {"chip_offset", lane_offset(offset)},
-                   {"what", json_text(what)}});
+  json all = notes(list);
+  for (json& fault : all) {
+    const std::uint64_t offset = fault["offset"];
+    fault["chip"] = chip_name(lane_of_offset(offset));
+    fault["chip_offset"] = lane_offset(offset);
   }
   return all;
 }

@@ -55,9 +55,8 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
         return fill_in(info_msg::cause_same_chip_alone, lanes.upper.file.c_str(),
                        lanes.lower.file.c_str());
       }
-      const lane own = cause.holds == lane::upper ? lane::lower : lane::upper;
       return fill_in(info_msg::cause_same_chip, chip_name(cause.holds), report.file.c_str(),
-                     chip_name(own));
+                     chip_name(other_lane(cause.holds)));
     }
     case cause_kind::interrupted:
       return fill_in(info_msg::cause_interrupted, number(cause.from),
@@ -390,8 +389,7 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
                               const char* which) {
   // The lanes alone (no image) have a cause and no counts.
   if (!lane.differs() && !lane.cause) return;
-  if (!lane.differs()) {
-  } else if (lane.differing_bytes > 0) {
+  if (lane.differing_bytes > 0) {
     const std::string offsets =
         lane.first == lane.last
             ? fill_in(info_msg::at_offsets[0], number(lane.first))
@@ -400,7 +398,7 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
                  counted(info_msg::bytes_differ, lane.differing_bytes).c_str(), which,
                  offsets.c_str(), counted(info_msg::bits_read_0, lane.bits_cleared).c_str(),
                  counted(info_msg::read_1, lane.bits_set).c_str());
-  } else {
+  } else if (lane.differs()) {
     std::fprintf(out_, info_msg::lane_agrees, lane.file.c_str(), which);
   }
   if (lane.missing_bytes > 0) {
