@@ -73,7 +73,6 @@ inline constexpr char not_exported[] =
     "images\n";
 inline constexpr char export_out_of_range[] =
     "brenlo-info: %s: not written: the image reaches past 32-bit addresses\n";
-inline constexpr char read_again[] = "it changed or went away while it was read";
 inline constexpr char too_large_to_hold[] =
     "it is too large to hold for the diagnosis in this build's memory";
 inline constexpr char bad_inputs[] =

@@ -20,6 +20,7 @@
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
+#include "walk/walk_messages.h"
 
 namespace brenlo::info {
 
@@ -287,7 +288,7 @@ std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_
     d.old_side = side_of(o, old_image.start);
     d.moved = d.old_side->address != d.new_side->address;
     if (!same_place_same_bytes(o, n) && !compare_bodies(old_file, new_file, o, n, d)) {
-      return diff_trouble{new_name, info_msg::diff_changed_while_read};
+      return diff_trouble{new_name, info_msg::read_again};
     }
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
     diff.records.push_back(std::move(d));

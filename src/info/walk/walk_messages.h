@@ -31,6 +31,9 @@ inline constexpr char damage_skipped[] =
 // At offset 0: nothing but FF bytes, or nothing at all.
 inline constexpr char no_records[] = "no records: the image is empty, or the chips are blank";
 
+// Why an input read once could not be read a second time.
+inline constexpr char read_again[] = "it changed or went away while it was read";
+
 // Warnings.
 inline constexpr char odd_text_base[] =
     "converted program: text base %llx is odd: a 68000 cannot run it";
