@@ -686,7 +686,6 @@ void info_run::export_image_bytes() {
   export_failed_ = true;
 }
 
-// A verdict only where every byte it rests on was read and said.
 // Along each band of the picture: the chip with --chip, else as far as the
 // image's lanes or the lane files reach.
 std::uint64_t info_run::picture_chip_bytes() const {
@@ -727,14 +726,14 @@ void info_run::draw_picture() {
   if (!facts_.unreadable.empty()) return;
   picture facts;
   facts.chip_bytes = picture_chip_bytes();
-  facts.extent = totals_.image_bytes;
   facts.records = &picture_records_;
   // Sound lanes differ nowhere: no bins were needed to say so.
   if (lane_compare_ != nullptr && picture_bins_.empty()) {
     picture_bins_.assign(2, lane_bins(picture_bin_bytes(facts.chip_bytes), picture_bins));
   }
   if (!picture_bins_.empty()) facts.bins = picture_bins_.data();
-  if (files_.upper != nullptr && files_.upper->votes().reads + files_.lower->votes().reads > 2) {
+  // A single read marks no unstable byte: its bins stay empty or 0.
+  if (files_.upper != nullptr) {
     facts.unstable[0] = &files_.upper->unstable_bins();
     facts.unstable[1] = &files_.lower->unstable_bins();
   }
@@ -749,6 +748,7 @@ void info_run::draw_picture() {
   picture_failed_ = !write_picture(options_.svg, facts);
 }
 
+// A verdict only where every byte it rests on was read and said.
 int info_run::status() {
   int status = faults_.found_faults() ? status_faults : status_sound;
   if (listing_failed_) status = status_trouble;

@@ -41,7 +41,6 @@ class picture_records : public walk_listener {
 
 struct picture {
   std::uint64_t chip_bytes = 0;  // along each band
-  std::uint64_t extent = 0;      // the image's bytes: its records
   const picture_records* records = nullptr;
   const lane_bins* bins = nullptr;  // by lane; none where the lanes were not compared
   // By lane: the unstable bytes of several reads in the same bins; none
