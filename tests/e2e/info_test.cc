@@ -61,6 +61,16 @@ class Info : public tool_case {
     all.insert(all.end(), more.begin(), more.end());
     dir.write(name, all);
   }
+
+  // Writers into the FIFOs U.FIFO and L.FIFO of files of the case's folder:
+  // each waits for its reader and ends when its lane is read.
+  void feed_lane_fifos(const std::string& upper_from, const std::string& lower_from) const {
+    const std::string folder = dir.path().string();
+    ASSERT_EQ(std::system(("cat '" + folder + "/" + upper_from + "' > '" + folder + "/U.FIFO' & " +
+                           "cat '" + folder + "/" + lower_from + "' > '" + folder + "/L.FIFO' &")
+                              .c_str()),
+              0);
+  }
 };
 
 TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
@@ -267,11 +277,7 @@ TEST_F(Info, TheLanesAloneTellWhatNeedsNoImage) {
   // Lanes from FIFOs are read once: their fault is said, nothing waits to
   // read them again.
   if (!make_fifo(dir / "U.FIFO") || !make_fifo(dir / "L.FIFO")) GTEST_SKIP() << "no FIFOs here";
-  const std::string folder = dir.path().string();
-  ASSERT_EQ(std::system(("cat '" + folder + "/U.BIN' > '" + folder + "/U.FIFO' & " + "cat '" +
-                         folder + "/L.BIN' > '" + folder + "/L.FIFO' &")
-                            .c_str()),
-            0);
+  ASSERT_NO_FATAL_FAILURE(feed_lane_fifos("U.BIN", "L.BIN"));
   EXPECT_EQ(info({"-q", "--upper", "U.FIFO", "--lower", "L.FIFO"}).status, 1);
 }
 
@@ -1201,12 +1207,7 @@ TEST_F(Info, LanesAndImageFromStreamsAreDiagnosedAsFromFiles) {
                                 (lanes_streamed ? ", lanes from FIFOs" : ", lane files");
       std::vector<std::string> args{"--json", image_streamed ? "-" : "ZKFILE.ABS"};
       if (lanes_streamed) {
-        // Writers that wait for the reader; each ends when its lane is read.
-        const std::string folder = dir.path().string();
-        ASSERT_EQ(std::system(("cat '" + folder + "/ZKFILE.LWR' > '" + folder + "/U.FIFO' & " +
-                               "cat '" + folder + "/ZKFILE.UPR' > '" + folder + "/L.FIFO' &")
-                                  .c_str()),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(feed_lane_fifos("ZKFILE.LWR", "ZKFILE.UPR"));
         args.insert(args.end(), {"--upper", "U.FIFO", "--lower", "L.FIFO"});
       } else {
         args.insert(args.end(), {"--upper", "ZKFILE.LWR", "--lower", "ZKFILE.UPR"});
