@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+
 #include "support/run_tool.h"
 
 namespace brenlo::test {
@@ -45,16 +47,19 @@ tool_result run_info_tool(const std::filesystem::path& folder,
 
 namespace {
 
-tool_result run_program(const char* exe, const char* word0, const std::filesystem::path& folder,
-                        const std::vector<std::string>& args) {
-  // Word 0 is the tool's name, as a user on the console would type it.
-  std::string command = word0;
-  for (const auto& arg : args) command += " " + quoted(arg);
-
+// One start of the program; started is false where it could not be started.
+tool_result start_once(const char* exe, std::string command, const std::filesystem::path& folder,
+                       bool& started, DWORD& error) {
+  tool_result result;
+  started = false;
+  error = 0;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) {
+    error = GetLastError();
+    return result;
+  }
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
 
   STARTUPINFOA startup{};
@@ -65,10 +70,10 @@ tool_result run_program(const char* exe, const char* word0, const std::filesyste
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process{};
   const std::string cwd = folder.string();
-  const BOOL started = CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      cwd.c_str(), &startup, &process);
+  started = CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
+                           &startup, &process) != 0;
+  if (!started) error = GetLastError();
   CloseHandle(write_end);
-  tool_result result;
   if (!started) {
     CloseHandle(read_end);
     return result;
@@ -84,6 +89,35 @@ tool_result run_program(const char* exe, const char* word0, const std::filesyste
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   result.status = static_cast<int>(status);
+  return result;
+}
+
+tool_result run_program(const char* exe, const char* word0, const std::filesystem::path& folder,
+                        const std::vector<std::string>& args) {
+  // Word 0 is the tool's name, as a user on the console would type it.
+  std::string command = word0;
+  for (const auto& arg : args) command += " " + quoted(arg);
+
+  // Under wine a start now and then is lost: the program cannot be
+  // started, or ends with an NTSTATUS of the loader (0xC...) before it has
+  // printed anything. The tools end with 0 to 3 and print before anything
+  // can fail, so such a start is tried again, twice at most, and said.
+  tool_result result;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    bool started = false;
+    DWORD error = 0;
+    result = start_once(exe, command, folder, started, error);
+    const auto status = static_cast<DWORD>(result.status);
+    const bool lost = !started || (result.out.empty() && status >= 0xC0000000u);
+    if (!lost || attempt == 3) break;
+    if (!started)
+      std::fprintf(stderr, "run_tool: %s could not be started (error %lu): starting it again\n",
+                   word0, static_cast<unsigned long>(error));
+    else
+      std::fprintf(stderr, "run_tool: %s ended with 0x%lx before printing: starting it again\n",
+                   word0, static_cast<unsigned long>(status));
+    Sleep(1000);
+  }
   return result;
 }
 
