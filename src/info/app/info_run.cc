@@ -116,6 +116,9 @@ class info_run {
  private:
   void open_inputs();
   void read_where_in();
+  // The addresses of -w, then those of each --where-in text in the order
+  // met: looked up, and answered, in one go.
+  arena_vector<std::uint32_t> asked_addresses();
   void read_given_listings();
   void open_against();
   void prepare_extraction();
@@ -142,6 +145,8 @@ class info_run {
   const info_options& options_;
   std::FILE* out_;
   std::FILE* err_;
+  // Where --where's addresses and answers are kept: let go last.
+  arena where_memory_;
 
   std::unique_ptr<printer> printer_;
   address_check addresses_;
@@ -159,7 +164,7 @@ class info_run {
   std::vector<std::string> listing_folders_;
   // The texts of --where-in and the addresses met in each, in order.
   std::vector<std::unique_ptr<input_file>> where_in_texts_;
-  std::vector<std::vector<text_address>> where_in_addresses_;
+  std::vector<arena_vector<text_address>> where_in_addresses_;
   record_index records_;
   image_keeper kept_;
   listener_list listeners_;
@@ -271,7 +276,7 @@ void info_run::read_where_in() {
       std::fprintf(err_, info_msg::cannot_read, path.c_str(), text->reason().c_str());
       throw run_error{};
     }
-    std::vector<text_address> met;
+    arena_vector<text_address> met{arena_allocator<text_address>(where_memory_)};
     text_address_scanner scanner;
     text_address found;
     unsigned char block[read_block_size / 4];
@@ -290,6 +295,15 @@ void info_run::read_where_in() {
     where_in_texts_.push_back(std::move(text));
     where_in_addresses_.push_back(std::move(met));
   }
+}
+
+arena_vector<std::uint32_t> info_run::asked_addresses() {
+  arena_vector<std::uint32_t> asked(options_.where.begin(), options_.where.end(),
+                                    arena_allocator<std::uint32_t>(where_memory_));
+  for (const auto& met : where_in_addresses_) {
+    for (const text_address& a : met) asked.push_back(a.address);
+  }
+  return asked;
 }
 
 // The listings --where reads: the files given (read here, once, so that one
@@ -316,11 +330,8 @@ void info_run::read_given_listings() {
                                  ? std::string()
                                  : std::string(path.c_str(), last_component(path.c_str())));
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
-  std::vector<std::uint32_t> asked = options_.where;
-  for (const auto& met : where_in_addresses_) {
-    for (const text_address& a : met) asked.push_back(a.address);
-  }
-  lookup_ = std::make_unique<address_lookup>(asked, addresses_, *symbols_, options_.where_symbols);
+  lookup_ = std::make_unique<address_lookup>(asked_addresses(), addresses_, *symbols_,
+                                             where_memory_, options_.where_symbols);
 }
 
 void info_run::open_against() {
@@ -593,16 +604,10 @@ void info_run::look_up() {
   for (const given_sym_file& given : given_listings_) {
     if (!given.used) facts_.symbols_unused.push_back(given.path);
   }
-  // The addresses of -w, then those of each --where-in text in the order
-  // met, answered in one go.
-  std::vector<std::uint32_t> asked = options_.where;
-  for (const std::vector<text_address>& met : where_in_addresses_) {
-    for (const text_address& a : met) asked.push_back(a.address);
-  }
-  std::vector<where_answer> answers;
-  lookup_->take_answers(asked, answers);
+  facts_.where = lookup_->take_answers(asked_addresses());
+  arena_vector<where_answer>& answers = facts_.where.answers;
   for (std::size_t i = 0, k = options_.where.size(); i < where_in_texts_.size(); ++i) {
-    const std::vector<text_address>& met = where_in_addresses_[i];
+    const arena_vector<text_address>& met = where_in_addresses_[i];
     facts_.where_in.push_back({where_in_texts_[i].get(), k, met.size()});
     for (const text_address& a : met) {
       answers[k].line = a.line;
@@ -610,17 +615,16 @@ void info_run::look_up() {
     }
   }
   const auto& symbols = lookup_->symbol_answers();
-  if (symbols.empty()) {
-    facts_.where = std::move(answers);
-    return;
-  }
+  if (symbols.empty()) return;
   // Each -w in the order given: an address's answer, or a symbol's, one
   // for each program that has it; then those of --where-in.
-  auto next_answer = answers.begin();
+  arena_vector<where_answer> by_address = std::move(answers);
+  answers = arena_vector<where_answer>(by_address.get_allocator());
+  auto next_answer = by_address.begin();
   std::size_t next_symbol = 0;
   for (const bool is_symbol : options_.where_order) {
     if (!is_symbol) {
-      facts_.where.push_back(std::move(*next_answer++));
+      answers.push_back(*next_answer++);
       continue;
     }
     const symbol_query& query = options_.where_symbols[next_symbol];
@@ -629,12 +633,11 @@ void info_run::look_up() {
       std::fprintf(err_, info_msg::no_such_symbol, query.word.c_str(), query.name.c_str());
       listing_failed_ = true;
     }
-    facts_.where.insert(facts_.where.end(), found.begin(), found.end());
+    answers.insert(answers.end(), found.begin(), found.end());
   }
-  const std::size_t symbol_answers = facts_.where.size() - options_.where.size();
+  const std::size_t symbol_answers = answers.size() - options_.where.size();
   for (where_in_text& text : facts_.where_in) text.first += symbol_answers;
-  facts_.where.insert(facts_.where.end(), std::make_move_iterator(next_answer),
-                      std::make_move_iterator(answers.end()));
+  answers.insert(answers.end(), next_answer, by_address.end());
 }
 
 // The image, or the lanes merged, read again from their start for the

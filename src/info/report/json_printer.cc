@@ -125,20 +125,20 @@ json lane_json(const lane_report& lane) {
   return report;
 }
 
-json where_json(const where_answer& answer) {
+json where_json(const where_answer& answer, const where_answers& found) {
   static constexpr const char* parts[] = {"header", "program-header", "text", "data",
                                           "bss",    "stored-data",    "body", "pad"};
   json places = json::array();
-  for (const place& p : answer.places) {
+  for (const place& p : found.places_of(answer)) {
     json symbol = nullptr;
     if (p.symbol) {
-      symbol = {{"name", json_text(p.symbol->name)},
+      symbol = {{"name", json_text(found.name(p.symbol->name))},
                 {"section", section_word(p.symbol->section_bits)},
                 {"value", p.symbol->value},
                 {"offset", p.symbol->offset}};
     }
     places.push_back(
-        {{"record", json_text(p.record)},
+        {{"record", json_text(found.name(p.record))},
          {"part", parts[static_cast<int>(p.part)]},
          {"offset", p.offset},
          {"image_offset", p.image_offset ? json(*p.image_offset) : json(nullptr)},
@@ -149,14 +149,15 @@ json where_json(const where_answer& answer) {
     if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
   }
   json constants = json::array();
-  for (const constant_hit& c : answer.constants) {
-    constants.push_back({{"name", json_text(c.name)}, {"program", json_text(c.program)}});
+  for (const constant_hit& c : found.constants_of(answer)) {
+    constants.push_back(
+        {{"name", json_text(found.name(c.name))}, {"program", json_text(found.name(c.program))}});
   }
   json entry = {{"address", answer.address},
                 {"places", places},
                 {"constants", constants},
                 {"low_24_bits", answer.low_24_bits}};
-  if (!answer.query.empty()) entry["symbol_query"] = json_text(answer.query);
+  if (answer.query.size != 0) entry["symbol_query"] = json_text(found.name(answer.query));
   if (answer.line != 0) {
     entry["line"] = answer.line;
     entry["column"] = answer.column;
@@ -178,7 +179,7 @@ const char* start_source_name(start_source source) {
 
 }  // namespace
 
-std::string json_text(const std::string& bytes) {
+std::string json_text(std::string_view bytes) {
   std::string out;
   for (const char byte : bytes) {
     const auto c = static_cast<unsigned char>(byte);
@@ -259,7 +260,9 @@ void json_printer::finish(const summary& facts) {
   }
   if (!facts.where.empty()) {
     rest["where"] = json::array();
-    for (const where_answer& answer : facts.where) rest["where"].push_back(where_json(answer));
+    for (const where_answer& answer : facts.where.answers) {
+      rest["where"].push_back(where_json(answer, facts.where));
+    }
     rest["symbols_missing"] = json::array();
     for (const std::string& name : facts.symbols_missing) {
       rest["symbols_missing"].push_back(json_text(name));

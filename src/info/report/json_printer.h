@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@
 namespace brenlo::info {
 
 // The bytes read as Latin-1, in UTF-8.
-std::string json_text(const std::string& bytes);
+std::string json_text(std::string_view bytes);
 
 class json_printer : public printer {
  public:

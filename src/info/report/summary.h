@@ -47,7 +47,7 @@ struct summary {
   std::uint32_t end = 0;      // the address behind the last record, as brenlo -v prints it
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;         // with an image and its lanes
-  std::vector<where_answer> where;           // --where, in the order given, then --where-in
+  where_answers where;                       // --where, in the order given, then --where-in
   std::vector<where_in_text> where_in;       // the texts of --where-in, in the order given
   std::vector<std::string> symbols_missing;  // programs whose listing was not found
   std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program

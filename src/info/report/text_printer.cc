@@ -10,6 +10,7 @@
 #include "brenlo/path_names.h"
 
 #include "platform/dir_search.h"
+#include "report/line_format.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "where/text_addresses.h"
@@ -113,16 +114,7 @@ std::string cause_line(const lanes_report& lanes, lane which) {
 
 std::string shown(const std::string& text) {
   std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      out += "\\x";
-      out += hex_digits[b >> 4];
-      out += hex_digits[b & 0xF];
-    } else {
-      out += c;
-    }
-  }
+  line_arg(shown_text{text}).append_to(out, 's');
   return out;
 }
 
@@ -210,14 +202,14 @@ void text_printer::finish(const summary& facts) {
       std::fprintf(out_, info_msg::where_unused_listing, path.c_str());
     }
   }
-  for (const where_answer& answer : facts.where) {
+  for (const where_answer& answer : facts.where.answers) {
     if (answer.line == 0) print_where(answer, facts);
   }
   for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
 }
 
 void text_printer::print_where_in(const where_in_text& text, const summary& facts) {
-  const auto answers = facts.where.begin() + static_cast<std::ptrdiff_t>(text.first);
+  const auto answers = facts.where.answers.begin() + static_cast<std::ptrdiff_t>(text.first);
   std::size_t next = 0;
   const std::unique_ptr<input_file> again = text.text->again();
   if (!again->open()) {
@@ -266,81 +258,86 @@ void text_printer::print_where_in(const where_in_text& text, const summary& fact
 
 void text_printer::print_where(const where_answer& answer, const summary& facts,
                                const char* indent) {
+  const where_answers& found = facts.where;
+  std::string& out = where_text_;
+  out.clear();
   // A symbol asked for by name heads each of its lines.
-  const std::string lead =
-      indent + (answer.query.empty() ? std::string()
-                                     : fill_in(info_msg::where_query, shown(answer.query).c_str()));
+  const auto lead = [&] {
+    out += indent;
+    if (answer.query.size != 0)
+      append_line(out, info_msg::where_query, {shown_text{found.name(answer.query)}});
+  };
   const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
   if (answer.low_24_bits) {
-    std::fputs(lead.c_str(), out_);
-    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
+    lead();
+    append_line(out, info_msg::where_low_bits, {number(answer.address), number(looked_up)});
   }
   const unsigned long long a = number(looked_up);
-  for (const place& p : answer.places) {
-    std::string symbol_text;
+  for (const place& p : found.places_of(answer)) {
+    std::string& symbol = where_symbol_;
+    symbol.clear();
     if (p.symbols_missing) {
-      symbol_text = info_msg::where_symbols_missing;
+      symbol = info_msg::where_symbols_missing;
     } else if (p.listing_unfit) {
-      symbol_text = info_msg::where_symbols_unfit;
+      symbol = info_msg::where_symbols_unfit;
     } else if (p.symbol) {
-      const std::string symbol_name = shown(p.symbol->name);
-      symbol_text = p.symbol->offset == 0 ? fill_in(info_msg::where_symbol, symbol_name.c_str())
-                                          : fill_in(info_msg::where_symbol_plus,
-                                                    symbol_name.c_str(), number(p.symbol->offset));
+      const shown_text name{found.name(p.symbol->name)};
+      if (p.symbol->offset == 0) {
+        append_line(symbol, info_msg::where_symbol, {name});
+      } else {
+        append_line(symbol, info_msg::where_symbol_plus, {name, number(p.symbol->offset)});
+      }
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
-      symbol_text = info_msg::where_no_symbol;
+      symbol = info_msg::where_no_symbol;
     }
-    const std::string record_name = shown(p.record);
-    const char* name = record_name.c_str();
+    const shown_text name{found.name(p.record)};
     // Where the byte is stored: in the image, and in its chip as the
     // programmer's buffer shows it.
     const std::uint64_t image_offset = p.image_offset.value_or(0);
     const unsigned long long stored = number(image_offset);
     const char* chip = chip_name(lane_of_offset(image_offset));
     const unsigned long long in_chip = number(lane_offset(image_offset));
-    std::fputs(lead.c_str(), out_);
+    const unsigned long long offset = number(p.offset);
+    lead();
     switch (p.part) {
       case place_part::header:
-        std::fprintf(out_, info_msg::where_header, a, name, number(p.offset), stored, chip,
-                     in_chip);
+        append_line(out, info_msg::where_header, {a, name, offset, stored, chip, in_chip});
         break;
       case place_part::program_header:
-        std::fprintf(out_, info_msg::where_program_header, a, name, number(p.offset), stored, chip,
-                     in_chip);
+        append_line(out, info_msg::where_program_header, {a, name, offset, stored, chip, in_chip});
         break;
       case place_part::body:
-        std::fprintf(out_, info_msg::where_body, a, name, number(p.offset), stored, chip, in_chip);
+        append_line(out, info_msg::where_body, {a, name, offset, stored, chip, in_chip});
         break;
       case place_part::pad:
-        std::fprintf(out_, info_msg::where_pad, a, name, stored, chip, in_chip);
+        append_line(out, info_msg::where_pad, {a, name, stored, chip, in_chip});
         break;
       case place_part::text:
-        std::fprintf(out_, info_msg::where_text, a, name, number(p.offset), symbol_text.c_str(),
-                     stored, chip, in_chip);
+        append_line(out, info_msg::where_text, {a, name, offset, symbol, stored, chip, in_chip});
         break;
       case place_part::stored_data:
-        std::fprintf(out_, info_msg::where_stored_data, a, name, number(p.offset),
-                     number(p.copied_to), symbol_text.c_str(), stored, chip, in_chip);
+        append_line(out, info_msg::where_stored_data,
+                    {a, name, offset, number(p.copied_to), symbol, stored, chip, in_chip});
         break;
       case place_part::data:
-        std::fprintf(out_, info_msg::where_data, a, name, number(p.offset), symbol_text.c_str(),
-                     stored, chip, in_chip);
+        append_line(out, info_msg::where_data, {a, name, offset, symbol, stored, chip, in_chip});
         break;
       case place_part::bss:
-        std::fprintf(out_, info_msg::where_bss, a, name, number(p.offset), symbol_text.c_str());
+        append_line(out, info_msg::where_bss, {a, name, offset, symbol});
         break;
     }
   }
-  for (const constant_hit& c : answer.constants) {
-    std::fputs(lead.c_str(), out_);
-    std::fprintf(out_, info_msg::where_constant, a, shown(c.name).c_str(),
-                 shown(c.program).c_str());
+  for (const constant_hit& c : found.constants_of(answer)) {
+    lead();
+    append_line(out, info_msg::where_constant,
+                {a, shown_text{found.name(c.name)}, shown_text{found.name(c.program)}});
   }
-  if (answer.places.empty() && answer.constants.empty()) {
-    std::fputs(lead.c_str(), out_);
-    std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
+  if (answer.places == 0 && answer.constants == 0) {
+    lead();
+    append_line(out, info_msg::where_nowhere, {a, number(facts.start), number(facts.end)});
   }
+  std::fwrite(out.data(), 1, out.size(), out_);
 }
 
 void text_printer::print_summary(const summary& facts) {

@@ -3,6 +3,7 @@
 // they come, the summary. With quiet, only the fault lines.
 
 #include <cstdio>
+#include <string>
 
 #include "report/event_feed.h"
 
@@ -31,6 +32,7 @@ class text_printer : public printer {
 
   std::FILE* out_;
   bool quiet_;
+  std::string where_text_, where_symbol_;  // an answer's lines as they are made
 };
 
 // Text from an image (names, and fault texts that hold them) as a terminal

@@ -1,6 +1,7 @@
 #include "where/address_lookup.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "brenlo/bus.h"
 #include "brenlo/path_names.h"
@@ -8,28 +9,44 @@
 
 namespace brenlo::info {
 
-namespace {
-
-std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits,
-                                    std::uint32_t address) {
-  const symbol* s = symbol_table::at_or_below(table.section(bits), address);
-  if (s == nullptr) return std::nullopt;
-  return found_symbol{s->name, bits, s->value, address - s->value};
-}
-
-}  // namespace
-
-address_lookup::address_lookup(const std::vector<std::uint32_t>& addresses,
-                               const image_start& start, sym_finder& listings,
+address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const image_start& start,
+                               sym_finder& listings, arena& memory,
                                std::vector<symbol_query> queries)
-    : start_(start), listings_(listings), queries_(std::move(queries)), found_(queries_.size()) {
+    : start_(start),
+      listings_(listings),
+      memory_(memory),
+      asked_(arena_allocator<std::uint32_t>(memory)),
+      places_found_(arena_allocator<place>(memory)),
+      places_asked_(arena_allocator<std::uint32_t>(memory)),
+      constants_found_(arena_allocator<std::pair<std::uint32_t, constant_hit>>(memory)),
+      store_(memory),
+      by_offset_(arena_allocator<std::pair<std::uint32_t, std::uint32_t>>(memory)),
+      queries_(std::move(queries)),
+      found_(queries_.size()) {
+  asked_.reserve(addresses.size());
   for (const std::uint32_t a : addresses) {
     asked_.push_back(a);
     if (a > bus_address_mask) asked_.push_back(on_the_bus(a));
   }
   std::sort(asked_.begin(), asked_.end());
   asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
-  found_at_.resize(asked_.size());
+  // About one place for each address, a name or two for each place.
+  places_found_.reserve(asked_.size());
+  places_asked_.reserve(asked_.size());
+  store_.names.reserve(asked_.size() * 16);
+}
+
+std::optional<found_symbol> address_lookup::nearest(const symbol_table& table, unsigned bits,
+                                                    std::uint32_t address) {
+  const symbol* s = symbol_table::at_or_below(table.section(bits), address);
+  if (s == nullptr) return std::nullopt;
+  return found_symbol{store_.add_name(s->name), s->value, address - s->value,
+                      static_cast<std::uint16_t>(bits)};
+}
+
+name_ref address_lookup::record_name(current& r) {
+  if (!r.name) r.name = store_.add_name(r.record.name);
+  return *r.name;
 }
 
 void address_lookup::record_ended(const record_info& record) {
@@ -51,8 +68,10 @@ void address_lookup::finish() {
 // where its data and bss run, then its constants.
 void address_lookup::look_up(const record_info& record) {
   if (!sorted_by_offset_) {
+    by_offset_.reserve(asked_.size());
     for (std::size_t i = 0; i < asked_.size(); ++i) {
-      by_offset_.emplace_back(static_cast<std::uint32_t>(asked_[i] - start_.start()), i);
+      by_offset_.emplace_back(static_cast<std::uint32_t>(asked_[i] - start_.start()),
+                              static_cast<std::uint32_t>(i));
     }
     std::sort(by_offset_.begin(), by_offset_.end());
     sorted_by_offset_ = true;
@@ -66,12 +85,12 @@ void address_lookup::look_up(const record_info& record) {
       missing_.emplace_back(record.name);
     }
   }
-  const current r{record, symbols.table.get(), symbols.unfit};
+  current r{record, symbols.table.get(), symbols.unfit, std::nullopt};
 
   // The addresses whose image offset lies in the record's bytes.
   const std::uint64_t end = record.offset + record_length(record);
   auto in = std::lower_bound(
-      by_offset_.begin(), by_offset_.end(), std::pair<std::uint32_t, std::size_t>{0, 0},
+      by_offset_.begin(), by_offset_.end(), std::pair<std::uint32_t, std::uint32_t>{0, 0},
       [&record](const auto& a, const auto&) { return a.first < record.offset; });
   for (; in != by_offset_.end() && in->first < end; ++in) add_image_place(in->second, r);
 
@@ -93,15 +112,15 @@ void address_lookup::look_up(const record_info& record) {
     q = std::lower_bound(below, below + std::min(step + 1, asked_.cend() - below), c.value);
     if (q == asked_.cend()) break;
     if (*q != c.value) continue;
-    found_at_[static_cast<std::size_t>(q - asked_.cbegin())].constants.push_back(
-        {c.name, record.name});
+    constants_found_.emplace_back(static_cast<std::uint32_t>(q - asked_.cbegin()),
+                                  constant_hit{store_.add_name(c.name), record_name(r)});
   }
 }
 
-place* address_lookup::add(std::size_t asked, const current& r, place_part part,
-                           std::uint64_t offset, std::optional<std::uint64_t> stored) {
+place* address_lookup::add(std::size_t asked, current& r, place_part part, std::uint64_t offset,
+                           std::optional<std::uint64_t> stored) {
   place p;
-  p.record = r.record.name;
+  p.record = record_name(r);
   p.part = part;
   p.offset = offset;
   p.image_offset = stored;
@@ -110,12 +129,11 @@ place* address_lookup::add(std::size_t asked, const current& r, place_part part,
   const bool without = r.record.is_program && r.table == nullptr && program_part;
   p.listing_unfit = without && r.unfit;
   p.symbols_missing = without && !r.unfit;
-  std::vector<place>& places = found_at_[asked].places;
-  places.push_back(std::move(p));
-  return &places.back();
+  places_asked_.push_back(static_cast<std::uint32_t>(asked));
+  return &places_found_.emplace_back(p);
 }
 
-void address_lookup::add_image_place(std::size_t asked, const current& r) {
+void address_lookup::add_image_place(std::size_t asked, current& r) {
   const record_info& record = r.record;
   const std::uint32_t address = asked_[asked];
   const std::uint64_t into = static_cast<std::uint32_t>(address - start_.start()) - record.offset;
@@ -143,7 +161,7 @@ void address_lookup::add_image_place(std::size_t asked, const current& r) {
 
 // The addresses the program's data and bss hold when it runs, found by
 // value: data, then bss, each in address order within an answer.
-void address_lookup::add_run_places(const current& r) {
+void address_lookup::add_run_places(current& r) {
   const program_info& pr = r.record.program;
   const auto each_within = [this](std::uint32_t base, std::uint32_t length, auto&& action) {
     const std::uint64_t end = std::uint64_t{base} + length;
@@ -163,7 +181,7 @@ void address_lookup::add_run_places(const current& r) {
   });
 }
 
-void address_lookup::find_symbols(const current& r) {
+void address_lookup::find_symbols(current& r) {
   const record_info& record = r.record;
   const program_info& pr = record.program;
   for (std::size_t q = 0; q < queries_.size(); ++q) {
@@ -173,17 +191,20 @@ void address_lookup::find_symbols(const current& r) {
     }
     for (const symbol& s : r.table->all) {
       if (query.name != s.name) continue;
-      where_answer answer;
-      answer.query = query.word;
+      where_answer& answer = found_[q].emplace_back();
+      answer.query = store_.add_name(query.word);
       answer.address = s.value + query.offset;
+      answer.first_place = static_cast<std::uint32_t>(store_.places.size());
+      answer.first_constant = static_cast<std::uint32_t>(store_.constants.size());
       const unsigned bits = s.type & section_mask;
       const std::uint64_t a = answer.address;
       const auto within = [a](std::uint32_t base, std::uint32_t length) {
         return a >= base && a < std::uint64_t{base} + length;
       };
       place p;
-      p.record = record.name;
-      p.symbol = found_symbol{s.name, bits, s.value, query.offset};
+      p.record = record_name(r);
+      p.symbol = found_symbol{store_.add_name(s.name), s.value, query.offset,
+                              static_cast<std::uint16_t>(bits)};
       if (bits == section_text && within(pr.text_base, pr.text_length)) {
         p.part = place_part::text;
         p.offset = a - pr.text_base;
@@ -195,57 +216,88 @@ void address_lookup::find_symbols(const current& r) {
       } else if (bits == section_bss && within(pr.bss_base, pr.bss_length)) {
         p.part = place_part::bss;
         p.offset = a - pr.bss_base;
-      } else if (bits == 0 && query.offset == 0) {
-        answer.constants.push_back({s.name, record.name});
-        found_[q].push_back(std::move(answer));
-        continue;
       } else {
-        // Behind its section: an address the place of which this program
-        // does not give.
-        found_[q].push_back(std::move(answer));
+        if (bits == 0 && query.offset == 0) {
+          store_.constants.push_back({p.symbol->name, p.record});
+          answer.constants = 1;
+        }
+        // Else behind its section: an address the place of which this
+        // program does not give.
         continue;
       }
-      answer.places.push_back(std::move(p));
-      found_[q].push_back(std::move(answer));
+      store_.places.push_back(p);
+      answer.places = 1;
     }
   }
 }
 
-void address_lookup::take_answers(const std::vector<std::uint32_t>& addresses,
-                                  std::vector<where_answer>& into) {
+where_answers address_lookup::take_answers(std::span<const std::uint32_t> addresses) {
+  // The places and constants of each address in a row, in the order found,
+  // each address's behind those of the addresses below it: where each
+  // goes is counted, and the places put there in place.
+  const auto first_of = [this](const auto& asked_of) {
+    arena_vector<std::uint32_t> first(asked_.size() + 1, 0,
+                                      arena_allocator<std::uint32_t>(memory_));
+    for (const std::uint32_t asked : asked_of) ++first[asked + 1];
+    for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    return first;
+  };
+  const arena_vector<std::uint32_t> places = first_of(places_asked_);
+  {
+    // places_asked_ becomes where each place goes; then each cycle of the
+    // permutation is followed once.
+    arena_vector<std::uint32_t> next(places.begin(), places.end() - 1,
+                                     arena_allocator<std::uint32_t>(memory_));
+    for (std::uint32_t& asked : places_asked_) asked = next[asked]++;
+    for (std::uint32_t k = 0; k < places_found_.size(); ++k) {
+      while (places_asked_[k] != k) {
+        const std::uint32_t to = places_asked_[k];
+        std::swap(places_found_[k], places_found_[to]);
+        std::swap(places_asked_[k], places_asked_[to]);
+      }
+    }
+  }
+  where_answers all = std::move(store_);
+  // The symbol queries' places behind those of the addresses.
+  const auto moved = static_cast<std::uint32_t>(places_found_.size());
+  places_found_.insert(places_found_.end(), all.places.begin(), all.places.end());
+  all.places = std::move(places_found_);
+  for (auto& answers : found_) {
+    for (where_answer& answer : answers) answer.first_place += moved;
+  }
+  arena_vector<std::uint32_t> constants = first_of(constants_found_ | std::views::keys);
+  const auto constants_base = static_cast<std::uint32_t>(all.constants.size());
+  all.constants.resize(constants_base + constants_found_.size());
+  {
+    arena_vector<std::uint32_t> next(constants.begin(), constants.end() - 1,
+                                     arena_allocator<std::uint32_t>(memory_));
+    for (const auto& [asked, c] : constants_found_)
+      all.constants[constants_base + next[asked]++] = c;
+  }
+  for (std::uint32_t& f : constants) f += constants_base;
+
   const auto index_of = [this](std::uint32_t address) {
     return static_cast<std::size_t>(std::lower_bound(asked_.begin(), asked_.end(), address) -
                                     asked_.begin());
   };
-  // Each address's places, and where they are used last: there they are
-  // moved out, before that copied.
-  constexpr std::size_t unused = ~std::size_t{0};
-  std::vector<std::size_t> source(addresses.size()), last_use(asked_.size(), unused);
-  for (std::size_t k = 0; k < addresses.size(); ++k) {
-    std::size_t i = index_of(addresses[k]);
+  all.answers.reserve(addresses.size());
+  for (const std::uint32_t address : addresses) {
+    std::size_t i = index_of(address);
+    const auto nothing = [&](std::size_t at) {
+      return places[at] == places[at + 1] && constants[at] == constants[at + 1];
+    };
     // The 68000 drives 24 address lines: above them, an address that falls
     // nowhere reaches its low 24 bits.
-    if (found_at_[i].places.empty() && found_at_[i].constants.empty() &&
-        addresses[k] > bus_address_mask) {
-      i = index_of(on_the_bus(addresses[k]));
-    }
-    source[k] = i;
-    last_use[i] = k;
+    if (nothing(i) && address > bus_address_mask) i = index_of(on_the_bus(address));
+    where_answer& answer = all.answers.emplace_back();
+    answer.address = address;
+    answer.low_24_bits = asked_[i] != address;
+    answer.first_place = places[i];
+    answer.places = places[i + 1] - places[i];
+    answer.first_constant = constants[i];
+    answer.constants = constants[i + 1] - constants[i];
   }
-  into.reserve(into.size() + addresses.size());
-  for (std::size_t k = 0; k < addresses.size(); ++k) {
-    const std::size_t i = source[k];
-    where_answer& answer = into.emplace_back();
-    answer.address = addresses[k];
-    answer.low_24_bits = asked_[i] != addresses[k];
-    if (last_use[i] == k) {
-      answer.places = std::move(found_at_[i].places);
-      answer.constants = std::move(found_at_[i].constants);
-    } else {
-      answer.places = found_at_[i].places;
-      answer.constants = found_at_[i].constants;
-    }
-  }
+  return all;
 }
 
 }  // namespace brenlo::info

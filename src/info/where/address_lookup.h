@@ -20,6 +20,8 @@
 // the memory of its answers.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,16 +38,18 @@ class address_lookup : public walk_listener {
  public:
   // Looks up each of the addresses in the records the walk finds at the
   // start that start gives, with the listings that listings finds.
-  address_lookup(const std::vector<std::uint32_t>& addresses, const image_start& start,
-                 sym_finder& listings, std::vector<symbol_query> queries = {});
+  // Its memory is taken from memory.
+  address_lookup(std::span<const std::uint32_t> addresses, const image_start& start,
+                 sym_finder& listings, arena& memory, std::vector<symbol_query> queries = {});
 
   void record_ended(const record_info& record) override;
   // After the walk, the start known: the records that waited for it.
   void finish();
 
-  // The answer of each address asked for, in the order asked, behind
-  // those into holds; once, at the end: the places found are moved out.
-  void take_answers(const std::vector<std::uint32_t>& addresses, std::vector<where_answer>& into);
+  // Once, at the end: every place and name found, and in its answers the
+  // answer of each address asked for, in the order asked. The symbol
+  // queries' answers refer to the same places.
+  where_answers take_answers(std::span<const std::uint32_t> addresses);
   // Each symbol query's answers, one for each program whose listing has the
   // name, in record order; none where no listing has it.
   const std::vector<std::vector<where_answer>>& symbol_answers() const { return found_; }
@@ -60,33 +64,39 @@ class address_lookup : public walk_listener {
     const record_info& record;
     const symbol_table* table;  // none for a file or a listing missing or unfit
     bool unfit;
+    std::optional<name_ref> name;  // the record's, once a place needs it
   };
 
   void look_up(const record_info& record);
-  void add_image_place(std::size_t asked, const current& r);
-  void add_run_places(const current& r);
+  void add_image_place(std::size_t asked, current& r);
+  void add_run_places(current& r);
   // Where each symbol asked for lies in this program, if its listing has it.
-  void find_symbols(const current& r);
-  place* add(std::size_t asked, const current& r, place_part part, std::uint64_t offset,
+  void find_symbols(current& r);
+  place* add(std::size_t asked, current& r, place_part part, std::uint64_t offset,
              std::optional<std::uint64_t> stored);
+  name_ref record_name(current& r);
+  std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits,
+                                      std::uint32_t address);
 
   const image_start& start_;
   sym_finder& listings_;
+  arena& memory_;
   // The addresses asked for (and the low 24 bits of those above them),
-  // sorted, the places found for each beside it.
-  std::vector<std::uint32_t> asked_;
-  struct found_places {
-    std::vector<place> places;
-    std::vector<constant_hit> constants;
-  };
-  std::vector<found_places> found_at_;
+  // sorted; the places and constants found for them as they were found,
+  // each with the position of its address in asked_.
+  arena_vector<std::uint32_t> asked_;
+  arena_vector<place> places_found_;
+  arena_vector<std::uint32_t> places_asked_;
+  arena_vector<std::pair<std::uint32_t, constant_hit>> constants_found_;
+  // The names, and the symbol queries' places and constants.
+  where_answers store_;
   // The same by image offset (modulo 2^32, as the listing counts the
   // records' addresses), made once the start is known.
-  std::vector<std::pair<std::uint32_t, std::size_t>> by_offset_;
+  arena_vector<std::pair<std::uint32_t, std::uint32_t>> by_offset_;
   bool sorted_by_offset_ = false;
   std::vector<record_info> waiting_;  // records ended before the start was known
   std::vector<symbol_query> queries_;
-  std::vector<std::vector<where_answer>> found_;  // by query
+  std::vector<std::vector<where_answer>> found_;  // by query, into store_
   std::vector<std::string> missing_;
   std::vector<std::pair<std::string, std::string>> unfit_;
 };

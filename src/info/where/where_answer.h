@@ -1,38 +1,57 @@
 #pragma once
-// --where's answer for one address: every place it falls in, and the
-// constants equal to it.
+// --where's answers: for each address every place it falls in, and the
+// constants equal to it. An answer refers to its places, its constants and
+// its names by position in the one where_answers that holds them all, so
+// that ten thousand answers cost a few flat arrays, and an address asked
+// for twice shares its places.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "where/sym_table.h"
+#include "walk/arena.h"
 
 namespace brenlo::info {
 
-enum class place_part { header, program_header, text, data, bss, stored_data, body, pad };
+enum class place_part : std::uint8_t {
+  header,
+  program_header,
+  text,
+  data,
+  bss,
+  stored_data,
+  body,
+  pad
+};
+
+// A name in where_answers::names.
+struct name_ref {
+  std::uint32_t at = 0, size = 0;
+};
 
 struct found_symbol {
-  std::string name;
-  unsigned section_bits = 0;  // of the type word, as brenlo/program_format.h names them
+  name_ref name;
   std::uint32_t value = 0;
-  std::uint32_t offset = 0;  // of the address behind the symbol's value
+  std::uint32_t offset = 0;        // of the address behind the symbol's value
+  std::uint16_t section_bits = 0;  // of the type word, as brenlo/program_format.h names them
 };
 
 struct place {
-  std::string record;
-  place_part part = place_part::body;
-  std::uint64_t offset = 0;                   // into that part
+  name_ref record;
   std::optional<std::uint64_t> image_offset;  // where the byte is stored, if it is
+  std::uint32_t offset = 0;                   // into that part
+  std::uint32_t copied_to = 0;                // stored data: the address it runs at
   std::optional<found_symbol> symbol;
+  place_part part = place_part::body;
   bool symbols_missing = false;  // a program part whose listing was not found
   bool listing_unfit = false;    // a program part whose listing does not fit it
-  std::uint32_t copied_to = 0;   // stored data: the address it runs at
 };
 
 struct constant_hit {
-  std::string name, program;
+  name_ref name, program;
 };
 
 // --where NAME, NAME+HEX or PROG:NAME+HEX: a symbol of a program's listing
@@ -47,12 +66,42 @@ struct symbol_query {
 
 struct where_answer {
   std::uint32_t address = 0;
-  std::string query;  // the symbol asked for, as given; empty for an address
+  bool low_24_bits = false;  // the places are those of the address's low 24 bits
+  name_ref query;            // the symbol asked for, as given; empty for an address
   // --where-in: where the address stands in the text, from 1; 0 for --where.
   std::uint64_t line = 0, column = 0;
-  bool low_24_bits = false;  // the places are those of the address's low 24 bits
-  std::vector<place> places;
-  std::vector<constant_hit> constants;
+  // Its places and constants: so many from these on.
+  std::uint32_t first_place = 0, places = 0;
+  std::uint32_t first_constant = 0, constants = 0;
+};
+
+struct where_answers {
+  where_answers() = default;
+  explicit where_answers(arena& memory)
+      : answers(arena_allocator<where_answer>(memory)),
+        places(arena_allocator<place>(memory)),
+        constants(arena_allocator<constant_hit>(memory)),
+        names(arena_allocator<char>(memory)) {}
+
+  arena_vector<where_answer> answers;  // --where, in the order given, then --where-in
+  arena_vector<place> places;
+  arena_vector<constant_hit> constants;
+  arena_string names;  // the bytes of every name_ref
+
+  bool empty() const { return answers.empty(); }
+  std::string_view name(name_ref r) const { return {names.data() + r.at, r.size}; }
+  name_ref add_name(std::string_view name) {
+    const name_ref r{static_cast<std::uint32_t>(names.size()),
+                     static_cast<std::uint32_t>(name.size())};
+    names.append(name);
+    return r;
+  }
+  std::span<const place> places_of(const where_answer& a) const {
+    return {places.data() + a.first_place, a.places};
+  }
+  std::span<const constant_hit> constants_of(const where_answer& a) const {
+    return {constants.data() + a.first_constant, a.constants};
+  }
 };
 
 }  // namespace brenlo::info
