@@ -10,9 +10,13 @@
 
 #include "checks/chip_size.h"
 #include "extract/extract_name.h"
+#include "report/line_format.h"
+#include "report/report_messages.h"
+#include "report/text_printer.h"
 #include "support/scratch_folder.h"
 #include "walk/header_scan.h"
 #include "walk/input_file.h"
+#include "walk/fill_in.h"
 #include "walk/lane_merge.h"
 #include "where/sym_files.h"
 #include "where/text_addresses.h"
@@ -220,6 +224,47 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
   EXPECT_EQ(lines, std::vector<std::uint64_t>{3});
   EXPECT_EQ(found.line, 4u);
   EXPECT_EQ(found.column, 3u);
+}
+
+// The answers' lines are filled in by hand: each form as printf fills it,
+// numbers at their edges, names with the bytes shown escaped.
+TEST(LineFormat, EveryFormAsPrintfFillsIt) {
+  const unsigned long long zero = 0, top = ~0ULL, some = 0x206044;
+  const std::string named = "P\x01\x7f.APL";
+  const struct {
+    std::string got, expected;
+  } cases[] = {
+      {[&] {
+         std::string out = "kept ";
+         append_line(out, info_msg::where_header,
+                     {zero, shown_text{named}, top, some, "upper", zero});
+         return out;
+       }(),
+       "kept " + fill_in(info_msg::where_header, zero, shown(named).c_str(), top, some, "upper",
+                         zero)},
+      {[&] {
+         std::string out;
+         append_line(out, info_msg::where_stored_data,
+                     {top, shown_text{"A"}, some, zero, std::string("  s+1"), some, "lower", top});
+         return out;
+       }(),
+       fill_in(info_msg::where_stored_data, top, "A", some, zero, "  s+1", some, "lower", top)},
+      {[&] {
+         std::string out;
+         append_line(out, info_msg::where_symbol_plus, {shown_text{""}, some});
+         append_line(out, info_msg::where_low_bits, {top, zero});
+         return out;
+       }(),
+       fill_in(info_msg::where_symbol_plus, "", some) +
+           fill_in(info_msg::where_low_bits, top, zero)},
+      {[&] {
+         std::string out;
+         append_line(out, "%llu%% of %s, %llu", {top, "it", zero});
+         return out;
+       }(),
+       fill_in("%llu%% of %s, %llu", top, "it", zero)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
 }  // namespace

@@ -611,6 +611,7 @@ void info_run::look_up() {
     facts_.where_in.push_back({where_in_texts_[i].get(), k, met.size()});
     for (const text_address& a : met) {
       answers[k].line = a.line;
+      answers[k].length = a.length;
       answers[k++].column = a.column;
     }
   }

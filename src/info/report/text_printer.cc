@@ -2,6 +2,8 @@
 
 #include "checks/chip_size.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 
 #include "brenlo/bus.h"
@@ -219,41 +221,63 @@ void text_printer::print_where_in(const where_in_text& text, const summary& fact
     return;
   }
   // A line is printed as it stands (its LF, and a CR before it, the
-  // printer's own), in parts where it is longer than the room for it.
+  // printer's own), in parts where it is longer than the room for it;
+  // behind each part, the answers of the addresses that end in it (the
+  // byte behind an address, which ends it, is in the part).
   constexpr std::size_t line_room = 65536;
   std::string line;
-  std::size_t met = 0;  // the addresses found so far
+  std::uint64_t line_number = 1, column = 0;  // of the byte last taken
   const auto put_line = [&](bool at_end) {
     if (at_end && !line.empty() && line.back() == '\r') line.pop_back();
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fputc('\n', out_);
     line.clear();
-    for (; next < met; ++next) {
-      print_where(answers[static_cast<std::ptrdiff_t>(next)], facts, info_msg::where_in_indent);
+    for (; next < text.count; ++next) {
+      const where_answer& a = answers[static_cast<std::ptrdiff_t>(next)];
+      if (a.line > line_number || (a.line == line_number && a.column + a.length > column)) break;
+      print_where(a, facts, info_msg::where_in_indent);
     }
   };
-  text_address_scanner scanner;
-  text_address found;
-  unsigned char block[16384];
-  bool any = false;
+  unsigned char bytes[16384];
+  const auto* const block = reinterpret_cast<const char*>(bytes);
+  bool any = false;  // bytes behind the last LF
   for (;;) {
-    const std::size_t got = again->read(block, sizeof block);
-    for (std::size_t i = 0; i < got; ++i) {
-      const char c = static_cast<char>(block[i]);
-      any = true;
-      if (scanner.step(c, found) && met < text.count) ++met;
-      if (c == '\n') {
-        put_line(true);
-        any = false;
-      } else {
-        line += c;
+    const std::size_t got = again->read(bytes, sizeof bytes);
+    const char* p = block;
+    const char* const end = block + got;
+    while (p < end) {
+      const auto* lf =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* const stop = lf != nullptr ? lf : end;
+      if (p < stop) any = true;
+      while (p < stop) {
+        const std::size_t take =
+            std::min(line_room - line.size(), static_cast<std::size_t>(stop - p));
+        line.append(p, take);
+        column += take;
+        p += take;
         if (line.size() == line_room) put_line(false);
       }
+      if (lf == nullptr) break;
+      ++column;
+      put_line(true);
+      ++line_number;
+      column = 0;
+      any = false;
+      p = lf + 1;
     }
-    if (got < sizeof block) break;
+    if (got < sizeof bytes) break;
   }
-  if (scanner.finish(found) && met < text.count) ++met;
-  if (any || next < met) put_line(true);
+  // The last line, and the rest of the answers behind it (should the text
+  // have changed since it was read, none is dropped).
+  line_number = ~std::uint64_t{0};
+  if (any) {
+    put_line(true);
+  } else {
+    for (; next < text.count; ++next) {
+      print_where(answers[static_cast<std::ptrdiff_t>(next)], facts, info_msg::where_in_indent);
+    }
+  }
 }
 
 void text_printer::print_where(const where_answer& answer, const summary& facts,

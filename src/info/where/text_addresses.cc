@@ -6,10 +6,6 @@ namespace brenlo::info {
 
 namespace {
 
-bool word_byte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
 // The value of count hex digits, if they all are.
 bool hex_value(const char* digits, unsigned count, std::uint32_t& value) {
   value = 0;
@@ -43,22 +39,11 @@ bool text_address_scanner::end_word(text_address& found) {
   found.line = line_;
   found.column = dollar ? dollar_column_ : word_column_;
   found.address = value;
+  found.length = static_cast<std::uint8_t>(dollar ? n + 1 : n);
   return true;
 }
 
-bool text_address_scanner::step(char c, text_address& found) {
-  ++column_;
-  if (word_byte(c)) {
-    if (!in_word_) {
-      in_word_ = true;
-      dollar_ = dollar_seen_;
-      word_column_ = column_;
-    }
-    if (length_ < sizeof word_) word_[length_] = c;
-    if (length_ <= sizeof word_) ++length_;
-    dollar_seen_ = false;
-    return false;
-  }
+bool text_address_scanner::end_of_word(char c, text_address& found) {
   const bool ended = in_word_ && end_word(found);
   dollar_seen_ = c == '$';
   if (dollar_seen_) dollar_column_ = column_;

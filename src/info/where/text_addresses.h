@@ -14,6 +14,7 @@ namespace brenlo::info {
 struct text_address {
   std::uint64_t line = 0, column = 0;  // of its first character ('0' or '$')
   std::uint32_t address = 0;
+  std::uint8_t length = 0;  // of the address as written: the byte behind it ends it
 };
 
 // Reads a text a byte at a time, in pieces of any size: its state is a few
@@ -22,11 +23,30 @@ class text_address_scanner {
  public:
   // Takes the next byte; true when an address ended just before it (the
   // byte is not part of it), which is then in found.
-  bool step(char c, text_address& found);
+  bool step(char c, text_address& found) {
+    ++column_;
+    if (word_byte(c)) {
+      if (!in_word_) {
+        in_word_ = true;
+        dollar_ = dollar_seen_;
+        word_column_ = column_;
+      }
+      if (length_ < sizeof word_) word_[length_] = c;
+      if (length_ <= sizeof word_) ++length_;
+      dollar_seen_ = false;
+      return false;
+    }
+    if (!in_word_ && !dollar_seen_ && c != '$' && c != '\n') return false;
+    return end_of_word(c, found);
+  }
   // The end of the text: true when it ended an address.
   bool finish(text_address& found);
 
  private:
+  static bool word_byte(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  }
+  bool end_of_word(char c, text_address& found);
   bool end_word(text_address& found);
 
   std::uint64_t line_ = 1, column_ = 0;  // of the byte last taken

@@ -67,9 +67,11 @@ struct symbol_query {
 struct where_answer {
   std::uint32_t address = 0;
   bool low_24_bits = false;  // the places are those of the address's low 24 bits
-  name_ref query;            // the symbol asked for, as given; empty for an address
-  // --where-in: where the address stands in the text, from 1; 0 for --where.
+  // --where-in: where the address stands in the text, from 1; 0 for --where;
+  // and its length as written.
+  std::uint8_t length = 0;
   std::uint64_t line = 0, column = 0;
+  name_ref query;  // the symbol asked for, as given; empty for an address
   // Its places and constants: so many from these on.
   std::uint32_t first_place = 0, places = 0;
   std::uint32_t first_constant = 0, constants = 0;
