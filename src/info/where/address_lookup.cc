@@ -1,7 +1,6 @@
 #include "where/address_lookup.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "brenlo/bus.h"
 #include "brenlo/path_names.h"
@@ -18,7 +17,8 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const i
       asked_(arena_allocator<std::uint32_t>(memory)),
       places_found_(arena_allocator<place>(memory)),
       places_asked_(arena_allocator<std::uint32_t>(memory)),
-      constants_found_(arena_allocator<std::pair<std::uint32_t, constant_hit>>(memory)),
+      constants_found_(arena_allocator<constant_hit>(memory)),
+      constants_asked_(arena_allocator<std::uint32_t>(memory)),
       store_(memory),
       by_offset_(arena_allocator<std::pair<std::uint32_t, std::uint32_t>>(memory)),
       queries_(std::move(queries)),
@@ -112,8 +112,8 @@ void address_lookup::look_up(const record_info& record) {
     q = std::lower_bound(below, below + std::min(step + 1, asked_.cend() - below), c.value);
     if (q == asked_.cend()) break;
     if (*q != c.value) continue;
-    constants_found_.emplace_back(static_cast<std::uint32_t>(q - asked_.cbegin()),
-                                  constant_hit{store_.add_name(c.name), record_name(r)});
+    constants_asked_.push_back(static_cast<std::uint32_t>(q - asked_.cbegin()));
+    constants_found_.push_back({store_.add_name(c.name), record_name(r)});
   }
 }
 
@@ -232,71 +232,70 @@ void address_lookup::find_symbols(current& r) {
 }
 
 where_answers address_lookup::take_answers(std::span<const std::uint32_t> addresses) {
-  // The places and constants of each address in a row, in the order found,
-  // each address's behind those of the addresses below it: where each
-  // goes is counted, and the places put there in place.
-  const auto first_of = [this](const auto& asked_of) {
-    arena_vector<std::uint32_t> first(asked_.size() + 1, 0,
-                                      arena_allocator<std::uint32_t>(memory_));
-    for (const std::uint32_t asked : asked_of) ++first[asked + 1];
-    for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
-    return first;
-  };
-  const arena_vector<std::uint32_t> places = first_of(places_asked_);
-  {
-    // places_asked_ becomes where each place goes; then each cycle of the
-    // permutation is followed once.
-    arena_vector<std::uint32_t> next(places.begin(), places.end() - 1,
-                                     arena_allocator<std::uint32_t>(memory_));
-    for (std::uint32_t& asked : places_asked_) asked = next[asked]++;
-    for (std::uint32_t k = 0; k < places_found_.size(); ++k) {
-      while (places_asked_[k] != k) {
-        const std::uint32_t to = places_asked_[k];
-        std::swap(places_found_[k], places_found_[to]);
-        std::swap(places_asked_[k], places_asked_[to]);
-      }
-    }
-  }
   where_answers all = std::move(store_);
-  // The symbol queries' places behind those of the addresses.
-  const auto moved = static_cast<std::uint32_t>(places_found_.size());
-  places_found_.insert(places_found_.end(), all.places.begin(), all.places.end());
-  all.places = std::move(places_found_);
-  for (auto& answers : found_) {
-    for (where_answer& answer : answers) answer.first_place += moved;
-  }
-  arena_vector<std::uint32_t> constants = first_of(constants_found_ | std::views::keys);
-  const auto constants_base = static_cast<std::uint32_t>(all.constants.size());
-  all.constants.resize(constants_base + constants_found_.size());
-  {
-    arena_vector<std::uint32_t> next(constants.begin(), constants.end() - 1,
-                                     arena_allocator<std::uint32_t>(memory_));
-    for (const auto& [asked, c] : constants_found_)
-      all.constants[constants_base + next[asked]++] = c;
-  }
-  for (std::uint32_t& f : constants) f += constants_base;
+  const arena_allocator<std::uint32_t> numbers(memory_);
+  // How many places and constants each address has.
+  arena_vector<std::uint32_t> places(asked_.size(), 0, numbers);
+  arena_vector<std::uint32_t> constants(asked_.size(), 0, numbers);
+  for (const std::uint32_t i : places_asked_) ++places[i];
+  for (const std::uint32_t i : constants_asked_) ++constants[i];
 
+  // Where each address stands in asked_ (it is there): a search without
+  // branches, since ten thousand addresses in no order would mispredict
+  // half of its steps.
   const auto index_of = [this](std::uint32_t address) {
-    return static_cast<std::size_t>(std::lower_bound(asked_.begin(), asked_.end(), address) -
-                                    asked_.begin());
+    const std::uint32_t* at = asked_.data();
+    for (std::size_t n = asked_.size(); n > 1;) {
+      const std::size_t half = n / 2;
+      at = at[half - 1] < address ? at + half : at;
+      n -= half;
+    }
+    return static_cast<std::size_t>(at - asked_.data()) + (*at < address ? 1 : 0);
   };
+  // An address's places and constants lie behind those of the symbol
+  // queries, in the order of the answers (as they are printed): where it
+  // is answered first; its answers after that share them.
+  constexpr std::uint32_t none = ~std::uint32_t{0};
+  arena_vector<std::uint32_t> place_at(asked_.size(), none, numbers);
+  arena_vector<std::uint32_t> constant_at(asked_.size(), none, numbers);
+  auto place_end = static_cast<std::uint32_t>(all.places.size());
+  auto constant_end = static_cast<std::uint32_t>(all.constants.size());
   all.answers.reserve(addresses.size());
   for (const std::uint32_t address : addresses) {
     std::size_t i = index_of(address);
-    const auto nothing = [&](std::size_t at) {
-      return places[at] == places[at + 1] && constants[at] == constants[at + 1];
-    };
     // The 68000 drives 24 address lines: above them, an address that falls
     // nowhere reaches its low 24 bits.
-    if (nothing(i) && address > bus_address_mask) i = index_of(on_the_bus(address));
+    if (places[i] == 0 && constants[i] == 0 && address > bus_address_mask) {
+      i = index_of(on_the_bus(address));
+    }
+    if (place_at[i] == none) {
+      place_at[i] = place_end;
+      place_end += places[i];
+      constant_at[i] = constant_end;
+      constant_end += constants[i];
+    }
     where_answer& answer = all.answers.emplace_back();
     answer.address = address;
     answer.low_24_bits = asked_[i] != address;
-    answer.first_place = places[i];
-    answer.places = places[i + 1] - places[i];
-    answer.first_constant = constants[i];
-    answer.constants = constants[i + 1] - constants[i];
+    answer.first_place = place_at[i];
+    answer.places = places[i];
+    answer.first_constant = constant_at[i];
+    answer.constants = constants[i];
   }
+  // Each place put there, in the order found (the records' order) within
+  // an address; those of no answer (the low 24 bits of an address that
+  // fell somewhere itself) dropped.
+  const auto put = [](auto& found, const auto& asked_of, auto& into, std::uint32_t end,
+                      arena_vector<std::uint32_t>& at) {
+    into.resize(end);
+    for (std::size_t j = 0; j < found.size(); ++j) {
+      const std::uint32_t i = asked_of[j];
+      if (at[i] != none) into[at[i]++] = found[j];
+    }
+    found = {};
+  };
+  put(places_found_, places_asked_, all.places, place_end, place_at);
+  put(constants_found_, constants_asked_, all.constants, constant_end, constant_at);
   return all;
 }
 

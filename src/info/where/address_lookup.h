@@ -87,7 +87,8 @@ class address_lookup : public walk_listener {
   arena_vector<std::uint32_t> asked_;
   arena_vector<place> places_found_;
   arena_vector<std::uint32_t> places_asked_;
-  arena_vector<std::pair<std::uint32_t, constant_hit>> constants_found_;
+  arena_vector<constant_hit> constants_found_;
+  arena_vector<std::uint32_t> constants_asked_;
   // The names, and the symbol queries' places and constants.
   where_answers store_;
   // The same by image offset (modulo 2^32, as the listing counts the
