@@ -247,7 +247,7 @@ where_answers address_lookup::take_answers(std::span<const std::uint32_t> addres
     const std::uint32_t* at = asked_.data();
     for (std::size_t n = asked_.size(); n > 1;) {
       const std::size_t half = n / 2;
-      at = at[half - 1] < address ? at + half : at;
+      at += half * static_cast<std::size_t>(at[half - 1] < address);
       n -= half;
     }
     return static_cast<std::size_t>(at - asked_.data()) + (*at < address ? 1 : 0);
