@@ -14,9 +14,9 @@
 #include "report/report_messages.h"
 #include "report/text_printer.h"
 #include "support/scratch_folder.h"
+#include "walk/fill_in.h"
 #include "walk/header_scan.h"
 #include "walk/input_file.h"
-#include "walk/fill_in.h"
 #include "walk/lane_merge.h"
 #include "where/sym_files.h"
 #include "where/text_addresses.h"
@@ -235,32 +235,33 @@ TEST(LineFormat, EveryFormAsPrintfFillsIt) {
     std::string got, expected;
   } cases[] = {
       {[&] {
-         std::string out = "kept ";
+         line_text out;
+         out.append("kept ");
          append_line(out, info_msg::where_header,
                      {zero, shown_text{named}, top, some, "upper", zero});
-         return out;
+         return std::string(out.view());
        }(),
-       "kept " + fill_in(info_msg::where_header, zero, shown(named).c_str(), top, some, "upper",
-                         zero)},
+       "kept " +
+           fill_in(info_msg::where_header, zero, shown(named).c_str(), top, some, "upper", zero)},
       {[&] {
-         std::string out;
+         line_text out;
          append_line(out, info_msg::where_stored_data,
                      {top, shown_text{"A"}, some, zero, std::string("  s+1"), some, "lower", top});
-         return out;
+         return std::string(out.view());
        }(),
        fill_in(info_msg::where_stored_data, top, "A", some, zero, "  s+1", some, "lower", top)},
       {[&] {
-         std::string out;
+         line_text out;
          append_line(out, info_msg::where_symbol_plus, {shown_text{""}, some});
          append_line(out, info_msg::where_low_bits, {top, zero});
-         return out;
+         return std::string(out.view());
        }(),
        fill_in(info_msg::where_symbol_plus, "", some) +
            fill_in(info_msg::where_low_bits, top, zero)},
       {[&] {
-         std::string out;
+         line_text out;
          append_line(out, "%llu%% of %s, %llu", {top, "it", zero});
-         return out;
+         return std::string(out.view());
        }(),
        fill_in("%llu%% of %s, %llu", top, "it", zero)},
   };

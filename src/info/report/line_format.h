@@ -5,12 +5,48 @@
 // patterns use %s for text and %llx / %llu for numbers, and nothing else
 // (the tests compare every form with what printf makes of it).
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace brenlo::info {
+
+// Text being made: room is made for the most a line can take, written
+// into, and cut to what it took, with nothing cleared on the way (as a
+// string's resize would).
+class line_text {
+ public:
+  const char* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+  void clear() { size_ = 0; }
+  // Room for at least n more bytes, behind what it holds.
+  char* room(std::size_t n) {
+    if (capacity_ - size_ < n) {
+      const std::size_t capacity = std::max(2 * capacity_, size_ + n + 256);
+      auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+      if (size_ != 0) std::char_traits<char>::copy(bytes.get(), bytes_.get(), size_);
+      bytes_ = std::move(bytes);
+      capacity_ = capacity;
+    }
+    return bytes_.get() + size_;
+  }
+  // What was written into the room, up to end, is now held.
+  void took(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+  void append(std::string_view text) {
+    char* at = room(text.size());
+    if (!text.empty()) std::char_traits<char>::copy(at, text.data(), text.size());
+    size_ += text.size();
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
 
 // Text from an image: control bytes as \xNN, every other byte as it is
 // (as shown() in text_printer.h).
@@ -27,7 +63,10 @@ class line_arg {
   line_arg(shown_text text) : text_(text.bytes), shown_(true) {}    // NOLINT
   line_arg(unsigned long long n) : number_(n), is_number_(true) {}  // NOLINT
 
-  void append_to(std::string& out, char conversion) const;
+  // The most bytes it can take, and the value written at at for the
+  // conversion (s, x or u), behind which it returns.
+  std::size_t most_bytes() const;
+  char* write(char* at, char conversion) const;
 
  private:
   std::string_view text_;
@@ -37,6 +76,6 @@ class line_arg {
 };
 
 // Appends the pattern filled in with args, in order, to out.
-void append_line(std::string& out, const char* pattern, std::initializer_list<line_arg> args);
+void append_line(line_text& out, const char* pattern, std::initializer_list<line_arg> args);
 
 }  // namespace brenlo::info

@@ -115,9 +115,9 @@ std::string cause_line(const lanes_report& lanes, lane which) {
 }
 
 std::string shown(const std::string& text) {
-  std::string out;
-  line_arg(shown_text{text}).append_to(out, 's');
-  return out;
+  line_text out;
+  append_line(out, "%s", {shown_text{text}});
+  return std::string(out.view());
 }
 
 std::string local_time(std::uint32_t field) {
@@ -283,11 +283,11 @@ void text_printer::print_where_in(const where_in_text& text, const summary& fact
 void text_printer::print_where(const where_answer& answer, const summary& facts,
                                const char* indent) {
   const where_answers& found = facts.where;
-  std::string& out = where_text_;
+  line_text& out = where_text_;
   out.clear();
   // A symbol asked for by name heads each of its lines.
   const auto lead = [&] {
-    out += indent;
+    out.append(indent);
     if (answer.query.size != 0)
       append_line(out, info_msg::where_query, {shown_text{found.name(answer.query)}});
   };
@@ -298,12 +298,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
   }
   const unsigned long long a = number(looked_up);
   for (const place& p : found.places_of(answer)) {
-    std::string& symbol = where_symbol_;
+    line_text& symbol = where_symbol_;
     symbol.clear();
     if (p.symbols_missing) {
-      symbol = info_msg::where_symbols_missing;
+      symbol.append(info_msg::where_symbols_missing);
     } else if (p.listing_unfit) {
-      symbol = info_msg::where_symbols_unfit;
+      symbol.append(info_msg::where_symbols_unfit);
     } else if (p.symbol) {
       const shown_text name{found.name(p.symbol->name)};
       if (p.symbol->offset == 0) {
@@ -313,7 +313,7 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
       }
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
-      symbol = info_msg::where_no_symbol;
+      symbol.append(info_msg::where_no_symbol);
     }
     const shown_text name{found.name(p.record)};
     // Where the byte is stored: in the image, and in its chip as the
@@ -338,17 +338,19 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
         append_line(out, info_msg::where_pad, {a, name, stored, chip, in_chip});
         break;
       case place_part::text:
-        append_line(out, info_msg::where_text, {a, name, offset, symbol, stored, chip, in_chip});
+        append_line(out, info_msg::where_text,
+                    {a, name, offset, symbol.view(), stored, chip, in_chip});
         break;
       case place_part::stored_data:
         append_line(out, info_msg::where_stored_data,
-                    {a, name, offset, number(p.copied_to), symbol, stored, chip, in_chip});
+                    {a, name, offset, number(p.copied_to), symbol.view(), stored, chip, in_chip});
         break;
       case place_part::data:
-        append_line(out, info_msg::where_data, {a, name, offset, symbol, stored, chip, in_chip});
+        append_line(out, info_msg::where_data,
+                    {a, name, offset, symbol.view(), stored, chip, in_chip});
         break;
       case place_part::bss:
-        append_line(out, info_msg::where_bss, {a, name, offset, symbol});
+        append_line(out, info_msg::where_bss, {a, name, offset, symbol.view()});
         break;
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/event_feed.h"
+#include "report/line_format.h"
 
 namespace brenlo::info {
 
@@ -32,7 +33,7 @@ class text_printer : public printer {
 
   std::FILE* out_;
   bool quiet_;
-  std::string where_text_, where_symbol_;  // an answer's lines as they are made
+  line_text where_text_, where_symbol_;  // an answer's lines as they are made
 };
 
 // Text from an image (names, and fault texts that hold them) as a terminal

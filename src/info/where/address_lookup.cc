@@ -68,12 +68,16 @@ void address_lookup::finish() {
 // where its data and bss run, then its constants.
 void address_lookup::look_up(const record_info& record) {
   if (!sorted_by_offset_) {
+    // The addresses from the start on, then those below it (their offsets
+    // wrap round): asked_ turned round, no sort needed.
     by_offset_.reserve(asked_.size());
-    for (std::size_t i = 0; i < asked_.size(); ++i) {
+    const auto from_start = static_cast<std::size_t>(
+        std::lower_bound(asked_.begin(), asked_.end(), start_.start()) - asked_.begin());
+    for (std::size_t k = 0; k < asked_.size(); ++k) {
+      const std::size_t i = (from_start + k) % asked_.size();
       by_offset_.emplace_back(static_cast<std::uint32_t>(asked_[i] - start_.start()),
                               static_cast<std::uint32_t>(i));
     }
-    std::sort(by_offset_.begin(), by_offset_.end());
     sorted_by_offset_ = true;
   }
   program_symbols symbols;

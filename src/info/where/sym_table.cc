@@ -54,18 +54,21 @@ std::optional<sym_file_trouble> title_trouble(const char* bytes, std::size_t siz
 
 std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
                                                 symbol_table& table) {
-  // The table's room is kept: a table read again (sym_finder) reuses it.
-  table.all.clear();
+  std::vector<symbol>& all = table.all;
   std::fill(std::begin(table.starts), std::end(table.starts), 0);
-  if (auto trouble = title_trouble(bytes, size)) return trouble;
+  if (auto trouble = title_trouble(bytes, size)) {
+    all.clear();
+    return trouble;
+  }
   // An entry line takes at least 38 bytes.
   const char* at = bytes + sym_title_size;
   const char* const end = bytes + size;
   unsigned long line_number = sym_title_lines + 1;
   // The symbols are read straight into the table's room: the common lines
-  // in one sweep, each other line on its own.
-  std::vector<symbol>& all = table.all;
-  all.resize(size / (sym_line_length + 2));
+  // in one sweep, each other line on its own. A table read again
+  // (sym_finder) is written over where it held symbols, not cleared first:
+  // every symbol read is written whole.
+  if (all.size() < size / (sym_line_length + 2)) all.resize(size / (sym_line_length + 2));
   std::size_t count = 0;
   while (at < end) {
     const auto left = static_cast<std::size_t>(end - at);
