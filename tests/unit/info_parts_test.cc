@@ -226,44 +226,53 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
   EXPECT_EQ(found.column, 3u);
 }
 
+constexpr char percent_pattern[] = "%llu%% of %s, %llu%%";
+
 // The answers' lines are filled in by hand: each form as printf fills it,
-// numbers at their edges, names with the bytes shown escaped.
+// numbers at their edges, names with the bytes shown escaped (read eight
+// at a time: one in the first eight, one behind them, one at the end).
 TEST(LineFormat, EveryFormAsPrintfFillsIt) {
   const unsigned long long zero = 0, top = ~0ULL, some = 0x206044;
   const std::string named = "P\x01\x7f.APL";
+  const std::string long_name = std::string(
+                                    "LONGNAME.APL\x1f"
+                                    "1234567\x80\xff") +
+                                '\0';
+  const std::string long_shown = "LONGNAME.APL\\x1f1234567\x80\xff\\x00";
   const struct {
     std::string got, expected;
   } cases[] = {
       {[&] {
          line_text out;
          out.append("kept ");
-         append_line(out, info_msg::where_header,
-                     {zero, shown_text{named}, top, some, "upper", zero});
+         append_line<info_msg::where_header>(out,
+                                             {zero, shown_text{named}, top, some, "upper", zero});
          return std::string(out.view());
        }(),
        "kept " +
-           fill_in(info_msg::where_header, zero, shown(named).c_str(), top, some, "upper", zero)},
+           fill_in(info_msg::where_header, zero, "P\\x01\\x7f.APL", top, some, "upper", zero)},
       {[&] {
          line_text out;
-         append_line(out, info_msg::where_stored_data,
-                     {top, shown_text{"A"}, some, zero, std::string("  s+1"), some, "lower", top});
+         append_line<info_msg::where_stored_data>(out, {top, shown_text{long_name}, some, zero,
+                                                        std::string("  s+1"), some, "lower", top});
          return std::string(out.view());
        }(),
-       fill_in(info_msg::where_stored_data, top, "A", some, zero, "  s+1", some, "lower", top)},
+       fill_in(info_msg::where_stored_data, top, long_shown.c_str(), some, zero, "  s+1", some,
+               "lower", top)},
       {[&] {
          line_text out;
-         append_line(out, info_msg::where_symbol_plus, {shown_text{""}, some});
-         append_line(out, info_msg::where_low_bits, {top, zero});
+         append_line<info_msg::where_symbol_plus>(out, {shown_text{""}, some});
+         append_line<info_msg::where_low_bits>(out, {top, zero});
          return std::string(out.view());
        }(),
        fill_in(info_msg::where_symbol_plus, "", some) +
            fill_in(info_msg::where_low_bits, top, zero)},
       {[&] {
          line_text out;
-         append_line(out, "%llu%% of %s, %llu", {top, "it", zero});
+         append_line<percent_pattern>(out, {top, "it", zero});
          return std::string(out.view());
        }(),
-       fill_in("%llu%% of %s, %llu", top, "it", zero)},
+       fill_in(percent_pattern, top, "it", zero)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }

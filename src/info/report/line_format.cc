@@ -1,5 +1,8 @@
 #include "report/line_format.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "brenlo/hex.h"
@@ -22,67 +25,72 @@ std::size_t line_arg::most_bytes() const {
 
 char* line_arg::write(char* at, char conversion) const {
   if (is_number_) {
-    char digits[24];
-    char* first = digits + sizeof digits;
     unsigned long long n = number_;
     if (conversion == 'x') {
-      do {
-        *--first = hex_digits[n & 0xF];
+      // Its digits counted first, then written from the last.
+      const int count = std::max(1, static_cast<int>((std::bit_width(n) + 3) / 4));
+      for (int i = count - 1; i >= 0; --i) {
+        at[i] = hex_digits[n & 0xF];
         n >>= 4;
-      } while (n != 0);
-    } else {
-      do {
-        *--first = static_cast<char>('0' + n % 10);
-        n /= 10;
-      } while (n != 0);
+      }
+      return at + count;
     }
+    char digits[24];
+    char* first = digits + sizeof digits;
+    do {
+      *--first = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
     const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
     std::memcpy(at, first, count);
     return at + count;
   }
-  if (!shown_) {
-    if (!text_.empty()) std::memcpy(at, text_.data(), text_.size());
-    return at + text_.size();
-  }
-  for (const char c : text_) {
-    if (plain(c)) {
-      *at++ = c;
-      continue;
+  std::string_view rest = text_;
+  if (shown_) {
+    // Eight bytes at a time while none of them is a control byte.
+    while (rest.size() >= 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, rest.data(), 8);
+      constexpr std::uint64_t ones = 0x0101010101010101u;
+      constexpr std::uint64_t highs = ones * 0x80;
+      // A byte below 0x20 or equal to 0x7F.
+      const std::uint64_t low = (w - ones * 0x20) & ~w & highs;
+      const std::uint64_t del = ((w ^ (ones * 0x7F)) - ones) & ~(w ^ (ones * 0x7F)) & highs;
+      if ((low | del) != 0) break;
+      std::memcpy(at, rest.data(), 8);
+      at += 8;
+      rest.remove_prefix(8);
     }
-    const auto b = static_cast<unsigned char>(c);
-    *at++ = '\\';
-    *at++ = 'x';
-    *at++ = hex_digits[b >> 4];
-    *at++ = hex_digits[b & 0xF];
+    for (const char c : rest) {
+      if (plain(c)) {
+        *at++ = c;
+        continue;
+      }
+      const auto b = static_cast<unsigned char>(c);
+      *at++ = '\\';
+      *at++ = 'x';
+      *at++ = hex_digits[b >> 4];
+      *at++ = hex_digits[b & 0xF];
+    }
+    return at;
   }
-  return at;
+  if (!rest.empty()) std::memcpy(at, rest.data(), rest.size());
+  return at + rest.size();
 }
 
 // Written in place: room for the most the line can take, then cut to what
 // it took (a dozen appends a line cost more than the lookup).
-void append_line(line_text& out, const char* pattern, std::initializer_list<line_arg> args) {
-  std::size_t most = std::strlen(pattern);
+void append_pieces(line_text& out, const char* pattern, const line_piece* pieces, std::size_t count,
+                   std::size_t text_bytes, std::initializer_list<line_arg> args) {
+  std::size_t most = text_bytes;
   for (const line_arg& arg : args) most += arg.most_bytes();
   char* at = out.room(most);
   const line_arg* next = args.begin();
-  const char* p = pattern;
-  for (;;) {
-    const char* percent = std::strchr(p, '%');
-    const std::size_t run =
-        percent != nullptr ? static_cast<std::size_t>(percent - p) : std::strlen(p);
-    std::memcpy(at, p, run);
-    at += run;
-    if (percent == nullptr) break;
-    p = percent + 1;
-    if (*p == '%') {
-      *at++ = '%';
-      ++p;
-      continue;
-    }
-    while (*p == 'l') ++p;  // the conversion: s, x or u
-    if (*p == '\0') break;
-    if (next != args.end()) at = (next++)->write(at, *p);
-    ++p;
+  for (std::size_t i = 0; i < count; ++i) {
+    const line_piece& piece = pieces[i];
+    std::memcpy(at, pattern + piece.at, piece.size);
+    at += piece.size;
+    if (piece.conversion != 0 && next != args.end()) at = (next++)->write(at, piece.conversion);
   }
   out.took(at);
 }

@@ -6,6 +6,7 @@
 // (the tests compare every form with what printf makes of it).
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -75,7 +76,61 @@ class line_arg {
   bool shown_ = false;
 };
 
-// Appends the pattern filled in with args, in order, to out.
-void append_line(line_text& out, const char* pattern, std::initializer_list<line_arg> args);
+// A pattern read when the tool is compiled: its runs of text, each with
+// the conversion behind it (none behind the last). "%%" is a run of its
+// own, the second '%'.
+struct line_piece {
+  std::size_t at = 0, size = 0;  // the run, in the pattern
+  char conversion = 0;           // s, x or u; 0 for none
+};
+
+template <std::size_t N>
+struct line_pieces {
+  std::array<line_piece, N> pieces{};
+  std::size_t count = 0;
+  std::size_t text_bytes = 0;  // of the runs together
+};
+
+constexpr std::size_t most_pieces(const char* pattern) {
+  std::size_t n = 1;
+  for (const char* p = pattern; *p != '\0'; ++p) n += *p == '%' ? 1 : 0;
+  return n;
+}
+
+template <const char* Pattern>
+constexpr auto read_pattern() {
+  line_pieces<most_pieces(Pattern)> read;
+  std::size_t run = 0, at = 0;
+  for (; Pattern[at] != '\0'; ++at) {
+    if (Pattern[at] != '%') continue;
+    line_piece& piece = read.pieces[read.count++];
+    piece.at = run;
+    piece.size = at - run;
+    if (Pattern[at + 1] == '%') {
+      run = ++at;  // the second '%' begins the next run
+      continue;
+    }
+    while (Pattern[at + 1] == 'l') ++at;
+    if (Pattern[at + 1] == '\0') break;
+    piece.conversion = Pattern[++at];
+    run = at + 1;
+  }
+  line_piece& last = read.pieces[read.count++];
+  last.at = run;
+  last.size = at - run;
+  for (std::size_t i = 0; i < read.count; ++i) read.text_bytes += read.pieces[i].size;
+  return read;
+}
+
+// Appends the pieces of pattern filled in with args, in order, to out.
+void append_pieces(line_text& out, const char* pattern, const line_piece* pieces, std::size_t count,
+                   std::size_t text_bytes, std::initializer_list<line_arg> args);
+
+// Appends Pattern filled in with args, in order, to out.
+template <const char* Pattern>
+void append_line(line_text& out, std::initializer_list<line_arg> args) {
+  static constexpr auto read = read_pattern<Pattern>();
+  append_pieces(out, Pattern, read.pieces.data(), read.count, read.text_bytes, args);
+}
 
 }  // namespace brenlo::info

@@ -116,7 +116,8 @@ std::string cause_line(const lanes_report& lanes, lane which) {
 
 std::string shown(const std::string& text) {
   line_text out;
-  append_line(out, "%s", {shown_text{text}});
+  const line_arg arg(shown_text{text});
+  out.took(arg.write(out.room(arg.most_bytes()), 's'));
   return std::string(out.view());
 }
 
@@ -289,12 +290,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
   const auto lead = [&] {
     out.append(indent);
     if (answer.query.size != 0)
-      append_line(out, info_msg::where_query, {shown_text{found.name(answer.query)}});
+      append_line<info_msg::where_query>(out, {shown_text{found.name(answer.query)}});
   };
   const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
   if (answer.low_24_bits) {
     lead();
-    append_line(out, info_msg::where_low_bits, {number(answer.address), number(looked_up)});
+    append_line<info_msg::where_low_bits>(out, {number(answer.address), number(looked_up)});
   }
   const unsigned long long a = number(looked_up);
   for (const place& p : found.places_of(answer)) {
@@ -307,9 +308,9 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     } else if (p.symbol) {
       const shown_text name{found.name(p.symbol->name)};
       if (p.symbol->offset == 0) {
-        append_line(symbol, info_msg::where_symbol, {name});
+        append_line<info_msg::where_symbol>(symbol, {name});
       } else {
-        append_line(symbol, info_msg::where_symbol_plus, {name, number(p.symbol->offset)});
+        append_line<info_msg::where_symbol_plus>(symbol, {name, number(p.symbol->offset)});
       }
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
@@ -326,42 +327,42 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     switch (p.part) {
       case place_part::header:
-        append_line(out, info_msg::where_header, {a, name, offset, stored, chip, in_chip});
+        append_line<info_msg::where_header>(out, {a, name, offset, stored, chip, in_chip});
         break;
       case place_part::program_header:
-        append_line(out, info_msg::where_program_header, {a, name, offset, stored, chip, in_chip});
+        append_line<info_msg::where_program_header>(out, {a, name, offset, stored, chip, in_chip});
         break;
       case place_part::body:
-        append_line(out, info_msg::where_body, {a, name, offset, stored, chip, in_chip});
+        append_line<info_msg::where_body>(out, {a, name, offset, stored, chip, in_chip});
         break;
       case place_part::pad:
-        append_line(out, info_msg::where_pad, {a, name, stored, chip, in_chip});
+        append_line<info_msg::where_pad>(out, {a, name, stored, chip, in_chip});
         break;
       case place_part::text:
-        append_line(out, info_msg::where_text,
-                    {a, name, offset, symbol.view(), stored, chip, in_chip});
+        append_line<info_msg::where_text>(out,
+                                          {a, name, offset, symbol.view(), stored, chip, in_chip});
         break;
       case place_part::stored_data:
-        append_line(out, info_msg::where_stored_data,
-                    {a, name, offset, number(p.copied_to), symbol.view(), stored, chip, in_chip});
+        append_line<info_msg::where_stored_data>(
+            out, {a, name, offset, number(p.copied_to), symbol.view(), stored, chip, in_chip});
         break;
       case place_part::data:
-        append_line(out, info_msg::where_data,
-                    {a, name, offset, symbol.view(), stored, chip, in_chip});
+        append_line<info_msg::where_data>(out,
+                                          {a, name, offset, symbol.view(), stored, chip, in_chip});
         break;
       case place_part::bss:
-        append_line(out, info_msg::where_bss, {a, name, offset, symbol.view()});
+        append_line<info_msg::where_bss>(out, {a, name, offset, symbol.view()});
         break;
     }
   }
   for (const constant_hit& c : found.constants_of(answer)) {
     lead();
-    append_line(out, info_msg::where_constant,
-                {a, shown_text{found.name(c.name)}, shown_text{found.name(c.program)}});
+    append_line<info_msg::where_constant>(
+        out, {a, shown_text{found.name(c.name)}, shown_text{found.name(c.program)}});
   }
   if (answer.places == 0 && answer.constants == 0) {
     lead();
-    append_line(out, info_msg::where_nowhere, {a, number(facts.start), number(facts.end)});
+    append_line<info_msg::where_nowhere>(out, {a, number(facts.start), number(facts.end)});
   }
   std::fwrite(out.data(), 1, out.size(), out_);
 }

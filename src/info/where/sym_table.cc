@@ -118,6 +118,9 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
     case path_kind::file:
       break;
   }
+  // Read straight into the buffer: stdio's own would cost a copy, and a
+  // system call or two more a listing, of a hundred listings.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   std::size_t used = 0;
   // The title first: a file that is not a listing is refused there, not
   // after reading all of it. No listing is longer than sym_file_max.
@@ -130,7 +133,8 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   if (!failed) trouble = title_trouble(bytes, used);
   // Then the rest in one read: a listing is small, and every system call
   // counts when a hundred of them are read.
-  while (!failed && !trouble && read_more(file, bytes, used, limit, failed, limit) > 0) {
+  while (!failed && !trouble && std::feof(file) == 0 &&
+         read_more(file, bytes, used, limit, failed, limit) > 0) {
   }
   if (!failed && !trouble && used == limit) {
     unsigned char more = 0;
