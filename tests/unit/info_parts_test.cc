@@ -177,6 +177,54 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   EXPECT_EQ(programs[0].table->all.size(), 1u);
 }
 
+// A listing fits its program where every text symbol lies in its text
+// (its end included) and every data or bss symbol in its data or its bss,
+// read as the listing is written, one file a case; a symbol in a gap
+// between data and bss does not fit.
+TEST(SymFiles, AListingFitsWhereEverySymbolLiesInItsSection) {
+  program_info p;
+  p.text_base = 0x206044;
+  p.text_length = 0x100;
+  p.data_base = 0x800;
+  p.data_length = 0x10;
+  p.bss_base = 0x810;
+  p.bss_length = 0x20;
+  program_info gap = p;
+  gap.bss_base = 0x900;
+  const auto line = [](const char* name, const char* section, const char* value, const char* type) {
+    char text[64];
+    std::snprintf(text, sizeof text, "\t%-8s     %-8s %8s %s\r\n", name, section, value, type);
+    return std::string(text);
+  };
+  const struct {
+    std::string lines;
+    const program_info& program;
+    bool fits;
+  } cases[] = {
+      {line("a", "TEXT", "206044", "a200") + line("b", "TEXT", "206144", "a200"), p, true},
+      {line("a", "TEXT", "206044", "a200") + line("b", "TEXT", "206145", "a200"), p, false},
+      {line("a", "TEXT", "206043", "a200"), p, false},
+      {line("a", "TEXT", "206145", "a200"), p, false},
+      {line("d", "DATA", "800", "a400") + line("e", "BSS", "830", "a100"), p, true},
+      {line("d", "DATA", "800", "a400") + line("e", "BSS", "831", "a100"), p, false},
+      {line("d", "DATA", "7ff", "a400"), p, false},
+      {line("d", "DATA", "810", "a400") + line("e", "BSS", "900", "a100"), gap, true},
+      {line("d", "DATA", "800", "a400") + line("e", "DATA", "811", "a400"), gap, false},
+      {line("c", "CONST", "ffffffff", "c000"), p, true},
+  };
+  test::scratch_folder folder;
+  sym_read_buffer buffer;
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "c" + std::to_string(n++) + ".sym";
+    folder.write(name, "\tSymbol       Typ      Wert    \r\n\r\n" + c.lines);
+    symbol_table table;
+    ASSERT_FALSE(read_sym_file((folder.path() / name).string(), table, buffer).has_value())
+        << c.lines;
+    EXPECT_EQ(symbols_fit(table, c.program), c.fits) << c.lines;
+  }
+}
+
 // The addresses of a crash report: 0x and $ words of 1 to 8 digits, bare
 // words of 6 to 8; hex runs inside longer words are none.
 TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {

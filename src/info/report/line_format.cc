@@ -1,6 +1,7 @@
 #include "report/line_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,16 @@
 namespace brenlo::info {
 
 namespace {
+
+// "000102...ff": the two digits of each byte.
+constexpr std::array<char, 512> hex_pairs = [] {
+  std::array<char, 512> pairs{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    pairs[2 * b] = hex_digits[b >> 4];
+    pairs[2 * b + 1] = hex_digits[b & 0xF];
+  }
+  return pairs;
+}();
 
 bool plain(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -27,12 +38,15 @@ char* line_arg::write(char* at, char conversion) const {
   if (is_number_) {
     unsigned long long n = number_;
     if (conversion == 'x') {
-      // Its digits counted first, then written from the last.
+      // Its digits counted first, then written from the last, two at a
+      // time.
       const int count = std::max(1, static_cast<int>((std::bit_width(n) + 3) / 4));
-      for (int i = count - 1; i >= 0; --i) {
-        at[i] = hex_digits[n & 0xF];
-        n >>= 4;
+      int i = count;
+      for (; i >= 2; i -= 2) {
+        std::memcpy(at + i - 2, hex_pairs.data() + 2 * (n & 0xFF), 2);
+        n >>= 8;
       }
+      if (i == 1) at[0] = hex_digits[n & 0xF];
       return at + count;
     }
     char digits[24];
@@ -80,15 +94,17 @@ char* line_arg::write(char* at, char conversion) const {
 
 // Written in place: room for the most the line can take, then cut to what
 // it took (a dozen appends a line cost more than the lookup).
-void append_pieces(line_text& out, const char* pattern, const line_piece* pieces, std::size_t count,
+void append_pieces(line_text& out, const line_piece* pieces, std::size_t count, const char* text,
                    std::size_t text_bytes, std::initializer_list<line_arg> args) {
-  std::size_t most = text_bytes;
+  std::size_t most = text_bytes + line_chunk;  // a last piece of text copied whole
   for (const line_arg& arg : args) most += arg.most_bytes();
   char* at = out.room(most);
   const line_arg* next = args.begin();
   for (std::size_t i = 0; i < count; ++i) {
     const line_piece& piece = pieces[i];
-    std::memcpy(at, pattern + piece.at, piece.size);
+    for (std::size_t k = 0; k < piece.size; k += line_chunk) {
+      std::memcpy(at + k, text + piece.text + k, line_chunk);
+    }
     at += piece.size;
     if (piece.conversion != 0 && next != args.end()) at = (next++)->write(at, piece.conversion);
   }

@@ -78,15 +78,19 @@ class line_arg {
 
 // A pattern read when the tool is compiled: its runs of text, each with
 // the conversion behind it (none behind the last). "%%" is a run of its
-// own, the second '%'.
+// own, the second '%'. Each run is kept in whole pieces of 16 bytes, so
+// that it is copied 16 bytes at a time.
+inline constexpr std::size_t line_chunk = 16;
+
 struct line_piece {
-  std::size_t at = 0, size = 0;  // the run, in the pattern
-  char conversion = 0;           // s, x or u; 0 for none
+  std::size_t text = 0, size = 0;  // the run, in line_pieces::text
+  char conversion = 0;             // s, x or u; 0 for none
 };
 
-template <std::size_t N>
+template <std::size_t N, std::size_t Bytes>
 struct line_pieces {
   std::array<line_piece, N> pieces{};
+  std::array<char, Bytes> text{};
   std::size_t count = 0;
   std::size_t text_bytes = 0;  // of the runs together
 };
@@ -97,40 +101,55 @@ constexpr std::size_t most_pieces(const char* pattern) {
   return n;
 }
 
+constexpr std::size_t most_text(const char* pattern) {
+  std::size_t n = 0;
+  while (pattern[n] != '\0') ++n;
+  return n + line_chunk * most_pieces(pattern);
+}
+
 template <const char* Pattern>
 constexpr auto read_pattern() {
-  line_pieces<most_pieces(Pattern)> read;
+  line_pieces<most_pieces(Pattern), most_text(Pattern)> read;
+  std::size_t kept = 0;  // in read.text
+  const auto keep = [&](std::size_t from, std::size_t to, char conversion) {
+    line_piece& piece = read.pieces[read.count++];
+    piece.text = kept;
+    piece.size = to - from;
+    piece.conversion = conversion;
+    for (std::size_t i = from; i < to; ++i) read.text[kept++] = Pattern[i];
+    kept = (kept + line_chunk - 1) / line_chunk * line_chunk;
+    read.text_bytes += piece.size;
+  };
   std::size_t run = 0, at = 0;
   for (; Pattern[at] != '\0'; ++at) {
     if (Pattern[at] != '%') continue;
-    line_piece& piece = read.pieces[read.count++];
-    piece.at = run;
-    piece.size = at - run;
+    const std::size_t end = at;
     if (Pattern[at + 1] == '%') {
+      keep(run, end, 0);
       run = ++at;  // the second '%' begins the next run
       continue;
     }
     while (Pattern[at + 1] == 'l') ++at;
-    if (Pattern[at + 1] == '\0') break;
-    piece.conversion = Pattern[++at];
+    if (Pattern[at + 1] == '\0') {
+      run = at + 1;
+      break;
+    }
+    keep(run, end, Pattern[++at]);
     run = at + 1;
   }
-  line_piece& last = read.pieces[read.count++];
-  last.at = run;
-  last.size = at - run;
-  for (std::size_t i = 0; i < read.count; ++i) read.text_bytes += read.pieces[i].size;
+  keep(run, at, 0);
   return read;
 }
 
-// Appends the pieces of pattern filled in with args, in order, to out.
-void append_pieces(line_text& out, const char* pattern, const line_piece* pieces, std::size_t count,
+// Appends the pieces filled in with args, in order, to out.
+void append_pieces(line_text& out, const line_piece* pieces, std::size_t count, const char* text,
                    std::size_t text_bytes, std::initializer_list<line_arg> args);
 
 // Appends Pattern filled in with args, in order, to out.
 template <const char* Pattern>
 void append_line(line_text& out, std::initializer_list<line_arg> args) {
   static constexpr auto read = read_pattern<Pattern>();
-  append_pieces(out, Pattern, read.pieces.data(), read.count, read.text_bytes, args);
+  append_pieces(out, read.pieces.data(), read.count, read.text.data(), read.text_bytes, args);
 }
 
 }  // namespace brenlo::info

@@ -148,21 +148,24 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   if (trouble) return trouble;
   if (const auto bad = parse_sym_bytes(bytes, used, table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value
-  // keep the listing's order.
-  const auto order = [](const symbol& a, const symbol& b) {
-    return sym_order(a.type, a.value) < sym_order(b.type, b.value);
-  };
-  if (!std::is_sorted(table.all.begin(), table.all.end(), order)) {
-    std::stable_sort(table.all.begin(), table.all.end(), order);
+  // keep the listing's order. Where each section begins: counted in the
+  // same pass that finds them sorted.
+  std::size_t in_section[8] = {};
+  bool sorted = true;
+  std::uint64_t last = 0;
+  for (const symbol& s : table.all) {
+    const std::uint64_t order = sym_order(s.type, s.value);
+    sorted = sorted && order >= last;
+    last = order;
+    ++in_section[(s.type & section_mask) >> 8];
   }
-  // Where each section begins: sought, not counted, in the sorted symbols.
-  for (unsigned i = 0; i < 8; ++i) {
-    table.starts[i] = static_cast<std::size_t>(
-        std::partition_point(table.all.begin(), table.all.end(),
-                             [i](const symbol& s) { return ((s.type & section_mask) >> 8) < i; }) -
-        table.all.begin());
+  if (!sorted) {
+    std::stable_sort(table.all.begin(), table.all.end(), [](const symbol& a, const symbol& b) {
+      return sym_order(a.type, a.value) < sym_order(b.type, b.value);
+    });
   }
-  table.starts[8] = table.all.size();
+  table.starts[0] = 0;
+  for (unsigned i = 0; i < 8; ++i) table.starts[i + 1] = table.starts[i] + in_section[i];
   return std::nullopt;
 }
 
