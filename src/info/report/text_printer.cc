@@ -208,7 +208,9 @@ void text_printer::finish(const summary& facts) {
   for (const where_answer& answer : facts.where.answers) {
     if (answer.line == 0) print_where(answer, facts);
   }
+  flush_where();
   for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
+  flush_where();
 }
 
 void text_printer::print_where_in(const where_in_text& text, const summary& facts) {
@@ -230,8 +232,8 @@ void text_printer::print_where_in(const where_in_text& text, const summary& fact
   std::uint64_t line_number = 1, column = 0;  // of the byte last taken
   const auto put_line = [&](bool at_end) {
     if (at_end && !line.empty() && line.back() == '\r') line.pop_back();
-    std::fwrite(line.data(), 1, line.size(), out_);
-    std::fputc('\n', out_);
+    where_text_.append(line);
+    where_text_.append("\n");
     line.clear();
     for (; next < text.count; ++next) {
       const where_answer& a = answers[static_cast<std::ptrdiff_t>(next)];
@@ -285,7 +287,6 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
                                const char* indent) {
   const where_answers& found = facts.where;
   line_text& out = where_text_;
-  out.clear();
   // A symbol asked for by name heads each of its lines.
   const auto lead = [&] {
     out.append(indent);
@@ -364,7 +365,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     append_line<info_msg::where_nowhere>(out, {a, number(facts.start), number(facts.end)});
   }
-  std::fwrite(out.data(), 1, out.size(), out_);
+  if (out.size() >= where_flush_bytes) flush_where();
+}
+
+void text_printer::flush_where() {
+  std::fwrite(where_text_.data(), 1, where_text_.size(), out_);
+  where_text_.clear();
 }
 
 void text_printer::print_summary(const summary& facts) {

@@ -22,8 +22,12 @@ class text_printer : public printer {
 
  private:
   void print_summary(const summary& facts);
-  // Each place the address falls in, on a line of its own, behind indent.
+  // Each place the address falls in, on a line of its own, behind indent:
+  // made in where_text_, and written once it holds where_flush_bytes, or
+  // by flush_where.
   void print_where(const where_answer& answer, const summary& facts, const char* indent = "");
+  void flush_where();
+  static constexpr std::size_t where_flush_bytes = 65536;
   // A text of --where-in again, each line followed by the answers of the
   // addresses on it, indented.
   void print_where_in(const where_in_text& text, const summary& facts);

@@ -74,7 +74,7 @@ class sym_finder {
     std::shared_ptr<symbol_table> table;
     std::list<std::string>::iterator use;
   };
-  static constexpr std::size_t cache_symbols = 16384;  // 256 KiB
+  static constexpr std::size_t cache_symbols = 4096;  // 64 KiB: each new table costs page faults
   static constexpr std::size_t cache_listings = 1024;
   std::map<std::string, cached> read_;
   std::list<std::string> uses_;  // the paths of read_, the most recent first
