@@ -18,6 +18,7 @@
 #include "walk/header_scan.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
+#include "where/address_lookup.h"
 #include "where/sym_files.h"
 #include "where/text_addresses.h"
 
@@ -175,6 +176,24 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   EXPECT_EQ(programs[0].table.get(), programs[2].table.get());
   EXPECT_EQ(programs[1].table, nullptr);
   EXPECT_EQ(programs[0].table->all.size(), 1u);
+}
+
+// Addresses come sorted whatever their number and order, repeats kept.
+TEST(SortAddresses, AsAComparisonSortWould) {
+  std::uint32_t seed = 12;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  arena memory;
+  for (const std::size_t n : {0, 1, 63, 64, 65, 1000, 20000}) {
+    std::vector<std::uint32_t> addresses(n);
+    for (std::uint32_t& a : addresses) a = n % 2 == 0 ? next() : next() % 300;
+    std::vector<std::uint32_t> expected = addresses;
+    std::sort(expected.begin(), expected.end());
+    sort_addresses(addresses, memory);
+    EXPECT_EQ(addresses, expected) << n;
+  }
 }
 
 // A listing fits its program where every text symbol lies in its text

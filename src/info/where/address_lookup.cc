@@ -28,12 +28,29 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const i
     asked_.push_back(a);
     if (a > bus_address_mask) asked_.push_back(on_the_bus(a));
   }
-  std::sort(asked_.begin(), asked_.end());
+  sort_addresses(asked_, memory_);
   asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
   // About one place for each address, a name or two for each place.
   places_found_.reserve(asked_.size());
   places_asked_.reserve(asked_.size());
   store_.names.reserve(asked_.size() * 16);
+}
+
+void sort_addresses(std::span<std::uint32_t> addresses, arena& memory) {
+  if (addresses.size() < 64) {
+    std::sort(addresses.begin(), addresses.end());
+    return;
+  }
+  arena_vector<std::uint32_t> other(addresses.size(), 0, arena_allocator<std::uint32_t>(memory));
+  std::span<std::uint32_t> from = addresses, to = other;
+  for (unsigned shift = 0; shift < 32; shift += 8) {
+    std::size_t first[257] = {};
+    for (const std::uint32_t a : from) ++first[(a >> shift & 0xFF) + 1];
+    for (std::size_t i = 1; i < 257; ++i) first[i] += first[i - 1];
+    for (const std::uint32_t a : from) to[first[a >> shift & 0xFF]++] = a;
+    std::swap(from, to);
+  }
+  // Four passes: the last wrote into addresses.
 }
 
 std::optional<found_symbol> address_lookup::nearest(const symbol_table& table, unsigned bits,

@@ -34,6 +34,11 @@
 
 namespace brenlo::info {
 
+// Sorts addresses, the lowest first: by their bytes, in four passes that
+// cannot mispredict (ten thousand addresses in no order would mispredict
+// half the comparisons of a comparison sort).
+void sort_addresses(std::span<std::uint32_t> addresses, arena& memory);
+
 class address_lookup : public walk_listener {
  public:
   // Looks up each of the addresses in the records the walk finds at the
