@@ -280,6 +280,36 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
       EXPECT_EQ(columns[0], c.columns[0]) << c.text;
     }
   }
+  // Taken in pieces of any size, a word at a time, as byte by byte: the
+  // same addresses at the same places, pieces cutting words, "$" and lines.
+  std::string all;
+  for (const auto& c : cases) all += std::string(c.text) + "\n";
+  all += "$$1 $_12 __206044 0x" + std::string(20, '1') + " 0x1234 $\n$abc\n\n$";
+  const auto read = [&all](std::size_t piece) {
+    text_address_scanner scanner;
+    text_address found;
+    std::vector<std::uint64_t> seen;
+    const auto see = [&seen](const text_address& a) {
+      seen.insert(seen.end(), {a.address, a.line, a.column, a.length});
+    };
+    if (piece == 0) {
+      for (const char c : all) {
+        if (scanner.step(c, found)) see(found);
+      }
+    } else {
+      for (std::size_t at = 0; at < all.size(); at += piece) {
+        scanner.feed(all.data() + at, std::min(piece, all.size() - at), see);
+      }
+    }
+    if (scanner.finish(found)) see(found);
+    return seen;
+  };
+  const std::vector<std::uint64_t> byte_by_byte = read(0);
+  EXPECT_EQ(byte_by_byte.size(), 4u * 13);
+  for (const std::size_t piece : {1, 2, 3, 5, 7, 16, 1000}) {
+    EXPECT_EQ(read(piece), byte_by_byte) << piece;
+  }
+
   // Lines count from 1 at every LF; a word at the end of the text counts.
   text_address_scanner scanner;
   text_address found;

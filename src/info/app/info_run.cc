@@ -282,9 +282,8 @@ void info_run::read_where_in() {
     unsigned char block[read_block_size / 4];
     for (;;) {
       const std::size_t got = text->read(block, sizeof block);
-      for (std::size_t i = 0; i < got; ++i) {
-        if (scanner.step(static_cast<char>(block[i]), found)) met.push_back(found);
-      }
+      scanner.feed(reinterpret_cast<const char*>(block), got,
+                   [&met](const text_address& a) { met.push_back(a); });
       if (got < sizeof block) break;
     }
     if (scanner.finish(found)) met.push_back(found);

@@ -19,23 +19,23 @@ bool hex_value(const char* digits, unsigned count, std::uint32_t& value) {
 
 }  // namespace
 
+bool text_address_scanner::address_value(const char* word, std::size_t n, bool dollar,
+                                         std::uint32_t& value) {
+  if (dollar) return n >= 1 && n <= 8 && hex_value(word, static_cast<unsigned>(n), value);
+  if (n >= 3 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+    return n <= 10 && hex_value(word + 2, static_cast<unsigned>(n - 2), value);
+  }
+  return n >= 6 && n <= 8 && hex_value(word, static_cast<unsigned>(n), value);
+}
+
 bool text_address_scanner::end_word(text_address& found) {
   const bool dollar = dollar_;
   in_word_ = false;
   dollar_ = false;
   const unsigned n = length_;
   length_ = 0;
-  if (n > sizeof word_) return false;
   std::uint32_t value = 0;
-  bool is_address = false;
-  if (dollar) {
-    is_address = n >= 1 && n <= 8 && hex_value(word_, n, value);
-  } else if (n >= 3 && word_[0] == '0' && (word_[1] == 'x' || word_[1] == 'X')) {
-    is_address = n <= 10 && hex_value(word_ + 2, n - 2, value);
-  } else {
-    is_address = n >= 6 && n <= 8 && hex_value(word_, n, value);
-  }
-  if (!is_address) return false;
+  if (n > sizeof word_ || !address_value(word_, n, dollar, value)) return false;
   found.line = line_;
   found.column = dollar ? dollar_column_ : word_column_;
   found.address = value;
