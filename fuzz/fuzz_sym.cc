@@ -5,7 +5,11 @@
 // the same bytes (a name's trailing blanks are the field's).
 // Byte 0 odd: the rest is a DRI symbol table; its entries, printed as the
 // writer prints them, read back with their name bytes, section and value.
+// Either way, a table read again holds what a new one would, and the bytes
+// read as a crash log give the same addresses a word at a time, in pieces
+// of byte 0's size, as byte by byte.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +20,7 @@
 #include "brenlo/sym_format.h"
 #include "fuzz_support.h"
 #include "where/sym_table.h"
+#include "where/text_addresses.h"
 
 using namespace brenlo;
 using brenlo::fuzz::require;
@@ -44,6 +49,25 @@ std::string print(const std::vector<info::symbol>& symbols) {
 void read_any(const char* bytes, std::size_t size) {
   info::symbol_table table;
   const auto trouble = info::parse_sym_bytes(bytes, size, table);
+  // A table that held other symbols is written over.
+  info::symbol_table again;
+  again.all.resize(size / 8 + 3);
+  for (info::symbol& s : again.all) {
+    std::memset(s.name, 'Z', sizeof s.name);
+    s.type = 0xFFFF;
+    s.value = 0xFFFFFFFF;
+  }
+  const auto trouble_again = info::parse_sym_bytes(bytes, size, again);
+  require(trouble.has_value() == trouble_again.has_value() &&
+              (!trouble || trouble->line == trouble_again->line),
+          "a table read again says otherwise");
+  require(again.all.size() == table.all.size(), "a table read again holds more or fewer");
+  for (std::size_t i = 0; i < table.all.size(); ++i) {
+    const info::symbol& a = table.all[i];
+    const info::symbol& b = again.all[i];
+    require(std::strcmp(a.name, b.name) == 0 && a.type == b.type && a.value == b.value,
+            "a table read again holds another symbol");
+  }
   if (trouble) {
     unsigned long lines = 1;
     for (std::size_t i = 0; i < size; ++i) lines += bytes[i] == '\n' ? 1 : 0;
@@ -77,10 +101,33 @@ void write_then_read(const unsigned char* table, std::size_t size) {
   }
 }
 
+std::vector<std::uint64_t> addresses(const char* bytes, std::size_t size, std::size_t piece) {
+  info::text_address_scanner scanner;
+  info::text_address found;
+  std::vector<std::uint64_t> seen;
+  const auto see = [&seen](const info::text_address& a) {
+    seen.insert(seen.end(), {a.address, a.line, a.column, a.length});
+  };
+  if (piece == 0) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (scanner.step(bytes[i], found)) see(found);
+    }
+  } else {
+    for (std::size_t at = 0; at < size; at += piece) {
+      scanner.feed(bytes + at, std::min(piece, size - at), see);
+    }
+  }
+  if (scanner.finish(found)) see(found);
+  return seen;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
+  const auto* text = reinterpret_cast<const char*>(data + 1);
+  require(addresses(text, size - 1, data[0] / 2 + 1) == addresses(text, size - 1, 0),
+          "a crash log read a word at a time finds other addresses");
   if (data[0] % 2 == 0) {
     read_any(reinterpret_cast<const char*>(data + 1), size - 1);
   } else {
