@@ -5,6 +5,7 @@
 // Ten thousand answers then cost a few page faults rather than a thousand,
 // on machines where a page fault costs as much as printing a line.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory_resource>
 #include <new>
@@ -17,9 +18,11 @@
 namespace brenlo::info {
 
 // The arena: blocks of whole large pages, each aligned to one, handed out
-// from the front; a block is only let go with the arena. A large page is
-// cleared whole when it is first touched, so what is asked for should be
-// what is used: reserve what is known.
+// from the front; a block is only let go with the arena. A block is large
+// (16 MiB at least), and only the pages of it that are touched are memory:
+// a large page is cleared whole when it is first touched, so the pieces
+// lie close together rather than each new block begun on a page of its
+// own.
 class arena : public std::pmr::memory_resource {
  public:
   arena() = default;
@@ -33,8 +36,8 @@ class arena : public std::pmr::memory_resource {
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     std::size_t at = (used_ + alignment - 1) / alignment * alignment;
     if (blocks_.empty() || at + bytes > size_) {
-      size_ = (bytes + large_page_bytes - 1) / large_page_bytes * large_page_bytes;
-      if (size_ == 0) size_ = large_page_bytes;
+      size_ = std::max((bytes + large_page_bytes - 1) / large_page_bytes * large_page_bytes,
+                       block_bytes);
       void* block = ::operator new (size_, std::align_val_t{large_page_bytes});
       blocks_.push_back(block);
       prefer_large_pages(block, size_);
@@ -55,6 +58,7 @@ class arena : public std::pmr::memory_resource {
     return this == &other;
   }
 
+  static constexpr std::size_t block_bytes = std::size_t{16} << 20;
   std::vector<void*> blocks_;
   std::size_t size_ = 0, used_ = 0;  // of the last block
 };
