@@ -122,17 +122,17 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   // system call or two more a listing, of a hundred listings.
   std::setvbuf(file, nullptr, _IONBF, 0);
   std::size_t used = 0;
-  // The title first: a file that is not a listing is refused there, not
-  // after reading all of it. No listing is longer than sym_file_max.
+  // In one read as far as the longest listing goes (sym_file_max, less
+  // than a MiB): every system call counts when a hundred listings are
+  // read. Then the title: a file that is not a listing is refused there,
+  // and read no further.
   bool failed = false;
   constexpr std::size_t limit = sym_read_buffer::size();
   char* const bytes = buffer.data();
-  while (used < sym_title_size && read_more(file, bytes, used, limit, failed) > 0) {
+  while (used < sym_title_size && read_more(file, bytes, used, limit, failed, limit) > 0) {
   }
   std::optional<sym_file_trouble> trouble;
   if (!failed) trouble = title_trouble(bytes, used);
-  // Then the rest in one read: a listing is small, and every system call
-  // counts when a hundred of them are read.
   while (!failed && !trouble && std::feof(file) == 0 &&
          read_more(file, bytes, used, limit, failed, limit) > 0) {
   }
