@@ -117,8 +117,8 @@ class info_run {
   void open_inputs();
   void read_where_in();
   // The addresses of -w, then those of each --where-in text in the order
-  // met: looked up, and answered, in one go.
-  arena_vector<std::uint32_t> asked_addresses();
+  // met, gathered in asked_: looked up, and answered, in one go.
+  void gather_asked();
   void read_given_listings();
   void open_against();
   void prepare_extraction();
@@ -164,7 +164,8 @@ class info_run {
   std::vector<std::string> listing_folders_;
   // The texts of --where-in and the addresses met in each, in order.
   std::vector<std::unique_ptr<input_file>> where_in_texts_;
-  std::vector<arena_vector<text_address>> where_in_addresses_;
+  std::vector<arena_deque<text_address>> where_in_addresses_;
+  arena_vector<std::uint32_t> asked_{arena_allocator<std::uint32_t>(where_memory_)};
   record_index records_;
   image_keeper kept_;
   listener_list listeners_;
@@ -276,7 +277,7 @@ void info_run::read_where_in() {
       std::fprintf(err_, info_msg::cannot_read, path.c_str(), text->reason().c_str());
       throw run_error{};
     }
-    arena_vector<text_address> met{arena_allocator<text_address>(where_memory_)};
+    arena_deque<text_address> met{arena_allocator<text_address>(where_memory_)};
     text_address_scanner scanner;
     text_address found;
     unsigned char block[read_block_size / 4];
@@ -296,13 +297,16 @@ void info_run::read_where_in() {
   }
 }
 
-arena_vector<std::uint32_t> info_run::asked_addresses() {
-  arena_vector<std::uint32_t> asked(options_.where.begin(), options_.where.end(),
-                                    arena_allocator<std::uint32_t>(where_memory_));
+void info_run::gather_asked() {
+  asked_.reserve(options_.where.size() + [this] {
+    std::size_t n = 0;
+    for (const auto& met : where_in_addresses_) n += met.size();
+    return n;
+  }());
+  asked_.insert(asked_.end(), options_.where.begin(), options_.where.end());
   for (const auto& met : where_in_addresses_) {
-    for (const text_address& a : met) asked.push_back(a.address);
+    for (const text_address& a : met) asked_.push_back(a.address);
   }
-  return asked;
 }
 
 // The listings --where reads: the files given (read here, once, so that one
@@ -329,8 +333,9 @@ void info_run::read_given_listings() {
                                  ? std::string()
                                  : std::string(path.c_str(), last_component(path.c_str())));
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
-  lookup_ = std::make_unique<address_lookup>(asked_addresses(), addresses_, *symbols_,
-                                             where_memory_, options_.where_symbols);
+  gather_asked();
+  lookup_ = std::make_unique<address_lookup>(asked_, addresses_, *symbols_, where_memory_,
+                                             options_.where_symbols);
 }
 
 void info_run::open_against() {
@@ -603,10 +608,10 @@ void info_run::look_up() {
   for (const given_sym_file& given : given_listings_) {
     if (!given.used) facts_.symbols_unused.push_back(given.path);
   }
-  facts_.where = lookup_->take_answers(asked_addresses());
+  facts_.where = lookup_->take_answers(asked_);
   arena_vector<where_answer>& answers = facts_.where.answers;
   for (std::size_t i = 0, k = options_.where.size(); i < where_in_texts_.size(); ++i) {
-    const arena_vector<text_address>& met = where_in_addresses_[i];
+    const arena_deque<text_address>& met = where_in_addresses_[i];
     facts_.where_in.push_back({where_in_texts_[i].get(), k, met.size()});
     for (const text_address& a : met) {
       answers[k].line = a.line;

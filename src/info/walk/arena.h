@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <memory_resource>
 #include <new>
 #include <string>
@@ -95,6 +96,9 @@ class arena_allocator {
 
 template <typename T>
 using arena_vector = std::vector<T, arena_allocator<T>>;
+// Grown in pieces, none moved: what is gathered without knowing how much.
+template <typename T>
+using arena_deque = std::deque<T, arena_allocator<T>>;
 using arena_string = std::basic_string<char, std::char_traits<char>, arena_allocator<char>>;
 
 }  // namespace brenlo::info

@@ -20,7 +20,6 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const i
       constants_found_(arena_allocator<constant_hit>(memory)),
       constants_asked_(arena_allocator<std::uint32_t>(memory)),
       store_(memory),
-      by_offset_(arena_allocator<std::pair<std::uint32_t, std::uint32_t>>(memory)),
       queries_(std::move(queries)),
       found_(queries_.size()) {
   asked_.reserve(addresses.size());
@@ -33,7 +32,7 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const i
   // About one place for each address, a name or two for each place.
   places_found_.reserve(asked_.size());
   places_asked_.reserve(asked_.size());
-  store_.names.reserve(asked_.size() * 16);
+  store_.names.reserve(asked_.size() * 8);
 }
 
 void sort_addresses(std::span<std::uint32_t> addresses, arena& memory) {
@@ -84,18 +83,12 @@ void address_lookup::finish() {
 // A record's places in the order of the answers: the bytes it holds, then
 // where its data and bss run, then its constants.
 void address_lookup::look_up(const record_info& record) {
-  if (!sorted_by_offset_) {
-    // The addresses from the start on, then those below it (their offsets
-    // wrap round): asked_ turned round, no sort needed.
-    by_offset_.reserve(asked_.size());
-    const auto from_start = static_cast<std::size_t>(
+  if (!from_start_) {
+    // By image offset (modulo 2^32) the addresses are those from the start
+    // on, then those below it, whose offsets wrap round: asked_ turned
+    // round.
+    from_start_ = static_cast<std::size_t>(
         std::lower_bound(asked_.begin(), asked_.end(), start_.start()) - asked_.begin());
-    for (std::size_t k = 0; k < asked_.size(); ++k) {
-      const std::size_t i = (from_start + k) % asked_.size();
-      by_offset_.emplace_back(static_cast<std::uint32_t>(asked_[i] - start_.start()),
-                              static_cast<std::uint32_t>(i));
-    }
-    sorted_by_offset_ = true;
   }
   program_symbols symbols;
   if (record.is_program && !listings_.fault()) {
@@ -110,10 +103,22 @@ void address_lookup::look_up(const record_info& record) {
 
   // The addresses whose image offset lies in the record's bytes.
   const std::uint64_t end = record.offset + record_length(record);
-  auto in = std::lower_bound(
-      by_offset_.begin(), by_offset_.end(), std::pair<std::uint32_t, std::uint32_t>{0, 0},
-      [&record](const auto& a, const auto&) { return a.first < record.offset; });
-  for (; in != by_offset_.end() && in->first < end; ++in) add_image_place(in->second, r);
+  const std::size_t n = asked_.size();
+  const auto asked_at = [this, n](std::size_t k) { return (*from_start_ + k) % n; };
+  const auto offset_at = [this, &asked_at](std::size_t k) {
+    return static_cast<std::uint32_t>(asked_[asked_at(k)] - start_.start());
+  };
+  std::size_t k = 0;
+  for (std::size_t count = n; count > 0;) {
+    const std::size_t half = count / 2;
+    if (offset_at(k + half) < record.offset) {
+      k += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  for (; k < n && offset_at(k) < end; ++k) add_image_place(asked_at(k), r);
 
   if (!record.is_program) return;
   add_run_places(r);
@@ -257,9 +262,13 @@ where_answers address_lookup::take_answers(std::span<const std::uint32_t> addres
   const arena_allocator<std::uint32_t> numbers(memory_);
   // How many places and constants each address has.
   arena_vector<std::uint32_t> places(asked_.size(), 0, numbers);
-  arena_vector<std::uint32_t> constants(asked_.size(), 0, numbers);
   for (const std::uint32_t i : places_asked_) ++places[i];
+  // Constants are few, mostly none: counted only where there are.
+  arena_vector<std::uint32_t> constants(constants_asked_.empty() ? 0 : asked_.size(), 0, numbers);
   for (const std::uint32_t i : constants_asked_) ++constants[i];
+  const auto constants_of = [&constants](std::size_t i) {
+    return constants.empty() ? 0 : constants[i];
+  };
 
   // Where each address stands in asked_ (it is there): a search without
   // branches, since ten thousand addresses in no order would mispredict
@@ -278,7 +287,7 @@ where_answers address_lookup::take_answers(std::span<const std::uint32_t> addres
   // is answered first; its answers after that share them.
   constexpr std::uint32_t none = ~std::uint32_t{0};
   arena_vector<std::uint32_t> place_at(asked_.size(), none, numbers);
-  arena_vector<std::uint32_t> constant_at(asked_.size(), none, numbers);
+  arena_vector<std::uint32_t> constant_at(constants.size(), none, numbers);
   auto place_end = static_cast<std::uint32_t>(all.places.size());
   auto constant_end = static_cast<std::uint32_t>(all.constants.size());
   all.answers.reserve(addresses.size());
@@ -286,22 +295,24 @@ where_answers address_lookup::take_answers(std::span<const std::uint32_t> addres
     std::size_t i = index_of(address);
     // The 68000 drives 24 address lines: above them, an address that falls
     // nowhere reaches its low 24 bits.
-    if (places[i] == 0 && constants[i] == 0 && address > bus_address_mask) {
+    if (places[i] == 0 && constants_of(i) == 0 && address > bus_address_mask) {
       i = index_of(on_the_bus(address));
     }
     if (place_at[i] == none) {
       place_at[i] = place_end;
       place_end += places[i];
-      constant_at[i] = constant_end;
-      constant_end += constants[i];
+      if (!constants.empty()) {
+        constant_at[i] = constant_end;
+        constant_end += constants[i];
+      }
     }
     where_answer& answer = all.answers.emplace_back();
     answer.address = address;
     answer.low_24_bits = asked_[i] != address;
     answer.first_place = place_at[i];
     answer.places = places[i];
-    answer.first_constant = constant_at[i];
-    answer.constants = constants[i];
+    answer.first_constant = constants.empty() ? constant_end : constant_at[i];
+    answer.constants = constants_of(i);
   }
   // Each place put there, in the order found (the records' order) within
   // an address; those of no answer (the low 24 bits of an address that

@@ -96,10 +96,10 @@ class address_lookup : public walk_listener {
   arena_vector<std::uint32_t> constants_asked_;
   // The names, and the symbol queries' places and constants.
   where_answers store_;
-  // The same by image offset (modulo 2^32, as the listing counts the
-  // records' addresses), made once the start is known.
-  arena_vector<std::pair<std::uint32_t, std::uint32_t>> by_offset_;
-  bool sorted_by_offset_ = false;
+  // Where the addresses by image offset (modulo 2^32, as the listing
+  // counts the records' addresses) begin in asked_, once the start is
+  // known.
+  std::optional<std::size_t> from_start_;
   std::vector<record_info> waiting_;  // records ended before the start was known
   std::vector<symbol_query> queries_;
   std::vector<std::vector<where_answer>> found_;  // by query, into store_
