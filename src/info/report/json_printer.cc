@@ -131,20 +131,19 @@ json where_json(const where_answer& answer, const where_answers& found) {
   json places = json::array();
   for (const place& p : found.places_of(answer)) {
     json symbol = nullptr;
-    if (p.symbol) {
-      symbol = {{"name", json_text(found.name(p.symbol->name))},
-                {"section", section_word(p.symbol->section_bits)},
-                {"value", p.symbol->value},
-                {"offset", p.symbol->offset}};
+    if (p.has_symbol) {
+      symbol = {{"name", json_text(found.name(p.symbol.name))},
+                {"section", section_word(p.section_bits())},
+                {"value", p.symbol.value},
+                {"offset", p.symbol.offset}};
     }
     places.push_back(
         {{"record", json_text(found.name(p.record))},
          {"part", parts[static_cast<int>(p.part)]},
          {"offset", p.offset},
-         {"image_offset", p.image_offset ? json(*p.image_offset) : json(nullptr)},
-         {"chip",
-          p.image_offset ? json(chip_name(lane_of_offset(*p.image_offset))) : json(nullptr)},
-         {"chip_offset", p.image_offset ? json(lane_offset(*p.image_offset)) : json(nullptr)},
+         {"image_offset", p.stored ? json(p.image_offset) : json(nullptr)},
+         {"chip", p.stored ? json(chip_name(lane_of_offset(p.image_offset))) : json(nullptr)},
+         {"chip_offset", p.stored ? json(lane_offset(p.image_offset)) : json(nullptr)},
          {"symbol", symbol}});
     if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
   }

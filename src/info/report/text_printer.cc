@@ -306,12 +306,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
       symbol.append(info_msg::where_symbols_missing);
     } else if (p.listing_unfit) {
       symbol.append(info_msg::where_symbols_unfit);
-    } else if (p.symbol) {
-      const shown_text name{found.name(p.symbol->name)};
-      if (p.symbol->offset == 0) {
+    } else if (p.has_symbol) {
+      const shown_text name{found.name(p.symbol.name)};
+      if (p.symbol.offset == 0) {
         append_line<info_msg::where_symbol>(symbol, {name});
       } else {
-        append_line<info_msg::where_symbol_plus>(symbol, {name, number(p.symbol->offset)});
+        append_line<info_msg::where_symbol_plus>(symbol, {name, number(p.symbol.offset)});
       }
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
@@ -320,7 +320,7 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     const shown_text name{found.name(p.record)};
     // Where the byte is stored: in the image, and in its chip as the
     // programmer's buffer shows it.
-    const std::uint64_t image_offset = p.image_offset.value_or(0);
+    const std::uint64_t image_offset = p.stored ? p.image_offset : 0;
     const unsigned long long stored = number(image_offset);
     const char* chip = chip_name(lane_of_offset(image_offset));
     const unsigned long long in_chip = number(lane_offset(image_offset));

@@ -22,16 +22,19 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const i
       store_(memory),
       queries_(std::move(queries)),
       found_(queries_.size()) {
-  asked_.reserve(addresses.size());
+  asked_.reserve(addresses.size() + static_cast<std::size_t>(std::count_if(
+                                        addresses.begin(), addresses.end(),
+                                        [](std::uint32_t a) { return a > bus_address_mask; })));
   for (const std::uint32_t a : addresses) {
     asked_.push_back(a);
     if (a > bus_address_mask) asked_.push_back(on_the_bus(a));
   }
   sort_addresses(asked_, memory_);
   asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
-  // About one place for each address, a name or two for each place.
-  places_found_.reserve(asked_.size());
-  places_asked_.reserve(asked_.size());
+  // About one place for each address asked (the low 24 bits of one above
+  // them are answered only where it falls nowhere), a name or two a place.
+  places_found_.reserve(addresses.size());
+  places_asked_.reserve(addresses.size());
   store_.names.reserve(asked_.size() * 8);
 }
 
@@ -52,12 +55,10 @@ void sort_addresses(std::span<std::uint32_t> addresses, arena& memory) {
   // Four passes: the last wrote into addresses.
 }
 
-std::optional<found_symbol> address_lookup::nearest(const symbol_table& table, unsigned bits,
-                                                    std::uint32_t address) {
+void address_lookup::set_nearest(place& p, const symbol_table& table, unsigned bits,
+                                 std::uint32_t address) {
   const symbol* s = symbol_table::at_or_below(table.section(bits), address);
-  if (s == nullptr) return std::nullopt;
-  return found_symbol{store_.add_name(s->name), s->value, address - s->value,
-                      static_cast<std::uint16_t>(bits)};
+  if (s != nullptr) p.set_symbol({store_.add_name(s->name), s->value, address - s->value}, bits);
 }
 
 name_ref address_lookup::record_name(current& r) {
@@ -149,7 +150,7 @@ place* address_lookup::add(std::size_t asked, current& r, place_part part, std::
   p.record = record_name(r);
   p.part = part;
   p.offset = offset;
-  p.image_offset = stored;
+  if (stored) p.set_stored(*stored);
   const bool program_part = part == place_part::text || part == place_part::stored_data ||
                             part == place_part::data || part == place_part::bss;
   const bool without = r.record.is_program && r.table == nullptr && program_part;
@@ -176,12 +177,12 @@ void address_lookup::add_image_place(std::size_t asked, current& r) {
     add(asked, r, place_part::program_header, body, stored);
   } else if (body - converted_header_size < pr.text_length) {
     place* p = add(asked, r, place_part::text, body - converted_header_size, stored);
-    if (r.table != nullptr) p->symbol = nearest(*r.table, section_text, address);
+    if (r.table != nullptr) set_nearest(*p, *r.table, section_text, address);
   } else {
     const std::uint64_t data = body - converted_header_size - pr.text_length;
     place* p = add(asked, r, place_part::stored_data, data, stored);
     p->copied_to = pr.data_base + static_cast<std::uint32_t>(data);
-    if (r.table != nullptr) p->symbol = nearest(*r.table, section_data, p->copied_to);
+    if (r.table != nullptr) set_nearest(*p, *r.table, section_data, p->copied_to);
   }
 }
 
@@ -199,11 +200,11 @@ void address_lookup::add_run_places(current& r) {
   each_within(pr.data_base, pr.data_length, [&](std::size_t asked, std::uint32_t data) {
     place* p = add(asked, r, place_part::data, data,
                    r.record.offset + record_text_offset + pr.text_length + data);
-    if (r.table != nullptr) p->symbol = nearest(*r.table, section_data, asked_[asked]);
+    if (r.table != nullptr) set_nearest(*p, *r.table, section_data, asked_[asked]);
   });
   each_within(pr.bss_base, pr.bss_length, [&](std::size_t asked, std::uint32_t bss) {
     place* p = add(asked, r, place_part::bss, bss, std::nullopt);
-    if (r.table != nullptr) p->symbol = nearest(*r.table, section_bss, asked_[asked]);
+    if (r.table != nullptr) set_nearest(*p, *r.table, section_bss, asked_[asked]);
   });
 }
 
@@ -229,22 +230,21 @@ void address_lookup::find_symbols(current& r) {
       };
       place p;
       p.record = record_name(r);
-      p.symbol = found_symbol{store_.add_name(s.name), s.value, query.offset,
-                              static_cast<std::uint16_t>(bits)};
+      p.set_symbol({store_.add_name(s.name), s.value, query.offset}, bits);
       if (bits == section_text && within(pr.text_base, pr.text_length)) {
         p.part = place_part::text;
         p.offset = a - pr.text_base;
-        p.image_offset = record.offset + record_text_offset + p.offset;
+        p.set_stored(record.offset + record_text_offset + p.offset);
       } else if (bits == section_data && within(pr.data_base, pr.data_length)) {
         p.part = place_part::data;
         p.offset = a - pr.data_base;
-        p.image_offset = record.offset + record_text_offset + pr.text_length + p.offset;
+        p.set_stored(record.offset + record_text_offset + pr.text_length + p.offset);
       } else if (bits == section_bss && within(pr.bss_base, pr.bss_length)) {
         p.part = place_part::bss;
         p.offset = a - pr.bss_base;
       } else {
         if (bits == 0 && query.offset == 0) {
-          store_.constants.push_back({p.symbol->name, p.record});
+          store_.constants.push_back({p.symbol.name, p.record});
           answer.constants = 1;
         }
         // Else behind its section: an address the place of which this

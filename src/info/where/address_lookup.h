@@ -80,8 +80,8 @@ class address_lookup : public walk_listener {
   place* add(std::size_t asked, current& r, place_part part, std::uint64_t offset,
              std::optional<std::uint64_t> stored);
   name_ref record_name(current& r);
-  std::optional<found_symbol> nearest(const symbol_table& table, unsigned bits,
-                                      std::uint32_t address);
+  // The symbol at or below address in the section of table, if any.
+  void set_nearest(place& p, const symbol_table& table, unsigned bits, std::uint32_t address);
 
   const image_start& start_;
   sym_finder& listings_;

@@ -35,19 +35,33 @@ struct name_ref {
 struct found_symbol {
   name_ref name;
   std::uint32_t value = 0;
-  std::uint32_t offset = 0;        // of the address behind the symbol's value
-  std::uint16_t section_bits = 0;  // of the type word, as brenlo/program_format.h names them
+  std::uint32_t offset = 0;  // of the address behind the symbol's value
 };
 
+// 48 bytes: ten thousand of them are made, put in order and printed.
 struct place {
   name_ref record;
-  std::optional<std::uint64_t> image_offset;  // where the byte is stored, if it is
-  std::uint32_t offset = 0;                   // into that part
-  std::uint32_t copied_to = 0;                // stored data: the address it runs at
-  std::optional<found_symbol> symbol;
+  std::uint64_t image_offset = 0;  // where the byte is stored, if stored
+  std::uint32_t offset = 0;        // into that part
+  std::uint32_t copied_to = 0;     // stored data: the address it runs at
+  found_symbol symbol;             // if has_symbol
   place_part part = place_part::body;
+  std::uint8_t section = 0;  // the symbol's: bits 8-10 of its type word (program_format.h)
+  bool stored = false;
+  bool has_symbol = false;
   bool symbols_missing = false;  // a program part whose listing was not found
   bool listing_unfit = false;    // a program part whose listing does not fit it
+
+  void set_stored(std::uint64_t at) {
+    image_offset = at;
+    stored = true;
+  }
+  void set_symbol(const found_symbol& s, unsigned section_bits) {
+    symbol = s;
+    section = static_cast<std::uint8_t>((section_bits & 0x0700u) >> 8);
+    has_symbol = true;
+  }
+  unsigned section_bits() const { return unsigned{section} << 8; }
 };
 
 struct constant_hit {
