@@ -186,7 +186,7 @@ TEST(SortAddresses, AsAComparisonSortWould) {
     return seed;
   };
   arena memory;
-  for (const std::size_t n : {0, 1, 63, 64, 65, 1000, 20000}) {
+  for (const std::size_t n : {0u, 1u, 63u, 64u, 65u, 1000u, 20000u}) {
     std::vector<std::uint32_t> addresses(n);
     for (std::uint32_t& a : addresses) a = n % 2 == 0 ? next() : next() % 300;
     std::vector<std::uint32_t> expected = addresses;
@@ -306,7 +306,7 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
   };
   const std::vector<std::uint64_t> byte_by_byte = read(0);
   EXPECT_EQ(byte_by_byte.size(), 4u * 13);
-  for (const std::size_t piece : {1, 2, 3, 5, 7, 16, 1000}) {
+  for (const std::size_t piece : {1u, 2u, 3u, 5u, 7u, 16u, 1000u}) {
     EXPECT_EQ(read(piece), byte_by_byte) << piece;
   }
 

@@ -149,7 +149,7 @@ place* address_lookup::add(std::size_t asked, current& r, place_part part, std::
   place p;
   p.record = record_name(r);
   p.part = part;
-  p.offset = offset;
+  p.offset = static_cast<std::uint32_t>(offset);  // into a part of a record: below 2^32
   if (stored) p.set_stored(*stored);
   const bool program_part = part == place_part::text || part == place_part::stored_data ||
                             part == place_part::data || part == place_part::bss;
@@ -233,15 +233,15 @@ void address_lookup::find_symbols(current& r) {
       p.set_symbol({store_.add_name(s.name), s.value, query.offset}, bits);
       if (bits == section_text && within(pr.text_base, pr.text_length)) {
         p.part = place_part::text;
-        p.offset = a - pr.text_base;
+        p.offset = static_cast<std::uint32_t>(a - pr.text_base);
         p.set_stored(record.offset + record_text_offset + p.offset);
       } else if (bits == section_data && within(pr.data_base, pr.data_length)) {
         p.part = place_part::data;
-        p.offset = a - pr.data_base;
+        p.offset = static_cast<std::uint32_t>(a - pr.data_base);
         p.set_stored(record.offset + record_text_offset + pr.text_length + p.offset);
       } else if (bits == section_bss && within(pr.bss_base, pr.bss_length)) {
         p.part = place_part::bss;
-        p.offset = a - pr.bss_base;
+        p.offset = static_cast<std::uint32_t>(a - pr.bss_base);
       } else {
         if (bits == 0 && query.offset == 0) {
           store_.constants.push_back({p.symbol.name, p.record});
