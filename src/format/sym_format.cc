@@ -1,5 +1,6 @@
 #include "brenlo/sym_format.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -159,6 +160,18 @@ inline bool holds_line_bytes(const char* p, std::size_t count) {
 #if defined(BRENLO_SSE2_LINES)
 namespace {
 
+// For each set of the name field's bytes that are blanks (bit i: byte i),
+// the name's length: one past the last byte that is not a blank.
+constexpr std::array<std::uint8_t, 256> name_lengths = [] {
+  std::array<std::uint8_t, 256> lengths{};
+  for (unsigned blanks = 0; blanks < 256; ++blanks) {
+    unsigned length = 8;
+    while (length > 0 && (blanks >> (length - 1) & 1u) != 0) --length;
+    lengths[blanks] = static_cast<std::uint8_t>(length);
+  }
+  return lengths;
+}();
+
 // The common line read at once, sixteen bytes at a time: a name without
 // CR, LF or NUL, so that every field lies at its column. false for any
 // other line, which is then read with care (for its trouble, if it has
@@ -226,11 +239,12 @@ inline bool parse_plain_line(const char* at, std::size_t left, sym_line& line) {
       static_cast<std::uint32_t>(_mm_cvtsi128_si32(paired(_mm_srli_si128(nibbles, 10))));
   const std::uint32_t type = (type_bytes & 0xFFu) << 8 | (type_bytes >> 8 & 0xFFu);
   if (load(sym_section_column) != padded_words.as_word[(type & section_mask) >> 8]) return false;
-  // The name up to its trailing blanks.
+  // The name up to its trailing blanks: one past its last byte that is
+  // not one, read off the blanks found among bytes 1-8.
+  const auto name_blanks = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8(' '))) >> sym_name_column & 0xFFu);
+  const std::size_t name_length = name_lengths[name_blanks];
   const std::uint64_t name = load(sym_name_column);
-  const std::uint64_t not_blank = name ^ 0x2020202020202020u;
-  const std::size_t name_length =
-      not_blank == 0 ? 0 : sym_name_max - static_cast<std::size_t>(std::countl_zero(not_blank)) / 8;
   std::memcpy(line.name, &name, sym_name_max);
   line.name[name_length] = '\0';
   line.value = value;
