@@ -241,8 +241,9 @@ inline bool parse_plain_line(const char* at, std::size_t left, sym_line& line) {
   if (load(sym_section_column) != padded_words.as_word[(type & section_mask) >> 8]) return false;
   // The name up to its trailing blanks: one past its last byte that is
   // not one, read off the blanks found among bytes 1-8.
-  const auto name_blanks = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8(' '))) >> sym_name_column & 0xFFu);
+  const auto head_blanks =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8(' '))));
+  const unsigned name_blanks = head_blanks >> sym_name_column & 0xFFu;
   const std::size_t name_length = name_lengths[name_blanks];
   const std::uint64_t name = load(sym_name_column);
   std::memcpy(line.name, &name, sym_name_max);
