@@ -257,26 +257,35 @@ void json_printer::finish(const summary& facts) {
     rest["lanes"] = {{"upper", lane_json(facts.lanes->upper)},
                      {"lower", lane_json(facts.lanes->lower)}};
   }
-  if (!facts.where.empty()) {
-    rest["where"] = json::array();
-    for (const where_answer& answer : facts.where.answers) {
-      rest["where"].push_back(where_json(answer, facts.where));
-    }
-    rest["symbols_missing"] = json::array();
-    for (const std::string& name : facts.symbols_missing) {
-      rest["symbols_missing"].push_back(json_text(name));
-    }
-    rest["symbols_unfit"] = json::array();
-    for (const unfit_listing& unfit : facts.symbols_unfit) {
-      rest["symbols_unfit"].push_back(
-          {{"program", json_text(unfit.program)}, {"listing", json_text(unfit.listing)}});
-    }
-    rest["symbols_unused"] = json::array();
-    for (const std::string& path : facts.symbols_unused) {
-      rest["symbols_unused"].push_back(json_text(path));
-    }
+  if (facts.where.empty()) {
+    std::fprintf(out_, info_msg::json_rest, rest.dump().substr(1).c_str());
+    return;
   }
-  std::fprintf(out_, info_msg::json_rest, rest.dump().substr(1).c_str());
+  // The answers written as they are made: ten thousand of them in one
+  // document would take a hundred times the memory of the answers.
+  std::string before = rest.dump();
+  before.pop_back();
+  std::fprintf(out_, info_msg::json_rest_to_where, before.c_str() + 1);
+  bool first = true;
+  for (const where_answer& answer : facts.where.answers) {
+    std::fprintf(out_, info_msg::json_where_entry, first ? "" : ",",
+                 where_json(answer, facts.where).dump().c_str());
+    first = false;
+  }
+  json after = {{"symbols_missing", json::array()},
+                {"symbols_unfit", json::array()},
+                {"symbols_unused", json::array()}};
+  for (const std::string& name : facts.symbols_missing) {
+    after["symbols_missing"].push_back(json_text(name));
+  }
+  for (const unfit_listing& unfit : facts.symbols_unfit) {
+    after["symbols_unfit"].push_back(
+        {{"program", json_text(unfit.program)}, {"listing", json_text(unfit.listing)}});
+  }
+  for (const std::string& path : facts.symbols_unused) {
+    after["symbols_unused"].push_back(json_text(path));
+  }
+  std::fprintf(out_, info_msg::json_rest_from_where, after.dump().substr(1).c_str());
 }
 
 }  // namespace brenlo::info

@@ -138,6 +138,12 @@ inline constexpr char summary_input[] = "%s  %llu bytes  sum16 %04x  crc32 %08ll
 inline constexpr char json_head[] = "{\"start\": %llu, \"records\": [";
 inline constexpr char json_record[] = "%s%s";   // ", " but before the first; the record
 inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, without its "{"
+// With --where, the rest in three parts, its "where" entries written one
+// by one: the members before them (without the braces), each entry behind
+// its separator, then the members behind them (without the "{").
+inline constexpr char json_rest_to_where[] = "], %s,\"where\":[";
+inline constexpr char json_where_entry[] = "%s%s";  // "," but before the first; the entry
+inline constexpr char json_rest_from_where[] = "],%s\n";
 
 // --diff OLD NEW.
 inline constexpr char diff_fault[] = "fault: %s\n";
