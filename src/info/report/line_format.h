@@ -2,8 +2,8 @@
 // A line of --where's answers filled in from its pattern (report_messages.h)
 // straight into the text being printed: ten thousand answers are as many
 // lines, and printf's own parsing would cost more than the lookup. The
-// patterns use %s for text and %llx / %llu for numbers, and nothing else
-// (the tests compare every form with what printf makes of it).
+// patterns use %s for text and %llx / %llu for numbers (and %%), nothing
+// else; a test compares what it makes of them with what printf makes.
 
 #include <algorithm>
 #include <array>

@@ -6,12 +6,11 @@
 // for twice shares its places.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "brenlo/program_format.h"
 #include "walk/arena.h"
 
 namespace brenlo::info {
@@ -58,7 +57,7 @@ struct place {
   }
   void set_symbol(const found_symbol& s, unsigned section_bits) {
     symbol = s;
-    section = static_cast<std::uint8_t>((section_bits & 0x0700u) >> 8);
+    section = static_cast<std::uint8_t>((section_bits & section_mask) >> 8);
     has_symbol = true;
   }
   unsigned section_bits() const { return unsigned{section} << 8; }
