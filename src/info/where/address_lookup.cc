@@ -1,7 +1,6 @@
 #include "where/address_lookup.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "brenlo/bus.h"
 #include "brenlo/path_names.h"
@@ -110,9 +109,19 @@ void address_lookup::look_up(const record_info& record) {
   const auto offset_at = [this, &asked_at](std::size_t k) {
     return static_cast<std::uint32_t>(asked_[asked_at(k)] - start_.start());
   };
-  std::size_t k =
-      *std::ranges::partition_point(std::views::iota(std::size_t{0}, n),
-                                    [&](std::size_t at) { return offset_at(at) < record.offset; });
+  // The first at or behind the record's offset, searched for by index
+  // (std::ranges::partition_point over an iota view does not build with
+  // clang and libstdc++ 12).
+  std::size_t k = 0;
+  for (std::size_t count = n; count > 0;) {
+    const std::size_t half = count / 2;
+    if (offset_at(k + half) < record.offset) {
+      k += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
   for (; k < n && offset_at(k) < end; ++k) add_image_place(asked_at(k), r);
 
   if (!record.is_program) return;
