@@ -2,6 +2,7 @@
 #include "platform/dir_search.h"
 
 int main(int argc, char* argv[]) {
-  brenlo::guard_standard_streams();
+  // brenlo has always run on without its messages: so it still does.
+  (void)brenlo::guard_standard_streams();
   return brenlo::exit_status(brenlo::run(argc, argv));
 }

@@ -161,13 +161,16 @@ bool local_calendar_time(std::time_t t, std::tm& local) {
 }
 bool utc_calendar_time(std::time_t t, std::tm& utc) { return gmtime_r(&t, &utc) != nullptr; }
 
-void guard_standard_streams() {
+bool guard_standard_streams() {
+  bool output_missing = false;
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    output_missing = output_missing || fd == STDOUT_FILENO;
     // The lowest free descriptor: this one.
     const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened != fd && opened >= 0) close(opened);
   }
+  return output_missing;
 }
 
 // POSIX streams make no difference between text and bytes.

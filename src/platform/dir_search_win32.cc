@@ -171,7 +171,9 @@ bool utc_calendar_time(std::time_t t, std::tm& utc) { return gmtime_s(&utc, &t) 
 
 // A Windows process started without a stream has none to give away: its
 // files never take the console's handles.
-void guard_standard_streams() {}
+// A console program started without standard output has no handle there:
+// writes fail and are said like any failed write.
+bool guard_standard_streams() { return false; }
 
 void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 

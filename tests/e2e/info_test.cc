@@ -1143,7 +1143,7 @@ TEST_F(Info, NamesAreShownSafelyAndAFullOutputIsSaidOnce) {
   const tool_result full = run_info_tool_writing_to(dir.path(), {"MANY.ABS"}, "/dev/full");
   if (full.status == -2) return;
   EXPECT_EQ(full.status, 2);
-  EXPECT_EQ(full.out, "brenlo-info: standard output: cannot write it\n");
+  EXPECT_EQ(full.out, "brenlo-info: standard output: cannot write it (No space left on device)\n");
 }
 
 // A FIFO or an endless device where a file is expected: nothing waits for
@@ -1326,10 +1326,34 @@ TEST_F(Info, ExportedFilesReadBackToTheSameBytes) {
     for (const auto& [name, want] : expected) {
       const bytes text = dir.read(name);
       const std::string lines(text.begin(), text.end());
-      // The end record, with the program's text as the start address.
-      EXPECT_NE(lines.find(srec ? (c.start == "1000000" ? "S705" : "S804") : ":04000005"),
-                std::string::npos)
-          << c.what;
+      // The end record, with the program's text as the start address; a
+      // lane's file, addressed from chip offset 0, starts nothing.
+      if (lanes) {
+        EXPECT_EQ(lines.find(":04000005"), std::string::npos) << c.what;
+        if (srec) {
+          EXPECT_NE(lines.find("S804000000FB"), std::string::npos) << c.what;
+        }
+      } else {
+        EXPECT_NE(lines.find(srec ? (c.start == "1000000" ? "S705" : "S804") : ":04000005"),
+                  std::string::npos)
+            << c.what;
+        EXPECT_EQ(lines.find("S804000000FB"), std::string::npos) << c.what;
+      }
+      // The S-records' header names the file the bytes are: the image, or
+      // the lane brenlo -s writes beside it.
+      if (srec) {
+        const std::string header_name =
+            lanes ? name.substr(4, 5) == "upper" ? made + ".UPR" : made + ".LWR" : made + ".ABS";
+        std::string header = "S0";
+        char count[8];
+        std::snprintf(count, sizeof count, "%02X", static_cast<unsigned>(header_name.size() + 3));
+        header += std::string(count) + "0000";
+        for (const unsigned char c : header_name) {
+          std::snprintf(count, sizeof count, "%02X", c);
+          header += count;
+        }
+        EXPECT_EQ(lines.substr(0, header.size()), header) << c.what << " " << name;
+      }
       // 24-bit addresses (S2) while they fit, 32-bit ones (S3) above.
       if (srec) {
         EXPECT_EQ(lines.find("\nS3") != std::string::npos, c.start == "1000000") << c.what;

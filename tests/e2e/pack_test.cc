@@ -345,8 +345,14 @@ TEST_F(Pack, ClosedStandardOutputIsTakenByNoOutput) {
   bytes two;
   for (const bytes& r : same) two.insert(two.end(), r.begin(), r.end());
   dir.write("TWO.ABS", two);
-  EXPECT_EQ(run_with_standard_output_closed(dir.path(), {"-x", "out", "TWO.ABS"}, true), 1);
+  // brenlo-info's answer is lost: status 2 in every mode, as with a full
+  // disk, its other outputs written all the same.
+  EXPECT_EQ(run_with_standard_output_closed(dir.path(), {"-x", "out", "TWO.ABS"}, true), 2);
   EXPECT_EQ(dir.read("out/x.bin"), to_bytes("first"));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"TWO.ABS"}, {"--json", "TWO.ABS"}, {"-q", "TWO.ABS"}, {"--version"}}) {
+    EXPECT_EQ(run_with_standard_output_closed(dir.path(), args, true), 2) << args[0];
+  }
 }
 
 }  // namespace

@@ -394,7 +394,7 @@ TEST_F(InfoRun, StandardOutputThatCannotBeWrittenIsTrouble) {
   const answer a = run({"--json", image}, read_only);
   std::fclose(read_only);
   EXPECT_EQ(a.status, 2);
-  EXPECT_EQ(a.err, "brenlo-info: standard output: cannot write it\n");
+  EXPECT_EQ(a.err, "brenlo-info: standard output: cannot write it (Bad file descriptor)\n");
 }
 
 TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {

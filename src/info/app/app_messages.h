@@ -63,8 +63,8 @@ inline constexpr char help[] =
     "\n"
     "Example: brenlo-info --chip 27C010 ZKFILE.ABS --upper even.bin --lower odd.bin\n";
 inline constexpr char version[] = "brenlo-info %s\n";
-inline constexpr char cannot_read[] = "brenlo-info: %s: cannot read it (%s)\n";  // path, why
-inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it\n";
+inline constexpr char cannot_read[] = "brenlo-info: %s: cannot read it (%s)\n";    // path, why
+inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it (%s)\n";  // path, why
 inline constexpr char cannot_make_folder[] = "brenlo-info: %s: cannot make the folder\n";
 inline constexpr char no_match[] = "brenlo-info: %s: no file matches it\n";
 inline constexpr char standard_output[] = "standard output";
@@ -89,6 +89,8 @@ inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x D
 inline constexpr char lanes_without_export[] = "brenlo-info: --lanes needs --export\n";
 inline constexpr char diff_alone[] =
     "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
+inline constexpr char not_for_diff[] = "brenlo-info: %s does not apply to --diff OLD NEW\n";
+inline constexpr char export_once[] = "brenlo-info: --export is given once (a second: %s)\n";
 inline constexpr char bad_diff[] =
     "brenlo-info: --diff takes two images, each a file or its two lanes as --upper FILE "
     "--lower FILE\n";

@@ -89,11 +89,21 @@ bool take_diff_inputs(std::vector<const char*>& args, std::vector<diff_input>& i
   return true;
 }
 
+// An option that may be given again takes one word each time: the words
+// behind it are inputs (CLI11 would take them all).
+void one_word_each(CLI::Option* option) {
+  option->expected(1)->allow_extra_args(false)->multi_option_policy(
+      CLI::MultiOptionPolicy::TakeAll);
+}
+
 }  // namespace
 
 int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   CLI::App app{"", "brenlo-info"};
   app.set_help_flag();  // the help text is brenlo-info's own (info_messages.h)
+  // Options are -x and --name on every system: a path such as /srv/fw/ZK.ABS
+  // is an input on Windows too.
+  app.allow_windows_style_options(false);
   info_options options;
   std::string address;
   std::string chip;
@@ -101,12 +111,8 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   bool version = false;
   app.add_option("FILE", options.inputs);
   // Each a file; given again, another read of the same chip.
-  app.add_option("--upper", options.upper)
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--lower", options.lower)
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  one_word_each(app.add_option("--upper", options.upper));
+  one_word_each(app.add_option("--lower", options.lower));
   app.add_option("-a,--address", address);
   app.add_option("--chip", chip);
   std::string fill;
@@ -114,11 +120,11 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_option("--against", options.against)->expected(1, -1);
   app.add_option("-x,--extract", options.extract_folder);
   std::vector<std::string> where;
-  app.add_option("-w,--where", where);
-  app.add_option("--where-in", options.where_in);
-  app.add_option("--symbols", options.symbols);
+  one_word_each(app.add_option("-w,--where", where));
+  one_word_each(app.add_option("--where-in", options.where_in));
+  one_word_each(app.add_option("--symbols", options.symbols));
   std::vector<std::string> export_words;
-  app.add_option("--export", export_words)->expected(2);
+  app.add_option("--export", export_words)->expected(2)->allow_extra_args(false);
   bool lanes = false;
   app.add_flag("--lanes", lanes);
   app.add_option("--svg", options.svg);
@@ -172,6 +178,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     options.where_symbols.push_back(*query);
     options.where_order.push_back(true);
   }
+  if (export_words.size() > 2) return usage_error(info_msg::export_once, export_words[2]);
   if (!export_words.empty()) {
     const auto format = hex_format_named(export_words[0]);
     if (!format) return usage_error(info_msg::bad_export_format, export_words[0]);
@@ -185,6 +192,10 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         !options.where_order.empty() || !options.where_in.empty() || !options.against.empty() ||
         !options.extract_folder.empty() || options.export_to) {
       return usage_error("%s", info_msg::diff_alone);
+    }
+    // What --diff would silently pass by.
+    for (const char* option : {"--svg", "--fill", "--chip", "--symbols", "--force"}) {
+      if (app.count(option) > 0) return usage_error(info_msg::not_for_diff, option);
     }
     return run_diff(options, out, err);
   }

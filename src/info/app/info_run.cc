@@ -1,5 +1,7 @@
 #include "app/info_run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,6 +61,20 @@ struct inputs {
 
 // A trouble said on standard error that ends the run with status 2.
 struct run_error {};
+
+// The file of a lane: the first of its reads where there are several.
+const std::string& first_read(const std::vector<std::string>& reads, const std::string& path) {
+  return reads.size() > 1 ? reads.front() : path;
+}
+
+// Whether everything printed reached standard output; else said.
+bool output_written(std::FILE* out, std::FILE* err) {
+  // The failed write's errno stays: no later call of the run resets it.
+  if (std::fflush(out) == 0 && std::ferror(out) == 0) return true;
+  std::fprintf(err, info_msg::cannot_write, info_msg::standard_output,
+               std::strerror(errno != 0 ? errno : EIO));
+  return false;
+}
 
 // Lanes given by their names are told apart by their extension (.UPR,
 // .LWR), in any case; anything else is the image.
@@ -174,6 +190,7 @@ class info_run {
   bool listing_failed_ = false;
   bool export_failed_ = false;
   bool picture_failed_ = false;
+  std::string picture_reason_;  // the system's, where it failed
   // --svg: the records it spans, and where the lanes differ, by lane.
   picture_records picture_records_;
   std::vector<lane_bins> picture_bins_;
@@ -219,6 +236,13 @@ int info_run::run() {
     // A lane from a stream is not kept without an image: it cannot be
     // read again.
     diagnose_alone();
+  }
+  if (files_.image == nullptr) {
+    // No image to tell which read is right: the unstable bytes are said
+    // all the same, a fault where the reads tie.
+    lane_report upper, lower;
+    report_unstable(*files_.upper, lane::upper, upper);
+    report_unstable(*files_.lower, lane::lower, lower);
   }
   if (lookup_ != nullptr) look_up();
   if (options_.export_to) export_image_bytes();
@@ -498,6 +522,7 @@ void info_run::gather_summary() {
   facts_.start_from = addresses_.source();
   facts_.start_program = addresses_.program();
   facts_.end = addresses_.start() + static_cast<std::uint32_t>(totals_.image_bytes);
+  facts_.contents_verified = files_.image != nullptr;
   for (const input_file* file : files_.all()) {
     facts_.inputs.push_back({file->path(), file->sums()});
     if (file->failed()) facts_.unreadable.push_back({file->path(), file->reason()});
@@ -588,7 +613,8 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
   const std::string what =
       fill_in(info_msg::unstable_bytes[votes.unstable_bytes == 1 ? 0 : 1], lane_file.path().c_str(),
               number(votes.unstable_bytes), number(votes.reads), votes.unstable_bits);
-  if (report.differing_bytes == 0) {
+  const bool proven = files_.image != nullptr ? report.differing_bytes == 0 : votes.tied_bytes == 0;
+  if (proven) {
     faults_.warning(report.unstable_first, what);
   } else {
     faults_.fault(report.unstable_first, what);
@@ -660,6 +686,15 @@ void info_run::export_image_bytes() {
   facts.text = addresses_.first_text();
   const input_file& named = files_.image != nullptr ? *files_.image : *files_.upper;
   facts.name = base_name(named.path().c_str());
+  if (files_.image != nullptr) {
+    // The lanes brenlo -s writes beside the image.
+    const std::string stem = facts.name.substr(0, facts.name.find('.'));
+    facts.lane_names[0] = stem + "." + upper_lane_extension;
+    facts.lane_names[1] = stem + "." + lower_lane_extension;
+  } else {
+    facts.lane_names[0] = base_name(first_read(options_.upper, files_.upper->path()).c_str());
+    facts.lane_names[1] = base_name(first_read(options_.lower, files_.lower->path()).c_str());
+  }
   std::unique_ptr<input_file> image, upper, lower;
   std::unique_ptr<lane_merge> merged;
   image_source read;
@@ -688,7 +723,7 @@ void info_run::export_image_bytes() {
       std::fprintf(err_, info_msg::export_out_of_range, trouble->path.c_str());
       break;
     case export_trouble::kind::unwritable:
-      std::fprintf(err_, info_msg::cannot_write, trouble->path.c_str());
+      std::fprintf(err_, info_msg::cannot_write, trouble->path.c_str(), trouble->reason.c_str());
       break;
   }
   export_failed_ = true;
@@ -753,7 +788,7 @@ void info_run::draw_picture() {
       facts.causes.push_back(line);
     }
   }
-  picture_failed_ = !write_picture(options_.svg, facts);
+  picture_failed_ = !write_picture(options_.svg, facts, picture_reason_);
 }
 
 // A verdict only where every byte it rests on was read and said.
@@ -766,17 +801,15 @@ int info_run::status() {
   }
   if (export_failed_) status = status_trouble;
   if (picture_failed_) {
-    std::fprintf(err_, info_msg::cannot_write, options_.svg.c_str());
+    std::fprintf(err_, info_msg::cannot_write, options_.svg.c_str(), picture_reason_.c_str());
     status = status_trouble;
   }
   if (extract_ != nullptr && !extract_->failed_path().empty()) {
-    std::fprintf(err_, info_msg::cannot_write, extract_->failed_path().c_str());
+    std::fprintf(err_, info_msg::cannot_write, extract_->failed_path().c_str(),
+                 extract_->failed_reason().c_str());
     status = status_trouble;
   }
-  if (std::fflush(out_) != 0 || std::ferror(out_) != 0) {
-    std::fprintf(err_, info_msg::cannot_write, info_msg::standard_output);
-    status = status_trouble;
-  }
+  if (!output_written(out_, err_)) status = status_trouble;
   return status;
 }
 
@@ -798,10 +831,7 @@ int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
   } else {
     print_diff_text(out, diff, options.quiet);
   }
-  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-    std::fprintf(err, info_msg::cannot_write, info_msg::standard_output);
-    return status_trouble;
-  }
+  if (!output_written(out, err)) return status_trouble;
   return diff.same_bytes ? status_sound : status_faults;
 }
 

@@ -1,7 +1,9 @@
 // brenlo-info: reads an image of brenlo's back (or its two lanes, or all
 // three) and lists, verifies, checks against its sources or extracts it.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "app/app_messages.h"
@@ -11,7 +13,9 @@
 
 int main(int argc, char** argv) {
   using namespace brenlo;
-  guard_standard_streams();
+  // Started without standard output (">&-"): the answer cannot be given,
+  // as with a full disk; the run is made all the same, as there.
+  const bool output_missing = guard_standard_streams();
   // Out of memory, or a file system that throws: still an answer, status 2.
   int status = info::status_trouble;
   try {
@@ -24,8 +28,12 @@ int main(int argc, char** argv) {
   // Standard output is whole only once it is closed. A write that failed
   // before has been said by the run.
   const bool said = std::ferror(stdout) != 0;
-  if (std::fclose(stdout) != 0 && !said) {
-    std::fprintf(stderr, info_msg::cannot_write, info_msg::standard_output);
+  const bool closed = std::fclose(stdout) == 0;
+  if ((!closed || output_missing) && !said) {
+    std::fprintf(stderr, info_msg::cannot_write, info_msg::standard_output,
+                 std::strerror(output_missing ? EBADF
+                               : errno != 0   ? errno
+                                              : EIO));
     status = info::status_trouble;
   }
   return status;

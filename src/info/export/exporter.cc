@@ -6,6 +6,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
+#include "platform/whole_output.h"
 #include "walk/erased.h"
 #include "walk/input_file.h"
 
@@ -17,36 +18,29 @@ namespace {
 constexpr std::uint64_t narrow_end = std::uint64_t{1} << 24;
 constexpr std::uint64_t address_end = std::uint64_t{1} << 32;
 
-// The output files of a request, each with its writer.
+// The output files of a request, each with its writer: put in place
+// together once all are written, else none of them.
 struct outputs {
   std::vector<std::string> paths;
-  std::vector<std::FILE*> files;
+  std::vector<std::unique_ptr<whole_output>> files;
   std::vector<std::unique_ptr<hex_writer>> writers;
 
-  ~outputs() {
-    for (std::FILE* f : files) {
-      if (f != nullptr) std::fclose(f);
-    }
-  }
-  // Closes every file; false when one could not be written whole.
-  bool close(std::string& failed) {
-    bool whole = true;
+  // Whether every file was written whole and put in place; else the path
+  // that failed, and why, in trouble.
+  bool commit(export_trouble& trouble) {
     for (std::size_t i = 0; i < files.size(); ++i) {
-      const bool written = !writers[i]->failed() && std::fclose(files[i]) == 0;
-      files[i] = nullptr;
-      if (!written && whole) {
-        failed = paths[i];
-        whole = false;
+      if (writers[i]->failed() || !files[i]->finish()) {
+        trouble = {paths[i], export_trouble::kind::unwritable, files[i]->reason()};
+        return false;
       }
     }
-    return whole;
-  }
-  void remove_all() {
-    for (std::FILE*& f : files) {
-      if (f != nullptr) std::fclose(f);
-      f = nullptr;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!files[i]->commit()) {
+        trouble = {paths[i], export_trouble::kind::unwritable, files[i]->reason()};
+        return false;
+      }
     }
-    for (const std::string& path : paths) std::remove(path.c_str());
+    return true;
   }
 };
 
@@ -73,18 +67,19 @@ std::optional<export_trouble> export_image(const export_request& request, const 
   const std::uint64_t first = request.lanes ? 0 : facts.start;
   const std::uint64_t last = first + (request.lanes ? lane_end : image_end);
   if (last > address_end) {
-    return export_trouble{out.paths.front(), export_trouble::kind::out_of_range};
+    return export_trouble{out.paths.front(), export_trouble::kind::out_of_range, {}};
   }
-  for (const std::string& path : out.paths) {
+  for (std::size_t i = 0; i < out.paths.size(); ++i) {
+    auto file = std::make_unique<whole_output>();
     // Text: CR LF line ends where the system has them.
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-      out.remove_all();
-      return export_trouble{path};
+    if (!file->open(out.paths[i], true)) {
+      return export_trouble{out.paths[i], export_trouble::kind::unwritable, file->reason()};
     }
-    out.files.push_back(file);
+    // A lane's file is named for its chip, and its offsets start no program.
+    const std::string& name = request.lanes ? facts.lane_names[i] : facts.name;
     out.writers.push_back(
-        std::make_unique<hex_writer>(file, request.format, last > narrow_end, facts.name));
+        std::make_unique<hex_writer>(file->stream(), request.format, last > narrow_end, name));
+    out.files.push_back(std::move(file));
   }
 
   std::vector<unsigned char> block(read_block_size), even(read_block_size / 2),
@@ -107,10 +102,7 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     const std::size_t got = read(block.data(), want);
     put(offset, block.data(), got);
     offset += got;
-    if (got < want) {
-      out.remove_all();
-      return export_trouble{out.paths.front(), export_trouble::kind::unreadable};
-    }
+    if (got < want) return export_trouble{out.paths.front(), export_trouble::kind::unreadable, {}};
   }
   // The rest of the chips reads erased.
   std::fill(block.begin(), block.end(), erased_byte);
@@ -121,12 +113,9 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     put(offset, block.data(), count);
     offset += count;
   }
-  for (const auto& writer : out.writers) writer->finish(facts.text);
-  std::string failed;
-  if (!out.close(failed)) {
-    out.remove_all();
-    return export_trouble{failed};
-  }
+  for (const auto& writer : out.writers) writer->finish(request.lanes ? std::nullopt : facts.text);
+  export_trouble trouble;
+  if (!out.commit(trouble)) return trouble;
   return std::nullopt;
 }
 

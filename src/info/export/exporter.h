@@ -5,9 +5,10 @@
 // before its extension (chips.hex: chips.upper.hex, chips.lower.hex). With
 // a chip size, each is filled with FF to the chip's size (the image to
 // both chips'). The end record carries the device address of the first
-// converted program's text, where there is one. The bytes are read again
-// after the walk, so that the extent and the addresses are known; a file
-// that cannot be written whole is removed.
+// converted program's text, where there is one (a lane's file has none:
+// its offsets are the chip's). The bytes are read again after the walk,
+// so that the extent and the addresses are known; the files are written
+// whole or not at all (platform/whole_output.h).
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,7 @@ struct export_facts {
   std::uint64_t extent = 0;           // the records' bytes
   std::optional<std::uint32_t> text;  // the first converted program's text
   std::string name;                   // for the S-records' header
+  std::string lane_names[2];          // the same for the upper and the lower lane
 };
 
 // Why nothing was written (the files removed): a path that could not be
@@ -48,6 +50,7 @@ struct export_trouble {
   enum class kind { unwritable, unreadable, out_of_range };
   std::string path;  // the first file of the request, or the one not written
   kind what = kind::unwritable;
+  std::string reason;  // the system's, for a file not written
 };
 
 std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,

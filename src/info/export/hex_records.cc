@@ -125,8 +125,12 @@ void hex_writer::finish(std::optional<std::uint32_t> start) {
     return;
   }
   unsigned char fields[4];
+  // A count past 24 bits has no record: it is left out (the count record
+  // is optional), rather than written cut to its low bits.
   const bool short_count = lines_ <= 0xFFFF;
-  emit(short_count ? '5' : '6', fields, put_high_first(fields, lines_, short_count ? 2 : 3));
+  if (lines_ <= 0xFFFFFF) {
+    emit(short_count ? '5' : '6', fields, put_high_first(fields, lines_, short_count ? 2 : 3));
+  }
   emit(wide_ ? '7' : '8', fields, put_high_first(fields, s, wide_ ? 4 : 3));
 }
 

@@ -11,7 +11,7 @@
 // Motorola S-records:  "S" type count(1) address(2, 3 or 4) data sum(1)
 //   S0 header (address 0000, the data a name), S2 data with a 24-bit
 //   address or S3 with a 32-bit one, S5 the count of data lines (S6 when
-//   it needs 24 bits), and the end with the start address: S8 after S2
+//   it needs 24 bits, none past that), and the end with the start address: S8 after S2
 //   lines, S7 after S3. count: the bytes behind it; sum: the ones'
 //   complement of the low byte of their sum.
 

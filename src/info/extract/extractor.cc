@@ -1,5 +1,7 @@
 #include "extract/extractor.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -45,6 +47,7 @@ bool extractor::create(const record_info& record) {
       return false;
   }
   name_ = record.name;
+  write_error_ = 0;
   // Exclusive: whatever appeared by the name since is not written through.
   file_ = folder_.create(record.name);
   write_failed_ = file_ == nullptr;
@@ -61,12 +64,10 @@ void extractor::record_started(const record_info& record) {
     faults_.fault(record.offset, fill_in(info_msg::unsafe_name, record.name, why));
     return;
   }
-  for (const written& w : written_) {
-    if (equal_ignoring_case(w.name.c_str(), record.name)) {
-      faults_.fault(record.offset,
-                    fill_in(info_msg::same_name, record.name, w.name.c_str(), number(w.offset)));
-      return;
-    }
+  if (const auto w = written_.find(folded_name(record.name)); w != written_.end()) {
+    faults_.fault(record.offset, fill_in(info_msg::same_name, record.name, w->second.name.c_str(),
+                                         number(w->second.offset)));
+    return;
   }
   create(record);
 }
@@ -74,6 +75,7 @@ void extractor::record_started(const record_info& record) {
 void extractor::record_body(const record_info&, const unsigned char* bytes, std::size_t count) {
   if (file_ != nullptr && !write_failed_ && std::fwrite(bytes, 1, count, file_) != count) {
     write_failed_ = true;
+    write_error_ = errno;
   }
 }
 
@@ -88,9 +90,11 @@ void extractor::record_ended(const record_info& record) {
   if (!write_failed_ && record.time != time_unknown &&
       !output_folder::set_time(file_, static_cast<std::int32_t>(record.time))) {
     write_failed_ = true;
+    write_error_ = errno;
   }
   close_current(true);
-  if (!write_failed_) written_.push_back({record.name, record.offset});
+  if (!write_failed_)
+    written_.emplace(folded_name(record.name), written{record.name, record.offset});
 }
 
 void extractor::finish() {
@@ -98,7 +102,9 @@ void extractor::finish() {
 }
 
 void extractor::note_failure(const std::string& name) {
-  if (failed_.empty()) failed_ = (fs::path(folder_path_) / name).string();
+  if (!failed_.empty()) return;
+  failed_ = (fs::path(folder_path_) / name).string();
+  failed_reason_ = std::strerror(write_error_ != 0 ? write_error_ : errno != 0 ? errno : EIO);
 }
 
 void extractor::close_current(bool keep) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/dir_search.h"
 #include "walk/fault_sink.h"
@@ -44,6 +44,7 @@ class extractor : public walk_listener {
   // A path that could not be written or checked, if any (the run's status
   // is 2 then).
   const std::string& failed_path() const { return failed_; }
+  const std::string& failed_reason() const { return failed_reason_; }
 
  private:
   struct written {
@@ -62,11 +63,14 @@ class extractor : public walk_listener {
   bool force_;
   fault_sink& faults_;
   output_folder folder_;
-  std::vector<written> written_;
+  // The names written, by their letters folded: the record of each.
+  std::unordered_map<std::string, written> written_;
   std::FILE* file_ = nullptr;
   std::string name_;  // of the file being written
   bool write_failed_ = false;
+  int write_error_ = 0;  // the system's error of the failed write, if known
   std::string failed_;
+  std::string failed_reason_;  // the system's
 };
 
 }  // namespace brenlo::info

@@ -231,6 +231,7 @@ void json_printer::finish(const summary& facts) {
                {"end", facts.end},
                {"image_bytes", facts.image_bytes},
                {"erased_tail", facts.erased_tail},
+               {"contents_verified", facts.contents_verified},
                {"inputs", json::array()},
                {"unreadable", json::array()},
                {"faults", faults_json(faults_)},

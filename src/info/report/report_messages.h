@@ -125,6 +125,9 @@ inline constexpr char summary_start_assumed[] =
     "start address  %llx (assumed: no converted program, no -a)\n";
 inline constexpr char summary_end[] = "end address    %llx\n";
 inline constexpr char summary_tail[] = "erased tail    %llu bytes\n";
+inline constexpr char summary_not_verified[] =
+    "contents       not checked against an image: the lanes make an image, which need not be "
+    "the right one\n";
 inline constexpr char summary_chip[] = "chip           %llu bytes each: %llu used, %llu free\n";
 inline constexpr char summary_chip_over[] =
     "chip           %llu bytes each: %llu used, %llu too many\n";

@@ -45,6 +45,9 @@ struct summary {
   start_source start_from = start_source::assumed;
   std::string start_program;  // the program that gave the start
   std::uint32_t end = 0;      // the address behind the last record, as brenlo -v prints it
+  // Whether an image was given to compare the lanes with; the lanes alone
+  // show only that they make an image, not that it is the right one.
+  bool contents_verified = true;
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;         // with an image and its lanes
   where_answers where;                       // --where, in the order given, then --where-in

@@ -6,6 +6,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
+#include "platform/whole_output.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 
@@ -158,10 +159,13 @@ std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes) {
   return std::max<std::uint64_t>(1, (chip_bytes + picture_bins - 1) / picture_bins);
 }
 
-bool write_picture(const std::string& path, const picture& facts) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) return false;
-  std::FILE* out = file.get();
+bool write_picture(const std::string& path, const picture& facts, std::string& reason) {
+  whole_output file;
+  if (!file.open(path, false)) {
+    reason = file.reason();
+    return false;
+  }
+  std::FILE* out = file.stream();
   const auto height = static_cast<unsigned>(top + 2 * chip_height + legend_height +
                                             cause_height * (facts.causes.size() + 1));
   std::fprintf(out, info_msg::svg_head, width, height, width, height);
@@ -193,10 +197,11 @@ bool write_picture(const std::string& path, const picture& facts) {
     y += cause_height;
   }
   std::fputs(info_msg::svg_tail, out);
-  const bool whole = std::ferror(out) == 0;
-  const bool written = std::fclose(file.release()) == 0 && whole;
-  if (!written) std::remove(path.c_str());
-  return written;
+  if (!file.commit()) {
+    reason = file.reason();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace brenlo::info

@@ -52,8 +52,8 @@ struct picture {
 // The bins of a chip of chip_bytes: each covers this many of its offsets.
 std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes);
 
-// Writes the picture to path; false when it could not be written whole
-// (then nothing is left there).
-bool write_picture(const std::string& path, const picture& facts);
+// Writes the picture to path, whole or not at all; false, with the
+// system's reason, when it could not be written.
+bool write_picture(const std::string& path, const picture& facts, std::string& reason);
 
 }  // namespace brenlo::info

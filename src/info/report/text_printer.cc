@@ -390,6 +390,7 @@ void text_printer::print_summary(const summary& facts) {
   }
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
   std::fprintf(out_, info_msg::summary_tail, number(facts.erased_tail));
+  if (!facts.contents_verified) std::fputs(info_msg::summary_not_verified, out_);
   if (facts.chip) {
     const chip_fit& c = *facts.chip;
     if (c.too_many > 0) {

@@ -1,0 +1,79 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "brenlo/path_names.h"
+#include "platform/whole_output.h"
+
+namespace brenlo {
+
+bool whole_output::open(const std::string& path, bool) {
+  discard();
+  reason_.clear();
+  struct stat seen {};
+  const bool there = lstat(path.c_str(), &seen) == 0;
+  if (!there && errno != ENOENT) {
+    fail(errno);
+    return false;
+  }
+  target_ = path;
+  if (there && S_ISLNK(seen.st_mode)) {
+    // Through the link to what it names, which must be there.
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr || stat(resolved, &seen) != 0) {
+      fail(errno);
+      std::free(resolved);
+      return false;
+    }
+    target_ = resolved;
+    std::free(resolved);
+  }
+  if (there && S_ISDIR(seen.st_mode)) {
+    fail(EISDIR);
+    return false;
+  }
+  if (there && !S_ISREG(seen.st_mode)) {
+    // A device or a FIFO: written to as it is.
+    file_ = std::fopen(target_.c_str(), "wb");
+    if (file_ == nullptr) fail(errno);
+    return file_ != nullptr;
+  }
+  const char* name = last_component(target_.c_str());
+  std::string temporary = std::string(target_.c_str(), name) + "." + name + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    fail(errno);
+    return false;
+  }
+  temporary_ = temporary;
+  // The mode a new file gets, or the one of the file it replaces.
+  mode_t mode = 0;
+  if (there) {
+    mode = seen.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  file_ = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (file_ == nullptr) {
+    fail(errno);
+    close(fd);
+    discard();
+    return false;
+  }
+  return true;
+}
+
+int whole_output::rename_over(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void whole_output::remove_file(const std::string& path) { unlink(path.c_str()); }
+
+}  // namespace brenlo
