@@ -40,7 +40,6 @@ bool output_set::close() {
     if (files_[i] == nullptr) continue;
     const bool this_closed = std::fclose(files_[i]) == 0;
     files_[i] = nullptr;
-    identities_[i] = {};
     if (!this_closed && closed) std::printf("%s", msg::output_write_failed);
     closed = closed && this_closed;
   }
@@ -51,8 +50,13 @@ void output_set::discard() {
   for (int i = 0; i < count_; ++i) {
     if (files_[i] != nullptr) std::fclose(files_[i]);
     files_[i] = nullptr;
+    // Only the regular file this run opened, if the name still holds it:
+    // never a device, a FIFO or whatever took the name since.
+    if (!names_[i].empty() && identities_[i].regular &&
+        same_file(identify_path(names_[i].c_str()), identities_[i])) {
+      std::remove(names_[i].c_str());
+    }
     identities_[i] = {};
-    if (!names_[i].empty()) std::remove(names_[i].c_str());
     names_[i].clear();
   }
 }

@@ -46,6 +46,7 @@ struct file_identity {
   bool known = false;
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  bool regular = false;  // a file on a disk: not a device, a FIFO or a folder
 };
 
 file_identity identify_path(const char* path);

@@ -73,13 +73,15 @@ int dir_search::first(const char* pattern, dir_entry& entry) {
 file_identity identify_path(const char* path) {
   struct stat info {};
   if (stat(path, &info) != 0) return {};
-  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          S_ISREG(info.st_mode)};
 }
 
 file_identity identify_stream(std::FILE* stream) {
   struct stat info {};
   if (stream == nullptr || fstat(fileno(stream), &info) != 0) return {};
-  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          S_ISREG(info.st_mode)};
 }
 
 output_folder::~output_folder() {

@@ -57,7 +57,9 @@ file_identity identify_handle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return {};
   return {true, info.dwVolumeSerialNumber,
-          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+          GetFileType(handle) == FILE_TYPE_DISK &&
+              (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0};
 }
 
 }  // namespace

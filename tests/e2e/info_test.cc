@@ -14,8 +14,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/info_case.h"
 #include "support/program_file.h"
-#include "support/tool_case.h"
 
 namespace brenlo::test {
 namespace {
@@ -27,41 +27,8 @@ std::ptrdiff_t entries(const fs::path& folder) {
   return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
 }
 
-class Info : public tool_case {
+class Info : public info_case {
  protected:
-  tool_result info(const std::vector<std::string>& args) const {
-    return run_info_tool(dir.path(), args);
-  }
-
-  // Packs the files with brenlo -v -s and more options; the final address
-  // brenlo printed.
-  std::string pack(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"-v", "-s"});
-    const tool_result r = brenlo(args);
-    const std::size_t ok = r.out.rfind(" OK");
-    const std::size_t line = r.out.rfind('\n', ok - 1);
-    return r.out.substr(line + 1, ok - line - 1);
-  }
-
-  json info_json(std::vector<std::string> args) const {
-    args.insert(args.begin(), "--json");
-    const tool_result r = info(args);
-    return json::parse(r.out);
-  }
-
-  static std::string hex(std::uint64_t v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
-    return text;
-  }
-
-  // Appends bytes to a file of the case's folder.
-  void append(const std::string& name, const bytes& more) const {
-    bytes all = dir.read(name);
-    all.insert(all.end(), more.begin(), more.end());
-    dir.write(name, all);
-  }
-
   // Writers into the FIFOs U.FIFO and L.FIFO of files of the case's folder:
   // each waits for its reader and ends when its lane is read.
   void feed_lane_fifos(const std::string& upper_from, const std::string& lower_from) const {

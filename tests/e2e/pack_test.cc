@@ -297,11 +297,14 @@ TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {
       EXPECT_EQ(r.status, 1) << input << " " << output;
       EXPECT_NE(r.out.find(failed), std::string::npos) << r.out;
       EXPECT_EQ(r.out.find("OK"), std::string::npos) << r.out;
-      // No image or lane is left that could read as a sound one.
+      // No image or lane is left that could read as a sound one; the
+      // device written to (and the link to it) is never removed.
       for (const char* left : {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}) {
-        EXPECT_EQ(fs::symlink_status(run_dir / left).type(), fs::file_type::not_found)
+        EXPECT_EQ(fs::symlink_status(run_dir / left).type(),
+                  std::string(left) == output ? fs::file_type::symlink : fs::file_type::not_found)
             << input << " " << output << ": " << left;
       }
+      EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
   }
   // A listing written before the failure is whole, and stays.
@@ -313,7 +316,7 @@ TEST_F(Pack, FailedWritesEndTheRunWithStatusOne) {
   fs::create_symlink("/dev/full", run_dir / "ZKFILE.ABS");
   const tool_result r = run_tool(run_dir.path(), {"P.APL"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(fs::symlink_status(run_dir / "ZKFILE.ABS").type(), fs::file_type::not_found);
+  EXPECT_EQ(fs::symlink_status(run_dir / "ZKFILE.ABS").type(), fs::file_type::symlink);
   const bytes listing = run_dir.read("P.SYM");
   EXPECT_EQ(std::string(listing.begin(), listing.end()),
             "\tSymbol       Typ      Wert    \r\n\r\n\tgo           TEXT       206044 a200\r\n");

@@ -11,6 +11,7 @@ namespace brenlo::test {
 struct tool_result {
   std::string out;  // standard output, bytes as printed
   int status = -1;  // exit status
+  std::string err;  // standard error, where it was not sent elsewhere
 };
 
 tool_result run_tool(const std::filesystem::path& folder, const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/run_tool.h"
@@ -48,6 +49,8 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
 
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return {};
+  // Standard error into a file of its own, read once the tool has ended.
+  std::FILE* errors = output_file == nullptr ? std::tmpfile() : nullptr;
   const pid_t child = fork();
   if (child == 0) {
     if (input_file != nullptr) {
@@ -65,6 +68,7 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
       dup2(pipe_ends[1], STDERR_FILENO);
     } else {
       dup2(pipe_ends[1], STDOUT_FILENO);
+      if (errors != nullptr) dup2(fileno(errors), STDERR_FILENO);
     }
     close(pipe_ends[0]);
     close(pipe_ends[1]);
@@ -91,6 +95,13 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (errors != nullptr) {
+    std::rewind(errors);
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, errors)) > 0;) {
+      result.err.append(chunk, n);
+    }
+    std::fclose(errors);
+  }
   return result;
 }
 

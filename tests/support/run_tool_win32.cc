@@ -62,11 +62,21 @@ tool_result start_once(const char* exe, std::string command, const std::filesyst
   }
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
 
+  // Standard error into a file of its own, read once the tool has ended.
+  char folder_name[MAX_PATH + 1];
+  char errors_name[MAX_PATH + 1];
+  HANDLE errors = INVALID_HANDLE_VALUE;
+  if (GetTempPathA(sizeof folder_name, folder_name) != 0 &&
+      GetTempFileNameA(folder_name, "err", 0, errors_name) != 0) {
+    errors = CreateFileA(errors_name, GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = write_end;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = errors != INVALID_HANDLE_VALUE ? errors : GetStdHandle(STD_ERROR_HANDLE);
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process{};
   const std::string cwd = folder.string();
@@ -76,6 +86,7 @@ tool_result start_once(const char* exe, std::string command, const std::filesyst
   CloseHandle(write_end);
   if (!started) {
     CloseHandle(read_end);
+    if (errors != INVALID_HANDLE_VALUE) CloseHandle(errors);
     return result;
   }
   char chunk[4096];
@@ -89,6 +100,12 @@ tool_result start_once(const char* exe, std::string command, const std::filesyst
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   result.status = static_cast<int>(status);
+  if (errors != INVALID_HANDLE_VALUE) {
+    SetFilePointer(errors, 0, nullptr, FILE_BEGIN);
+    while (ReadFile(errors, chunk, sizeof chunk, &got, nullptr) && got > 0)
+      result.err.append(chunk, got);
+    CloseHandle(errors);
+  }
   return result;
 }
 
@@ -125,17 +142,17 @@ tool_result run_program(const char* exe, const char* word0, const std::filesyste
 
 tool_result run_info_tool_writing_to(const std::filesystem::path&, const std::vector<std::string>&,
                                      const std::string&) {
-  return {"", -2};
+  return {"", -2, ""};
 }
 
 tool_result run_info_tool_reading(const std::filesystem::path&, const std::vector<std::string>&,
                                   const std::string&) {
-  return {"", -2};
+  return {"", -2, ""};
 }
 
 tool_result run_info_tool_within(const std::filesystem::path&, const std::vector<std::string>&,
                                  std::uint64_t, const std::string&) {
-  return {"", -2};
+  return {"", -2, ""};
 }
 
 bool make_fifo(const std::filesystem::path&) { return false; }
@@ -146,13 +163,13 @@ int run_with_standard_output_closed(const std::filesystem::path&, const std::vec
 }
 
 tool_result run_tool_as_nobody(const std::filesystem::path&, const std::vector<std::string>&) {
-  return {"", -2};
+  return {"", -2, ""};
 }
 
 tool_result run_tool_without_write_access(const std::filesystem::path&,
                                           const std::vector<std::string>&) {
   // A read-only attribute on a folder does not stop files being created in it.
-  return {"", -2};
+  return {"", -2, ""};
 }
 
 }  // namespace brenlo::test

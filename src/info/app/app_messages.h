@@ -65,6 +65,11 @@ inline constexpr char help[] =
 inline constexpr char version[] = "brenlo-info %s\n";
 inline constexpr char cannot_read[] = "brenlo-info: %s: cannot read it (%s)\n";    // path, why
 inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it (%s)\n";  // path, why
+inline constexpr char output_is_input[] =
+    "brenlo-info: %s: not written: it is the input %s\n";  // output, input
+inline constexpr char output_twice[] = "brenlo-info: %s: not written: it is also the output %s\n";
+inline constexpr char output_extracted[] =
+    "brenlo-info: %s: not written: it is a file this run extracted\n";
 inline constexpr char cannot_make_folder[] = "brenlo-info: %s: cannot make the folder\n";
 inline constexpr char no_match[] = "brenlo-info: %s: no file matches it\n";
 inline constexpr char standard_output[] = "standard output";
@@ -89,6 +94,8 @@ inline constexpr char force_without_extract[] = "brenlo-info: --force needs -x D
 inline constexpr char lanes_without_export[] = "brenlo-info: --lanes needs --export\n";
 inline constexpr char diff_alone[] =
     "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
+inline constexpr char output_without_name[] =
+    "brenlo-info: %s: an output is a file: the path names none\n";
 inline constexpr char not_for_diff[] = "brenlo-info: %s does not apply to --diff OLD NEW\n";
 inline constexpr char export_once[] = "brenlo-info: --export is given once (a second: %s)\n";
 inline constexpr char bad_diff[] =

@@ -10,6 +10,7 @@
 #include "app/app_messages.h"
 #include "app/info_run.h"
 #include "brenlo/hex.h"
+#include "brenlo/path_names.h"
 #include "brenlo/sym_format.h"
 #include "checks/chip_size.h"
 
@@ -178,10 +179,16 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     options.where_symbols.push_back(*query);
     options.where_order.push_back(true);
   }
+  if (!options.svg.empty() && *last_component(options.svg.c_str()) == '\0') {
+    return usage_error(info_msg::output_without_name, options.svg);
+  }
   if (export_words.size() > 2) return usage_error(info_msg::export_once, export_words[2]);
   if (!export_words.empty()) {
     const auto format = hex_format_named(export_words[0]);
     if (!format) return usage_error(info_msg::bad_export_format, export_words[0]);
+    if (*last_component(export_words[1].c_str()) == '\0') {
+      return usage_error(info_msg::output_without_name, export_words[1]);
+    }
     options.export_to = export_request{*format, export_words[1], lanes, options.chip_size};
   } else if (lanes) {
     return usage_error("%s", info_msg::lanes_without_export);

@@ -130,6 +130,11 @@ class info_run {
   int run();
 
  private:
+  void expand_against();
+  void check_outputs();
+  bool over_extracted(const std::string& output);
+  std::vector<std::string> in_extraction_;  // outputs in the folder -x fills
+  bool output_refused_ = false;
   void open_inputs();
   void read_where_in();
   // The addresses of -w, then those of each --where-in text in the order
@@ -172,6 +177,7 @@ class info_run {
   std::unique_ptr<lane_merge> lanes_;
   std::unique_ptr<lane_check> lane_compare_;
   std::unique_ptr<against_check> against_;
+  std::vector<std::string> against_paths_;  // --against's words expanded
   std::unique_ptr<extractor> extract_;
   std::unique_ptr<sym_finder> symbols_;
   std::unique_ptr<address_lookup> lookup_;
@@ -213,6 +219,8 @@ info_run::info_run(const info_options& options, std::FILE* out, std::FILE* err)
 
 int info_run::run() {
   try {
+    if (!options_.against.empty()) expand_against();
+    check_outputs();
     // Every input is checked before anything is printed.
     open_inputs();
     if (!options_.where_in.empty()) read_where_in();
@@ -362,16 +370,87 @@ void info_run::read_given_listings() {
                                              options_.where_symbols);
 }
 
-void info_run::open_against() {
-  against_ = std::make_unique<against_check>(addresses_, faults_);
-  if (const auto trouble = against_->open(options_.against)) {
-    if (trouble->what == against_trouble::no_match) {
-      std::fprintf(err_, info_msg::no_match, trouble->path.c_str());
-    } else {
-      std::fprintf(err_, info_msg::cannot_read, trouble->path.c_str(), trouble->reason.c_str());
-    }
+void print_against_trouble(const against_trouble& trouble, std::FILE* err) {
+  if (trouble.what == against_trouble::no_match) {
+    std::fprintf(err, info_msg::no_match, trouble.path.c_str());
+  } else {
+    std::fprintf(err, info_msg::cannot_read, trouble.path.c_str(), trouble.reason.c_str());
+  }
+}
+
+void info_run::expand_against() {
+  if (const auto trouble = expand_sources(options_.against, against_paths_)) {
+    print_against_trouble(*trouble, err_);
     throw run_error{};
   }
+}
+
+void info_run::open_against() {
+  against_ = std::make_unique<against_check>(addresses_, faults_);
+  if (const auto trouble = against_->open(against_paths_)) {
+    print_against_trouble(*trouble, err_);
+    throw run_error{};
+  }
+}
+
+// No output is one of the run's inputs, another output, or lies in the
+// folder -x fills (whose files are known only as the walk goes): such a
+// run is refused before anything is read or written.
+void info_run::check_outputs() {
+  std::vector<std::string> outputs;
+  if (options_.export_to) outputs = export_paths(*options_.export_to);
+  if (!options_.svg.empty()) outputs.push_back(options_.svg);
+  if (outputs.empty()) return;
+  std::vector<std::string> inputs = options_.inputs;
+  for (const std::vector<std::string>* more :
+       {&options_.upper, &options_.lower, &options_.where_in, &options_.symbols,
+        static_cast<const std::vector<std::string>*>(&against_paths_)}) {
+    inputs.insert(inputs.end(), more->begin(), more->end());
+  }
+  const auto identity = [](const std::string& path) {
+    return path == standard_input_path ? identify_stream(stdin) : identify_path(path.c_str());
+  };
+  // Spelled the same, for paths not there yet ("out/" is "out").
+  const auto spelled = [](const std::string& path) {
+    std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    return p.has_filename() ? p : p.parent_path();
+  };
+  const auto same = [&identity, &spelled](const std::string& a, const std::string& b) {
+    return same_file(identity(a), identity(b)) || spelled(a) == spelled(b);
+  };
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const std::string& output = outputs[i];
+    for (const std::string& input : inputs) {
+      if (same(output, input)) {
+        std::fprintf(err_, info_msg::output_is_input, output.c_str(), input.c_str());
+        throw run_error{};
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (same(output, outputs[j])) {
+        std::fprintf(err_, info_msg::output_twice, output.c_str(), outputs[j].c_str());
+        throw run_error{};
+      }
+    }
+    if (!options_.extract_folder.empty()) {
+      const std::string folder = spelled(output).parent_path().string();
+      if (same(folder.empty() ? "." : folder, options_.extract_folder)) {
+        in_extraction_.push_back(output);
+      }
+    }
+  }
+}
+
+// An output in the folder -x fills, checked once the walk has extracted
+// the records: none is written over a file the run extracted.
+bool info_run::over_extracted(const std::string& output) {
+  if (std::find(in_extraction_.begin(), in_extraction_.end(), output) == in_extraction_.end() ||
+      !extract_->wrote(base_name(output.c_str()))) {
+    return false;
+  }
+  std::fprintf(err_, info_msg::output_extracted, output.c_str());
+  output_refused_ = true;
+  return true;
 }
 
 void info_run::prepare_extraction() {
@@ -675,7 +754,11 @@ void info_run::look_up() {
 // export, once the walk has found them sound and knows their extent.
 void info_run::export_image_bytes() {
   const export_request& request = *options_.export_to;
-  const std::string first_path = export_paths(request).front();
+  const std::vector<std::string> paths = export_paths(request);
+  for (const std::string& path : paths) {
+    if (over_extracted(path)) return;
+  }
+  const std::string& first_path = paths.front();
   if (faults_.found_faults()) {
     std::fprintf(err_, info_msg::not_exported, first_path.c_str());
     return;
@@ -766,6 +849,7 @@ void info_run::prepare_picture() {
 // none from inputs that could not be read whole (it would show part of
 // them as all).
 void info_run::draw_picture() {
+  if (over_extracted(options_.svg)) return;
   if (!facts_.unreadable.empty()) return;
   picture facts;
   facts.chip_bytes = picture_chip_bytes();
@@ -799,7 +883,7 @@ int info_run::status() {
     std::fprintf(err_, info_msg::cannot_read, file.path.c_str(), file.reason.c_str());
     status = status_trouble;
   }
-  if (export_failed_) status = status_trouble;
+  if (export_failed_ || output_refused_) status = status_trouble;
   if (picture_failed_) {
     std::fprintf(err_, info_msg::cannot_write, options_.svg.c_str(), picture_reason_.c_str());
     status = status_trouble;

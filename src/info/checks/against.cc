@@ -51,15 +51,16 @@ std::string system_reason(int error) {
 
 }  // namespace
 
-std::optional<against_trouble> against_check::open(const std::vector<std::string>& words) {
+std::optional<against_trouble> expand_sources(const std::vector<std::string>& words,
+                                              std::vector<std::string>& paths) {
   for (const std::string& word : words) {
     const char* last = last_component(word.c_str());
     if (!has_wildcards(last)) {
-      if (auto trouble = take(word)) return trouble;
+      paths.push_back(word);
       continue;
     }
     // Matches in brenlo's order; folders a pattern matches are no sources.
-    std::vector<std::string> paths;
+    const std::size_t before = paths.size();
     const std::string folder(word.c_str(), last);
     dir_search search;
     dir_entry entry;
@@ -72,10 +73,14 @@ std::optional<against_trouble> against_check::open(const std::vector<std::string
     for (; found == 0; found = search.next(entry)) {
       if ((entry.attrib & attrib_directory) == 0) paths.push_back(folder + entry.name);
     }
-    if (paths.empty()) return against_trouble{against_trouble::no_match, word, {}};
-    for (const std::string& path : paths) {
-      if (auto trouble = take(path)) return trouble;
-    }
+    if (paths.size() == before) return against_trouble{against_trouble::no_match, word, {}};
+  }
+  return std::nullopt;
+}
+
+std::optional<against_trouble> against_check::open(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (auto trouble = take(path)) return trouble;
   }
   return std::nullopt;
 }

@@ -32,6 +32,11 @@ struct against_trouble {
   std::string reason;  // the system's, for a file or folder
 };
 
+// The files the words name: each word a path, or a pattern in its last
+// component expanded by brenlo's rules (folders left out).
+std::optional<against_trouble> expand_sources(const std::vector<std::string>& words,
+                                              std::vector<std::string>& paths);
+
 class against_check : public walk_listener {
  public:
   // The start address comes from addresses, which must hear each record's
@@ -39,7 +44,8 @@ class against_check : public walk_listener {
   against_check(const address_check& addresses, fault_sink& faults)
       : addresses_(addresses), faults_(faults) {}
 
-  std::optional<against_trouble> open(const std::vector<std::string>& words);
+  // Opens the sources (expand_sources gives them), each read once.
+  std::optional<against_trouble> open(const std::vector<std::string>& paths);
 
   void record_started(const record_info& record) override;
   void record_body(const record_info& record, const unsigned char* bytes,

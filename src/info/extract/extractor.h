@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "brenlo/path_names.h"
 #include "platform/dir_search.h"
 #include "walk/fault_sink.h"
 #include "walk/record_info.h"
@@ -45,6 +46,8 @@ class extractor : public walk_listener {
   // is 2 then).
   const std::string& failed_path() const { return failed_; }
   const std::string& failed_reason() const { return failed_reason_; }
+  // Whether this run wrote a file of that name (letters in either case).
+  bool wrote(const std::string& name) const { return written_.count(folded_name(name)) > 0; }
 
  private:
   struct written {
