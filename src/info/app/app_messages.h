@@ -8,13 +8,14 @@ inline constexpr char error_line[] = "brenlo-info: %s\n";
 inline constexpr char unknown_exception[] = "an unexpected error ended the run";
 inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [--fill HEX]\n"
-    "                   [-x DIR [--force]] [-w HEX]... [--where-in FILE]...\n"
-    "                   [--symbols PATH]...\n"
-    "                   [--upper FILE --lower FILE]\n"
+    "                   [-x DIR [--force]] [-w HEX|NAME]... [--where-in FILE]...\n"
+    "                   [--symbols PATH]... [--upper FILE]... [--lower FILE]...\n"
     "                   [--export ihex|srec PATH [--lanes]] [--svg FILE]\n"
     "                   [FILE...] [--against FILE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
     "         (OLD and NEW each an image, or --upper FILE --lower FILE)\n"
+    "Each option takes one word (--export two); --against takes every word up to\n"
+    "the next option, so the inputs stand before it.\n"
     "Try 'brenlo-info --help' for more information.\n";
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
@@ -40,7 +41,8 @@ inline constexpr char help[] =
     "      --symbols PATH    a symbol listing, or a folder of them (default: beside\n"
     "                        the image)\n"
     "      --against FILE... the files the image was made from (patterns as brenlo\n"
-    "                        expands them); takes the words that follow\n"
+    "                        expands them); takes every word up to the next\n"
+    "                        option, so the inputs stand before it\n"
     "  -x, --extract DIR     write each record's body to DIR/NAME (DIR is made)\n"
     "      --export FMT PATH write the image at its addresses as Intel HEX (ihex)\n"
     "                        or S-records (srec); with --chip filled with FF to the\n"
@@ -57,6 +59,10 @@ inline constexpr char help[] =
     "  -q, --quiet           only the fault lines and the exit status\n"
     "  -h, --help            this text\n"
     "      --version         the version\n"
+    "\n"
+    "Each option takes one word (--export two), given again for more (another\n"
+    "read of a chip, another address); the inputs stand anywhere but behind\n"
+    "--against. Options are -x and --name on every system.\n"
     "\n"
     "Exit status: 0 sound, 1 a fault, 2 a wrong option or a file that cannot be\n"
     "read or written.\n"
