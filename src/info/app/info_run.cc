@@ -916,7 +916,8 @@ int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
     print_diff_text(out, diff, options.quiet);
   }
   if (!output_written(out, err)) return status_trouble;
-  return diff.same_bytes ? status_sound : status_faults;
+  // As cmp: 0 the same bytes; 1 they differ, or either has a fault.
+  return diff.same_bytes && diff.faults.empty() ? status_sound : status_faults;
 }
 
 }  // namespace brenlo::info

@@ -171,8 +171,9 @@ bool compare_bodies(image_at& old_file, image_at& new_file, const record_info& o
     if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
   };
   const std::size_t common = std::min(a.size(), b.size());
-  // Bodies that agree are the common case: memcmp first, bytes only if not.
-  const bool same = std::memcmp(a.data(), b.data(), common) == 0;
+  // Bodies that agree are the common case: memcmp first, bytes only if not
+  // (an empty body has no bytes to point at).
+  const bool same = common == 0 || std::memcmp(a.data(), b.data(), common) == 0;
   for (std::size_t k = 0; k < common && !same; ++k) {
     if (a[k] == b[k]) continue;
     ++d.differing_bytes;
@@ -181,7 +182,14 @@ bool compare_bodies(image_at& old_file, image_at& new_file, const record_info& o
   const std::size_t longer = std::max(a.size(), b.size());
   if (longer > common) {
     d.differing_bytes += longer - common;
-    differ_at(common, part_at(b.size() > a.size() ? n : o, common));
+    if (b.size() > a.size()) {
+      differ_at(common, part_at(n, common));
+    } else if (!d.first) {
+      // The new body ends before the old one: its own header's size is
+      // the first byte that differs, not whatever follows the record.
+      d.first = n.offset + record_size_offset;
+      d.parts.insert(d.parts.begin(), "size");
+    }
   }
   return true;
 }
@@ -204,9 +212,9 @@ std::optional<diff_trouble> walk_both(const diff_input& old_input, const diff_in
     const std::size_t got_b = new_file.read(b.data(), b.size());
     old_walk.feed(a.data(), got_a);
     new_walk.feed(b.data(), got_b);
-    if (got_a != got_b) same = false;
     const std::size_t got = std::max(got_a, got_b);
-    // Behind its end a file reads as an erased chip.
+    // Behind its end a file reads as an erased chip: an erased tail is the
+    // same bytes, as in a verify.
     std::fill(a.begin() + static_cast<std::ptrdiff_t>(got_a),
               a.begin() + static_cast<std::ptrdiff_t>(got), erased_byte);
     std::fill(b.begin() + static_cast<std::ptrdiff_t>(got_b),

@@ -7,7 +7,8 @@
 // program that moved is changed too, since its relocated text differs),
 // moved where it lies at another address, else unchanged. A body's parts:
 // a plain file's "body"; a converted program's "header" (its 36 bytes),
-// "text" and "data".
+// "text" and "data"; "size" where the new body ends first and agrees up to
+// there (its record header's size is then the first byte that differs).
 //
 // Then each chip: the bytes its lane holds in the two images (the shorter
 // one read as erased, FF, behind its end), and whether the new lane can be
@@ -51,7 +52,9 @@ struct chip_diff {
 struct release_diff {
   std::vector<record_diff> records;
   chip_diff chips[2];       // by lane
-  bool same_bytes = false;  // the two files hold the same bytes
+  // The two hold the same bytes, the shorter read as erased (FF) behind
+  // its end.
+  bool same_bytes = false;
   // A fault of either image's walk: the records behind it are not compared.
   std::vector<std::string> faults;
 };

@@ -1,0 +1,105 @@
+// brenlo-info's verdicts agree with the bytes: --diff's status is cmp's,
+// the simplest cause that explains every byte is the one named, and an
+// answer of --where agrees with itself however the address is asked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/info_case.h"
+
+namespace brenlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class InfoVerdicts : public info_case {
+ protected:
+  void SetUp() override {
+    file("BLANK.BIN", bytes(300, 0));
+    file("VERSION.TXT", "1.2.3\r\n");
+    pack({"BLANK.BIN", "VERSION.TXT"});
+  }
+
+  // A copy of a file of the case's folder, filled with FF to size bytes.
+  void padded(const std::string& from, const std::string& to, std::size_t size) const {
+    bytes b = dir.read(from);
+    b.resize(size, 0xFF);
+    dir.write(to, b);
+  }
+};
+
+// 0 only where both sides hold the same bytes (an erased tail counting as
+// erased) and neither has a fault; 1 where they differ or either has a
+// fault; 2 where one cannot be read.
+TEST_F(InfoVerdicts, DiffStatusIsThatOfCmp) {
+  padded("ZKFILE.UPR", "U.PAD", 131072);
+  padded("ZKFILE.LWR", "L.PAD", 131072);
+  padded("ZKFILE.ABS", "ZKTAIL.ABS", dir.read("ZKFILE.ABS").size() + 64);
+  dir.write("junk.bin", "this is no image of brenlo's");
+  bytes changed = dir.read("ZKFILE.ABS");
+  changed[40] ^= 1;
+  dir.write("CHANGED.ABS", changed);
+  const struct {
+    std::vector<std::string> sides;
+    int status;
+  } cases[] = {
+      {{"ZKFILE.ABS", "ZKFILE.ABS"}, 0},
+      {{"ZKFILE.ABS", "--upper", "U.PAD", "--lower", "L.PAD"}, 0},
+      {{"ZKFILE.ABS", "--upper", "U.PAD", "--lower", "ZKFILE.LWR"}, 0},
+      {{"ZKTAIL.ABS", "ZKFILE.ABS"}, 0},
+      {{"junk.bin", "junk.bin"}, 1},
+      {{"ZKFILE.ABS", "CHANGED.ABS"}, 1},
+      {{"ZKFILE.ABS", "none.ABS"}, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--diff"};
+    args.insert(args.end(), c.sides.begin(), c.sides.end());
+    const tool_result r = info(args);
+    EXPECT_EQ(r.status, c.status) << c.sides[0] << " " << c.sides[1] << ": " << r.out;
+    args.insert(args.begin(), "--json");
+    const tool_result j = info(args);
+    EXPECT_EQ(j.status, c.status) << c.sides[1];
+    if (c.status != 2) {
+      // junk.bin against itself: the same bytes, and faults all the same.
+      EXPECT_EQ(json::parse(j.out)["diff"]["same_bytes"],
+                c.status == 0 || c.sides[0] == c.sides[1]);
+    }
+  }
+}
+
+// A record that shrinks: its first differing byte lies inside it (its
+// header's size), not in the next record's header; an empty body compares
+// too.
+TEST_F(InfoVerdicts, DiffNamesAByteInsideARecordThatShrinks) {
+  dir.make_folder("old");
+  dir.make_folder("new");
+  dir.write("old/A.TXT", "abcdefgh");
+  dir.write("new/A.TXT", "abcd");
+  for (const char* side : {"old", "new"}) {
+    dir.write(std::string(side) + "/EMPTY.BIN", "");
+    dir.write(std::string(side) + "/B.TXT", "same");
+    for (const char* f : {"/A.TXT", "/EMPTY.BIN", "/B.TXT"})
+      set_time(dir / (side + std::string(f)), known_time);
+    ASSERT_EQ(run_tool(dir / side, {"EMPTY.BIN", "A.TXT", "B.TXT"}).status, 0);
+  }
+  const json j = info_json({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"})["diff"];
+  ASSERT_EQ(j["records"].size(), 3u);
+  EXPECT_EQ(j["records"][0]["change"], "unchanged");
+  const json& a = j["records"][1];
+  EXPECT_EQ(a["change"], "changed");
+  const std::uint64_t offset = a["new"]["offset"];
+  EXPECT_EQ(a["first"], offset + 24);  // the size field of its own header
+  EXPECT_EQ(a["parts"], (json{"size"}));
+  EXPECT_EQ(a["differing_bytes"], 4);
+  const tool_result text = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
+  EXPECT_NE(text.out.find("changed A.TXT: 4 bytes differ, the first at image offset " +
+                          hex(offset + 24) + " (size)"),
+            std::string::npos)
+      << text.out;
+}
+
+}  // namespace
+}  // namespace brenlo::test
