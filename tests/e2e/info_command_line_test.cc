@@ -15,9 +15,7 @@ namespace {
 class InfoCommandLine : public info_case {
  protected:
   void SetUp() override {
-    file("BLANK.BIN", bytes(300, 0));
-    file("VERSION.TXT", "1.2.3\r\n");
-    pack({"BLANK.BIN", "VERSION.TXT"});
+    pack_two_files();
     // The lower chip with one bit flipped.
     bytes lower = dir.read("ZKFILE.LWR");
     lower[10] ^= 0x04;

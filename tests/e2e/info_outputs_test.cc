@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 class InfoOutputs : public info_case {
  protected:
   void SetUp() override {
-    file("BLANK.BIN", bytes(300, 0));
-    file("VERSION.TXT", "1.2.3\r\n");
-    pack({"BLANK.BIN", "VERSION.TXT"});
+    pack_two_files();
   }
 };
 

@@ -748,13 +748,26 @@ TEST_F(Info, WhereFindsASymbolOnTheChip) {
         "start: 2060f4  AGAIN.APL text +0  start (image offset f4, upper +7a)"}},
       {"blink.apl:loop+2",
        {"blink.apl:loop+2: 206080  BLINK.APL text +18  loop+2 (image offset 80, upper +40)"}},
+      // A symbol's answer is its address's: every program's data and bss
+      // lie at 800 and up.
       {"AGAIN.APL:blinks",
-       {"AGAIN.APL:blinks: 80c  AGAIN.APL data +c  blinks (initial value at image offset 130, "
+       {"AGAIN.APL:blinks: 80c  BLINK.APL data +c  blinks (initial value at image offset a4, "
+        "upper +52)",
+        "AGAIN.APL:blinks: 80c  AGAIN.APL data +c  blinks (initial value at image offset 130, "
         "upper +98)"}},
-      {"BLINK.APL:line", {"BLINK.APL:line: 818  BLINK.APL bss +0  line"}},
-      {"BLINK.APL:LED_PORT", {"BLINK.APL:LED_PORT: ff8001  the constant LED_PORT of BLINK.APL"}},
+      {"blinks",
+       {"blinks: 80c  BLINK.APL data +c  blinks (initial value at image offset a4, upper +52)",
+        "blinks: 80c  AGAIN.APL data +c  blinks (initial value at image offset 130, upper +98)"}},
+      {"BLINK.APL:line",
+       {"BLINK.APL:line: 818  BLINK.APL bss +0  line",
+        "BLINK.APL:line: 818  AGAIN.APL bss +0  line"}},
+      {"BLINK.APL:LED_PORT",
+       {"BLINK.APL:LED_PORT: ff8001  the constant LED_PORT of BLINK.APL",
+        "BLINK.APL:LED_PORT: ff8001  the constant LED_PORT of AGAIN.APL"}},
       {"nothere", {}},
       {"OTHER.APL:start", {}},
+      {"BLINK.APL:nothere", {}},
+      {"loop+ffffffff", {}},
   };
   for (const auto& c : cases) {
     const tool_result r = info({"-q", "ZKFILE.ABS", "-w", c.word});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/info_case.h"
+#include "support/program_file.h"
 
 namespace brenlo::test {
 namespace {
@@ -17,11 +18,7 @@ namespace fs = std::filesystem;
 
 class InfoVerdicts : public info_case {
  protected:
-  void SetUp() override {
-    file("BLANK.BIN", bytes(300, 0));
-    file("VERSION.TXT", "1.2.3\r\n");
-    pack({"BLANK.BIN", "VERSION.TXT"});
-  }
+  void SetUp() override { pack_two_files(); }
 
   // A copy of a file of the case's folder, filled with FF to size bytes.
   void padded(const std::string& from, const std::string& to, std::size_t size) const {
@@ -99,6 +96,61 @@ TEST_F(InfoVerdicts, DiffNamesAByteInsideARecordThatShrinks) {
                           hex(offset + 24) + " (size)"),
             std::string::npos)
       << text.out;
+}
+
+// A symbol's answer has every place its address has, however it is asked:
+// a label behind the last instruction, the end of the bss, $HEX; a sum
+// past ffffffff is refused, and a PROG that lacks the name is said.
+TEST_F(InfoVerdicts, WhereAnswersASymbolAsItsAddress) {
+  program_file one;
+  one.text = bytes(8, 0x4E);
+  one.data = bytes(8, 1);
+  one.bss = 4;
+  // Values from the text's start: the data at 8, the bss at 16.
+  one.symbols = {
+      {"go1", 0xA200, 0}, {"end1", 0xA200, 8}, {"data1", 0x8400, 8}, {"bss_end1", 0x8100, 20}};
+  program_file two;
+  two.text = bytes(4, 0x4E);
+  two.data = bytes(16, 2);
+  two.bss = 8;
+  two.symbols = {{"go2", 0xA200, 0}, {"d2", 0x8400, 4}};
+  file("ONE.APL", one.build());
+  file("TWO.APL", two.build());
+  pack({"ONE.APL", "TWO.APL"});
+  const std::string text_end = hex(0x206000 + 68 + 8);
+  const struct {
+    std::string symbol, address;
+  } same[] = {{"end1", text_end},
+              {"bss_end1", "80c"},
+              {"ONE.APL:bss_end1", "80c"},
+              {"go1+8", text_end},
+              {"data1", "800"}};
+  for (const auto& c : same) {
+    const tool_result by_symbol = info({"-q", "ZKFILE.ABS", "-w", c.symbol});
+    const tool_result by_address = info({"-q", "ZKFILE.ABS", "-w", c.address});
+    ASSERT_EQ(by_symbol.status, 0) << c.symbol << ": " << by_symbol.err;
+    std::string expected;
+    for (std::size_t at = 0, end; at < by_address.out.size(); at = end) {
+      end = by_address.out.find('\n', at) + 1;
+      expected += c.symbol + ": " + by_address.out.substr(at, end - at);
+    }
+    EXPECT_EQ(by_symbol.out, expected) << c.symbol;
+    EXPECT_EQ(by_address.out.find("not in the image"), std::string::npos) << by_address.out;
+  }
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "$" + text_end}).out,
+            info({"-q", "ZKFILE.ABS", "-w", text_end}).out);
+  const struct {
+    std::string word, said;
+  } refused[] = {
+      {"go1+ffffffff", "--where go1+ffffffff: the address passes ffffffff"},
+      {"TWO.APL:go1", "--where TWO.APL:go1: the listing of TWO.APL lacks the symbol go1"},
+      {"NONE.APL:go1", "--where NONE.APL:go1: no program's listing holds the symbol go1"},
+  };
+  for (const auto& c : refused) {
+    const tool_result r = info({"-q", "ZKFILE.ABS", "-w", c.word});
+    EXPECT_EQ(r.status, 2) << c.word;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ class info_case : public tool_case {
     return text;
   }
 
+  // A small image of two plain files, with its lanes: ZKFILE.ABS, .UPR,
+  // .LWR (BLANK.BIN, 300 zero bytes; VERSION.TXT).
+  void pack_two_files() const {
+    file("BLANK.BIN", bytes(300, 0));
+    file("VERSION.TXT", "1.2.3\r\n");
+    pack({"BLANK.BIN", "VERSION.TXT"});
+  }
+
   // Appends bytes to a file of the case's folder.
   void append(const std::string& name, const bytes& more) const {
     bytes all = dir.read(name);

@@ -116,6 +116,10 @@ inline constexpr char bad_where[] =
     "symbol: NAME, NAME+HEX or PROG:NAME+HEX\n";
 inline constexpr char no_such_symbol[] =
     "brenlo-info: --where %s: no program's listing holds the symbol %s\n";
+inline constexpr char program_lacks_symbol[] =
+    "brenlo-info: --where %s: the listing of %s lacks the symbol %s\n";
+inline constexpr char symbol_passes_end[] =
+    "brenlo-info: --where %s: the address passes ffffffff, the last of 32 bits\n";
 inline constexpr char not_a_listing[] =
     "brenlo-info: %s: not a symbol listing of brenlo's: line %lu: %s\n";
 

@@ -169,7 +169,10 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     if (!options.chip_size) return usage_error(info_msg::bad_chip, chip);
   }
   for (const std::string& word : where) {
-    if (const auto value = read_hex_number(word); value && word.find(':') == std::string::npos) {
+    // $206200 too, as a crash log writes it and --where-in reads it.
+    const std::string number = word.size() > 1 && word[0] == '$' ? word.substr(1) : word;
+    if (const auto value = read_hex_number(number);
+        value && number.find(':') == std::string::npos) {
       options.where.push_back(*value);
       options.where_order.push_back(false);
       continue;

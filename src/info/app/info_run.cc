@@ -153,6 +153,7 @@ class info_run {
   void gather_summary();
   void diagnose();
   void look_up();
+  void place_where_in(std::size_t first);
   void export_image_bytes();
   void draw_picture();
   void diagnose_alone();
@@ -189,6 +190,12 @@ class info_run {
   std::vector<arena_deque<text_address>> where_in_addresses_;
   arena_vector<std::uint32_t> asked_{arena_allocator<std::uint32_t>(where_memory_)};
   record_index records_;
+  // -w NAME: every record, to look up again once the symbols' addresses
+  // are known.
+  struct record_keeper : walk_listener {
+    std::vector<record_info> records;
+    void record_ended(const record_info& record) override { records.push_back(record); }
+  } kept_records_;
   image_keeper kept_;
   listener_list listeners_;
   walk_totals totals_;
@@ -531,6 +538,7 @@ void info_run::listen() {
   }
   if (lane_compare_ != nullptr) listeners_.add(records_);
   if (lookup_ != nullptr) listeners_.add(*lookup_);
+  if (!options_.where_symbols.empty()) listeners_.add(kept_records_);
   if (options_.chip_size) {
     chip_sums_ = std::make_unique<chip_summer>(*options_.chip_size);
     listeners_.add(*chip_sums_);
@@ -713,9 +721,70 @@ void info_run::look_up() {
   for (const given_sym_file& given : given_listings_) {
     if (!given.used) facts_.symbols_unused.push_back(given.path);
   }
-  facts_.where = lookup_->take_answers(asked_);
+  if (options_.where_symbols.empty()) {
+    facts_.where = lookup_->take_answers(asked_);
+    place_where_in(options_.where.size());
+    return;
+  }
+  // Each symbol is the address it names in every program that has it, and
+  // is answered as that address is, with every place it has: so -w NAME
+  // and -w HEX agree, at the end of a section too. The records are looked
+  // up again for them all.
+  arena_vector<std::uint32_t> asked{arena_allocator<std::uint32_t>(where_memory_)};
+  std::vector<const symbol_query*> query_of;  // by answer; none for an address
+  auto next_address = options_.where.begin();
+  std::size_t next_symbol = 0;
+  for (const bool is_symbol : options_.where_order) {
+    if (!is_symbol) {
+      asked.push_back(*next_address++);
+      query_of.push_back(nullptr);
+      continue;
+    }
+    const std::size_t q = next_symbol++;
+    const symbol_query& query = options_.where_symbols[q];
+    const std::vector<where_answer>& found = lookup_->symbol_answers()[q];
+    if (lookup_->query_passes_end(q)) {
+      std::fprintf(err_, info_msg::symbol_passes_end, query.word.c_str());
+      listing_failed_ = true;
+    } else if (found.empty()) {
+      if (query.program.empty() || !lookup_->query_program_listed(q)) {
+        std::fprintf(err_, info_msg::no_such_symbol, query.word.c_str(), query.name.c_str());
+      } else {
+        std::fprintf(err_, info_msg::program_lacks_symbol, query.word.c_str(),
+                     query.program.c_str(), query.name.c_str());
+      }
+      listing_failed_ = true;
+    }
+    // One answer for each address (programs whose symbol lies at the
+    // same address, as data symbols may, share it).
+    std::vector<std::uint32_t> seen;
+    for (const where_answer& a : found) {
+      if (std::find(seen.begin(), seen.end(), a.address) != seen.end()) continue;
+      seen.push_back(a.address);
+      asked.push_back(a.address);
+      query_of.push_back(&query);
+    }
+  }
+  const std::size_t where_count = asked.size();
+  for (const auto& met : where_in_addresses_) {
+    for (const text_address& a : met) asked.push_back(a.address);
+  }
+  address_lookup again(asked, addresses_, *symbols_, where_memory_);
+  for (const record_info& record : kept_records_.records) again.record_ended(record);
+  again.finish();
+  facts_.where = again.take_answers(asked);
+  for (std::size_t k = 0; k < where_count; ++k) {
+    if (query_of[k] != nullptr)
+      facts_.where.answers[k].query = facts_.where.add_name(query_of[k]->word);
+  }
+  place_where_in(where_count);
+}
+
+// The answers of each --where-in text, from first on: where each address
+// stands in its text.
+void info_run::place_where_in(std::size_t first) {
   arena_vector<where_answer>& answers = facts_.where.answers;
-  for (std::size_t i = 0, k = options_.where.size(); i < where_in_texts_.size(); ++i) {
+  for (std::size_t i = 0, k = first; i < where_in_texts_.size(); ++i) {
     const arena_deque<text_address>& met = where_in_addresses_[i];
     facts_.where_in.push_back({where_in_texts_[i].get(), k, met.size()});
     for (const text_address& a : met) {
@@ -724,30 +793,6 @@ void info_run::look_up() {
       answers[k++].column = a.column;
     }
   }
-  const auto& symbols = lookup_->symbol_answers();
-  if (symbols.empty()) return;
-  // Each -w in the order given: an address's answer, or a symbol's, one
-  // for each program that has it; then those of --where-in.
-  arena_vector<where_answer> by_address = std::move(answers);
-  answers = arena_vector<where_answer>(by_address.get_allocator());
-  auto next_answer = by_address.begin();
-  std::size_t next_symbol = 0;
-  for (const bool is_symbol : options_.where_order) {
-    if (!is_symbol) {
-      answers.push_back(*next_answer++);
-      continue;
-    }
-    const symbol_query& query = options_.where_symbols[next_symbol];
-    const std::vector<where_answer>& found = symbols[next_symbol++];
-    if (found.empty()) {
-      std::fprintf(err_, info_msg::no_such_symbol, query.word.c_str(), query.name.c_str());
-      listing_failed_ = true;
-    }
-    answers.insert(answers.end(), found.begin(), found.end());
-  }
-  const std::size_t symbol_answers = answers.size() - options_.where.size();
-  for (where_in_text& text : facts_.where_in) text.first += symbol_answers;
-  answers.insert(answers.end(), next_answer, by_address.end());
 }
 
 // The image, or the lanes merged, read again from their start for the

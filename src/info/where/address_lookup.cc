@@ -21,7 +21,9 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const i
       constants_asked_(arena_allocator<std::uint32_t>(memory)),
       store_(memory),
       queries_(std::move(queries)),
-      found_(queries_.size()) {
+      found_(queries_.size()),
+      query_program_listed_(queries_.size(), false),
+      query_passes_end_(queries_.size(), false) {
   asked_.reserve(addresses.size() + static_cast<std::size_t>(std::count_if(
                                         addresses.begin(), addresses.end(),
                                         [](std::uint32_t a) { return a > bus_address_mask; })));
@@ -219,8 +221,14 @@ void address_lookup::find_symbols(current& r) {
     if (!query.program.empty() && !equal_ignoring_case(query.program.c_str(), record.name)) {
       continue;
     }
+    query_program_listed_[q] = true;
     for (const symbol& s : r.table->all) {
       if (query.name != s.name) continue;
+      // The address NAME+HEX names is one of 32 bits, never one wrapped round.
+      if (std::uint64_t{s.value} + query.offset > 0xFFFFFFFFu) {
+        query_passes_end_[q] = true;
+        continue;
+      }
       where_answer& answer = found_[q].emplace_back();
       answer.query = store_.add_name(query.word);
       answer.address = s.value + query.offset;

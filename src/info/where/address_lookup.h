@@ -58,6 +58,10 @@ class address_lookup : public walk_listener {
   // Each symbol query's answers, one for each program whose listing has the
   // name, in record order; none where no listing has it.
   const std::vector<std::vector<where_answer>>& symbol_answers() const { return found_; }
+  // Whether the query's PROG (or, without one, some program) has a
+  // listing in the image; and whether NAME+HEX passed ffffffff somewhere.
+  bool query_program_listed(std::size_t q) const { return query_program_listed_[q]; }
+  bool query_passes_end(std::size_t q) const { return query_passes_end_[q]; }
   // The programs whose listing was not found, and those whose listing
   // does not fit them (with its path), in record order.
   const std::vector<std::string>& symbols_missing() const { return missing_; }
@@ -102,7 +106,8 @@ class address_lookup : public walk_listener {
   std::optional<std::size_t> from_start_;
   std::vector<record_info> waiting_;  // records ended before the start was known
   std::vector<symbol_query> queries_;
-  std::vector<std::vector<where_answer>> found_;  // by query, into store_
+  std::vector<std::vector<where_answer>> found_;               // by query, into store_
+  std::vector<bool> query_program_listed_, query_passes_end_;  // by query
   std::vector<std::string> missing_;
   std::vector<std::pair<std::string, std::string>> unfit_;
 };
