@@ -153,5 +153,57 @@ TEST_F(InfoVerdicts, WhereAnswersASymbolAsItsAddress) {
   }
 }
 
+// A read or programming that stopped is named before any wiring fault
+// that explains the same bytes (cut at +40, +80, +a6 or +100 these looked
+// like A7 and A8 tied, or A8 and A9 crossed), padded with FF or with the
+// --fill byte; and a chip read as a larger part is named when the other
+// chip was read right.
+TEST_F(InfoVerdicts, TheSimplestCauseIsNamed) {
+  for (const char* name : {"BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"}) {
+    fs::copy_file(std::string(BRENLO_EXAMPLES) + "/" + name, dir / name,
+                  fs::copy_options::overwrite_existing);
+  }
+  file("BIG.BIN", pattern_bytes(100000, 3));
+  pack({"BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"});
+  dir.write("SMALL.ABS", dir.read("ZKFILE.ABS"));
+  dir.write("SMALL.UPR", dir.read("ZKFILE.UPR"));
+  dir.write("SMALL.LWR", dir.read("ZKFILE.LWR"));
+  pack({"BLANK.BIN", "BIG.BIN", "VERSION.TXT"});
+  const auto cut = [this](const std::string& from, std::size_t at, unsigned char pad) {
+    bytes b = dir.read(from);
+    b.resize(at);
+    b.resize(131072, pad);
+    dir.write("CUT.BIN", b);
+  };
+  const struct {
+    const char* image;
+    std::size_t at;
+    unsigned char pad;
+  } cases[] = {{"SMALL", 0x40, 0xFF},  {"SMALL", 0x80, 0xFF},   {"SMALL", 0xa6, 0xFF},
+               {"SMALL", 0x100, 0xFF}, {"ZKFILE", 0x8000, 0xFF}, {"SMALL", 0x100, 0x00},
+               {"ZKFILE", 0x8000, 0x00}};
+  for (const auto& c : cases) {
+    cut(std::string(c.image) + ".UPR", c.at, c.pad);
+    std::vector<std::string> args{"-q", std::string(c.image) + ".ABS", "--upper", "CUT.BIN",
+                                  "--lower", std::string(c.image) + ".LWR"};
+    if (c.pad != 0xFF) args.insert(args.end(), {"--fill", "00"});
+    const tool_result r = info(args);
+    EXPECT_EQ(r.status, 1) << c.image << " +" << hex(c.at);
+    EXPECT_NE(r.out.find("CUT.BIN: cause: the programming or the read stopped at image offset"),
+              std::string::npos)
+        << c.image << " +" << hex(c.at) << " fill " << int{c.pad} << ": " << r.out;
+  }
+  // One chip read as a part of four times its size: its lane repeats.
+  bytes mirrored = dir.read("SMALL.UPR");
+  mirrored.resize(1024, 0xFF);
+  bytes four;
+  for (int i = 0; i < 4; ++i) four.insert(four.end(), mirrored.begin(), mirrored.end());
+  dir.write("FOUR.BIN", four);
+  const tool_result r = info({"-q", "SMALL.ABS", "--upper", "FOUR.BIN", "--lower", "SMALL.LWR"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("FOUR.BIN: cause: the read repeats every 1 KiB"), std::string::npos)
+      << r.out;
+}
+
 }  // namespace
 }  // namespace brenlo::test

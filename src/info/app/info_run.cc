@@ -633,7 +633,9 @@ void info_run::diagnose() {
     }
     faults_.fault(first, info_msg::lanes_differ);
   }
-  const bool differs = lane_compare_->differs() || tied;
+  // A lane longer than the other and not erased there: why, too (a chip
+  // read as a larger part).
+  const bool differs = lane_compare_->differs() || tied || lanes_->longer_lane_not_erased();
   if (differs && lane_offset(totals_.image_bytes) > max_held_bytes) {
     // Larger than this build can hold: no verdict from part of it.
     facts_.unreadable.push_back({files_.image->path(), info_msg::too_large_to_hold});

@@ -91,6 +91,19 @@ struct lane_pass {
   unsigned char behind_value = erased_byte;
   bool behind_uniform = true;
   lane_bins* bins = nullptr;  // where the differences are marked, if anywhere
+  // What reads erased besides FF: a programmer's fill (--fill), as a read
+  // that stopped leaves it.
+  unsigned char fill = erased_byte;
+
+  // Whether the eight bytes read all read erased.
+  bool word_erased(std::uint64_t r, const unsigned char* read) const {
+    if (r == ~std::uint64_t{0}) return true;
+    if (fill == erased_byte) return false;
+    for (std::size_t j = 0; j < 8; ++j) {
+      if (!reads_erased(read[j], fill)) return false;
+    }
+    return true;
+  }
 
   // A byte read behind the extent.
   void note_behind(unsigned char v) {
@@ -113,7 +126,7 @@ struct lane_pass {
       const std::uint64_t x = p ^ r;
       read_and &= r;
       holds_other = holds_other && r == q;
-      if (r != ~std::uint64_t{0}) {
+      if (!word_erased(r, read + i)) {
         not_erased_word = r;
         not_erased_at = at + i;
       }
@@ -145,7 +158,7 @@ struct lane_pass {
       const unsigned p = expected[i], r = read[i];
       read_and &= ~std::uint64_t{0xFF} | r;
       holds_other = holds_other && r == other[i];
-      if (r != erased_byte) {
+      if (!reads_erased(static_cast<unsigned char>(r), fill)) {
         not_erased_word = ~std::uint64_t{0};
         std::memcpy(&not_erased_word, read + i, 1);
         not_erased_at = at + i;
@@ -170,7 +183,7 @@ struct lane_pass {
     unsigned char word[8];
     std::memcpy(word, &not_erased_word, sizeof word);
     unsigned j = 7;
-    while (word[j] == erased_byte) --j;
+    while (reads_erased(word[j], fill)) --j;
     return not_erased_at + j;
   }
 };
@@ -466,6 +479,15 @@ lane_cause cause_for(const wiring& fault) {
 std::optional<lane_cause> explained(const lane_input& in, const lane_bytes& source,
                                     const lane_pass& pass, const std::vector<wiring>& faults) {
   if (pass.differing == 0) return std::nullopt;
+  // The simplest first: a read or a programming that stopped also looks
+  // like many a wiring fault (an address line stuck or tied that sends
+  // the rest of the reads into the erased part of the chip).
+  const std::uint64_t not_erased = pass.last_not_erased();
+  if (not_erased == no_offset || not_erased < pass.first) {
+    lane_cause cause{cause_kind::interrupted};
+    cause.from = image_offset_of(in.which, pass.first);
+    return cause;
+  }
   // The first and last differences sift the candidates before a whole lane
   // is read for one.
   for (const wiring& fault : faults) {
@@ -474,12 +496,6 @@ std::optional<lane_cause> explained(const lane_input& in, const lane_bytes& sour
       continue;
     }
     if (reads_through(in.source, source, source.size(), fault)) return cause_for(fault);
-  }
-  const std::uint64_t not_erased = pass.last_not_erased();
-  if (not_erased == no_offset || not_erased < pass.first) {
-    lane_cause cause{cause_kind::interrupted};
-    cause.from = image_offset_of(in.which, pass.first);
-    return cause;
   }
   if (pass.set == 0) return lane_cause{cause_kind::bits_cleared};
   if (pass.cleared == 0) return lane_cause{cause_kind::bits_set};
@@ -512,6 +528,7 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
   }
   const std::vector<wiring> faults = wirings_for(length);
   lane_pass against_other;
+  against_other.fill = pass.fill;
   const bool other_read = measure_against(in, in.other, against_other);
   const std::pair<const lane_bytes*, const lane_pass*> own{&in.expected, &pass};
   const std::pair<const lane_bytes*, const lane_pass*> other{&in.other, &against_other};
@@ -592,6 +609,7 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {
     if (bins != nullptr) passes[i].bins = &bins[i];
+    passes[i].fill = fill;
     *reports[i] = sound_lane(inputs[i].source.path());
     if (!measure(inputs[i], image, records, fill, *reports[i], passes[i])) {
       return inputs[i].source.path();

@@ -8,10 +8,12 @@
 //   lower      b1    b3 ...      lane offset k holds image offset 2k + 1
 //
 // and behind the extent every byte must be erased (FF). A cause is named
-// only where it explains every differing byte of the lane, tried in this
-// order: swapped chips, a blank chip, a stuck address line, a stuck data
-// line, only bits cleared, only bits set; otherwise it is unexplained and
-// the counts tell the rest.
+// only where it explains every differing byte of the lane, the simplest
+// first: swapped chips, a blank chip, a short file, a read or programming
+// that stopped (from there on erased: FF, or the fill given), a stuck
+// address line, a stuck data line, address or data lines crossed or tied,
+// only bits cleared, only bits set; otherwise it is unexplained and the
+// counts tell the rest.
 //
 // The diagnosis runs only when the lanes differ. It holds the image's two
 // lanes (the image's size) and reads each lane read back once, and again
