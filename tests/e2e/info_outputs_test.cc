@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 class InfoOutputs : public info_case {
  protected:
-  void SetUp() override {
-    pack_two_files();
-  }
+  void SetUp() override { pack_two_files(); }
 };
 
 // Every output path that is also an input (however spelled, through a

@@ -685,7 +685,9 @@ TEST_F(Info, WhereInAnswersACrashLogLineByLine) {
       "Bus error: PC=0x20607e  SP $80c\n"
       "    20607e  BLINK.APL text +16  loop (image offset 7e, upper +3f)\n");
   EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start);
-  EXPECT_NE(r.out.find(console("nothing here: deadbeefcafe 12345\n" + std::string(65536, 'x'))),
+  // The long line whole, its answer behind it.
+  EXPECT_NE(r.out.find(console("nothing here: deadbeefcafe 12345\n" + long_line +
+                               "\n    206068  BLINK.APL text +0  start")),
             std::string::npos);
   EXPECT_NE(r.out.find(console(
                 " 0x206068\n    206068  BLINK.APL text +0  start (image offset 68, upper +34)\n"

@@ -179,12 +179,12 @@ TEST_F(InfoVerdicts, TheSimplestCauseIsNamed) {
     const char* image;
     std::size_t at;
     unsigned char pad;
-  } cases[] = {{"SMALL", 0x40, 0xFF},  {"SMALL", 0x80, 0xFF},   {"SMALL", 0xa6, 0xFF},
-               {"SMALL", 0x100, 0xFF}, {"ZKFILE", 0x8000, 0xFF}, {"SMALL", 0x100, 0x00},
+  } cases[] = {{"SMALL", 0x40, 0xFF},   {"SMALL", 0x80, 0xFF},    {"SMALL", 0xa6, 0xFF},
+               {"SMALL", 0x100, 0xFF},  {"ZKFILE", 0x8000, 0xFF}, {"SMALL", 0x100, 0x00},
                {"ZKFILE", 0x8000, 0x00}};
   for (const auto& c : cases) {
     cut(std::string(c.image) + ".UPR", c.at, c.pad);
-    std::vector<std::string> args{"-q", std::string(c.image) + ".ABS", "--upper", "CUT.BIN",
+    std::vector<std::string> args{"-q",      std::string(c.image) + ".ABS", "--upper", "CUT.BIN",
                                   "--lower", std::string(c.image) + ".LWR"};
     if (c.pad != 0xFF) args.insert(args.end(), {"--fill", "00"});
     const tool_result r = info(args);

@@ -186,7 +186,7 @@ class info_run {
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   // The texts of --where-in and the addresses met in each, in order.
-  std::vector<std::unique_ptr<input_file>> where_in_texts_;
+  std::vector<std::string> where_in_texts_;
   std::vector<arena_deque<text_address>> where_in_addresses_;
   arena_vector<std::uint32_t> asked_{arena_allocator<std::uint32_t>(where_memory_)};
   record_index records_;
@@ -298,10 +298,9 @@ void info_run::open_inputs() {
   }
 }
 
-// Each text of --where-in read through once for its addresses, before the
-// walk (the lookup takes every address as the records go by); it is read
-// again when its lines are printed with their answers, a stream from the
-// bytes it keeps.
+// Each text of --where-in read whole, once, before the walk (the lookup
+// takes every address as the records go by); its lines are printed from
+// these bytes with their answers.
 void info_run::read_where_in() {
   for (const std::string& path : options_.where_in) {
     for (const input_file* input : files_.all()) {
@@ -310,28 +309,32 @@ void info_run::read_where_in() {
         throw run_error{};
       }
     }
-    auto text = std::make_unique<input_file>(path, false);
-    text->keep(true);
-    if (!text->open()) {
-      std::fprintf(err_, info_msg::cannot_read, path.c_str(), text->reason().c_str());
+    input_file text(path, false);
+    if (!text.open()) {
+      std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
+      throw run_error{};
+    }
+    std::string bytes;
+    unsigned char block[read_block_size / 4];
+    for (;;) {
+      const std::size_t got = text.read(block, sizeof block);
+      if (bytes.size() + got > where_in_limit) {
+        std::fprintf(err_, info_msg::cannot_read, path.c_str(), info_msg::where_in_too_large);
+        throw run_error{};
+      }
+      bytes.append(reinterpret_cast<const char*>(block), got);
+      if (got < sizeof block) break;
+    }
+    if (text.failed()) {
+      std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
       throw run_error{};
     }
     arena_deque<text_address> met{arena_allocator<text_address>(where_memory_)};
     text_address_scanner scanner;
     text_address found;
-    unsigned char block[read_block_size / 4];
-    for (;;) {
-      const std::size_t got = text->read(block, sizeof block);
-      scanner.feed(reinterpret_cast<const char*>(block), got,
-                   [&met](const text_address& a) { met.push_back(a); });
-      if (got < sizeof block) break;
-    }
+    scanner.feed(bytes.data(), bytes.size(), [&met](const text_address& a) { met.push_back(a); });
     if (scanner.finish(found)) met.push_back(found);
-    if (text->failed()) {
-      std::fprintf(err_, info_msg::cannot_read, path.c_str(), text->reason().c_str());
-      throw run_error{};
-    }
-    where_in_texts_.push_back(std::move(text));
+    where_in_texts_.push_back(std::move(bytes));
     where_in_addresses_.push_back(std::move(met));
   }
 }
@@ -788,7 +791,7 @@ void info_run::place_where_in(std::size_t first) {
   arena_vector<where_answer>& answers = facts_.where.answers;
   for (std::size_t i = 0, k = first; i < where_in_texts_.size(); ++i) {
     const arena_deque<text_address>& met = where_in_addresses_[i];
-    facts_.where_in.push_back({where_in_texts_[i].get(), k, met.size()});
+    facts_.where_in.push_back({&where_in_texts_[i], k, met.size()});
     for (const text_address& a : met) {
       answers[k].line = a.line;
       answers[k].length = a.length;

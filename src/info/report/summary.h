@@ -33,7 +33,7 @@ struct unreadable_file {
 // A text read with --where-in, to be printed again with the answers of its
 // addresses: those of where from first on, count of them, in the order met.
 struct where_in_text {
-  const input_file* text = nullptr;
+  const std::string* text = nullptr;  // its bytes, read whole
   std::size_t first = 0, count = 0;
 };
 

@@ -213,73 +213,26 @@ void text_printer::finish(const summary& facts) {
   flush_where();
 }
 
+// Each line as it stands (its LF, and a CR before it, the printer's own),
+// whole, however long; behind it the answers of the addresses in it.
 void text_printer::print_where_in(const where_in_text& text, const summary& facts) {
   const auto answers = facts.where.answers.begin() + static_cast<std::ptrdiff_t>(text.first);
+  const std::string& bytes = *text.text;
   std::size_t next = 0;
-  const std::unique_ptr<input_file> again = text.text->again();
-  if (!again->open()) {
-    // Read once, gone now: the answers at least, none dropped.
-    for (; next < text.count; ++next)
-      print_where(answers[static_cast<std::ptrdiff_t>(next)], facts);
-    return;
-  }
-  // A line is printed as it stands (its LF, and a CR before it, the
-  // printer's own), in parts where it is longer than the room for it;
-  // behind each part, the answers of the addresses that end in it (the
-  // byte behind an address, which ends it, is in the part).
-  constexpr std::size_t line_room = 65536;
-  std::string line;
-  std::uint64_t line_number = 1, column = 0;  // of the byte last taken
-  const auto put_line = [&](bool at_end) {
-    if (at_end && !line.empty() && line.back() == '\r') line.pop_back();
-    where_text_.append(line);
+  std::uint64_t line_number = 1;
+  for (std::size_t at = 0; at < bytes.size(); ++line_number) {
+    std::size_t end = bytes.find('\n', at);
+    const std::size_t behind = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    if (end > at && bytes[end - 1] == '\r') --end;
+    where_text_.append(std::string_view(bytes).substr(at, end - at));
     where_text_.append("\n");
-    line.clear();
     for (; next < text.count; ++next) {
       const where_answer& a = answers[static_cast<std::ptrdiff_t>(next)];
-      if (a.line > line_number || (a.line == line_number && a.column + a.length > column)) break;
+      if (a.line > line_number) break;
       print_where(a, facts, info_msg::where_in_indent);
     }
-  };
-  unsigned char bytes[16384];
-  const auto* const block = reinterpret_cast<const char*>(bytes);
-  bool any = false;  // bytes behind the last LF
-  for (;;) {
-    const std::size_t got = again->read(bytes, sizeof bytes);
-    const char* p = block;
-    const char* const end = block + got;
-    while (p < end) {
-      const auto* lf =
-          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      const char* const stop = lf != nullptr ? lf : end;
-      if (p < stop) any = true;
-      while (p < stop) {
-        const std::size_t take =
-            std::min(line_room - line.size(), static_cast<std::size_t>(stop - p));
-        line.append(p, take);
-        column += take;
-        p += take;
-        if (line.size() == line_room) put_line(false);
-      }
-      if (lf == nullptr) break;
-      ++column;
-      put_line(true);
-      ++line_number;
-      column = 0;
-      any = false;
-      p = lf + 1;
-    }
-    if (got < sizeof bytes) break;
-  }
-  // The last line, and the rest of the answers behind it (should the text
-  // have changed since it was read, none is dropped).
-  line_number = ~std::uint64_t{0};
-  if (any) {
-    put_line(true);
-  } else {
-    for (; next < text.count; ++next) {
-      print_where(answers[static_cast<std::ptrdiff_t>(next)], facts, info_msg::where_in_indent);
-    }
+    at = behind;
   }
 }
 
