@@ -308,9 +308,10 @@ TEST_F(InfoRun, RecordsPastTheAddressSpaceAreSaidOnce) {
                              record("c", 1, to_bytes("ef"))}));
   const answer a = run({"-a", "ffffd0", image});
   EXPECT_EQ(a.status, 0);
-  EXPECT_NE(a.out.find("\n22: warning: record at fffff2 reaches past ffffff, the end of the "
-                       "68000's address space (2 records do)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      a.out.find("\n22 (upper +11): warning: record at fffff2 reaches past ffffff, the end of the "
+                 "68000's address space (2 records do)\n"),
+      std::string::npos)
       << a.out;
   EXPECT_EQ(a.out.find("warning", a.out.find("warning") + 1), std::string::npos) << a.out;
 }

@@ -13,6 +13,7 @@
 #include "platform/dir_search.h"
 #include "program/converter.h"
 #include "walk/fill_in.h"
+#include "walk/walk_messages.h"
 
 namespace brenlo::info {
 
@@ -193,7 +194,8 @@ void against_check::compare(const record_info& record, const std::vector<unsigne
   const std::uint64_t offset = record.offset + record_header_size + at;
   const std::string part = part_at(record, at);
   if (expected.size() != body_.size()) {
-    faults_.fault(offset, fill_in(info_msg::other_size, record.name, number(body_.size()),
+    faults_.fault(offset, fill_in(info_msg::other_size, record.name,
+                                  counted(info_msg::n_bytes, body_.size()).c_str(),
                                   current_->path.c_str(), number(expected.size()), part.c_str()));
   } else {
     faults_.fault(

@@ -44,8 +44,7 @@ inline constexpr char lane_longer_than_chip[] =
 inline constexpr char no_record_for_file[] = "%s: no record of this name";
 inline constexpr char record_without_file[] = "record %s: none of the given files accounts for it";
 inline constexpr char other_bytes[] = "record %s: other bytes than %s, the first at %s";
-inline constexpr char other_size[] =
-    "record %s: %llu bytes where %s gives %llu, the first differing at %s";
+inline constexpr char other_size[] = "record %s: %s where %s gives %llu, the first differing at %s";
 inline constexpr char cannot_convert[] = "record %s: brenlo refuses %s: %s";
 inline constexpr char source_not_a_file[] =
     "record %s: %s is a FIFO, a device or a socket, not a file to compare";

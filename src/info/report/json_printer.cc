@@ -25,7 +25,7 @@ json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
   return all;
 }
 
-// Faults also name the chip of their offset and the place in it.
+// Faults and warnings also name the chip of their offset and the place in it.
 json faults_json(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
   json all = notes(list);
   for (json& fault : all) {
@@ -235,7 +235,7 @@ void json_printer::finish(const summary& facts) {
                {"inputs", json::array()},
                {"unreadable", json::array()},
                {"faults", faults_json(faults_)},
-               {"warnings", notes(warnings_)}};
+               {"warnings", faults_json(warnings_)}};
   for (const input_summary& input : facts.inputs) {
     rest["inputs"].push_back({{"file", json_text(input.path)},
                               {"bytes", input.sums.bytes},

@@ -110,13 +110,12 @@ inline constexpr char listing_title[] = "%12s  %13s  %-25s  %10s  %s\n";
 inline constexpr char listing_line[] = "%12llx  %13llx  %-25s  %10llu  %s";
 // Behind the name of a record the walk found behind damage.
 inline constexpr char listing_resynced[] = "  (found behind damage)";
-inline constexpr char listing_program[] =
-    "  text %llx, %llu bytes  data %llx, %llu bytes  bss %llx, %llu bytes";
+inline constexpr char listing_program[] = "  text %llx, %s  data %llx, %s  bss %llx, %s";
 inline constexpr char local_time[] = "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld";  // ISO 8601
 inline constexpr char listing_no_time[] = "-";
 // A fault at its image offset, and at that offset's chip and place in it.
 inline constexpr char fault_line[] = "%llx (%s +%llx): %s\n";
-inline constexpr char warning_line[] = "%llx: warning: %s\n";
+inline constexpr char warning_line[] = "%llx (%s +%llx): warning: %s\n";
 inline constexpr char summary_records[] = "records        %llu\n";
 inline constexpr char summary_bytes[] = "image bytes    %llu\n";
 inline constexpr char summary_start_given[] = "start address  %llx (given)\n";
@@ -124,7 +123,7 @@ inline constexpr char summary_start_program[] = "start address  %llx (from the t
 inline constexpr char summary_start_assumed[] =
     "start address  %llx (assumed: no converted program, no -a)\n";
 inline constexpr char summary_end[] = "end address    %llx\n";
-inline constexpr char summary_tail[] = "erased tail    %llu bytes\n";
+inline constexpr char summary_tail[] = "erased tail    %s\n";
 inline constexpr char summary_not_verified[] =
     "contents       not checked against an image: the lanes make an image, which need not be "
     "the right one\n";
@@ -134,7 +133,7 @@ inline constexpr char summary_chip_over[] =
 // Each chip as the programmer shows it: its lane, then FF to its size.
 inline constexpr char summary_chip_sums[] =
     "%s chip     sum16 %04x  sum32 %08lx  crc32 %08lx  (its lane, then FF to %llu bytes)\n";
-inline constexpr char summary_input[] = "%s  %llu bytes  sum16 %04x  crc32 %08llx\n";
+inline constexpr char summary_input[] = "%s  %s  sum16 %04x  crc32 %08llx\n";
 
 // --json, written as the walk goes: the head, each record behind its
 // separator, and the rest of the document as one object's members.
@@ -150,18 +149,17 @@ inline constexpr char json_rest_from_where[] = "],%s\n";
 
 // --diff OLD NEW.
 inline constexpr char diff_fault[] = "fault: %s\n";
-inline constexpr char diff_added[] = "added %s at %llx (image offset %llx), %llu bytes\n";
+inline constexpr char diff_added[] = "added %s at %llx (image offset %llx), %s\n";
 inline constexpr char diff_removed[] = "removed %s, at %llx before\n";
-inline constexpr char diff_changed[] =
-    "changed %s: %llu bytes differ, the first at image offset %llx (%s)";
+inline constexpr char diff_changed[] = "changed %s: %s, the first at image offset %llx (%s)";
 inline constexpr char diff_moved_too[] = "; moved from %llx to %llx";
 inline constexpr char diff_line_end[] = "\n";
 inline constexpr char diff_moved[] = "moved %s from %llx to %llx, its bytes the same\n";
 inline constexpr char diff_unchanged[] = "unchanged %s\n";
 inline constexpr char diff_chip_burns[] =
-    "%s chip: %llu bytes differ; the new image burns over the old without erasing\n";
+    "%s chip: %s; the new image burns over the old without erasing\n";
 inline constexpr char diff_chip_erase[] =
-    "%s chip: %llu bytes differ; erase it first: a bit goes from 0 to 1 at %s +%llx\n";
+    "%s chip: %s; erase it first: a bit goes from 0 to 1 at %s +%llx\n";
 
 // --svg: the picture's texts.
 inline constexpr char svg_head[] =

@@ -15,16 +15,12 @@
 #include "report/line_format.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
+#include "walk/walk_messages.h"
 #include "where/text_addresses.h"
 
 namespace brenlo::info {
 
 namespace {
-
-// A count in the form of its number: the singular where it is 1.
-std::string counted(const char* const (&forms)[2], std::uint64_t n) {
-  return fill_in(forms[n == 1 ? 0 : 1], number(n));
-}
 
 // A size as a technician reads it off a part: 128 KiB, 1 MiB.
 std::string size_text(std::uint64_t bytes) {
@@ -156,9 +152,10 @@ void text_printer::record(const record_info& record, std::uint32_t address) {
   if (record.resynced) std::fputs(info_msg::listing_resynced, out_);
   if (record.is_program) {
     const program_info& p = record.program;
-    std::fprintf(out_, info_msg::listing_program, number(p.text_base), number(p.text_length),
-                 number(p.data_base), number(p.data_length), number(p.bss_base),
-                 number(p.bss_length));
+    std::fprintf(out_, info_msg::listing_program, number(p.text_base),
+                 counted(info_msg::n_bytes, p.text_length).c_str(), number(p.data_base),
+                 counted(info_msg::n_bytes, p.data_length).c_str(), number(p.bss_base),
+                 counted(info_msg::n_bytes, p.bss_length).c_str());
   }
   std::fputc('\n', out_);
 }
@@ -169,7 +166,10 @@ void text_printer::fault(std::uint64_t offset, const std::string& what) {
 }
 
 void text_printer::warning(std::uint64_t offset, const std::string& what) {
-  if (!quiet_) std::fprintf(out_, info_msg::warning_line, number(offset), shown(what).c_str());
+  if (!quiet_) {
+    std::fprintf(out_, info_msg::warning_line, number(offset), chip_name(lane_of_offset(offset)),
+                 number(lane_offset(offset)), shown(what).c_str());
+  }
 }
 
 void text_printer::finish(const summary& facts) {
@@ -342,7 +342,7 @@ void text_printer::print_summary(const summary& facts) {
       break;
   }
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
-  std::fprintf(out_, info_msg::summary_tail, number(facts.erased_tail));
+  std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());
   if (!facts.contents_verified) std::fputs(info_msg::summary_not_verified, out_);
   if (facts.chip) {
     const chip_fit& c = *facts.chip;
@@ -360,8 +360,9 @@ void text_printer::print_summary(const summary& facts) {
     }
   }
   for (const input_summary& input : facts.inputs) {
-    std::fprintf(out_, info_msg::summary_input, input.path.c_str(), number(input.sums.bytes),
-                 input.sums.sum16, number(input.sums.crc32));
+    std::fprintf(out_, info_msg::summary_input, input.path.c_str(),
+                 counted(info_msg::n_bytes, input.sums.bytes).c_str(), input.sums.sum16,
+                 number(input.sums.crc32));
   }
   if (facts.lanes) {
     print_lane(*facts.lanes, facts.lanes->upper, info_msg::lane_even);

@@ -23,4 +23,9 @@ std::string fill_in(const char* pattern, Args... args) {
   return text;
 }
 
+// A count in the form of its number: the singular where it is 1.
+inline std::string counted(const char* const (&forms)[2], std::uint64_t n) {
+  return fill_in(forms[n == 1 ? 0 : 1], number(n));
+}
+
 }  // namespace brenlo::info

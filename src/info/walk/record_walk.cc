@@ -99,7 +99,7 @@ void record_walk::finish() {
   } else if (state_ == state::body) {
     fault(record_.offset,
           fill_in(info_msg::body_cut, number(std::min<std::uint64_t>(body_got_, record_.size)),
-                  number(record_.size)));
+                  counted(info_msg::n_bytes, record_.size).c_str()));
   }
   // No record behind the damage: it reaches to the end.
   if (state_ == state::resync) fault(damage_at_, damage_);
@@ -256,7 +256,7 @@ void record_walk::check_program() {
   }
   if (p.bss_base != expected.bss) {
     record_fault(fill_in(info_msg::bss_base, number(p.bss_base), number(device_data_base),
-                         number(p.data_length)));
+                         counted(info_msg::n_bytes, p.data_length).c_str()));
   }
   if ((p.text_base & 1u) != 0) {
     faults_.warning(record_.offset, fill_in(info_msg::odd_text_base, number(p.text_base)));

@@ -14,13 +14,13 @@ inline constexpr char header_cut[] = "record header cut: %llu of %llu bytes";
 inline constexpr char name_without_nul[] = "name field without a NUL in its %llu bytes";
 inline constexpr char empty_name[] = "empty name";
 inline constexpr char size_too_large[] = "body size %llu is larger than %llu";
-inline constexpr char body_cut[] = "record cut: its body holds %llu of %llu bytes";
+inline constexpr char body_cut[] = "record cut: its body holds %llu of %s";
+inline constexpr const char* n_bytes[] = {"%llu byte", "%llu bytes"};  // a count of bytes
 inline constexpr char program_cut[] = "converted program shorter than its %llu-byte header";
 inline constexpr char program_size[] =
     "converted program: %llu + text %llu + data %llu bytes is not its size %llu";
 inline constexpr char data_base[] = "converted program: data base %llx is not %llx";
-inline constexpr char bss_base[] =
-    "converted program: bss base %llx is not %llx + the data's %llu bytes";
+inline constexpr char bss_base[] = "converted program: bss base %llx is not %llx + the data's %s";
 // At the first byte that is not FF behind the last record.
 inline constexpr char tail_not_erased[] =
     "not erased: bytes behind the last record that are not FF";
