@@ -205,5 +205,41 @@ TEST_F(InfoVerdicts, TheSimplestCauseIsNamed) {
       << r.out;
 }
 
+// The words fit what they count and where it lies: the singular for one,
+// a warning placed on its chip as a fault is, no "last record" where there
+// is none.
+TEST_F(InfoVerdicts, TheWordsFitTheirCounts) {
+  append("ZKFILE.ABS", bytes(1, 0xFF));
+  bytes changed = dir.read("ZKFILE.ABS");
+  changed[32 + 300 + 32 + 2] ^= 1;  // in VERSION.TXT, at an even offset
+  dir.write("NEW.ABS", changed);
+  dir.write("ONE.ABS", bytes(1, 'x'));
+  bytes blank(dir.read("ZKFILE.UPR").size(), 0xFF);
+  dir.write("BLANK.UPR", blank);
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"ZKFILE.ABS"}, "erased tail    1 byte\n"},
+      {{"ONE.ABS"}, "ONE.ABS  1 byte  sum16"},
+      {{"--diff", "ZKFILE.ABS", "NEW.ABS"}, "changed VERSION.TXT: 1 byte differs, the first"},
+      {{"--diff", "ZKFILE.ABS", "NEW.ABS"}, "upper chip: 1 byte differs; "},
+      {{"-a", "fffea4", "ZKFILE.ABS"},
+       "14c (upper +a6): warning: record at fffff0 reaches past ffffff, the end of the 68000's "
+       "address space (1 record does)"},
+      {{"--upper", "BLANK.UPR", "--lower", "ZKFILE.LWR"},
+       "1 (lower +0): no record, and not erased: bytes that are not FF before any record"},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info(c.args);
+    EXPECT_NE(r.out.find(console(c.said)), std::string::npos) << c.said << "\n" << r.out;
+    EXPECT_EQ(r.out.find(" 1 bytes"), std::string::npos) << r.out;
+  }
+  const json j = info_json({"-a", "fffea4", "ZKFILE.ABS"});
+  ASSERT_EQ(j["warnings"].size(), 1u);
+  EXPECT_EQ(j["warnings"][0]["chip"], "upper");
+  EXPECT_EQ(j["warnings"][0]["chip_offset"], 0xa6);
+}
+
 }  // namespace
 }  // namespace brenlo::test

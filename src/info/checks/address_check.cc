@@ -100,7 +100,8 @@ void address_check::finish() {
   if (records_past_ > 0) {
     faults_.warning(first_past_, fill_in(info_msg::past_address_space,
                                          number(start_ + static_cast<std::uint32_t>(first_past_)),
-                                         number(address_space_end - 1), number(records_past_)));
+                                         number(address_space_end - 1),
+                                         counted(info_msg::records_do, records_past_).c_str()));
   }
 }
 

@@ -57,7 +57,7 @@ void record_walk::feed(const unsigned char* bytes, std::size_t count) {
           const std::uint64_t from =
               std::max(tail_at_ + 2, (at - std::min<std::uint64_t>(at, 24)) & ~std::uint64_t{1});
           const std::vector<unsigned char> before(static_cast<std::size_t>(at - from), erased_byte);
-          begin_resync(at, info_msg::tail_not_erased, from, before.data(), before.size());
+          begin_resync(at, tail_fault(), from, before.data(), before.size());
         }
         break;
       }
@@ -106,6 +106,12 @@ void record_walk::finish() {
   state_ = state::stopped;
 }
 
+// Bytes behind the records that are not erased; before any record (a
+// blank chip beside a programmed one) there is no last record to be behind.
+const char* record_walk::tail_fault() const {
+  return totals_.records == 0 ? info_msg::not_erased_no_record : info_msg::tail_not_erased;
+}
+
 // The bytes gathered for a header that holds no record, and all behind
 // them, must be erased.
 void record_walk::begin_tail() {
@@ -114,7 +120,7 @@ void record_walk::begin_tail() {
   totals_.erased_tail += erased;
   state_ = state::tail;
   if (erased < header_got_) {
-    begin_resync(tail_at_ + erased, info_msg::tail_not_erased, tail_at_ + 2, header_ + 2,
+    begin_resync(tail_at_ + erased, tail_fault(), tail_at_ + 2, header_ + 2,
                  header_got_ - std::min<std::size_t>(header_got_, 2));
   }
   header_got_ = 0;

@@ -83,6 +83,7 @@ class record_walk {
   bool could_be_header(std::uint64_t offset, const unsigned char* bytes) const;
   void begin_record();
   void begin_tail();
+  const char* tail_fault() const;
   void end_record();
   void check_program();
   void record_fault(const std::string& what);
