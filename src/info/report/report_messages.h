@@ -171,6 +171,7 @@ inline constexpr char svg_rect[] =
     "<rect x=\"%.2f\" y=\"%u\" width=\"%.2f\" height=\"%u\" fill=\"%s\"/>\n";
 inline constexpr char svg_text[] = "<text x=\"%.2f\" y=\"%u\"%s>%s</text>\n";
 inline constexpr char svg_text_middle[] = " text-anchor=\"middle\"";
+inline constexpr char svg_text_end[] = " text-anchor=\"end\"";
 inline constexpr char svg_tail[] = "</svg>\n";
 inline constexpr char svg_band_title[] = "%s chip (%s bytes of the image): %s";
 inline constexpr char svg_data_line[] = "D%u";

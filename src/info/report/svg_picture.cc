@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
@@ -55,6 +57,27 @@ std::string xml_text(const std::string& text) {
   return out;
 }
 
+// Text in lines of at most room characters (about 6.5 pixels each), broken
+// at spaces; a word longer than a line is shortened to end in "...".
+std::vector<std::string> wrapped(const std::string& text, std::size_t room) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    if (word.size() > room) word = word.substr(0, room - 3) + "...";
+    if (!line.empty() && line.size() + 1 + word.size() > room) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 class svg_writer {
  public:
   svg_writer(std::FILE* out, std::uint64_t chip_bytes) : out_(out), chip_bytes_(chip_bytes) {}
@@ -67,9 +90,8 @@ class svg_writer {
   void rect(double x, unsigned y, double w, unsigned h, const char* colour) {
     std::fprintf(out_, info_msg::svg_rect, x, y, std::max(w, 1.0), h, colour);
   }
-  void text(double x, unsigned y, const std::string& what, bool middle = false) {
-    std::fprintf(out_, info_msg::svg_text, x, y, middle ? info_msg::svg_text_middle : "",
-                 xml_text(what).c_str());
+  void text(double x, unsigned y, const std::string& what, const char* anchor = "") {
+    std::fprintf(out_, info_msg::svg_text, x, y, anchor, xml_text(what).c_str());
   }
   // The runs of bins for which marked holds, each one rectangle.
   template <typename Marked>
@@ -109,11 +131,12 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
     // A name where it fits (about 6.5 pixels a character), below the
     // unstable bytes' strip.
     if (w > 6.5 * static_cast<double>(r.name.size()) + 6)
-      svg.text(x + w / 2, band + 18, r.name, true);
+      svg.text(x + w / 2, band + 18, r.name, info_msg::svg_text_middle);
   }
   if (facts.records->more > 0) {
     svg.text(left + band_width, band - 4,
-             fill_in(info_msg::svg_records_more, number(facts.records->more)));
+             fill_in(info_msg::svg_records_more, number(facts.records->more)),
+             info_msg::svg_text_end);
   }
   if (const std::vector<std::uint64_t>* unstable = facts.unstable[parity];
       unstable != nullptr && !unstable->empty()) {
@@ -141,7 +164,8 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
   for (unsigned k = 0; k <= 4; ++k) {
     const std::uint64_t at = facts.chip_bytes * k / 4;
     svg.rect(svg.x_of(at), y + axis_at - 10, 1, 4, "#000000");
-    svg.text(svg.x_of(at), y + axis_at + 2, fill_in(info_msg::svg_offset, number(at)), true);
+    svg.text(svg.x_of(at), y + axis_at + 2, fill_in(info_msg::svg_offset, number(at)),
+             info_msg::svg_text_middle);
   }
 }
 
@@ -166,8 +190,14 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
     return false;
   }
   std::FILE* out = file.stream();
+  // The causes as lines that fit the picture's width.
+  constexpr std::size_t line_room = (width - left - 20) * 2 / 13;
+  std::vector<std::string> cause_lines;
+  for (const std::string& cause : facts.causes) {
+    for (std::string& line : wrapped(cause, line_room)) cause_lines.push_back(std::move(line));
+  }
   const auto height = static_cast<unsigned>(top + 2 * chip_height + legend_height +
-                                            cause_height * (facts.causes.size() + 1));
+                                            cause_height * (cause_lines.size() + 1));
   std::fprintf(out, info_msg::svg_head, width, height, width, height);
   svg_writer svg(out, std::max<std::uint64_t>(facts.chip_bytes, 1));
   draw_chip(svg, facts, lane::upper, top);
@@ -192,8 +222,8 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
     svg.text(left, y, info_msg::svg_not_compared);
     y += cause_height;
   }
-  for (const std::string& cause : facts.causes) {
-    svg.text(left, y, cause);
+  for (const std::string& line : cause_lines) {
+    svg.text(left, y, line);
     y += cause_height;
   }
   std::fputs(info_msg::svg_tail, out);
