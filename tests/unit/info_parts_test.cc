@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checks/chip_size.h"
+#include "export/hex_records.h"
 #include "extract/extract_name.h"
 #include "report/line_format.h"
 #include "report/report_messages.h"
@@ -52,6 +53,17 @@ TEST(ChipSize, BytesUnitsAndParts) {
     const auto size = read_chip_size(c.text);
     EXPECT_EQ(size.value_or(0), c.bytes) << c.text;
   }
+}
+
+// The count record of S-records: S5 up to 16 bits, S6 up to 24, none past
+// that (where a count of 2^24 would be cut to 0).
+TEST(HexRecords, TheCountRecordFitsTheCountOrIsLeftOut) {
+  const struct {
+    std::uint64_t lines;
+    char type;
+  } cases[] = {{0, '5'},        {0xFFFF, '5'},     {0x10000, '6'},
+               {0xFFFFFF, '6'}, {0x1000000, '\0'}, {std::uint64_t{1} << 40, '\0'}};
+  for (const auto& c : cases) EXPECT_EQ(srec_count_type(c.lines), c.type) << c.lines;
 }
 
 TEST(ExtractName, OnlyPlainNamesAreWritten) {

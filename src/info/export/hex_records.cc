@@ -112,6 +112,11 @@ void hex_writer::flush_line() {
   used_ = 0;
 }
 
+char srec_count_type(std::uint64_t lines) {
+  if (lines <= 0xFFFF) return '5';
+  return lines <= 0xFFFFFF ? '6' : '\0';
+}
+
 void hex_writer::finish(std::optional<std::uint32_t> start) {
   flush_line();
   const std::uint32_t s = start.value_or(0);
@@ -125,11 +130,8 @@ void hex_writer::finish(std::optional<std::uint32_t> start) {
     return;
   }
   unsigned char fields[4];
-  // A count past 24 bits has no record: it is left out (the count record
-  // is optional), rather than written cut to its low bits.
-  const bool short_count = lines_ <= 0xFFFF;
-  if (lines_ <= 0xFFFFFF) {
-    emit(short_count ? '5' : '6', fields, put_high_first(fields, lines_, short_count ? 2 : 3));
+  if (const char type = srec_count_type(lines_); type != '\0') {
+    emit(type, fields, put_high_first(fields, lines_, type == '5' ? 2 : 3));
   }
   emit(wide_ ? '7' : '8', fields, put_high_first(fields, s, wide_ ? 4 : 3));
 }

@@ -28,6 +28,11 @@ enum class hex_format { ihex, srec };
 // "ihex" or "srec"; none for any other word.
 std::optional<hex_format> hex_format_named(const std::string& word);
 
+// The S-record that counts so many data lines: S5 for 16 bits, S6 for 24;
+// none past that (the count is optional, and one cut to its low bits would
+// be wrong).
+char srec_count_type(std::uint64_t lines);
+
 class hex_writer {
  public:
   // Writes to out, which stays the caller's. With srec, wide says whether
