@@ -134,7 +134,7 @@ TEST_F(InfoCommandLine, ReadsAndLanesAloneSayWhatTheyCannotProve) {
   // Twelve bit errors in both lanes make no image of their own: said, with
   // status 0, as contents that were not verified.
   bytes upper = dir.read("ZKFILE.UPR"), lower = dir.read("ZKFILE.LWR");
-  for (int i = 0; i < 6; ++i) {
+  for (unsigned i = 0; i < 6; ++i) {
     upper[40 + 11 * i] ^= static_cast<unsigned char>(1u << i);
     lower[45 + 13 * i] ^= static_cast<unsigned char>(0x80u >> i);
   }

@@ -1330,8 +1330,8 @@ TEST_F(Info, ExportedFilesReadBackToTheSameBytes) {
         char count[8];
         std::snprintf(count, sizeof count, "%02X", static_cast<unsigned>(header_name.size() + 3));
         header += std::string(count) + "0000";
-        for (const unsigned char c : header_name) {
-          std::snprintf(count, sizeof count, "%02X", c);
+        for (const char letter : header_name) {
+          std::snprintf(count, sizeof count, "%02X", static_cast<unsigned char>(letter));
           header += count;
         }
         EXPECT_EQ(lines.substr(0, header.size()), header) << c.what << " " << name;
