@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,17 @@ TEST_F(InfoCommandLine, WrongWordsAreUsageErrorsThatSayWhy) {
 // the Windows style.
 TEST_F(InfoCommandLine, ASlashBeginsAPathOnEverySystem) {
   std::string path = (dir / "ZKFILE.ABS").generic_string();
-  // Under wine the host's files are on drive Z:, whose root is /.
-  if (path.size() > 2 && path[1] == ':') path = path.substr(2);
+  if (backslash_separates_folders) {
+    // A path from the root of the current drive. Under wine a path that
+    // begins with / is the host's, whose root is drive Z:: the image is put
+    // where both name the same file.
+    if (!std::filesystem::is_directory("Z:/tmp")) GTEST_SKIP() << "no drive Z: with /tmp";
+    path = "/tmp/" + dir.path().filename().string() + ".ABS";
+    std::filesystem::copy_file(dir / "ZKFILE.ABS", "Z:" + path);
+  }
   ASSERT_EQ(path.front(), '/');
-  const tool_result r = info({"-q", path});
+  const tool_result r = run_info_tool(dir.path(), {"-q", path});
+  if (backslash_separates_folders) std::filesystem::remove("Z:" + path);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(info({"-q", "/h"}).status, 2);  // a file that is not there, not -h
 }

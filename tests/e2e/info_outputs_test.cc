@@ -55,7 +55,7 @@ TEST_F(InfoOutputs, AnOutputIsNeverAnInput) {
     EXPECT_EQ(r.status, 2) << c.refused;
     EXPECT_EQ(r.out, "") << c.refused;
     EXPECT_NE(r.err.find(c.refused), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(" " + c.input + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" " + c.input + console_line_end), std::string::npos) << r.err;
     EXPECT_EQ(dir.read("ZKFILE.ABS"), image);
     EXPECT_EQ(dir.read("ZKFILE.LWR"), lower);
     EXPECT_FALSE(dir.exists("a.svg"));
