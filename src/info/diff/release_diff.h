@@ -51,7 +51,7 @@ struct chip_diff {
 
 struct release_diff {
   std::vector<record_diff> records;
-  chip_diff chips[2];       // by lane
+  chip_diff chips[2];  // by lane
   // The two hold the same bytes, the shorter read as erased (FF) behind
   // its end.
   bool same_bytes = false;
