@@ -115,10 +115,4 @@ bool guard_standard_streams();
 // standard input in text mode, which would turn CR LF into LF).
 void read_as_bytes(std::FILE* stream);
 
-// A hint that bytes at memory (aligned to large_page_bytes) are written
-// whole and read soon: where the system has large pages, it may back them
-// with those, and take one page fault for many. Nothing else changes.
-inline constexpr std::size_t large_page_bytes = std::size_t{2} << 20;
-void prefer_large_pages(void* memory, std::size_t bytes);
-
 }  // namespace brenlo

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -177,15 +176,5 @@ bool guard_standard_streams() {
 
 // POSIX streams make no difference between text and bytes.
 void read_as_bytes(std::FILE*) {}
-
-void prefer_large_pages(void* memory, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  // A hint only: where it is refused, the pages are the usual ones.
-  (void)madvise(memory, bytes, MADV_HUGEPAGE);
-#else
-  (void)memory;
-  (void)bytes;
-#endif
-}
 
 }  // namespace brenlo

@@ -172,14 +172,10 @@ bool local_calendar_time(std::time_t t, std::tm& local) { return localtime_s(&lo
 bool utc_calendar_time(std::time_t t, std::tm& utc) { return gmtime_s(&utc, &t) == 0; }
 
 // A Windows process started without a stream has none to give away: its
-// files never take the console's handles.
-// A console program started without standard output has no handle there:
-// writes fail and are said like any failed write.
+// files never take the console's handles, and writes to a missing
+// standard output fail and are said like any failed write.
 bool guard_standard_streams() { return false; }
 
 void read_as_bytes(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
-
-// Large pages need a privilege on Windows: the usual ones serve.
-void prefer_large_pages(void*, std::size_t) {}
 
 }  // namespace brenlo

@@ -190,24 +190,6 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   EXPECT_EQ(programs[0].table->all.size(), 1u);
 }
 
-// Addresses come sorted whatever their number and order, repeats kept.
-TEST(SortAddresses, AsAComparisonSortWould) {
-  std::uint32_t seed = 12;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed;
-  };
-  arena memory;
-  for (const std::size_t n : {0u, 1u, 63u, 64u, 65u, 1000u, 20000u}) {
-    std::vector<std::uint32_t> addresses(n);
-    for (std::uint32_t& a : addresses) a = n % 2 == 0 ? next() : next() % 300;
-    std::vector<std::uint32_t> expected = addresses;
-    std::sort(expected.begin(), expected.end());
-    sort_addresses(addresses, memory);
-    EXPECT_EQ(addresses, expected) << n;
-  }
-}
-
 // A listing fits its program where every text symbol lies in its text
 // (its end included) and every data or bss symbol in its data or its bss,
 // read as the listing is written, one file a case; a symbol in a gap

@@ -167,8 +167,6 @@ class info_run {
   const info_options& options_;
   std::FILE* out_;
   std::FILE* err_;
-  // Where --where's addresses and answers are kept: let go last.
-  arena where_memory_;
 
   std::unique_ptr<printer> printer_;
   address_check addresses_;
@@ -187,8 +185,8 @@ class info_run {
   std::vector<std::string> listing_folders_;
   // The texts of --where-in and the addresses met in each, in order.
   std::vector<std::string> where_in_texts_;
-  std::vector<arena_deque<text_address>> where_in_addresses_;
-  arena_vector<std::uint32_t> asked_{arena_allocator<std::uint32_t>(where_memory_)};
+  std::vector<std::vector<text_address>> where_in_addresses_;
+  std::vector<std::uint32_t> asked_;
   record_index records_;
   // -w NAME: every record, to look up again once the symbols' addresses
   // are known.
@@ -329,7 +327,7 @@ void info_run::read_where_in() {
       std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
       throw run_error{};
     }
-    arena_deque<text_address> met{arena_allocator<text_address>(where_memory_)};
+    std::vector<text_address> met;
     text_address_scanner scanner;
     text_address found;
     scanner.feed(bytes.data(), bytes.size(), [&met](const text_address& a) { met.push_back(a); });
@@ -376,8 +374,7 @@ void info_run::read_given_listings() {
                                  : std::string(path.c_str(), last_component(path.c_str())));
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
   gather_asked();
-  lookup_ = std::make_unique<address_lookup>(asked_, addresses_, *symbols_, where_memory_,
-                                             options_.where_symbols);
+  lookup_ = std::make_unique<address_lookup>(asked_, addresses_, *symbols_, options_.where_symbols);
 }
 
 void print_against_trouble(const against_trouble& trouble, std::FILE* err) {
@@ -735,7 +732,7 @@ void info_run::look_up() {
   // is answered as that address is, with every place it has: so -w NAME
   // and -w HEX agree, at the end of a section too. The records are looked
   // up again for them all.
-  arena_vector<std::uint32_t> asked{arena_allocator<std::uint32_t>(where_memory_)};
+  std::vector<std::uint32_t> asked;
   std::vector<const symbol_query*> query_of;  // by answer; none for an address
   auto next_address = options_.where.begin();
   std::size_t next_symbol = 0;
@@ -774,7 +771,7 @@ void info_run::look_up() {
   for (const auto& met : where_in_addresses_) {
     for (const text_address& a : met) asked.push_back(a.address);
   }
-  address_lookup again(asked, addresses_, *symbols_, where_memory_);
+  address_lookup again(asked, addresses_, *symbols_);
   for (const record_info& record : kept_records_.records) again.record_ended(record);
   again.finish();
   facts_.where = again.take_answers(asked);
@@ -788,9 +785,9 @@ void info_run::look_up() {
 // The answers of each --where-in text, from first on: where each address
 // stands in its text.
 void info_run::place_where_in(std::size_t first) {
-  arena_vector<where_answer>& answers = facts_.where.answers;
+  std::vector<where_answer>& answers = facts_.where.answers;
   for (std::size_t i = 0, k = first; i < where_in_texts_.size(); ++i) {
-    const arena_deque<text_address>& met = where_in_addresses_[i];
+    const std::vector<text_address>& met = where_in_addresses_[i];
     facts_.where_in.push_back({&where_in_texts_[i], k, met.size()});
     for (const text_address& a : met) {
       answers[k].line = a.line;

@@ -35,8 +35,8 @@ void image_keeper::image_bytes(std::uint64_t offset, const unsigned char* bytes,
 image_lanes image_keeper::take(std::uint64_t extent) {
   image_lanes lanes;
   const auto length = static_cast<std::size_t>(lane_offset(extent));
-  lanes.even.make(length);
-  lanes.odd.make(length);
+  lanes.even.resize(length);
+  lanes.odd.resize(length);
   // The walk hands on every byte it is fed, and the extent lies within
   // them: each lane holds its length, unless the keeping stopped first.
   const auto copy = [length](lane_bytes& to, const std::vector<unsigned char>& from) {
@@ -52,8 +52,8 @@ image_lanes image_keeper::take(std::uint64_t extent) {
 bool read_image_lanes(const std::string& path, std::uint64_t extent, image_lanes& lanes) {
   input_file file(path, false);
   if (!file.open()) return false;
-  lanes.even.make(static_cast<std::size_t>(lane_offset(extent)));
-  lanes.odd.make(static_cast<std::size_t>(lane_offset(extent)));
+  lanes.even.resize(static_cast<std::size_t>(lane_offset(extent)));
+  lanes.odd.resize(static_cast<std::size_t>(lane_offset(extent)));
   std::vector<unsigned char> block(block_size);
   for (std::uint64_t k = 0; k < lane_offset(extent);) {
     const std::size_t want = static_cast<std::size_t>(

@@ -5,43 +5,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "platform/dir_search.h"
 #include "walk/walk_listener.h"
 
 namespace brenlo::info {
 
-// A lane's bytes, made without zeroing them (the image's size, written
-// whole before it is read).
-class lane_bytes {
- public:
-  // Large lanes in large pages where the system has them: a lane of 50 MiB
-  // costs one page fault per 2 MiB rather than per 4 KiB. Only the whole
-  // large pages: the rest of a last one would be memory held for nothing.
-  void make(std::size_t size) {
-    bytes_.reset(static_cast<unsigned char*>(
-        ::operator new (std::max<std::size_t>(size, 1), std::align_val_t{large_page_bytes})));
-    prefer_large_pages(bytes_.get(), size / large_page_bytes * large_page_bytes);
-    size_ = size;
-  }
-  std::size_t size() const { return size_; }
-  unsigned char* data() { return bytes_.get(); }
-  const unsigned char* data() const { return bytes_.get(); }
-  unsigned char operator[](std::size_t at) const { return bytes_.get()[at]; }
-
- private:
-  struct aligned_delete {
-    void operator()(unsigned char* p) const {
-      ::operator delete (p, std::align_val_t{large_page_bytes});
-    }
-  };
-  std::unique_ptr<unsigned char, aligned_delete> bytes_;
-  std::size_t size_ = 0;
-};
+// A lane's bytes.
+using lane_bytes = std::vector<unsigned char>;
 
 // The image's extent split into its even and odd bytes.
 struct image_lanes {

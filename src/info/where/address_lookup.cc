@@ -9,52 +9,19 @@
 namespace brenlo::info {
 
 address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const image_start& start,
-                               sym_finder& listings, arena& memory,
-                               std::vector<symbol_query> queries)
+                               sym_finder& listings, std::vector<symbol_query> queries)
     : start_(start),
       listings_(listings),
-      memory_(memory),
-      asked_(arena_allocator<std::uint32_t>(memory)),
-      places_found_(arena_allocator<place>(memory)),
-      places_asked_(arena_allocator<std::uint32_t>(memory)),
-      constants_found_(arena_allocator<constant_hit>(memory)),
-      constants_asked_(arena_allocator<std::uint32_t>(memory)),
-      store_(memory),
       queries_(std::move(queries)),
       found_(queries_.size()),
       query_program_listed_(queries_.size(), false),
       query_passes_end_(queries_.size(), false) {
-  asked_.reserve(addresses.size() + static_cast<std::size_t>(std::count_if(
-                                        addresses.begin(), addresses.end(),
-                                        [](std::uint32_t a) { return a > bus_address_mask; })));
   for (const std::uint32_t a : addresses) {
     asked_.push_back(a);
     if (a > bus_address_mask) asked_.push_back(on_the_bus(a));
   }
-  sort_addresses(asked_, memory_);
+  std::sort(asked_.begin(), asked_.end());
   asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
-  // About one place for each address asked (the low 24 bits of one above
-  // them are answered only where it falls nowhere), a name or two a place.
-  places_found_.reserve(addresses.size());
-  places_asked_.reserve(addresses.size());
-  store_.names.reserve(asked_.size() * 8);
-}
-
-void sort_addresses(std::span<std::uint32_t> addresses, arena& memory) {
-  if (addresses.size() < 64) {
-    std::sort(addresses.begin(), addresses.end());
-    return;
-  }
-  arena_vector<std::uint32_t> other(addresses.size(), 0, arena_allocator<std::uint32_t>(memory));
-  std::span<std::uint32_t> from = addresses, to = other;
-  for (unsigned shift = 0; shift < 32; shift += 8) {
-    std::size_t first[257] = {};
-    for (const std::uint32_t a : from) ++first[(a >> shift & 0xFF) + 1];
-    for (std::size_t i = 1; i < 257; ++i) first[i] += first[i - 1];
-    for (const std::uint32_t a : from) to[first[a >> shift & 0xFF]++] = a;
-    std::swap(from, to);
-  }
-  // Four passes: the last wrote into addresses.
 }
 
 void address_lookup::set_nearest(place& p, const symbol_table& table, unsigned bits,
@@ -270,35 +237,22 @@ void address_lookup::find_symbols(current& r) {
 
 where_answers address_lookup::take_answers(std::span<const std::uint32_t> addresses) {
   where_answers all = std::move(store_);
-  const arena_allocator<std::uint32_t> numbers(memory_);
   // How many places and constants each address has.
-  arena_vector<std::uint32_t> places(asked_.size(), 0, numbers);
+  std::vector<std::uint32_t> places(asked_.size(), 0);
   for (const std::uint32_t i : places_asked_) ++places[i];
-  // Constants are few, mostly none: counted only where there are.
-  arena_vector<std::uint32_t> constants(constants_asked_.empty() ? 0 : asked_.size(), 0, numbers);
+  std::vector<std::uint32_t> constants(asked_.size(), 0);
   for (const std::uint32_t i : constants_asked_) ++constants[i];
-  const auto constants_of = [&constants](std::size_t i) {
-    return constants.empty() ? 0 : constants[i];
-  };
-
-  // Where each address stands in asked_ (it is there): a search without
-  // branches, since ten thousand addresses in no order would mispredict
-  // half of its steps.
+  // Where each address stands in asked_ (it is there).
   const auto index_of = [this](std::uint32_t address) {
-    const std::uint32_t* at = asked_.data();
-    for (std::size_t n = asked_.size(); n > 1;) {
-      const std::size_t half = n / 2;
-      at += half * static_cast<std::size_t>(at[half - 1] < address);
-      n -= half;
-    }
-    return static_cast<std::size_t>(at - asked_.data()) + (*at < address ? 1 : 0);
+    return static_cast<std::size_t>(std::lower_bound(asked_.begin(), asked_.end(), address) -
+                                    asked_.begin());
   };
   // An address's places and constants lie behind those of the symbol
   // queries, in the order of the answers (as they are printed): where it
   // is answered first; its answers after that share them.
   constexpr std::uint32_t none = ~std::uint32_t{0};
-  arena_vector<std::uint32_t> place_at(asked_.size(), none, numbers);
-  arena_vector<std::uint32_t> constant_at(constants.size(), none, numbers);
+  std::vector<std::uint32_t> place_at(asked_.size(), none);
+  std::vector<std::uint32_t> constant_at(asked_.size(), none);
   auto place_end = static_cast<std::uint32_t>(all.places.size());
   auto constant_end = static_cast<std::uint32_t>(all.constants.size());
   all.answers.reserve(addresses.size());
@@ -306,30 +260,28 @@ where_answers address_lookup::take_answers(std::span<const std::uint32_t> addres
     std::size_t i = index_of(address);
     // The 68000 drives 24 address lines: above them, an address that falls
     // nowhere reaches its low 24 bits.
-    if (places[i] == 0 && constants_of(i) == 0 && address > bus_address_mask) {
+    if (places[i] == 0 && constants[i] == 0 && address > bus_address_mask) {
       i = index_of(on_the_bus(address));
     }
     if (place_at[i] == none) {
       place_at[i] = place_end;
       place_end += places[i];
-      if (!constants.empty()) {
-        constant_at[i] = constant_end;
-        constant_end += constants[i];
-      }
+      constant_at[i] = constant_end;
+      constant_end += constants[i];
     }
     where_answer& answer = all.answers.emplace_back();
     answer.address = address;
     answer.low_24_bits = asked_[i] != address;
     answer.first_place = place_at[i];
     answer.places = places[i];
-    answer.first_constant = constants.empty() ? constant_end : constant_at[i];
-    answer.constants = constants_of(i);
+    answer.first_constant = constant_at[i];
+    answer.constants = constants[i];
   }
   // Each place put there, in the order found (the records' order) within
   // an address; those of no answer (the low 24 bits of an address that
   // fell somewhere itself) dropped.
   const auto put = [](auto& found, const auto& asked_of, auto& into, std::uint32_t end,
-                      arena_vector<std::uint32_t>& at) {
+                      std::vector<std::uint32_t>& at) {
     into.resize(end);
     for (std::size_t j = 0; j < found.size(); ++j) {
       const std::uint32_t i = asked_of[j];

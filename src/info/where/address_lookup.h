@@ -34,18 +34,12 @@
 
 namespace brenlo::info {
 
-// Sorts addresses, the lowest first: by their bytes, in four passes that
-// cannot mispredict (ten thousand addresses in no order would mispredict
-// half the comparisons of a comparison sort).
-void sort_addresses(std::span<std::uint32_t> addresses, arena& memory);
-
 class address_lookup : public walk_listener {
  public:
   // Looks up each of the addresses in the records the walk finds at the
   // start that start gives, with the listings that listings finds.
-  // Its memory is taken from memory.
   address_lookup(std::span<const std::uint32_t> addresses, const image_start& start,
-                 sym_finder& listings, arena& memory, std::vector<symbol_query> queries = {});
+                 sym_finder& listings, std::vector<symbol_query> queries = {});
 
   void record_ended(const record_info& record) override;
   // After the walk, the start known: the records that waited for it.
@@ -89,15 +83,14 @@ class address_lookup : public walk_listener {
 
   const image_start& start_;
   sym_finder& listings_;
-  arena& memory_;
   // The addresses asked for (and the low 24 bits of those above them),
   // sorted; the places and constants found for them as they were found,
   // each with the position of its address in asked_.
-  arena_vector<std::uint32_t> asked_;
-  arena_vector<place> places_found_;
-  arena_vector<std::uint32_t> places_asked_;
-  arena_vector<constant_hit> constants_found_;
-  arena_vector<std::uint32_t> constants_asked_;
+  std::vector<std::uint32_t> asked_;
+  std::vector<place> places_found_;
+  std::vector<std::uint32_t> places_asked_;
+  std::vector<constant_hit> constants_found_;
+  std::vector<std::uint32_t> constants_asked_;
   // The names, and the symbol queries' places and constants.
   where_answers store_;
   // Where the addresses by image offset (modulo 2^32, as the listing

@@ -1,17 +1,16 @@
 #pragma once
 // --where's answers: for each address every place it falls in, and the
 // constants equal to it. An answer refers to its places, its constants and
-// its names by position in the one where_answers that holds them all, so
-// that ten thousand answers cost a few flat arrays, and an address asked
-// for twice shares its places.
+// its names by position in the one where_answers that holds them all: an
+// address asked for twice shares its places.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "brenlo/program_format.h"
-#include "walk/arena.h"
 
 namespace brenlo::info {
 
@@ -37,7 +36,6 @@ struct found_symbol {
   std::uint32_t offset = 0;  // of the address behind the symbol's value
 };
 
-// 48 bytes: ten thousand of them are made, put in order and printed.
 struct place {
   name_ref record;
   std::uint64_t image_offset = 0;  // where the byte is stored, if stored
@@ -91,17 +89,10 @@ struct where_answer {
 };
 
 struct where_answers {
-  where_answers() = default;
-  explicit where_answers(arena& memory)
-      : answers(arena_allocator<where_answer>(memory)),
-        places(arena_allocator<place>(memory)),
-        constants(arena_allocator<constant_hit>(memory)),
-        names(arena_allocator<char>(memory)) {}
-
-  arena_vector<where_answer> answers;  // --where, in the order given, then --where-in
-  arena_vector<place> places;
-  arena_vector<constant_hit> constants;
-  arena_string names;  // the bytes of every name_ref
+  std::vector<where_answer> answers;  // --where, in the order given, then --where-in
+  std::vector<place> places;
+  std::vector<constant_hit> constants;
+  std::string names;  // the bytes of every name_ref
 
   bool empty() const { return answers.empty(); }
   std::string_view name(name_ref r) const { return {names.data() + r.at, r.size}; }
