@@ -11,7 +11,6 @@
 #include "checks/chip_size.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
-#include "report/line_format.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
 #include "support/scratch_folder.h"
@@ -315,57 +314,6 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
   EXPECT_EQ(lines, std::vector<std::uint64_t>{3});
   EXPECT_EQ(found.line, 4u);
   EXPECT_EQ(found.column, 3u);
-}
-
-constexpr char percent_pattern[] = "%llu%% of %s, %llu%%";
-
-// The answers' lines are filled in by hand: each form as printf fills it,
-// numbers at their edges, names with the bytes shown escaped (read eight
-// at a time: one in the first eight, one behind them, one at the end).
-TEST(LineFormat, EveryFormAsPrintfFillsIt) {
-  const unsigned long long zero = 0, top = ~0ULL, some = 0x206044;
-  const std::string named = "P\x01\x7f.APL";
-  const std::string long_name = std::string(
-                                    "LONGNAME.APL\x1f"
-                                    "1234567\x80\xff") +
-                                '\0';
-  const std::string long_shown = "LONGNAME.APL\\x1f1234567\x80\xff\\x00";
-  const struct {
-    std::string got, expected;
-  } cases[] = {
-      {[&] {
-         line_text out;
-         out.append("kept ");
-         append_line<info_msg::where_header>(out,
-                                             {zero, shown_text{named}, top, some, "upper", zero});
-         return std::string(out.view());
-       }(),
-       "kept " +
-           fill_in(info_msg::where_header, zero, "P\\x01\\x7f.APL", top, some, "upper", zero)},
-      {[&] {
-         line_text out;
-         append_line<info_msg::where_stored_data>(out, {top, shown_text{long_name}, some, zero,
-                                                        std::string("  s+1"), some, "lower", top});
-         return std::string(out.view());
-       }(),
-       fill_in(info_msg::where_stored_data, top, long_shown.c_str(), some, zero, "  s+1", some,
-               "lower", top)},
-      {[&] {
-         line_text out;
-         append_line<info_msg::where_symbol_plus>(out, {shown_text{""}, some});
-         append_line<info_msg::where_low_bits>(out, {top, zero});
-         return std::string(out.view());
-       }(),
-       fill_in(info_msg::where_symbol_plus, "", some) +
-           fill_in(info_msg::where_low_bits, top, zero)},
-      {[&] {
-         line_text out;
-         append_line<percent_pattern>(out, {top, "it", zero});
-         return std::string(out.view());
-       }(),
-       fill_in(percent_pattern, top, "it", zero)},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
 }  // namespace

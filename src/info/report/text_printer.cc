@@ -12,7 +12,6 @@
 #include "brenlo/path_names.h"
 
 #include "platform/dir_search.h"
-#include "report/line_format.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -110,11 +109,20 @@ std::string cause_line(const lanes_report& lanes, lane which) {
                  cause_text(*report.cause, lanes, report, which).c_str());
 }
 
-std::string shown(const std::string& text) {
-  line_text out;
-  const line_arg arg(shown_text{text});
-  out.took(arg.write(out.room(arg.most_bytes()), 's'));
-  return std::string(out.view());
+std::string shown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += hex_digits[b >> 4];
+      out += hex_digits[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string local_time(std::uint32_t field) {
@@ -208,9 +216,7 @@ void text_printer::finish(const summary& facts) {
   for (const where_answer& answer : facts.where.answers) {
     if (answer.line == 0) print_where(answer, facts);
   }
-  flush_where();
   for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
-  flush_where();
 }
 
 // Each line as it stands (its LF, and a CR before it, the printer's own),
@@ -225,8 +231,8 @@ void text_printer::print_where_in(const where_in_text& text, const summary& fact
     const std::size_t behind = end == std::string::npos ? bytes.size() : end + 1;
     if (end == std::string::npos) end = bytes.size();
     if (end > at && bytes[end - 1] == '\r') --end;
-    where_text_.append(std::string_view(bytes).substr(at, end - at));
-    where_text_.append("\n");
+    std::fwrite(bytes.data() + at, 1, end - at, out_);
+    std::fputc('\n', out_);
     for (; next < text.count; ++next) {
       const where_answer& a = answers[static_cast<std::ptrdiff_t>(next)];
       if (a.line > line_number) break;
@@ -239,38 +245,35 @@ void text_printer::print_where_in(const where_in_text& text, const summary& fact
 void text_printer::print_where(const where_answer& answer, const summary& facts,
                                const char* indent) {
   const where_answers& found = facts.where;
-  line_text& out = where_text_;
   // A symbol asked for by name heads each of its lines.
-  const auto lead = [&] {
-    out.append(indent);
-    if (answer.query.size != 0)
-      append_line<info_msg::where_query>(out, {shown_text{found.name(answer.query)}});
-  };
+  const std::string query =
+      answer.query.size != 0
+          ? fill_in(info_msg::where_query, shown(found.name(answer.query)).c_str())
+          : std::string();
+  const auto lead = [&] { std::fprintf(out_, "%s%s", indent, query.c_str()); };
   const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
   if (answer.low_24_bits) {
     lead();
-    append_line<info_msg::where_low_bits>(out, {number(answer.address), number(looked_up)});
+    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
   }
   const unsigned long long a = number(looked_up);
   for (const place& p : found.places_of(answer)) {
-    line_text& symbol = where_symbol_;
-    symbol.clear();
+    std::string symbol;
     if (p.symbols_missing) {
-      symbol.append(info_msg::where_symbols_missing);
+      symbol = info_msg::where_symbols_missing;
     } else if (p.listing_unfit) {
-      symbol.append(info_msg::where_symbols_unfit);
+      symbol = info_msg::where_symbols_unfit;
     } else if (p.has_symbol) {
-      const shown_text name{found.name(p.symbol.name)};
-      if (p.symbol.offset == 0) {
-        append_line<info_msg::where_symbol>(symbol, {name});
-      } else {
-        append_line<info_msg::where_symbol_plus>(symbol, {name, number(p.symbol.offset)});
-      }
+      const std::string name = shown(found.name(p.symbol.name));
+      symbol = p.symbol.offset == 0
+                   ? fill_in(info_msg::where_symbol, name.c_str())
+                   : fill_in(info_msg::where_symbol_plus, name.c_str(), number(p.symbol.offset));
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
-      symbol.append(info_msg::where_no_symbol);
+      symbol = info_msg::where_no_symbol;
     }
-    const shown_text name{found.name(p.record)};
+    const std::string record = shown(found.name(p.record));
+    const char* name = record.c_str();
     // Where the byte is stored: in the image, and in its chip as the
     // programmer's buffer shows it.
     const std::uint64_t image_offset = p.stored ? p.image_offset : 0;
@@ -281,49 +284,43 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     switch (p.part) {
       case place_part::header:
-        append_line<info_msg::where_header>(out, {a, name, offset, stored, chip, in_chip});
+        std::fprintf(out_, info_msg::where_header, a, name, offset, stored, chip, in_chip);
         break;
       case place_part::program_header:
-        append_line<info_msg::where_program_header>(out, {a, name, offset, stored, chip, in_chip});
+        std::fprintf(out_, info_msg::where_program_header, a, name, offset, stored, chip, in_chip);
         break;
       case place_part::body:
-        append_line<info_msg::where_body>(out, {a, name, offset, stored, chip, in_chip});
+        std::fprintf(out_, info_msg::where_body, a, name, offset, stored, chip, in_chip);
         break;
       case place_part::pad:
-        append_line<info_msg::where_pad>(out, {a, name, stored, chip, in_chip});
+        std::fprintf(out_, info_msg::where_pad, a, name, stored, chip, in_chip);
         break;
       case place_part::text:
-        append_line<info_msg::where_text>(out,
-                                          {a, name, offset, symbol.view(), stored, chip, in_chip});
+        std::fprintf(out_, info_msg::where_text, a, name, offset, symbol.c_str(), stored, chip,
+                     in_chip);
         break;
       case place_part::stored_data:
-        append_line<info_msg::where_stored_data>(
-            out, {a, name, offset, number(p.copied_to), symbol.view(), stored, chip, in_chip});
+        std::fprintf(out_, info_msg::where_stored_data, a, name, offset, number(p.copied_to),
+                     symbol.c_str(), stored, chip, in_chip);
         break;
       case place_part::data:
-        append_line<info_msg::where_data>(out,
-                                          {a, name, offset, symbol.view(), stored, chip, in_chip});
+        std::fprintf(out_, info_msg::where_data, a, name, offset, symbol.c_str(), stored, chip,
+                     in_chip);
         break;
       case place_part::bss:
-        append_line<info_msg::where_bss>(out, {a, name, offset, symbol.view()});
+        std::fprintf(out_, info_msg::where_bss, a, name, offset, symbol.c_str());
         break;
     }
   }
   for (const constant_hit& c : found.constants_of(answer)) {
     lead();
-    append_line<info_msg::where_constant>(
-        out, {a, shown_text{found.name(c.name)}, shown_text{found.name(c.program)}});
+    std::fprintf(out_, info_msg::where_constant, a, shown(found.name(c.name)).c_str(),
+                 shown(found.name(c.program)).c_str());
   }
   if (answer.places == 0 && answer.constants == 0) {
     lead();
-    append_line<info_msg::where_nowhere>(out, {a, number(facts.start), number(facts.end)});
+    std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
-  if (out.size() >= where_flush_bytes) flush_where();
-}
-
-void text_printer::flush_where() {
-  std::fwrite(where_text_.data(), 1, where_text_.size(), out_);
-  where_text_.clear();
 }
 
 void text_printer::print_summary(const summary& facts) {

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "report/event_feed.h"
-#include "report/line_format.h"
 
 namespace brenlo::info {
 
@@ -22,12 +22,8 @@ class text_printer : public printer {
 
  private:
   void print_summary(const summary& facts);
-  // Each place the address falls in, on a line of its own, behind indent:
-  // made in where_text_, and written once it holds where_flush_bytes, or
-  // by flush_where.
+  // Each place the address falls in, on a line of its own, behind indent.
   void print_where(const where_answer& answer, const summary& facts, const char* indent = "");
-  void flush_where();
-  static constexpr std::size_t where_flush_bytes = 65536;
   // A text of --where-in again, each line followed by the answers of the
   // addresses on it, indented.
   void print_where_in(const where_in_text& text, const summary& facts);
@@ -37,12 +33,11 @@ class text_printer : public printer {
 
   std::FILE* out_;
   bool quiet_;
-  line_text where_text_, where_symbol_;  // an answer's lines as they are made
 };
 
 // Text from an image (names, and fault texts that hold them) as a terminal
 // may be sent it: control bytes as \xNN, every other byte as it is.
-std::string shown(const std::string& text);
+std::string shown(std::string_view text);
 // A lane's cause as the text says it (the file's name first, as -q prints
 // it); empty where it has none.
 std::string cause_line(const lanes_report& lanes, lane which);
