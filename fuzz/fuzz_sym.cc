@@ -5,17 +5,19 @@
 // the same bytes (a name's trailing blanks are the field's).
 // Byte 0 odd: the rest is a DRI symbol table; its entries, printed as the
 // writer prints them, read back with their name bytes, section and value.
-// Either way, a table read again holds what a new one would, and the bytes
-// read as a crash log give the same addresses a word at a time, in pieces
-// of byte 0's size, as byte by byte.
+// Either way, a table read again holds what a new one would, and each
+// address found in the bytes read as a crash log is, at its line and
+// column, the word that reads as its value.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brenlo/bytes.h"
+#include "brenlo/hex.h"
 #include "brenlo/program_format.h"
 #include "brenlo/sym_format.h"
 #include "fuzz_support.h"
@@ -101,33 +103,42 @@ void write_then_read(const unsigned char* table, std::size_t size) {
   }
 }
 
-std::vector<std::uint64_t> addresses(const char* bytes, std::size_t size, std::size_t piece) {
-  info::text_address_scanner scanner;
-  info::text_address found;
-  std::vector<std::uint64_t> seen;
-  const auto see = [&seen](const info::text_address& a) {
-    seen.insert(seen.end(), {a.address, a.line, a.column, a.length});
-  };
-  if (piece == 0) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (scanner.step(bytes[i], found)) see(found);
-    }
-  } else {
-    for (std::size_t at = 0; at < size; at += piece) {
-      scanner.feed(bytes + at, std::min(piece, size - at), see);
-    }
+// Every address found stands where it says, written as it says.
+void check_addresses(const char* bytes, std::size_t size) {
+  const std::string_view text(bytes, size);
+  std::vector<std::size_t> line_starts{0};
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] == '\n') line_starts.push_back(i + 1);
   }
-  if (scanner.finish(found)) see(found);
-  return seen;
+  std::uint64_t line = 1, column = 0;
+  for (const info::text_address& a : info::find_text_addresses(text)) {
+    require(a.line >= line && (a.line > line || a.column > column), "addresses out of order");
+    line = a.line;
+    column = a.column;
+    require(a.line <= line_starts.size() && a.column >= 1, "an address off the text");
+    const std::size_t at = line_starts[a.line - 1] + a.column - 1;
+    require(at + a.length <= size && a.length >= 1 && a.length <= 10, "an address off its line");
+    std::string_view word = text.substr(at, a.length);
+    if (word[0] == '$') {
+      word.remove_prefix(1);
+    } else if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+      word.remove_prefix(2);
+    }
+    std::uint32_t value = 0;
+    for (const char c : word) {
+      const int d = hex_digit_value(c);
+      require(d >= 0, "an address of other than hex digits");
+      value = value << 4 | static_cast<std::uint32_t>(d);
+    }
+    require(value == a.address, "an address other than its digits");
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const auto* text = reinterpret_cast<const char*>(data + 1);
-  require(addresses(text, size - 1, data[0] / 2 + 1) == addresses(text, size - 1, 0),
-          "a crash log read a word at a time finds other addresses");
+  check_addresses(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] % 2 == 0) {
     read_any(reinterpret_cast<const char*>(data + 1), size - 1);
   } else {

@@ -254,66 +254,30 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
       {"\tat 00206044\n", {0x206044}, {5}},
   };
   for (const auto& c : cases) {
-    text_address_scanner scanner;
-    text_address found;
     std::vector<std::uint32_t> got;
     std::vector<std::uint64_t> columns;
-    for (const char* p = c.text; *p != '\0'; ++p) {
-      if (scanner.step(*p, found)) {
-        got.push_back(found.address);
-        columns.push_back(found.column);
-      }
-    }
-    if (scanner.finish(found)) {
-      got.push_back(found.address);
-      columns.push_back(found.column);
+    for (const text_address& a : find_text_addresses(c.text)) {
+      got.push_back(a.address);
+      columns.push_back(a.column);
     }
     EXPECT_EQ(got, c.addresses) << c.text;
     if (!c.columns.empty() && !columns.empty()) {
       EXPECT_EQ(columns[0], c.columns[0]) << c.text;
     }
   }
-  // Taken in pieces of any size, a word at a time, as byte by byte: the
-  // same addresses at the same places, pieces cutting words, "$" and lines.
-  std::string all;
-  for (const auto& c : cases) all += std::string(c.text) + "\n";
-  all += "$$1 $_12 __206044 0x" + std::string(20, '1') + " 0x1234 $\n$abc\n\n$";
-  const auto read = [&all](std::size_t piece) {
-    text_address_scanner scanner;
-    text_address found;
-    std::vector<std::uint64_t> seen;
-    const auto see = [&seen](const text_address& a) {
-      seen.insert(seen.end(), {a.address, a.line, a.column, a.length});
-    };
-    if (piece == 0) {
-      for (const char c : all) {
-        if (scanner.step(c, found)) see(found);
-      }
-    } else {
-      for (std::size_t at = 0; at < all.size(); at += piece) {
-        scanner.feed(all.data() + at, std::min(piece, all.size() - at), see);
-      }
-    }
-    if (scanner.finish(found)) see(found);
-    return seen;
-  };
-  const std::vector<std::uint64_t> byte_by_byte = read(0);
-  EXPECT_EQ(byte_by_byte.size(), 4u * 13);
-  for (const std::size_t piece : {1u, 2u, 3u, 5u, 7u, 16u, 1000u}) {
-    EXPECT_EQ(read(piece), byte_by_byte) << piece;
+  // Lines count from 1 at every LF; a word at the end of the text counts;
+  // "$" before a line's end marks nothing on the next.
+  const std::vector<text_address> found =
+      find_text_addresses("a\n\n  0x10\nb $20 $\n123456 $$1 $_12 __206044");
+  ASSERT_EQ(found.size(), 4u);
+  const std::uint64_t expected[][4] = {
+      {0x10, 3, 3, 4}, {0x20, 4, 3, 3}, {0x123456, 5, 1, 6}, {0x1, 5, 9, 2}};
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    EXPECT_EQ(found[k].address, expected[k][0]) << k;
+    EXPECT_EQ(found[k].line, expected[k][1]) << k;
+    EXPECT_EQ(found[k].column, expected[k][2]) << k;
+    EXPECT_EQ(found[k].length, expected[k][3]) << k;
   }
-
-  // Lines count from 1 at every LF; a word at the end of the text counts.
-  text_address_scanner scanner;
-  text_address found;
-  std::vector<std::uint64_t> lines;
-  for (const char c : std::string("a\n\n  0x10\nb $20")) {
-    if (scanner.step(c, found)) lines.push_back(found.line);
-  }
-  ASSERT_TRUE(scanner.finish(found));
-  EXPECT_EQ(lines, std::vector<std::uint64_t>{3});
-  EXPECT_EQ(found.line, 4u);
-  EXPECT_EQ(found.column, 3u);
 }
 
 }  // namespace

@@ -327,13 +327,8 @@ void info_run::read_where_in() {
       std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
       throw run_error{};
     }
-    std::vector<text_address> met;
-    text_address_scanner scanner;
-    text_address found;
-    scanner.feed(bytes.data(), bytes.size(), [&met](const text_address& a) { met.push_back(a); });
-    if (scanner.finish(found)) met.push_back(found);
+    where_in_addresses_.push_back(find_text_addresses(bytes));
     where_in_texts_.push_back(std::move(bytes));
-    where_in_addresses_.push_back(std::move(met));
   }
 }
 

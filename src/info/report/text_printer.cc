@@ -15,7 +15,6 @@
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
-#include "where/text_addresses.h"
 
 namespace brenlo::info {
 

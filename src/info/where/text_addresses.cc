@@ -6,57 +6,56 @@ namespace brenlo::info {
 
 namespace {
 
+bool word_byte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 // The value of count hex digits, if they all are.
-bool hex_value(const char* digits, unsigned count, std::uint32_t& value) {
+bool hex_value(std::string_view digits, std::uint32_t& value) {
   value = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    const int d = hex_digit_value(digits[i]);
+  for (const char c : digits) {
+    const int d = hex_digit_value(c);
     if (d < 0) return false;
     value = value << 4 | static_cast<std::uint32_t>(d);
   }
   return true;
 }
 
+// The value of a word (behind a '$' or not), if it is an address.
+bool address_value(std::string_view word, bool dollar, std::uint32_t& value) {
+  const std::size_t n = word.size();
+  if (dollar) return n >= 1 && n <= 8 && hex_value(word, value);
+  if (n >= 3 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+    return n <= 10 && hex_value(word.substr(2), value);
+  }
+  return n >= 6 && n <= 8 && hex_value(word, value);
+}
+
 }  // namespace
 
-bool text_address_scanner::address_value(const char* word, std::size_t n, bool dollar,
-                                         std::uint32_t& value) {
-  if (dollar) return n >= 1 && n <= 8 && hex_value(word, static_cast<unsigned>(n), value);
-  if (n >= 3 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
-    return n <= 10 && hex_value(word + 2, static_cast<unsigned>(n - 2), value);
+std::vector<text_address> find_text_addresses(std::string_view text) {
+  std::vector<text_address> found;
+  std::uint64_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = ++i;
+      continue;
+    }
+    if (!word_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t first = i;
+    while (i < text.size() && word_byte(text[i])) ++i;
+    const bool dollar = first > 0 && text[first - 1] == '$';
+    std::uint32_t value = 0;
+    if (!address_value(text.substr(first, i - first), dollar, value)) continue;
+    const std::size_t at = dollar ? first - 1 : first;
+    found.push_back({line, at - line_start + 1, value, static_cast<std::uint8_t>(i - at)});
   }
-  return n >= 6 && n <= 8 && hex_value(word, static_cast<unsigned>(n), value);
-}
-
-bool text_address_scanner::end_word(text_address& found) {
-  const bool dollar = dollar_;
-  in_word_ = false;
-  dollar_ = false;
-  const unsigned n = length_;
-  length_ = 0;
-  std::uint32_t value = 0;
-  if (n > sizeof word_ || !address_value(word_, n, dollar, value)) return false;
-  found.line = line_;
-  found.column = dollar ? dollar_column_ : word_column_;
-  found.address = value;
-  found.length = static_cast<std::uint8_t>(dollar ? n + 1 : n);
-  return true;
-}
-
-bool text_address_scanner::end_of_word(char c, text_address& found) {
-  const bool ended = in_word_ && end_word(found);
-  dollar_seen_ = c == '$';
-  if (dollar_seen_) dollar_column_ = column_;
-  if (c == '\n') {
-    ++line_;
-    column_ = 0;
-  }
-  return ended;
-}
-
-bool text_address_scanner::finish(text_address& found) {
-  dollar_seen_ = false;
-  return in_word_ && end_word(found);
+  return found;
 }
 
 }  // namespace brenlo::info
