@@ -1237,11 +1237,14 @@ TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
     std::string input;  // standard input
     int status;
   } cases[] = {
-      {"a sparse GiB as the image", {"-q", "HUGE.BIN"}, "", 1},
+      // Past the limit of every input: refused, said, nothing printed.
+      {"a sparse GiB as the image", {"-q", "HUGE.BIN"}, "", 2},
       {"a sparse GiB as a lane",
        {"-q", "ZKFILE.ABS", "--upper", "HUGE.BIN", "--lower", "ZKFILE.LWR"},
        "",
-       1},
+       2},
+      {"/dev/zero as the image", {"-q", "-"}, "/dev/zero", 2},
+      {"/dev/zero as a lane", {"-q", "--upper", "/dev/zero", "--lower", "ZKFILE.LWR"}, "", 2},
       {"/dev/zero as the image, with --chip", {"-q", "--chip", "64K", "-"}, "/dev/zero", 1},
       {"/dev/zero as a lane, with --chip",
        {"-q", "--chip", "64K", "ZKFILE.ABS", "--upper", "/dev/zero", "--lower", "ZKFILE.LWR"},
@@ -1258,6 +1261,12 @@ TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
     const tool_result r = run_info_tool_within(dir.path(), c.args, 256u << 20, input);
     if (r.status == -2) GTEST_SKIP() << "no memory bound for a process here";
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
+    if (c.status == 2 && std::string(c.what).find("listing") == std::string::npos) {
+      EXPECT_EQ(r.out, "") << c.what;
+      EXPECT_NE(r.err.find("it is larger than 256 MiB, the most one input may hold"),
+                std::string::npos)
+          << c.what << ": " << r.err;
+    }
   }
 }
 

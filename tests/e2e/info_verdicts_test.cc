@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,17 @@ TEST_F(InfoVerdicts, DiffStatusIsThatOfCmp) {
                 c.status == 0 || c.sides[0] == c.sides[1]);
     }
   }
+}
+
+// Each side of --diff is read once: a FIFO (a programmer's read piped in)
+// is compared, not waited on for a second reading.
+TEST_F(InfoVerdicts, DiffReadsEachSideOnce) {
+  if (!make_fifo(dir / "OLD.FIFO")) GTEST_SKIP() << "no FIFOs here";
+  const std::string folder = dir.path().string();
+  ASSERT_EQ(std::system(("cat '" + folder + "/ZKFILE.ABS' > '" + folder + "/OLD.FIFO' &").c_str()),
+            0);
+  const tool_result r = info({"-q", "--diff", "OLD.FIFO", "ZKFILE.ABS"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A record that shrinks: its first differing byte lies inside it (its

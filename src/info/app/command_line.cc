@@ -63,8 +63,8 @@ std::size_t take_lane(const std::vector<const char*>& args, std::size_t at, std:
 
 // The two images behind --diff, each a file or its lanes as --upper FILE
 // --lower FILE (either first), taken out of args; false where --diff is
-// not followed by two such images. Standard input is none: --diff reads
-// each input twice.
+// not followed by two such images. Standard input is none: two images
+// would need two of it.
 bool take_diff_inputs(std::vector<const char*>& args, std::vector<diff_input>& inputs) {
   if (args.empty()) return true;
   const auto diff = std::find_if(args.begin() + 1, args.end(),

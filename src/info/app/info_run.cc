@@ -55,8 +55,6 @@ struct inputs {
     }
     return files;
   }
-  // Read from a stream: it cannot be read again.
-  bool image_once() const { return image != nullptr && image->stream(); }
 };
 
 // A trouble said on standard error that ends the run with status 2.
@@ -194,7 +192,6 @@ class info_run {
     std::vector<record_info> records;
     void record_ended(const record_info& record) override { records.push_back(record); }
   } kept_records_;
-  image_keeper kept_;
   listener_list listeners_;
   walk_totals totals_;
   summary facts_;
@@ -277,15 +274,6 @@ void info_run::open_inputs() {
     if (files_.image != nullptr) files_.image->limit_to(2 * chip + 1, true);
     if (files_.upper != nullptr) files_.upper->limit_to(chip + 1, true);
     if (files_.lower != nullptr) files_.lower->limit_to(chip + 1, true);
-  }
-  // An input read from a stream keeps its bytes, for the diagnosis (a
-  // lane) or the export to read them again.
-  if (files_.image != nullptr && files_.upper != nullptr) {
-    files_.upper->keep(true);
-    files_.lower->keep(true);
-  }
-  if (options_.export_to) {
-    for (input_file* file : files_.all()) file->keep(true);
   }
   for (input_file* file : files_.all()) {
     file->count_as_erased(options_.fill);
@@ -523,13 +511,6 @@ void info_run::listen() {
   if (files_.image != nullptr && lanes_ != nullptr) {
     lane_compare_ = std::make_unique<lane_check>(*lanes_, faults_, options_.fill);
     listeners_.add(*lane_compare_);
-    // A stream cannot be read again for the diagnosis: it is kept as far
-    // as the lanes reach.
-    if (files_.image_once()) {
-      const std::uint64_t reach = std::max(files_.upper->reach(), files_.lower->reach());
-      kept_.keep_at_most(reach > ~std::uint64_t{0} / 2 ? reach : 2 * reach);
-      listeners_.add(kept_);
-    }
   }
   if (lane_compare_ != nullptr) listeners_.add(records_);
   if (lookup_ != nullptr) listeners_.add(*lookup_);
@@ -569,12 +550,7 @@ void info_run::walk() {
 void info_run::finish_checks() {
   addresses_.finish();
   if (lane_compare_ != nullptr) lane_compare_->finish(totals_.bytes);
-  // What was not read yet counts for the sums and the lane lengths. A lane
-  // from a stream keeps no more than the image's lane from here on.
-  if (files_.image != nullptr && lanes_ != nullptr) {
-    files_.upper->keep_at_most(lane_offset(totals_.image_bytes));
-    files_.lower->keep_at_most(lane_offset(totals_.image_bytes));
-  }
+  // What the walk did not take still counts for the lane lengths.
   for (input_file* file : files_.all()) file->read_to_end();
   if (lanes_ != nullptr) check_lane_lengths(*lanes_, faults_);
   if (against_ != nullptr) against_->finish(totals_.image_bytes);
@@ -636,9 +612,7 @@ void info_run::diagnose() {
     facts_.unreadable.push_back({files_.image->path(), info_msg::too_large_to_hold});
   } else if (differs) {
     image_lanes image;
-    const bool read = files_.image_once()
-                          ? (image = kept_.take(totals_.image_bytes), true)
-                          : read_image_lanes(files_.image->path(), totals_.image_bytes, image);
+    const bool read = read_image_lanes(*files_.image, totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
     if (!options_.svg.empty()) {
       const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
@@ -648,11 +622,7 @@ void info_run::diagnose() {
         read ? diagnose_lanes(image, records_, *files_.upper, *files_.lower, options_.fill,
                               diagnosis, picture_bins_.empty() ? nullptr : picture_bins_.data())
              : std::string();
-    if (!unread.empty()) {
-      const input_file& lane = unread == files_.upper->path() ? *files_.upper : *files_.lower;
-      facts_.unreadable.push_back(
-          {unread, lane.held_too_much() ? info_msg::too_large_to_hold : info_msg::read_again});
-    }
+    if (!unread.empty()) facts_.unreadable.push_back({unread, info_msg::read_again});
   }
   report_unstable(*files_.upper, lane::upper, diagnosis.upper);
   report_unstable(*files_.lower, lane::lower, diagnosis.lower);

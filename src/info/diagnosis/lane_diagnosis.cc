@@ -422,13 +422,6 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
     if (got < block.size()) break;
   }
   if (file.failed()) return false;
-  // What a stream read past the bytes it kept was tallied as it went.
-  if (in.source.dropped_not_erased() > 0) {
-    if (report.not_erased_behind == 0)
-      report.first_behind = image_offset_of(in.which, in.source.first_dropped_not_erased());
-    report.not_erased_behind += in.source.dropped_not_erased();
-  }
-
   report.differing_bytes = pass.differing;
   report.bits_cleared = pass.cleared;
   report.bits_set = pass.set;
@@ -576,9 +569,8 @@ std::optional<lane_cause> cause_behind(const input_file& source, lane which, std
                                        const lane_pass& pass) {
   lane_cause cause;
   cause.holds = which;
-  // Bytes a stream read past those it kept are only counted: they prove
-  // neither.
-  if (pass.behind_bytes == 0 || source.dropped_not_erased() > 0 || source.stream()) {
+  // A lane from a stream is named no cause behind the image, as ever.
+  if (pass.behind_bytes == 0 || source.stream()) {
     return std::nullopt;
   }
   if (pass.behind_uniform && pass.behind_value != erased_byte) {

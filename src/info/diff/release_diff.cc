@@ -81,6 +81,10 @@ class image_reader {
   std::size_t read(unsigned char* into, std::size_t count) {
     return merge_ ? merge_->read(into, count) : image_->read(into, count);
   }
+  // The bytes read: the image's, or each lane's.
+  const input_file* image() const { return image_.get(); }
+  const input_file* upper() const { return upper_.get(); }
+  const input_file* lower() const { return lower_.get(); }
   // After the end: a file whose read failed; lanes whose longer one holds
   // more than FF behind the image are a fault.
   std::optional<diff_trouble> finish(fault_sink& faults) const {
@@ -98,54 +102,40 @@ class image_reader {
   std::unique_ptr<lane_merge> merge_;
 };
 
-using file_handle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// An image read at any offset: from its file, or from the same place in
-// both lanes.
+// An image read at any offset, from the bytes its input holds: its
+// file's, or those at the same place in both lanes.
 class image_at {
  public:
-  explicit image_at(const diff_input& input)
-      : image_(open_file(input.image)),
-        upper_(open_file(input.upper)),
-        lower_(open_file(input.lower)) {}
-
-  bool opened() const { return image_ || (upper_ && lower_); }
+  explicit image_at(const image_reader& read) : read_(read) {}
 
   // count bytes from image offset at.
-  bool read(std::uint64_t at, std::size_t count, unsigned char* into) {
-    if (image_) return read_at(image_.get(), at, count, into);
-    // The lane bytes of the pairs that hold the range, merged.
-    const std::uint64_t first = lane_offset(at);
-    const std::size_t pairs = static_cast<std::size_t>(lane_offset(at + count + 1) - first);
-    upper_bytes_.resize(pairs);
-    lower_bytes_.resize(pairs);
-    merged_.resize(2 * pairs);
-    if (!read_at(upper_.get(), first, pairs, upper_bytes_.data()) ||
-        !read_at(lower_.get(), first, pairs, lower_bytes_.data())) {
-      return false;
+  bool read(std::uint64_t at, std::size_t count, unsigned char* into) const {
+    if (const input_file* image = read_.image()) return copy(image->bytes(), at, count, into);
+    const std::vector<unsigned char>& upper = read_.upper()->bytes();
+    const std::vector<unsigned char>& lower = read_.lower()->bytes();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint64_t offset = at + i;
+      const std::vector<unsigned char>& lane = offset % 2 == 0 ? upper : lower;
+      const std::uint64_t k = lane_offset(offset);
+      if (k >= lane.size()) return false;
+      into[i] = lane[static_cast<std::size_t>(k)];
     }
-    merge_lanes(upper_bytes_.data(), lower_bytes_.data(), pairs, merged_.data());
-    std::copy_n(merged_.begin() + static_cast<std::ptrdiff_t>(at % 2), count, into);
     return true;
   }
 
  private:
-  static file_handle open_file(const std::string& path) {
-    return {path.empty() ? nullptr : std::fopen(path.c_str(), "rb"), std::fclose};
-  }
-  static bool read_at(std::FILE* file, std::uint64_t at, std::size_t count, unsigned char* into) {
-    // A file is read at offsets a long holds (2 GiB on 32-bit Windows).
-    if (at > static_cast<std::uint64_t>(LONG_MAX)) return false;
-    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) return false;
-    return std::fread(into, 1, count, file) == count;
+  static bool copy(const std::vector<unsigned char>& bytes, std::uint64_t at, std::size_t count,
+                   unsigned char* into) {
+    if (at > bytes.size() || count > bytes.size() - at) return false;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, into);
+    return true;
   }
 
-  file_handle image_, upper_, lower_;
-  std::vector<unsigned char> upper_bytes_, lower_bytes_, merged_;
+  const image_reader& read_;
 };
 
 // A record's body, read from its image.
-bool read_body(image_at& image, const record_info& record, std::vector<unsigned char>& body) {
+bool read_body(const image_at& image, const record_info& record, std::vector<unsigned char>& body) {
   body.resize(record.size);
   return image.read(record.offset + record_header_size, body.size(), body.data());
 }
@@ -161,7 +151,7 @@ record_side side_of(const record_info& record, std::uint32_t start) {
 }
 
 // The records' bodies compared, each pair's differing bytes counted.
-bool compare_bodies(image_at& old_file, image_at& new_file, const record_info& o,
+bool compare_bodies(const image_at& old_file, const image_at& new_file, const record_info& o,
                     const record_info& n, record_diff& d) {
   std::vector<unsigned char> a, b;
   if (!read_body(old_file, o, a) || !read_body(new_file, n, b)) return false;
@@ -197,12 +187,9 @@ bool compare_bodies(image_at& old_file, image_at& new_file, const record_info& o
 // Both images read once, side by side: each walked for its records, and
 // the two compared byte for byte, lane by lane; diff_blocks tells the
 // blocks of read_block_size bytes where they differ.
-std::optional<diff_trouble> walk_both(const diff_input& old_input, const diff_input& new_input,
+std::optional<diff_trouble> walk_both(image_reader& old_file, image_reader& new_file,
                                       walked_image& old_image, walked_image& new_image,
                                       release_diff& diff, std::vector<bool>& diff_blocks) {
-  image_reader old_file(old_input), new_file(new_input);
-  if (auto trouble = old_file.open()) return trouble;
-  if (auto trouble = new_file.open()) return trouble;
   record_walk old_walk(old_image, old_image), new_walk(new_image, new_image);
   std::vector<unsigned char> a(read_block_size), b(read_block_size);
   std::uint64_t offset = 0;
@@ -250,7 +237,11 @@ std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_
                                         std::optional<std::uint32_t> start, release_diff& diff) {
   walked_image old_image, new_image;
   std::vector<bool> diff_blocks;
-  if (auto trouble = walk_both(old_input, new_input, old_image, new_image, diff, diff_blocks)) {
+  // Each side read whole, once: walked, then its records' bodies compared.
+  image_reader old_read(old_input), new_read(new_input);
+  if (auto trouble = old_read.open()) return trouble;
+  if (auto trouble = new_read.open()) return trouble;
+  if (auto trouble = walk_both(old_read, new_read, old_image, new_image, diff, diff_blocks)) {
     return trouble;
   }
   // A record at the same place in both, in blocks where the files agree,
@@ -275,9 +266,7 @@ std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_
     by_name[folded_name(old_image.records[i].name)].push_back(i);
   }
   std::vector<bool> taken(old_image.records.size(), false);
-  image_at old_file(old_input), new_file(new_input);
-  if (!old_file.opened()) return diff_trouble{old_name, info_msg::diff_went_away};
-  if (!new_file.opened()) return diff_trouble{new_name, info_msg::diff_went_away};
+  const image_at old_file(old_read), new_file(new_read);
   for (const record_info& n : new_image.records) {
     record_diff d;
     d.name = n.name;

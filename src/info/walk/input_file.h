@@ -1,16 +1,18 @@
 #pragma once
-// An input of brenlo-info read front to back in blocks, with what an EPROM
-// programmer shows of it: its size, the 16-bit sum of its bytes and its
-// CRC-32. "-" is standard input, read as bytes.
+// An input of brenlo-info, read whole when it is opened (a regular file at
+// its size, a stream to its end), with what an EPROM programmer shows of
+// it: its size, the 16-bit sum of its bytes and its CRC-32. "-" is
+// standard input, read as bytes. Nothing is read twice: again() reads the
+// same bytes from memory.
 //
-// Opening reads the first block already, so that an input that cannot be
-// read (missing, no access, a folder) is known before anything is printed.
+// Every input is held to input_limit bytes: past it (or where memory for it
+// cannot be had) it cannot be read, and says so. With limit_to a stream is
+// read only so far (one byte past the chips, --chip), the rest left unread.
 //
-// Several reads of one chip make one input: their bytes are read side by
-// side and voted on bit by bit. A byte whose reads disagree is unstable;
-// with an even number of reads a bit may tie, and a tie is told apart (its
-// bit reads as the first read's, and ties() marks it), since it proves
-// neither value.
+// Several reads of one chip make one input: their bytes are voted on bit by
+// bit. A byte whose reads disagree is unstable; with an even number of reads
+// a bit may tie, and a tie is told apart (its bit reads as the first read's,
+// and ties() marks it), since it proves neither value.
 
 #include <algorithm>
 #include <cstddef>
@@ -53,9 +55,13 @@ inline constexpr std::uint64_t max_held_bytes =
 // enough for the memory bound. Even, so that lanes come in pairs.
 inline constexpr std::size_t read_block_size = 65536;
 
+// The most bytes of one input: sixteen times the device's 16 MiB of
+// address space, and what a 32-bit build holds with room to spare.
+inline constexpr std::uint64_t input_limit = std::uint64_t{256} << 20;
+
 class input_file {
  public:
-  // With summed false, the bytes read are not summed: for a file read a
+  // With summed false, the bytes read are not summed: for an input read a
   // second time, whose sums are known.
   explicit input_file(std::string path, bool summed = true);
   // The reads of one chip, voted on; named name.
@@ -64,7 +70,7 @@ class input_file {
   input_file(const input_file&) = delete;
   input_file& operator=(const input_file&) = delete;
 
-  // Reads no more than bytes of the file (--chip: one byte more than the
+  // Reads no more than bytes of the input (--chip: one byte more than the
   // chips hold tells an input that is too large), so that an endless
   // stream ends. Before open; with only_a_stream, only where the input is
   // read from a stream (standard input, a FIFO, a device), since a file's
@@ -73,91 +79,65 @@ class input_file {
     limit_ = bytes;
     limit_only_a_stream_ = only_a_stream;
   }
-
-  // A stream cannot be read a second time: with keep, a stream keeps the
-  // bytes it reads (those past keep_at_most only tallied, below), so that
-  // again() can read them. Before open; a file keeps nothing.
-  void keep(bool keep) { keep_ = keep; }
-  // The value a programmer pads a read with, erased too in the tally of
-  // the bytes not kept.
+  // The value a programmer pads a read with.
   void count_as_erased(unsigned char fill) { fill_ = fill; }
-  void keep_at_most(std::uint64_t bytes) {
-    keep_limit_ = std::max(bytes, std::uint64_t{kept_.size()});
-    for (const auto& r : reads_) r->keep_at_most(bytes);
-  }
-  // The bytes read past those kept that are not FF, and the offset in the
-  // input of the first of them.
-  std::uint64_t dropped_not_erased() const { return dropped_not_erased_; }
-  std::uint64_t first_dropped_not_erased() const { return first_dropped_not_erased_; }
-  // The input from its start again, unsummed: the file opened once more,
-  // or a stream's kept bytes (then reading ends where they end).
+  // The input from its start again, unsummed: the same bytes.
   std::unique_ptr<input_file> again() const;
-  // A stream that would have kept more than max_held_bytes: again() fails.
-  bool held_too_much() const { return held_too_much_; }
 
-  // Opens the file and reads its first block; false when either fails.
+  // Reads the input whole; false when it cannot be (reason() says why).
   bool open();
-  // Up to count bytes; fewer only at the end or after a read error.
+  // Up to count bytes; fewer only at the end.
   std::size_t read(unsigned char* into, std::size_t count);
-  // Several reads: what they disagree on so far, and for the bytes of the
-  // last read, their bits that tie (none where ties() is null).
+  // Every byte, once open (several reads: as voted on).
+  const std::vector<unsigned char>& bytes() const;
+  // Several reads: what they disagree on, and for the bytes of the last
+  // read, their bits that tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
-  const unsigned char* ties() const { return any_tie_ ? ties_.data() : nullptr; }
+  const unsigned char* ties() const;
   // Several reads: the unstable bytes also counted in bins of bin_bytes
-  // offsets (for the picture, --svg); before reading.
-  void count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins) {
-    unstable_bin_bytes_ = bin_bytes;
-    unstable_bins_.assign(bins, 0);
-  }
+  // offsets (for the picture, --svg).
+  void count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins);
   const std::vector<std::uint64_t>& unstable_bins() const { return unstable_bins_; }
   // Reads what is left, for the sums.
   void read_to_end();
-  // A read failed (or the file could not be opened): the bytes summed are
-  // not all the file holds.
+  // It could not be read: opened, or held.
   bool failed() const { return failed_; }
-  // Why, in the system's words.
+  // Why, in the system's words (or the limit's).
   std::string reason() const;
   const std::string& path() const { return path_; }
   // Read from a stream, not from a file of a known size; set by open.
   bool stream() const { return stream_; }
   const input_sums& sums() const { return sums_; }
-  // The most bytes it can give: a file's size when opened (within the
-  // limit), a stream's limit.
+  // The most bytes it can give: its size, once opened.
   std::uint64_t reach() const { return reach_; }
 
  private:
-  std::size_t read_file(unsigned char* into, std::size_t count);
-  void keep_read(const unsigned char* bytes, std::size_t count);
+  // What was read, shared by the input and its readings again: the bytes
+  // (voted on, for several reads), and for several reads the bits that tie
+  // and those that disagree, byte by byte.
+  struct contents {
+    std::vector<unsigned char> bytes, ties, unstable;
+    bool any_tie = false;
+  };
+  bool read_whole(std::vector<unsigned char>& bytes);
+  bool vote();
 
   std::string path_;
-  std::FILE* file_ = nullptr;
   bool failed_ = false;
-  int error_ = 0;  // errno of the failure
+  int error_ = 0;            // errno of the failure
+  bool past_limit_ = false;  // larger than input_limit
   bool summed_;
   input_sums sums_;
   bool stream_ = false;
   std::uint64_t limit_ = ~std::uint64_t{0};
   bool limit_only_a_stream_ = false;
-  std::uint64_t taken_ = 0;           // bytes read from the file
-  std::vector<unsigned char> first_;  // the first block, not yet handed out
-  std::size_t first_at_ = 0;
-  std::uint64_t reach_ = ~std::uint64_t{0};
-  bool keep_ = false;
-  bool held_too_much_ = false;
-  std::uint64_t keep_limit_ = ~std::uint64_t{0};
-  std::vector<unsigned char> kept_;
-  std::uint64_t dropped_not_erased_ = 0;
-  std::uint64_t first_dropped_not_erased_ = 0;
   unsigned char fill_ = erased_byte;
-  const std::vector<unsigned char>* memory_ = nullptr;  // again(): read from these
-  // Several reads of one chip, and their bytes of the last read.
-  std::size_t read_voted(unsigned char* into, std::size_t count);
+  std::shared_ptr<const contents> contents_;
+  std::size_t at_ = 0;            // the next byte read
+  std::size_t last_read_at_ = 0;  // where the last read began
+  std::uint64_t reach_ = 0;
   std::vector<std::unique_ptr<input_file>> reads_;
-  std::vector<std::vector<unsigned char>> read_bytes_;
-  std::vector<unsigned char> ties_;
-  bool any_tie_ = false;
   read_votes votes_;
-  std::uint64_t unstable_bin_bytes_ = 1;
   std::vector<std::uint64_t> unstable_bins_;
 };
 

@@ -24,6 +24,8 @@ inline constexpr char bss_base[] = "converted program: bss base %llx is not %llx
 // At the first byte that is not FF behind the last record.
 inline constexpr char tail_not_erased[] =
     "not erased: bytes behind the last record that are not FF";
+// Why an input could not be read: past the limit of input_file.h.
+inline constexpr char input_too_large[] = "it is larger than 256 MiB, the most one input may hold";
 inline constexpr char not_erased_no_record[] =
     "no record, and not erased: bytes that are not FF before any record";
 // Damage behind which a record was found: what it is, where the walk went
