@@ -89,12 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const info::walk_totals totals =
       walk(image, length, length == 0 ? 1 : length, std::nullopt, whole, &found);
   // The scan of the headers alone finds the start the walk finds.
-  if (std::FILE* file = std::tmpfile()) {
-    if (length > 0) std::fwrite(image, 1, length, file);
-    std::rewind(file);
-    const info::header_scan scan = info::scan_headers(file, 0xFF, length);
-    std::fclose(file);
-    require(scan.complete, "the scan of a whole file stopped short");
+  {
+    const std::vector<unsigned char> bytes(image, image + length);
+    const info::header_scan scan = info::scan_headers(bytes, 0xFF, length);
+    require(scan.complete, "the scan of a whole image stopped short");
     if (scan.start) {
       require(found.source == info::start_source::program && found.start == *scan.start &&
                   found.program == scan.program,

@@ -460,10 +460,7 @@ void info_run::scan_for_start() {
     return;
   }
   if (options_.start_address || files_.image->stream()) return;
-  std::FILE* file = std::fopen(files_.image->path().c_str(), "rb");
-  if (file == nullptr) return;
-  addresses_.expect(scan_headers(file, options_.fill, files_.image->reach()));
-  std::fclose(file);
+  addresses_.expect(scan_headers(files_.image->bytes(), options_.fill, files_.image->reach()));
 }
 
 // The lanes alone, scanned the same way: where they make no sound image
@@ -476,12 +473,8 @@ void info_run::scan_lanes() {
   if (upper.stream() || lower.stream() || upper.votes().reads > 1 || lower.votes().reads > 1) {
     return;
   }
-  using file_handle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
   const auto scan_as = [this](const input_file& even, const input_file& odd) {
-    const file_handle u(std::fopen(even.path().c_str(), "rb"), std::fclose);
-    const file_handle l(std::fopen(odd.path().c_str(), "rb"), std::fclose);
-    if (!u || !l) return header_scan{};
-    return scan_lane_headers(u.get(), l.get(), options_.fill,
+    return scan_lane_headers(even.bytes(), odd.bytes(), options_.fill,
                              2 * std::min(even.reach(), odd.reach()));
   };
   const header_scan given = scan_as(upper, lower);

@@ -1,7 +1,7 @@
 #include "walk/header_scan.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstring>
 #include <unordered_map>
 
 #include "brenlo/byte_lanes.h"
@@ -53,50 +53,50 @@ class scan_source {
   virtual bool failed() const = 0;
 };
 
-bool seek_on(std::FILE* file, std::uint64_t bytes) {
-  return bytes <= static_cast<std::uint64_t>(LONG_MAX) &&
-         std::fseek(file, static_cast<long>(bytes), SEEK_CUR) == 0;
-}
-
+// An image's bytes from its start.
 class image_source : public scan_source {
  public:
-  explicit image_source(std::FILE* file) : file_(file) {}
+  explicit image_source(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
   std::size_t read(unsigned char* into, std::size_t count) override {
-    return std::fread(into, 1, count, file_);
+    const std::size_t got = std::min(count, bytes_.size() - std::min(at_, bytes_.size()));
+    if (got > 0) std::memcpy(into, bytes_.data() + at_, got);
+    at_ += got;
+    return got;
   }
   std::optional<std::uint64_t> skip(std::uint64_t bytes) override {
-    if (!seek_on(file_, bytes)) return std::nullopt;
+    at_ += static_cast<std::size_t>(std::min<std::uint64_t>(bytes, bytes_.size() - at_));
     return bytes;
   }
-  bool failed() const override { return std::ferror(file_) != 0; }
+  bool failed() const override { return false; }
 
  private:
-  std::FILE* file_;
+  const std::vector<unsigned char>& bytes_;
+  std::size_t at_ = 0;
 };
 
+// Two lanes' bytes, merged pair by pair as far as the shorter goes.
 class lanes_source : public scan_source {
  public:
-  lanes_source(std::FILE* upper, std::FILE* lower) : upper_(upper), lower_(lower) {}
+  lanes_source(const std::vector<unsigned char>& upper, const std::vector<unsigned char>& lower)
+      : upper_(upper), lower_(lower), pairs_(std::min(upper.size(), lower.size())) {}
   std::size_t read(unsigned char* into, std::size_t count) override {
-    const std::size_t pairs = count / 2;
-    upper_bytes_.resize(pairs);
-    lower_bytes_.resize(pairs);
-    const std::size_t got = std::min(std::fread(upper_bytes_.data(), 1, pairs, upper_),
-                                     std::fread(lower_bytes_.data(), 1, pairs, lower_));
-    merge_lanes(upper_bytes_.data(), lower_bytes_.data(), got, into);
+    const std::size_t got = std::min(count / 2, pairs_ - std::min(at_, pairs_));
+    if (got > 0) merge_lanes(upper_.data() + at_, lower_.data() + at_, got, into);
+    at_ += got;
     return 2 * got;
   }
   std::optional<std::uint64_t> skip(std::uint64_t bytes) override {
     const std::uint64_t pairs = bytes / 2;
-    if (!seek_on(upper_, pairs) || !seek_on(lower_, pairs)) return std::nullopt;
+    at_ += static_cast<std::size_t>(std::min<std::uint64_t>(pairs, pairs_ - at_));
     return 2 * pairs;
   }
-  bool failed() const override { return std::ferror(upper_) != 0 || std::ferror(lower_) != 0; }
+  bool failed() const override { return false; }
 
  private:
-  std::FILE* upper_;
-  std::FILE* lower_;
-  std::vector<unsigned char> upper_bytes_, lower_bytes_;
+  const std::vector<unsigned char>& upper_;
+  const std::vector<unsigned char>& lower_;
+  std::size_t pairs_;
+  std::size_t at_ = 0;
 };
 
 header_scan scan(scan_source& source, unsigned char fill, std::uint64_t size) {
@@ -135,12 +135,14 @@ header_scan scan(scan_source& source, unsigned char fill, std::uint64_t size) {
 
 }  // namespace
 
-header_scan scan_headers(std::FILE* file, unsigned char fill, std::uint64_t size) {
-  image_source source(file);
+header_scan scan_headers(const std::vector<unsigned char>& image, unsigned char fill,
+                         std::uint64_t size) {
+  image_source source(image);
   return scan(source, fill, size);
 }
 
-header_scan scan_lane_headers(std::FILE* upper, std::FILE* lower, unsigned char fill,
+header_scan scan_lane_headers(const std::vector<unsigned char>& upper,
+                              const std::vector<unsigned char>& lower, unsigned char fill,
                               std::uint64_t size) {
   lanes_source source(upper, lower);
   return scan(source, fill, size);

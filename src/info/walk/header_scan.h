@@ -1,11 +1,10 @@
 #pragma once
-// The records of an image file walked by the walk itself (record_walk.h),
-// seeking past the bodies: where the converted programs put the start
+// The records of an image walked by the walk itself (record_walk.h),
+// passing by the bodies: where the converted programs put the start
 // address, known before the walk, so that nothing of an image of any size
 // waits for it.
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,12 +34,14 @@ struct start_majority {
 };
 std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts);
 
-// Scans the file from its start, the walk counting fill as erased (--fill)
-// and knowing the file's size; the file is left anywhere.
-header_scan scan_headers(std::FILE* file, unsigned char fill, std::uint64_t size);
-// The same for the image two lane files make, merged; the image ends with
-// the shorter one (what the longer holds behind it is the walk's own check).
-header_scan scan_lane_headers(std::FILE* upper, std::FILE* lower, unsigned char fill,
+// Scans the image's bytes from its start, the walk counting fill as erased
+// (--fill) and knowing the input's size.
+header_scan scan_headers(const std::vector<unsigned char>& image, unsigned char fill,
+                         std::uint64_t size);
+// The same for the image two lanes make, merged; the image ends with the
+// shorter one (what the longer holds behind it is the walk's own check).
+header_scan scan_lane_headers(const std::vector<unsigned char>& upper,
+                              const std::vector<unsigned char>& lower, unsigned char fill,
                               std::uint64_t size);
 
 }  // namespace brenlo::info
