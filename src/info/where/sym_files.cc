@@ -59,23 +59,13 @@ bool symbols_fit(const symbol_table& table, const program_info& program) {
 std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
                                                      std::shared_ptr<const symbol_table>& table) {
   if (const auto known = read_.find(path); known != read_.end()) {
-    uses_.splice(uses_.begin(), uses_, known->second.use);
-    table = known->second.table;
+    table = known->second;
     return std::nullopt;
   }
-  auto read = spare_ ? std::move(spare_) : std::make_shared<symbol_table>();
+  auto read = std::make_shared<symbol_table>();
   if (auto trouble = read_sym_file(path, *read, buffer_)) return trouble;
   table = read;
-  cached_symbols_ += read->all.size();
-  uses_.push_front(path);
-  read_.emplace(path, cached{std::move(read), uses_.begin()});
-  while ((cached_symbols_ > cache_symbols || uses_.size() > cache_listings) && uses_.size() > 1) {
-    const auto oldest = read_.find(uses_.back());
-    cached_symbols_ -= oldest->second.table->all.size();
-    if (oldest->second.table.use_count() == 1) spare_ = std::move(oldest->second.table);
-    read_.erase(oldest);
-    uses_.pop_back();
-  }
+  read_.emplace(path, std::move(read));
   return std::nullopt;
 }
 

@@ -7,7 +7,6 @@
 // its end, where end-of-segment symbols sit).
 
 #include <cstddef>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,25 +65,11 @@ class sym_finder {
 
   std::vector<given_sym_file>& given_;
   const std::vector<std::string>& folders_;
-  // The listings read, by path: the most recently used kept, up to
-  // cache_symbols symbols and cache_listings listings in all, so that
-  // records that share a listing read it once and the memory of those done
-  // with is used again.
-  struct cached {
-    std::shared_ptr<symbol_table> table;
-    std::list<std::string>::iterator use;
-  };
-  static constexpr std::size_t cache_symbols = 4096;  // 64 KiB: each new table costs page faults
-  static constexpr std::size_t cache_listings = 1024;
-  std::map<std::string, cached> read_;
-  std::list<std::string> uses_;  // the paths of read_, the most recent first
-  std::size_t cached_symbols_ = 0;
+  // The listings read, by path: each read once for all records that name it.
+  std::map<std::string, std::shared_ptr<const symbol_table>> read_;
   std::map<std::string, std::map<std::string, std::string>> folder_names_;
   std::optional<sym_file_fault> fault_;
   sym_read_buffer buffer_;
-  // A table let go of by the cache and by every record, whose room the
-  // next listing read takes.
-  std::shared_ptr<symbol_table> spare_;
 };
 
 }  // namespace brenlo::info
