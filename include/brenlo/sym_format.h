@@ -90,11 +90,4 @@ enum class sym_trouble { none, line_end, not_a_line, section };
 sym_trouble parse_sym_entry(const char* at, std::size_t left, sym_line& line, std::size_t& length,
                             unsigned& lines);
 
-// Reads entry lines from the start of left bytes as long as they are of
-// the common kind (one file line each, 38 bytes) and room is left in out,
-// exactly as parse_sym_entry reads them: the count read. Where it stops,
-// parse_sym_entry reads the next line (and says its trouble, if any).
-std::size_t parse_plain_sym_entries(const char* at, std::size_t left, sym_line* out,
-                                    std::size_t room);
-
 }  // namespace brenlo

@@ -225,14 +225,12 @@ TEST(SymFiles, AListingFitsWhereEverySymbolLiesInItsSection) {
       {line("c", "CONST", "ffffffff", "c000"), p, true},
   };
   test::scratch_folder folder;
-  sym_read_buffer buffer;
   int n = 0;
   for (const auto& c : cases) {
     const std::string name = "c" + std::to_string(n++) + ".sym";
     folder.write(name, "\tSymbol       Typ      Wert    \r\n\r\n" + c.lines);
     symbol_table table;
-    ASSERT_FALSE(read_sym_file((folder.path() / name).string(), table, buffer).has_value())
-        << c.lines;
+    ASSERT_FALSE(read_sym_file((folder.path() / name).string(), table).has_value()) << c.lines;
     EXPECT_EQ(symbols_fit(table, c.program), c.fits) << c.lines;
   }
 }

@@ -215,8 +215,7 @@ TEST_F(Listing, EveryListingWrittenReadsBackSymbolBySymbol) {
     }
     list(file);
     info::symbol_table table;
-    info::sym_read_buffer buffer;
-    const auto trouble = info::read_sym_file(name(), table, buffer);
+    const auto trouble = info::read_sym_file(name(), table);
     ASSERT_FALSE(trouble.has_value()) << trouble->line << ": " << trouble->what;
     ASSERT_EQ(table.all.size(), file.symbols.size());
     for (std::size_t i = 0; i < table.all.size(); ++i) {

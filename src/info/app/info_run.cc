@@ -336,7 +336,6 @@ void info_run::gather_asked() {
 // that is not brenlo's is said before anything is printed), then the
 // folders given, then the image's own folder.
 void info_run::read_given_listings() {
-  sym_read_buffer buffer;
   for (const std::string& path : options_.symbols) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -344,7 +343,7 @@ void info_run::read_given_listings() {
       continue;
     }
     auto table = std::make_shared<symbol_table>();
-    if (const auto trouble = read_sym_file(path, *table, buffer)) {
+    if (const auto trouble = read_sym_file(path, *table)) {
       print_sym_fault({path, *trouble}, err_);
       throw run_error{};
     }

@@ -111,11 +111,11 @@ class image_at {
   // count bytes from image offset at.
   bool read(std::uint64_t at, std::size_t count, unsigned char* into) const {
     if (const input_file* image = read_.image()) return copy(image->bytes(), at, count, into);
-    const std::vector<unsigned char>& upper = read_.upper()->bytes();
-    const std::vector<unsigned char>& lower = read_.lower()->bytes();
+    const input_bytes& upper = read_.upper()->bytes();
+    const input_bytes& lower = read_.lower()->bytes();
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint64_t offset = at + i;
-      const std::vector<unsigned char>& lane = offset % 2 == 0 ? upper : lower;
+      const input_bytes& lane = offset % 2 == 0 ? upper : lower;
       const std::uint64_t k = lane_offset(offset);
       if (k >= lane.size()) return false;
       into[i] = lane[static_cast<std::size_t>(k)];
@@ -124,7 +124,7 @@ class image_at {
   }
 
  private:
-  static bool copy(const std::vector<unsigned char>& bytes, std::uint64_t at, std::size_t count,
+  static bool copy(const input_bytes& bytes, std::uint64_t at, std::size_t count,
                    unsigned char* into) {
     if (at > bytes.size() || count > bytes.size() - at) return false;
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, into);

@@ -56,7 +56,7 @@ class scan_source {
 // An image's bytes from its start.
 class image_source : public scan_source {
  public:
-  explicit image_source(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  explicit image_source(std::span<const unsigned char> bytes) : bytes_(bytes) {}
   std::size_t read(unsigned char* into, std::size_t count) override {
     const std::size_t got = std::min(count, bytes_.size() - std::min(at_, bytes_.size()));
     if (got > 0) std::memcpy(into, bytes_.data() + at_, got);
@@ -70,14 +70,14 @@ class image_source : public scan_source {
   bool failed() const override { return false; }
 
  private:
-  const std::vector<unsigned char>& bytes_;
+  std::span<const unsigned char> bytes_;
   std::size_t at_ = 0;
 };
 
 // Two lanes' bytes, merged pair by pair as far as the shorter goes.
 class lanes_source : public scan_source {
  public:
-  lanes_source(const std::vector<unsigned char>& upper, const std::vector<unsigned char>& lower)
+  lanes_source(std::span<const unsigned char> upper, std::span<const unsigned char> lower)
       : upper_(upper), lower_(lower), pairs_(std::min(upper.size(), lower.size())) {}
   std::size_t read(unsigned char* into, std::size_t count) override {
     const std::size_t got = std::min(count / 2, pairs_ - std::min(at_, pairs_));
@@ -93,8 +93,8 @@ class lanes_source : public scan_source {
   bool failed() const override { return false; }
 
  private:
-  const std::vector<unsigned char>& upper_;
-  const std::vector<unsigned char>& lower_;
+  std::span<const unsigned char> upper_;
+  std::span<const unsigned char> lower_;
   std::size_t pairs_;
   std::size_t at_ = 0;
 };
@@ -135,14 +135,14 @@ header_scan scan(scan_source& source, unsigned char fill, std::uint64_t size) {
 
 }  // namespace
 
-header_scan scan_headers(const std::vector<unsigned char>& image, unsigned char fill,
+header_scan scan_headers(std::span<const unsigned char> image, unsigned char fill,
                          std::uint64_t size) {
   image_source source(image);
   return scan(source, fill, size);
 }
 
-header_scan scan_lane_headers(const std::vector<unsigned char>& upper,
-                              const std::vector<unsigned char>& lower, unsigned char fill,
+header_scan scan_lane_headers(std::span<const unsigned char> upper,
+                              std::span<const unsigned char> lower, unsigned char fill,
                               std::uint64_t size) {
   lanes_source source(upper, lower);
   return scan(source, fill, size);

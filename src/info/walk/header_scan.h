@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,12 @@ std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& star
 
 // Scans the image's bytes from its start, the walk counting fill as erased
 // (--fill) and knowing the input's size.
-header_scan scan_headers(const std::vector<unsigned char>& image, unsigned char fill,
+header_scan scan_headers(std::span<const unsigned char> image, unsigned char fill,
                          std::uint64_t size);
 // The same for the image two lanes make, merged; the image ends with the
 // shorter one (what the longer holds behind it is the walk's own check).
-header_scan scan_lane_headers(const std::vector<unsigned char>& upper,
-                              const std::vector<unsigned char>& lower, unsigned char fill,
+header_scan scan_lane_headers(std::span<const unsigned char> upper,
+                              std::span<const unsigned char> lower, unsigned char fill,
                               std::uint64_t size);
 
 }  // namespace brenlo::info

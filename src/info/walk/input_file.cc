@@ -49,7 +49,7 @@ std::unique_ptr<input_file> input_file::again() const {
 
 // The bytes of a file at its size, or of a stream to its end (or to the
 // limit): read in one go, each into memory of its own.
-bool input_file::read_whole(std::vector<unsigned char>& bytes) {
+bool input_file::read_whole(input_bytes& bytes) {
   stream_ = path_ == standard_input_path || kind_of(path_.c_str()) == path_kind::other;
   if (limit_only_a_stream_ && !stream_) limit_ = ~std::uint64_t{0};
   errno = 0;
@@ -87,26 +87,34 @@ bool input_file::read_whole(std::vector<unsigned char>& bytes) {
       past_limit_ = true;
       read = false;
     } else {
-      // A file at its size, then (had it grown) and a stream in blocks
-      // that double, to its end or to the limit.
+      // A file at its size; a stream (or a file that has grown since its
+      // size was told) in blocks that double, to its end or to the limit.
       bytes.resize(sized ? static_cast<std::size_t>(std::min(size, most)) : 0);
       std::size_t got = 0;
-      for (;;) {
+      bool more = true;
+      while (more) {
         if (got == bytes.size()) {
           if (got >= most) break;
+          if (sized && got == size) {
+            // Grown? A byte more tells, without room for a second copy.
+            const int c = std::fgetc(file);
+            if (c == EOF) break;
+            bytes.push_back(static_cast<unsigned char>(c));
+            ++got;
+            sized = false;
+            continue;
+          }
           bytes.resize(static_cast<std::size_t>(
               std::min<std::uint64_t>(most, got + std::max<std::uint64_t>(got, read_block_size))));
         }
         errno = 0;
         const std::size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, file);
         got += n;
-        if (n == 0) {
-          if (std::ferror(file) != 0) {
-            error_ = errno != 0 ? errno : EIO;
-            read = false;
-          }
-          break;
-        }
+        more = n > 0;
+      }
+      if (std::ferror(file) != 0) {
+        error_ = errno != 0 ? errno : EIO;
+        read = false;
       }
       bytes.resize(got);
       if (got > input_limit) {
@@ -173,7 +181,7 @@ bool input_file::vote() {
     std::size_t voters = 0;
     unsigned any = 0, all = 0xFF, first = 0;
     for (const auto& r : reads_) {
-      const std::vector<unsigned char>& b = r->contents_->bytes;
+      const input_bytes& b = r->contents_->bytes;
       if (b.size() <= at) continue;
       const unsigned v = b[at];
       if (voters++ == 0) first = v;
@@ -222,7 +230,7 @@ void input_file::count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bin
 
 std::size_t input_file::read(unsigned char* into, std::size_t count) {
   if (contents_ == nullptr) return 0;
-  const std::vector<unsigned char>& bytes = contents_->bytes;
+  const input_bytes& bytes = contents_->bytes;
   const std::size_t got = std::min(count, bytes.size() - at_);
   if (got > 0) std::memcpy(into, bytes.data() + at_, got);
   last_read_at_ = at_;
@@ -230,8 +238,8 @@ std::size_t input_file::read(unsigned char* into, std::size_t count) {
   return got;
 }
 
-const std::vector<unsigned char>& input_file::bytes() const {
-  static const std::vector<unsigned char> none;
+const input_bytes& input_file::bytes() const {
+  static const input_bytes none;
   return contents_ != nullptr ? contents_->bytes : none;
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "walk/erased.h"
 
 namespace brenlo::info {
@@ -59,6 +60,9 @@ inline constexpr std::size_t read_block_size = 65536;
 // address space, and what a 32-bit build holds with room to spare.
 inline constexpr std::uint64_t input_limit = std::uint64_t{256} << 20;
 
+// An input's bytes, in large pages where there are.
+using input_bytes = std::vector<unsigned char, large_allocator<unsigned char>>;
+
 class input_file {
  public:
   // With summed false, the bytes read are not summed: for an input read a
@@ -89,7 +93,7 @@ class input_file {
   // Up to count bytes; fewer only at the end.
   std::size_t read(unsigned char* into, std::size_t count);
   // Every byte, once open (several reads: as voted on).
-  const std::vector<unsigned char>& bytes() const;
+  const input_bytes& bytes() const;
   // Several reads: what they disagree on, and for the bytes of the last
   // read, their bits that tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
@@ -116,10 +120,11 @@ class input_file {
   // (voted on, for several reads), and for several reads the bits that tie
   // and those that disagree, byte by byte.
   struct contents {
-    std::vector<unsigned char> bytes, ties, unstable;
+    input_bytes bytes;
+    std::vector<unsigned char> ties, unstable;
     bool any_tie = false;
   };
-  bool read_whole(std::vector<unsigned char>& bytes);
+  bool read_whole(input_bytes& bytes);
   bool vote();
 
   std::string path_;

@@ -69,7 +69,6 @@ class sym_finder {
   std::map<std::string, std::shared_ptr<const symbol_table>> read_;
   std::map<std::string, std::map<std::string, std::string>> folder_names_;
   std::optional<sym_file_fault> fault_;
-  sym_read_buffer buffer_;
 };
 
 }  // namespace brenlo::info

@@ -52,31 +52,9 @@ struct sym_file_trouble {
 std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
                                                 symbol_table& table);
 
-// The room a listing's bytes are read into: the longest listing a program
-// can have, made once and kept from file to file. It is not cleared, so
-// only the pages a listing takes are ever touched, and it begins on a page:
-// the kernel copies into an aligned buffer at twice the speed.
-class sym_read_buffer {
- public:
-  char* data() {
-    if (!bytes_) bytes_.reset(static_cast<char*>(::operator new(size(), page_alignment)));
-    return bytes_.get();
-  }
-  static constexpr std::size_t size() { return static_cast<std::size_t>(sym_file_max); }
-
- private:
-  static constexpr std::align_val_t page_alignment{4096};
-  struct release {
-    void operator()(char* bytes) const { ::operator delete(bytes, page_alignment); }
-  };
-  std::unique_ptr<char, release> bytes_;
-};
-
-// Reads a .SYM file, its bytes through buffer; the trouble when the file
-// cannot be read or is not brenlo's. A file that is not a listing is
-// refused at its title, and none is read further than the longest listing
-// a program can have.
-std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
-                                              sym_read_buffer& buffer);
+// Reads a .SYM file whole; the trouble when the file cannot be read or is
+// not brenlo's. A file that is not a listing is refused at its title, and
+// none is read further than the longest listing a program can have.
+std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table);
 
 }  // namespace brenlo::info
