@@ -63,7 +63,7 @@ std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
     return std::nullopt;
   }
   auto read = std::make_shared<symbol_table>();
-  if (auto trouble = read_sym_file(path, *read)) return trouble;
+  if (auto trouble = read_sym_file(path, *read, bytes_)) return trouble;
   table = read;
   read_.emplace(path, std::move(read));
   return std::nullopt;

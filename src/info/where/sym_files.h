@@ -69,6 +69,7 @@ class sym_finder {
   std::map<std::string, std::shared_ptr<const symbol_table>> read_;
   std::map<std::string, std::map<std::string, std::string>> folder_names_;
   std::optional<sym_file_fault> fault_;
+  std::vector<char> bytes_;  // a listing's, as it is read
 };
 
 }  // namespace brenlo::info

@@ -75,6 +75,12 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
 }
 
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table) {
+  std::vector<char> bytes;
+  return read_sym_file(path, table, bytes);
+}
+
+std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
+                                              std::vector<char>& bytes) {
   // Only a file is read: a FIFO could keep the run waiting for ever.
   path_kind kind = path_kind::missing;
   errno = 0;
@@ -92,13 +98,15 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   // The title first: a file that is not a listing is refused there, and
   // read no further; then the rest, as far as the longest listing a
   // program can have, and a byte more.
-  std::vector<char> bytes(sym_title_size);
-  std::size_t used = std::fread(bytes.data(), 1, bytes.size(), file);
+  if (bytes.size() < sym_title_size) bytes.resize(sym_title_size);
+  std::size_t used = std::fread(bytes.data(), 1, sym_title_size, file);
   std::optional<sym_file_trouble> trouble;
   if (std::ferror(file) == 0) trouble = title_trouble(bytes.data(), used);
   constexpr auto limit = static_cast<std::size_t>(sym_file_max);
   while (!trouble && std::ferror(file) == 0 && std::feof(file) == 0) {
-    bytes.resize(std::min(limit + 1, used + std::max<std::size_t>(used, read_block_size)));
+    if (used == bytes.size()) {
+      bytes.resize(std::min(limit + 1, used + std::max<std::size_t>(used, read_block_size)));
+    }
     const std::size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, file);
     used += n;
     if (used > limit) trouble = sym_file_trouble{1, info_msg::listing_too_long};

@@ -56,5 +56,9 @@ std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t s
 // not brenlo's. A file that is not a listing is refused at its title, and
 // none is read further than the longest listing a program can have.
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table);
+// The same, its bytes read into bytes (kept from listing to listing, so
+// that each does not take new memory).
+std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
+                                              std::vector<char>& bytes);
 
 }  // namespace brenlo::info
