@@ -528,12 +528,20 @@ void info_run::walk() {
   } else if (files_.image == nullptr && !files_.upper->stream() && !files_.lower->stream()) {
     walk.input_size(2 * std::min(files_.upper->reach(), files_.lower->reach()));
   }
-  std::vector<unsigned char> block(read_block_size);
-  for (;;) {
-    const std::size_t got = files_.image != nullptr ? files_.image->read(block.data(), block.size())
-                                                    : lanes_->read(block.data(), block.size());
-    walk.feed(block.data(), got);
-    if (got < block.size()) break;
+  if (files_.image != nullptr) {
+    // The image's bytes where they lie, a block at a time.
+    const input_bytes& bytes = files_.image->bytes();
+    for (std::size_t at = 0; at < bytes.size(); at += read_block_size) {
+      walk.feed(bytes.data() + at, std::min(read_block_size, bytes.size() - at));
+    }
+    files_.image->read_to_end();
+  } else {
+    std::vector<unsigned char> block(read_block_size);
+    for (;;) {
+      const std::size_t got = lanes_->read(block.data(), block.size());
+      walk.feed(block.data(), got);
+      if (got < block.size()) break;
+    }
   }
   walk.finish();
   totals_ = walk.totals();
