@@ -420,52 +420,39 @@ TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {
   EXPECT_TRUE(j["faults"].empty()) << j["faults"];
 }
 
-// A stream cannot be scanned ahead for the first program: its records wait
-// for one through the first MiB only, then the start is assumed.
-TEST_F(InfoRun, AStreamWaitsForItsFirstProgramThroughOneMiBOnly) {
+// An image from a stream is read whole, as a file is: its start is that of
+// its programs wherever they lie, past its first MiB too.
+TEST_F(InfoRun, AStreamTakesItsStartAsAFileDoes) {
   const bytes big = record("big.bin", 1, bytes(262144, 7));      // 262,176 bytes
   const auto four = static_cast<std::uint32_t>(4 * big.size());  // 1,048,704: past 1 MiB
   struct stream_case {
     const char* what;
     bytes image;
-    int status;
     std::uint32_t start;
     const char* start_from;
-    std::size_t warnings;
-    std::size_t faults;
   };
   const stream_case cases[] = {
-      {"a program within the first MiB gives the start",
+      {"a program within the first MiB",
        concat({big, big, record("P.APL", 1, test::converted_program(0x400000 + 2 * 262176 + 68))}),
-       0, 0x400000, "program", 0, 0},
-      {"a program behind it that agrees with the start assumed",
-       concat(
-           {big, big, big, big, record("P.APL", 1, test::converted_program(0x206000 + four + 68))}),
-       0, 0x206000, "assumed", 1, 0},
-      {"a program behind it made for another start",
+       0x400000, "program"},
+      {"a program behind it",
        concat(
            {big, big, big, big, record("P.APL", 1, test::converted_program(0x400000 + four + 68))}),
-       1, 0x206000, "assumed", 1, 1},
+       0x400000, "program"},
+      {"no program", concat({big, big, big, big, big}), 0x206000, "assumed"},
   };
   for (const stream_case& c : cases) {
     const std::string image_path = write("S.ABS", c.image);
     ASSERT_NE(std::freopen(image_path.c_str(), "rb", stdin), nullptr);
     const answer a = run({"--json", "-"});
     const json j = json::parse(a.out);
-    EXPECT_EQ(a.status, c.status) << c.what;
+    EXPECT_EQ(a.status, 0) << c.what;
     EXPECT_EQ(j["start"], c.start) << c.what;
     EXPECT_EQ(j["start_from"], c.start_from) << c.what;
     const json& last = j["records"].back();
     EXPECT_EQ(last["address"], c.start + last["offset"].get<std::uint32_t>()) << c.what;
-    ASSERT_EQ(j["warnings"].size(), c.warnings) << c.what << j["warnings"];
-    if (c.warnings > 0) {
-      EXPECT_EQ(j["warnings"][0]["offset"], 3 * big.size()) << c.what;
-      EXPECT_EQ(j["warnings"][0]["what"],
-                "no converted program in the first 1048576 bytes of a stream: the start "
-                "address 206000 is assumed (-a gives it)")
-          << c.what;
-    }
-    EXPECT_EQ(j["faults"].size(), c.faults) << c.what << j["faults"];
+    EXPECT_TRUE(j["warnings"].empty()) << c.what << j["warnings"];
+    EXPECT_TRUE(j["faults"].empty()) << c.what << j["faults"];
   }
 }
 

@@ -215,8 +215,7 @@ info_run::info_run(const info_options& options, std::FILE* out, std::FILE* err)
       err_(err),
       printer_(make_printer(options, out)),
       addresses_(options.start_address, faults_),
-      // Only the fault lines print no address.
-      feed_(*printer_, addresses_, options.json || !options.quiet),
+      feed_(*printer_, addresses_),
       faults_(feed_) {}
 
 int info_run::run() {
@@ -450,15 +449,15 @@ void info_run::prepare_extraction() {
   }
 }
 
-// The start address of an image file, read off its headers before the walk,
-// so that the printer need hold no record until the walk reaches the first
-// program (an image of millions of records would take as much memory).
+// The start address, read off the image's headers before the walk (its
+// bytes are all there), so that every record is printed at its address as
+// the walk finds it.
 void info_run::scan_for_start() {
   if (files_.image == nullptr) {
     scan_lanes();
     return;
   }
-  if (options_.start_address || files_.image->stream()) return;
+  if (options_.start_address) return;
   addresses_.expect(scan_headers(files_.image->bytes(), options_.fill, files_.image->reach()));
 }
 
@@ -468,10 +467,6 @@ void info_run::scan_for_start() {
 void info_run::scan_lanes() {
   input_file& upper = *files_.upper;
   input_file& lower = *files_.lower;
-  // Several reads of a chip are voted on as they are read: not scanned.
-  if (upper.stream() || lower.stream() || upper.votes().reads > 1 || lower.votes().reads > 1) {
-    return;
-  }
   const auto scan_as = [this](const input_file& even, const input_file& odd) {
     return scan_lane_headers(even.bytes(), odd.bytes(), options_.fill,
                              2 * std::min(even.reach(), odd.reach()));
@@ -523,9 +518,9 @@ void info_run::walk() {
   walk.count_as_erased(options_.fill);
   // A record found behind damage must lie whole in the input, where its
   // size is known.
-  if (files_.image != nullptr && !files_.image->stream()) {
+  if (files_.image != nullptr) {
     walk.input_size(files_.image->reach());
-  } else if (files_.image == nullptr && !files_.upper->stream() && !files_.lower->stream()) {
+  } else {
     walk.input_size(2 * std::min(files_.upper->reach(), files_.lower->reach()));
   }
   if (files_.image != nullptr) {
@@ -676,7 +671,6 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
 }
 
 void info_run::look_up() {
-  lookup_->finish();
   if (const auto& fault = symbols_->fault()) {
     print_sym_fault(*fault, err_);
     listing_failed_ = true;
@@ -738,7 +732,6 @@ void info_run::look_up() {
   }
   address_lookup again(asked, addresses_, *symbols_);
   for (const record_info& record : kept_records_.records) again.record_ended(record);
-  again.finish();
   facts_.where = again.take_answers(asked);
   for (std::size_t k = 0; k < where_count; ++k) {
     if (query_of[k] != nullptr)

@@ -42,73 +42,25 @@ void address_check::check_program(const program_start& p) {
   }
 }
 
-// The records waiting are all there will be, or as many as wait: the
-// start is the one most of their programs put it at, else assumed.
-void address_check::decide() {
-  if (undecided_.empty()) {
-    source_ = start_source::assumed;
-  } else {
-    std::vector<std::uint32_t> starts;
-    for (const program_start& p : undecided_) starts.push_back(p.start);
-    const start_majority most = *most_agreed(starts);
-    start_ = undecided_[most.first].start;
-    source_ = start_source::program;
-    program_ = undecided_[most.first].name;
-    programs_ = undecided_.size();
-    agreeing_ = most.agreeing;
-    for (const program_start& p : undecided_) check_program(p);
-  }
-  undecided_.clear();
-  place_waiting();
-}
-
 void address_check::record_ended(const record_info& record) {
-  const std::uint64_t end = record.offset + record_length(record);
+  // Without a scan (none was made), no program gave the start.
+  if (!known()) source_ = start_source::assumed;
   if (record.is_program) {
     if (!first_text_) first_text_ = record.program.text_base;
-    program_start p{record.offset,
-                    record.program.text_base,
-                    start_for_text_base(record.program.text_base, record.offset),
-                    {}};
-    if (known()) {
-      check_program(p);
-    } else {
-      p.name = record.name;
-      undecided_.push_back(std::move(p));
-    }
+    check_program({record.offset, record.program.text_base,
+                   start_for_text_base(record.program.text_base, record.offset)});
   }
-  if (known()) {
-    check_reach(record.offset, end);
-    return;
-  }
-  unplaced_.emplace_back(record.offset, end);
-  if (end > start_wait_limit) {
-    // A stream cannot be scanned ahead: rather than hold every record
-    // until the end, the programs met so far decide, and with none the
-    // start is assumed, and said to be.
-    if (undecided_.empty()) {
-      faults_.warning(record.offset, fill_in(info_msg::start_assumed_early,
-                                             number(start_wait_limit), number(start_)));
-    }
-    decide();
-  }
+  check_reach(record.offset, record.offset + record_length(record));
 }
 
 void address_check::finish() {
-  if (!known()) decide();
-  place_waiting();
+  if (!known()) source_ = start_source::assumed;
   if (records_past_ > 0) {
     faults_.warning(first_past_, fill_in(info_msg::past_address_space,
                                          number(start_ + static_cast<std::uint32_t>(first_past_)),
                                          number(address_space_end - 1),
                                          counted(info_msg::records_do, records_past_).c_str()));
   }
-}
-
-// The start is known now: the records seen before it are placed.
-void address_check::place_waiting() {
-  for (const auto& [offset, end] : unplaced_) check_reach(offset, end);
-  unplaced_.clear();
 }
 
 // Counted without wrapping: an address that wrapped lies past the end too.

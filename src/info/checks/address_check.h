@@ -10,12 +10,8 @@
 // damaged text base blames itself, not the healthy programs behind it. An
 // image file's headers are scanned for it before the walk. With no
 // program, the start is the default, 206000, and the summary says that it
-// was assumed. An image read from a stream cannot be scanned ahead: its
-// records wait only through the first start_wait_limit bytes, and the
-// programs among them decide; with none the start is assumed and a warning
-// says so (a later program that disagrees is a fault, as against a given
-// start). Listen to the walk ahead of anything that prints addresses: when
-// a record_ended reaches them, the start is known or the record waits.
+// was assumed. The image's headers are scanned for it before the walk
+// (header_scan.h), so that it is known when the first record ends.
 
 #include <cstdint>
 #include <optional>
@@ -31,8 +27,6 @@
 
 namespace brenlo::info {
 
-inline constexpr std::uint64_t start_wait_limit = std::uint64_t{1} << 20;
-
 enum class start_source { given, program, assumed };
 
 class address_check : public walk_listener, public image_start {
@@ -45,8 +39,8 @@ class address_check : public walk_listener, public image_start {
   void expect(const header_scan& scan);
 
   void record_ended(const record_info& record) override;
-  // No more records: the start is assumed if nothing gave it, and records
-  // that reach past the 68000's address space are warned of, once.
+  // No more records: records that reach past the 68000's address space are
+  // warned of, once.
   void finish();
 
   bool known() const override { return source_.has_value(); }
@@ -62,23 +56,17 @@ class address_check : public walk_listener, public image_start {
   struct program_start {
     std::uint64_t offset;
     std::uint32_t text_base, start;
-    std::string name;
   };
 
   void check_reach(std::uint64_t offset, std::uint64_t end);
   void check_program(const program_start& p);
-  void decide();
-  void place_waiting();
 
   fault_sink& faults_;
   std::uint32_t start_;
   std::optional<start_source> source_;
   std::string program_;
   std::uint64_t programs_ = 0, agreeing_ = 0;  // as the scan counted them
-  std::vector<program_start> undecided_;       // the programs of the records waiting
   std::optional<std::uint32_t> first_text_;
-  // Records seen before the start was known: their offsets and ends.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> unplaced_;
   std::uint64_t first_past_ = 0;
   std::uint64_t records_past_ = 0;
 };

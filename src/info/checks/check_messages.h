@@ -62,9 +62,6 @@ inline constexpr char refused_fixups[] = "a fix-up lies outside its text and dat
 inline constexpr char reason_unknown[] = "the system gave no reason";
 
 // Warnings.
-inline constexpr char start_assumed_early[] =
-    "no converted program in the first %llu bytes of a stream: the start address %llx is "
-    "assumed (-a gives it)";
 inline constexpr char past_address_space[] =
     "record at %llx reaches past %llx, the end of the 68000's address space (%s)";
 inline constexpr const char* records_do[] = {"%llu record does", "%llu records do"};

@@ -35,20 +35,7 @@ name_ref address_lookup::record_name(current& r) {
   return *r.name;
 }
 
-void address_lookup::record_ended(const record_info& record) {
-  if (!start_.known()) {
-    waiting_.push_back(record);
-    return;
-  }
-  for (const record_info& r : waiting_) look_up(r);
-  waiting_.clear();
-  look_up(record);
-}
-
-void address_lookup::finish() {
-  for (const record_info& r : waiting_) look_up(r);
-  waiting_.clear();
-}
+void address_lookup::record_ended(const record_info& record) { look_up(record); }
 
 // A record's places in the order of the answers: the bytes it holds, then
 // where its data and bss run, then its constants.

@@ -13,7 +13,7 @@
 //                 A+32 ..         body (a plain file), then a pad byte when odd
 //
 // The addresses are known before the walk, so each record is looked up as
-// it ends, once the start is known: the addresses it holds are found by a
+// it ends (the start is known then): the addresses it holds are found by a
 // search in them sorted by image offset, those its data and bss hold in
 // them sorted by value, and its listing is read then. Nothing of a record
 // is kept but the places it gives, so an image of any size is answered in
@@ -41,9 +41,9 @@ class address_lookup : public walk_listener {
   address_lookup(std::span<const std::uint32_t> addresses, const image_start& start,
                  sym_finder& listings, std::vector<symbol_query> queries = {});
 
+  // The start is known when a record ends (the image's headers are
+  // scanned for it before the walk).
   void record_ended(const record_info& record) override;
-  // After the walk, the start known: the records that waited for it.
-  void finish();
 
   // Once, at the end: every place and name found, and in its answers the
   // answer of each address asked for, in the order asked. The symbol
@@ -97,7 +97,6 @@ class address_lookup : public walk_listener {
   // counts the records' addresses) begin in asked_, once the start is
   // known.
   std::optional<std::size_t> from_start_;
-  std::vector<record_info> waiting_;  // records ended before the start was known
   std::vector<symbol_query> queries_;
   std::vector<std::vector<where_answer>> found_;               // by query, into store_
   std::vector<bool> query_program_listed_, query_passes_end_;  // by query
