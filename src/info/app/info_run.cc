@@ -240,10 +240,7 @@ int info_run::run() {
   if (lane_compare_ != nullptr) diagnose();
   if (lanes_swapped_) {
     say_lanes_swapped();
-  } else if (files_.image == nullptr && faults_.found_faults() && !files_.upper->stream() &&
-             !files_.lower->stream()) {
-    // A lane from a stream is not kept without an image: it cannot be
-    // read again.
+  } else if (files_.image == nullptr && faults_.found_faults()) {
     diagnose_alone();
   }
   if (files_.image == nullptr) {
@@ -602,10 +599,7 @@ void info_run::diagnose() {
   // A lane longer than the other and not erased there: why, too (a chip
   // read as a larger part).
   const bool differs = lane_compare_->differs() || tied || lanes_->longer_lane_not_erased();
-  if (differs && lane_offset(totals_.image_bytes) > max_held_bytes) {
-    // Larger than this build can hold: no verdict from part of it.
-    facts_.unreadable.push_back({files_.image->path(), info_msg::too_large_to_hold});
-  } else if (differs) {
+  if (differs) {
     image_lanes image;
     const bool read = read_image_lanes(*files_.image, totals_.image_bytes, image);
     if (!read) facts_.unreadable.push_back({files_.image->path(), info_msg::read_again});
@@ -835,9 +829,6 @@ std::uint64_t info_run::picture_chip_bytes() const {
 void info_run::prepare_picture() {
   std::uint64_t bytes = options_.chip_size.value_or(0);
   if (bytes == 0) {
-    for (const input_file* file : files_.all()) {
-      if (file->stream()) return;
-    }
     if (files_.image != nullptr) bytes = lane_offset(files_.image->reach() + 1);
     if (files_.upper != nullptr) {
       bytes = std::max({bytes, files_.upper->reach(), files_.lower->reach()});

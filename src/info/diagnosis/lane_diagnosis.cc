@@ -569,8 +569,7 @@ std::optional<lane_cause> cause_behind(const input_file& source, lane which, std
                                        const lane_pass& pass) {
   lane_cause cause;
   cause.holds = which;
-  // A lane from a stream is named no cause behind the image, as ever.
-  if (pass.behind_bytes == 0 || source.stream()) {
+  if (pass.behind_bytes == 0) {
     return std::nullopt;
   }
   if (pass.behind_uniform && pass.behind_value != erased_byte) {

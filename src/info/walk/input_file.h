@@ -45,15 +45,8 @@ struct input_sums {
 
 inline constexpr char standard_input_path[] = "-";
 
-// The most bytes of one input that a run holds in memory (a lane for the
-// diagnosis, an input kept): what a 32-bit build can address with room to
-// spare, so that no size is cut to its size_t. Past it, a run that would
-// need more says so rather than answer from part of the bytes.
-inline constexpr std::uint64_t max_held_bytes =
-    std::min<std::uint64_t>(std::uint64_t{1} << 40, SIZE_MAX / 4);
-
-// The block every input is read in: big enough for few system calls, small
-// enough for the memory bound. Even, so that lanes come in pairs.
+// The block the walk and the checks take the bytes in. Even, so that lanes
+// come in pairs.
 inline constexpr std::size_t read_block_size = 65536;
 
 // The most bytes of one input: sixteen times the device's 16 MiB of
