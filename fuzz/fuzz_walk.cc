@@ -1,7 +1,8 @@
 // The record walk on any bytes, in blocks of any size: the walk is the same
 // whatever the blocks, its records lie back to back inside what was fed (or
 // behind damage, further on), and its faults lie inside it too; the scan
-// that seeks past bodies finds the start the walk finds.
+// that passes by bodies finds the start most of the walk's programs put it
+// at.
 //
 // Input: byte 0 picks the block size (1-256), bytes 1-4 the start address
 // (0: none given),
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "brenlo/bytes.h"
+#include "brenlo/program_format.h"
 #include "checks/address_check.h"
 #include "fuzz_support.h"
 #include "walk/header_scan.h"
@@ -34,8 +36,14 @@ struct events : info::walk_listener, info::fault_sink {
     require(r.resynced ? r.offset > next_record && r.offset % 2 == 0 : r.offset == next_record,
             "records neither back to back nor found behind damage");
   }
+  std::vector<std::uint32_t> starts;  // the programs', in the order met
+  std::vector<std::string> programs;
   void record_ended(const info::record_info& r) override {
     next_record = r.offset + record_header_size + even_length(r.size);
+    if (r.is_program) {
+      starts.push_back(start_for_text_base(r.program.text_base, r.offset));
+      programs.emplace_back(r.name);
+    }
     seen.push_back("r" + std::to_string(r.offset) + r.name + std::to_string(r.size) +
                    (r.is_program ? "p" : "f"));
   }
@@ -47,19 +55,13 @@ struct events : info::walk_listener, info::fault_sink {
   }
 };
 
-struct walked_start {
-  std::uint32_t start = 0;
-  info::start_source source = info::start_source::assumed;
-  std::string program;
-};
-
-// The walk with the check of its addresses: given a start, or none (the
-// start is then read off the first program).
+// The walk with the check of its addresses, the start given or scanned
+// for first, as the run does.
 info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t block,
-                       std::optional<std::uint32_t> start, events& e,
-                       walked_start* found = nullptr) {
+                       std::optional<std::uint32_t> start, events& e) {
   info::listener_list listeners;
   info::address_check addresses(start, e);
+  addresses.expect(info::scan_headers({image, size}, 0xFF, size));
   listeners.add(addresses);
   listeners.add(e);
   info::record_walk w(listeners, e);
@@ -68,7 +70,6 @@ info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t 
   w.finish();
   addresses.finish();
   require(addresses.known(), "no start address after the walk");
-  if (found != nullptr) *found = {addresses.start(), addresses.source(), addresses.program()};
   return w.totals();
 }
 
@@ -85,25 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = size - 5;
 
   events whole;
-  walked_start found;
-  const info::walk_totals totals =
-      walk(image, length, length == 0 ? 1 : length, std::nullopt, whole, &found);
-  // The scan of the headers alone finds the start the walk finds.
+  const info::walk_totals totals = walk(image, length, length == 0 ? 1 : length, start, whole);
+  // The scan of the headers alone finds the start most of the walk's
+  // programs put it at.
   {
-    const std::vector<unsigned char> bytes(image, image + length);
-    const info::header_scan scan = info::scan_headers(bytes, 0xFF, length);
+    const info::header_scan scan = info::scan_headers({image, length}, 0xFF, length);
     require(scan.complete, "the scan of a whole image stopped short");
-    if (scan.start) {
-      require(found.source == info::start_source::program && found.start == *scan.start &&
-                  found.program == scan.program,
-              "the scan found another start than the walk");
-    } else {
-      require(found.source == info::start_source::assumed,
-              "the walk found a program the scan did not");
+    const auto most = info::most_agreed(whole.starts);
+    require(scan.start.has_value() == most.has_value(),
+            "the scan and the walk found other programs");
+    if (most) {
+      require(
+          *scan.start == whole.starts[most->first] && scan.program == whole.programs[most->first],
+          "the scan found another start than the walk's programs");
     }
   }
-  whole = {};
-  walk(image, length, length == 0 ? 1 : length, start, whole);
   events blocks;
   walk(image, length, block, start, blocks);
   require(whole.seen == blocks.seen, "the blocks changed the walk");
