@@ -57,9 +57,6 @@ struct inputs {
   }
 };
 
-// A trouble said on standard error that ends the run with status 2.
-struct run_error {};
-
 // The file of a lane: the first of its reads where there are several.
 const std::string& first_read(const std::vector<std::string>& reads, const std::string& path) {
   return reads.size() > 1 ? reads.front() : path;
@@ -128,19 +125,19 @@ class info_run {
   int run();
 
  private:
-  void expand_against();
-  void check_outputs();
+  bool expand_against();
+  bool check_outputs();
   bool over_extracted(const std::string& output);
   std::vector<std::string> in_extraction_;  // outputs in the folder -x fills
   bool output_refused_ = false;
-  void open_inputs();
-  void read_where_in();
+  bool open_inputs();
+  bool read_where_in();
   // The addresses of -w, then those of each --where-in text in the order
   // met, gathered in asked_: looked up, and answered, in one go.
   void gather_asked();
-  void read_given_listings();
-  void open_against();
-  void prepare_extraction();
+  bool read_given_listings();
+  bool open_against();
+  bool prepare_extraction();
   void scan_for_start();
   void scan_lanes();
   bool lanes_swapped_ = false;        // the lanes alone, given the other way round
@@ -219,18 +216,15 @@ info_run::info_run(const info_options& options, std::FILE* out, std::FILE* err)
       faults_(feed_) {}
 
 int info_run::run() {
-  try {
-    if (!options_.against.empty()) expand_against();
-    check_outputs();
-    // Every input is checked before anything is printed.
-    open_inputs();
-    if (!options_.where_in.empty()) read_where_in();
-    if (!options_.where_order.empty() || !options_.where_in.empty()) read_given_listings();
-    if (!options_.against.empty()) open_against();
-    if (!options_.extract_folder.empty()) prepare_extraction();
-  } catch (const run_error&) {
-    return status_trouble;
-  }
+  // Every input and output is checked before anything is printed; a step
+  // that fails has said why on standard error.
+  const bool where = !options_.where_order.empty() || !options_.where_in.empty();
+  const bool ready = (options_.against.empty() || expand_against()) && check_outputs() &&
+                     open_inputs() && (options_.where_in.empty() || read_where_in()) &&
+                     (!where || read_given_listings()) &&
+                     (options_.against.empty() || open_against()) &&
+                     (options_.extract_folder.empty() || prepare_extraction());
+  if (!ready) return status_trouble;
   scan_for_start();
   if (!options_.svg.empty()) prepare_picture();
   listen();
@@ -257,10 +251,10 @@ int info_run::run() {
   return status();
 }
 
-void info_run::open_inputs() {
+bool info_run::open_inputs() {
   if (!sort_inputs(options_, files_)) {
     std::fprintf(err_, "%s%s", info_msg::bad_inputs, info_msg::usage);
-    throw run_error{};
+    return false;
   }
   if (options_.chip_size) {
     // An input read from a stream (standard input, a FIFO, a device) is
@@ -275,26 +269,27 @@ void info_run::open_inputs() {
     file->count_as_erased(options_.fill);
     if (!file->open()) {
       std::fprintf(err_, info_msg::cannot_read, file->path().c_str(), file->reason().c_str());
-      throw run_error{};
+      return false;
     }
   }
+  return true;
 }
 
 // Each text of --where-in read whole, once, before the walk (the lookup
 // takes every address as the records go by); its lines are printed from
 // these bytes with their answers.
-void info_run::read_where_in() {
+bool info_run::read_where_in() {
   for (const std::string& path : options_.where_in) {
     for (const input_file* input : files_.all()) {
       if (path == standard_input_path && input->path() == standard_input_path) {
         std::fprintf(err_, "%s%s", info_msg::where_in_and_image_from_stdin, info_msg::usage);
-        throw run_error{};
+        return false;
       }
     }
     input_file text(path, false);
     if (!text.open()) {
       std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
-      throw run_error{};
+      return false;
     }
     std::string bytes;
     unsigned char block[read_block_size / 4];
@@ -302,18 +297,19 @@ void info_run::read_where_in() {
       const std::size_t got = text.read(block, sizeof block);
       if (bytes.size() + got > where_in_limit) {
         std::fprintf(err_, info_msg::cannot_read, path.c_str(), info_msg::where_in_too_large);
-        throw run_error{};
+        return false;
       }
       bytes.append(reinterpret_cast<const char*>(block), got);
       if (got < sizeof block) break;
     }
     if (text.failed()) {
       std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
-      throw run_error{};
+      return false;
     }
     where_in_addresses_.push_back(find_text_addresses(bytes));
     where_in_texts_.push_back(std::move(bytes));
   }
+  return true;
 }
 
 void info_run::gather_asked() {
@@ -331,7 +327,7 @@ void info_run::gather_asked() {
 // The listings --where reads: the files given (read here, once, so that one
 // that is not brenlo's is said before anything is printed), then the
 // folders given, then the image's own folder.
-void info_run::read_given_listings() {
+bool info_run::read_given_listings() {
   for (const std::string& path : options_.symbols) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -341,7 +337,7 @@ void info_run::read_given_listings() {
     auto table = std::make_shared<symbol_table>();
     if (const auto trouble = read_sym_file(path, *table)) {
       print_sym_fault({path, *trouble}, err_);
-      throw run_error{};
+      return false;
     }
     given_listings_.push_back({path, std::move(table)});
   }
@@ -353,6 +349,7 @@ void info_run::read_given_listings() {
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
   gather_asked();
   lookup_ = std::make_unique<address_lookup>(asked_, addresses_, *symbols_, options_.where_symbols);
+  return true;
 }
 
 void print_against_trouble(const against_trouble& trouble, std::FILE* err) {
@@ -363,29 +360,31 @@ void print_against_trouble(const against_trouble& trouble, std::FILE* err) {
   }
 }
 
-void info_run::expand_against() {
+bool info_run::expand_against() {
   if (const auto trouble = expand_sources(options_.against, against_paths_)) {
     print_against_trouble(*trouble, err_);
-    throw run_error{};
+    return false;
   }
+  return true;
 }
 
-void info_run::open_against() {
+bool info_run::open_against() {
   against_ = std::make_unique<against_check>(addresses_, faults_);
   if (const auto trouble = against_->open(against_paths_)) {
     print_against_trouble(*trouble, err_);
-    throw run_error{};
+    return false;
   }
+  return true;
 }
 
 // No output is one of the run's inputs, another output, or lies in the
 // folder -x fills (whose files are known only as the walk goes): such a
 // run is refused before anything is read or written.
-void info_run::check_outputs() {
+bool info_run::check_outputs() {
   std::vector<std::string> outputs;
   if (options_.export_to) outputs = export_paths(*options_.export_to);
   if (!options_.svg.empty()) outputs.push_back(options_.svg);
-  if (outputs.empty()) return;
+  if (outputs.empty()) return true;
   std::vector<std::string> inputs = options_.inputs;
   for (const std::vector<std::string>* more :
        {&options_.upper, &options_.lower, &options_.where_in, &options_.symbols,
@@ -408,13 +407,13 @@ void info_run::check_outputs() {
     for (const std::string& input : inputs) {
       if (same(output, input)) {
         std::fprintf(err_, info_msg::output_is_input, output.c_str(), input.c_str());
-        throw run_error{};
+        return false;
       }
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (same(output, outputs[j])) {
         std::fprintf(err_, info_msg::output_twice, output.c_str(), outputs[j].c_str());
-        throw run_error{};
+        return false;
       }
     }
     if (!options_.extract_folder.empty()) {
@@ -424,6 +423,7 @@ void info_run::check_outputs() {
       }
     }
   }
+  return true;
 }
 
 // An output in the folder -x fills, checked once the walk has extracted
@@ -438,12 +438,13 @@ bool info_run::over_extracted(const std::string& output) {
   return true;
 }
 
-void info_run::prepare_extraction() {
+bool info_run::prepare_extraction() {
   extract_ = std::make_unique<extractor>(options_.extract_folder, options_.force, faults_);
   if (!extract_->prepare()) {
     std::fprintf(err_, info_msg::cannot_make_folder, options_.extract_folder.c_str());
-    throw run_error{};
+    return false;
   }
+  return true;
 }
 
 // The start address, read off the image's headers before the walk (its
