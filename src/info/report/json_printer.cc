@@ -4,6 +4,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/sym_format.h"
+#include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 
@@ -48,24 +49,8 @@ json lane_json(const lane_report& lane) {
   }
   json cause = nullptr;
   if (lane.cause) {
-    static constexpr const char* kinds[] = {"swapped",
-                                            "blank",
-                                            "address-line",
-                                            "data-line",
-                                            "bits-cleared",
-                                            "bits-set",
-                                            "unexplained",
-                                            "same-chip",
-                                            "interrupted",
-                                            "short",
-                                            "mirrored",
-                                            "fill",
-                                            "address-lines-swapped",
-                                            "address-lines-shorted",
-                                            "data-lines-swapped",
-                                            "data-address-short"};
     const lane_cause& c = *lane.cause;
-    cause = {{"kind", kinds[static_cast<int>(c.kind)]},
+    cause = {{"kind", entry_of(cause_entries, c.kind).json},
              {"holds", c.holds_known ? json(chip_name(c.holds)) : json(nullptr)}};
     const json lines = json::array({c.lines[0], c.lines[1]});
     switch (c.kind) {
@@ -126,8 +111,6 @@ json lane_json(const lane_report& lane) {
 }
 
 json where_json(const where_answer& answer, const where_answers& found) {
-  static constexpr const char* parts[] = {"header", "program-header", "text", "data",
-                                          "bss",    "stored-data",    "body", "pad"};
   json places = json::array();
   for (const place& p : found.places_of(answer)) {
     json symbol = nullptr;
@@ -139,7 +122,7 @@ json where_json(const where_answer& answer, const where_answers& found) {
     }
     places.push_back(
         {{"record", json_text(found.name(p.record))},
-         {"part", parts[static_cast<int>(p.part)]},
+         {"part", entry_of(place_entries, p.part).json},
          {"offset", p.offset},
          {"image_offset", p.stored ? json(p.image_offset) : json(nullptr)},
          {"chip", p.stored ? json(chip_name(lane_of_offset(p.image_offset))) : json(nullptr)},
@@ -162,18 +145,6 @@ json where_json(const where_answer& answer, const where_answers& found) {
     entry["column"] = answer.column;
   }
   return entry;
-}
-
-const char* start_source_name(start_source source) {
-  switch (source) {
-    case start_source::given:
-      return "given";
-    case start_source::program:
-      return "program";
-    case start_source::assumed:
-      break;
-  }
-  return "assumed";
 }
 
 }  // namespace
@@ -224,7 +195,7 @@ void json_printer::warning(std::uint64_t offset, const std::string& what) {
 }
 
 void json_printer::finish(const summary& facts) {
-  json rest = {{"start_from", start_source_name(facts.start_from)},
+  json rest = {{"start_from", entry_of(start_entries, facts.start_from).json},
                {"start_program", facts.start_from == start_source::program
                                      ? json(json_text(facts.start_program))
                                      : json(nullptr)},

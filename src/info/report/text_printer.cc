@@ -12,6 +12,7 @@
 #include "brenlo/path_names.h"
 
 #include "platform/dir_search.h"
+#include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -36,52 +37,56 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
   const unsigned i = cause.lines[0], j = cause.lines[1];
   switch (cause.kind) {
     case cause_kind::swapped:
-      return fill_in(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
+      return fill_in(entry_of(cause_entries, cause.kind).words, lanes.upper.file.c_str(),
+                     lanes.lower.file.c_str());
     case cause_kind::blank:
-      return fill_in(info_msg::cause_blank, report.file.c_str());
+      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str());
     case cause_kind::address_line:
-      return fill_in(info_msg::cause_address_line, cause.line, report.file.c_str(), cause.stuck);
+      return fill_in(entry_of(cause_entries, cause.kind).words, cause.line, report.file.c_str(),
+                     cause.stuck);
     case cause_kind::data_line:
-      return fill_in(info_msg::cause_data_line, cause.line, report.file.c_str(), cause.stuck);
+      return fill_in(entry_of(cause_entries, cause.kind).words, cause.line, report.file.c_str(),
+                     cause.stuck);
     case cause_kind::bits_cleared:
-      return info_msg::cause_bits_cleared;
+      return entry_of(cause_entries, cause.kind).words;
     case cause_kind::bits_set:
-      return info_msg::cause_bits_set;
+      return entry_of(cause_entries, cause.kind).words;
     case cause_kind::same_chip: {
       if (!cause.holds_known) {
         return fill_in(info_msg::cause_same_chip_alone, lanes.upper.file.c_str(),
                        lanes.lower.file.c_str());
       }
-      return fill_in(info_msg::cause_same_chip, chip_name(cause.holds), report.file.c_str(),
-                     chip_name(other_lane(cause.holds)));
+      return fill_in(entry_of(cause_entries, cause.kind).words, chip_name(cause.holds),
+                     report.file.c_str(), chip_name(other_lane(cause.holds)));
     }
     case cause_kind::interrupted:
-      return fill_in(info_msg::cause_interrupted, number(cause.from),
+      return fill_in(entry_of(cause_entries, cause.kind).words, number(cause.from),
                      chip_name(lane_of_offset(cause.from)), number(lane_offset(cause.from)));
     case cause_kind::short_read:
-      return fill_in(info_msg::cause_short, report.file.c_str(), number(cause.bytes),
-                     number(cause.expected));
+      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
+                     number(cause.bytes), number(cause.expected));
     case cause_kind::mirrored: {
       std::string part = part_of_size(cause.chip_size);
       if (part.empty())
         part = fill_in(info_msg::cause_mirrored_chip, size_text(cause.chip_size).c_str());
-      return fill_in(info_msg::cause_mirrored, size_text(cause.chip_size).c_str(), part.c_str());
+      return fill_in(entry_of(cause_entries, cause.kind).words, size_text(cause.chip_size).c_str(),
+                     part.c_str());
     }
     case cause_kind::fill:
-      return fill_in(info_msg::cause_fill, cause.byte, cause.byte, cause.byte);
+      return fill_in(entry_of(cause_entries, cause.kind).words, cause.byte, cause.byte, cause.byte);
     case cause_kind::address_lines_swapped:
-      return fill_in(info_msg::cause_address_lines_swapped, i, j);
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, j);
     case cause_kind::address_lines_shorted:
-      return fill_in(info_msg::cause_address_lines_shorted, i, j,
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, j,
                      cause.stuck != 0 ? info_msg::cause_or : info_msg::cause_and);
     case cause_kind::data_lines_swapped:
-      return fill_in(info_msg::cause_data_lines_swapped, i, j);
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, j);
     case cause_kind::data_address_short:
-      return fill_in(info_msg::cause_data_address_short, i, j, cause.stuck, j, cause.stuck);
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, j, cause.stuck, j, cause.stuck);
     case cause_kind::unexplained:
       break;
   }
-  return fill_in(info_msg::cause_unexplained,
+  return fill_in(entry_of(cause_entries, cause_kind::unexplained).words,
                  counted(info_msg::bytes_differ, report.differing_bytes).c_str(),
                  counted(info_msg::bits_read_0, report.bits_cleared).c_str(),
                  counted(info_msg::read_1, report.bits_set).c_str());
@@ -283,31 +288,34 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     switch (p.part) {
       case place_part::header:
-        std::fprintf(out_, info_msg::where_header, a, name, offset, stored, chip, in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
+                     in_chip);
         break;
       case place_part::program_header:
-        std::fprintf(out_, info_msg::where_program_header, a, name, offset, stored, chip, in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
+                     in_chip);
         break;
       case place_part::body:
-        std::fprintf(out_, info_msg::where_body, a, name, offset, stored, chip, in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
+                     in_chip);
         break;
       case place_part::pad:
-        std::fprintf(out_, info_msg::where_pad, a, name, stored, chip, in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, stored, chip, in_chip);
         break;
       case place_part::text:
-        std::fprintf(out_, info_msg::where_text, a, name, offset, symbol.c_str(), stored, chip,
-                     in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
+                     stored, chip, in_chip);
         break;
       case place_part::stored_data:
-        std::fprintf(out_, info_msg::where_stored_data, a, name, offset, number(p.copied_to),
-                     symbol.c_str(), stored, chip, in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
+                     number(p.copied_to), symbol.c_str(), stored, chip, in_chip);
         break;
       case place_part::data:
-        std::fprintf(out_, info_msg::where_data, a, name, offset, symbol.c_str(), stored, chip,
-                     in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
+                     stored, chip, in_chip);
         break;
       case place_part::bss:
-        std::fprintf(out_, info_msg::where_bss, a, name, offset, symbol.c_str());
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
         break;
     }
   }
@@ -325,17 +333,11 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
 void text_printer::print_summary(const summary& facts) {
   std::fprintf(out_, info_msg::summary_records, number(facts.records));
   std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
-  switch (facts.start_from) {
-    case start_source::given:
-      std::fprintf(out_, info_msg::summary_start_given, number(facts.start));
-      break;
-    case start_source::program:
-      std::fprintf(out_, info_msg::summary_start_program, number(facts.start),
-                   facts.start_program.c_str());
-      break;
-    case start_source::assumed:
-      std::fprintf(out_, info_msg::summary_start_assumed, number(facts.start));
-      break;
+  const char* start_words = entry_of(start_entries, facts.start_from).words;
+  if (facts.start_from == start_source::program) {
+    std::fprintf(out_, start_words, number(facts.start), facts.start_program.c_str());
+  } else {
+    std::fprintf(out_, start_words, number(facts.start));
   }
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
   std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());

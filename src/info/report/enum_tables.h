@@ -1,0 +1,80 @@
+#pragma once
+// The enums both printers show, each in one table: its value, its JSON name
+// and its words (the text's pattern, which the text printer fills in). The
+// order of each table is checked against its enum when the tool is
+// compiled, so that the two printers cannot drift apart.
+
+#include <cstddef>
+#include <iterator>
+
+#include "checks/address_check.h"
+#include "diagnosis/lane_report.h"
+#include "report/report_messages.h"
+#include "where/where_answer.h"
+
+namespace brenlo::info {
+
+template <typename E>
+struct enum_entry {
+  E value;
+  const char* json;
+  const char* words;
+};
+
+// Whether the table holds every value of the enum up to last, in order.
+template <typename E, std::size_t N>
+constexpr bool in_enum_order(const enum_entry<E> (&table)[N], E last) {
+  if (N != static_cast<std::size_t>(last) + 1) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i].value != static_cast<E>(i)) return false;
+  }
+  return true;
+}
+
+template <typename E, std::size_t N>
+constexpr const enum_entry<E>& entry_of(const enum_entry<E> (&table)[N], E value) {
+  return table[static_cast<std::size_t>(value)];
+}
+
+inline constexpr enum_entry<cause_kind> cause_entries[] = {
+    {cause_kind::swapped, "swapped", info_msg::cause_swapped},
+    {cause_kind::blank, "blank", info_msg::cause_blank},
+    {cause_kind::address_line, "address-line", info_msg::cause_address_line},
+    {cause_kind::data_line, "data-line", info_msg::cause_data_line},
+    {cause_kind::bits_cleared, "bits-cleared", info_msg::cause_bits_cleared},
+    {cause_kind::bits_set, "bits-set", info_msg::cause_bits_set},
+    {cause_kind::unexplained, "unexplained", info_msg::cause_unexplained},
+    {cause_kind::same_chip, "same-chip", info_msg::cause_same_chip},
+    {cause_kind::interrupted, "interrupted", info_msg::cause_interrupted},
+    {cause_kind::short_read, "short", info_msg::cause_short},
+    {cause_kind::mirrored, "mirrored", info_msg::cause_mirrored},
+    {cause_kind::fill, "fill", info_msg::cause_fill},
+    {cause_kind::address_lines_swapped, "address-lines-swapped",
+     info_msg::cause_address_lines_swapped},
+    {cause_kind::address_lines_shorted, "address-lines-shorted",
+     info_msg::cause_address_lines_shorted},
+    {cause_kind::data_lines_swapped, "data-lines-swapped", info_msg::cause_data_lines_swapped},
+    {cause_kind::data_address_short, "data-address-short", info_msg::cause_data_address_short},
+};
+static_assert(in_enum_order(cause_entries, cause_kind::data_address_short));
+
+inline constexpr enum_entry<place_part> place_entries[] = {
+    {place_part::header, "header", info_msg::where_header},
+    {place_part::program_header, "program-header", info_msg::where_program_header},
+    {place_part::text, "text", info_msg::where_text},
+    {place_part::data, "data", info_msg::where_data},
+    {place_part::bss, "bss", info_msg::where_bss},
+    {place_part::stored_data, "stored-data", info_msg::where_stored_data},
+    {place_part::body, "body", info_msg::where_body},
+    {place_part::pad, "pad", info_msg::where_pad},
+};
+static_assert(in_enum_order(place_entries, place_part::pad));
+
+inline constexpr enum_entry<start_source> start_entries[] = {
+    {start_source::given, "given", info_msg::summary_start_given},
+    {start_source::program, "program", info_msg::summary_start_program},
+    {start_source::assumed, "assumed", info_msg::summary_start_assumed},
+};
+static_assert(in_enum_order(start_entries, start_source::assumed));
+
+}  // namespace brenlo::info
