@@ -42,13 +42,10 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
     case cause_kind::blank:
       return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str());
     case cause_kind::address_line:
-      return fill_in(entry_of(cause_entries, cause.kind).words, cause.line, report.file.c_str(),
-                     cause.stuck);
     case cause_kind::data_line:
       return fill_in(entry_of(cause_entries, cause.kind).words, cause.line, report.file.c_str(),
                      cause.stuck);
     case cause_kind::bits_cleared:
-      return entry_of(cause_entries, cause.kind).words;
     case cause_kind::bits_set:
       return entry_of(cause_entries, cause.kind).words;
     case cause_kind::same_chip: {
@@ -288,13 +285,7 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     switch (p.part) {
       case place_part::header:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
-                     in_chip);
-        break;
       case place_part::program_header:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
-                     in_chip);
-        break;
       case place_part::body:
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
                      in_chip);
