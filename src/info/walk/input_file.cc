@@ -166,51 +166,82 @@ bool input_file::open() {
 // are as long as each other; a byte that only some of them hold is voted
 // on by those.
 bool input_file::vote() {
-  auto voted = std::make_shared<contents>();
-  std::size_t most = 0;
-  for (const auto& r : reads_) most = std::max(most, r->contents_->bytes.size());
   try {
-    voted->bytes.resize(most);
-    voted->ties.assign(most, 0);
-    voted->unstable.assign(most, 0);
+    vote_bytes();
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (std::size_t at = 0; at < most; ++at) {
-    std::size_t ones[8] = {};
-    std::size_t voters = 0;
-    unsigned any = 0, all = 0xFF, first = 0;
-    for (const auto& r : reads_) {
-      const input_bytes& b = r->contents_->bytes;
-      if (b.size() <= at) continue;
-      const unsigned v = b[at];
-      if (voters++ == 0) first = v;
-      any |= v;
-      all &= v;
-      for (unsigned bit = 0; bit < 8; ++bit) ones[bit] += (v >> bit) & 1u;
+  return true;
+}
+
+void input_file::vote_bytes() {
+  auto voted = std::make_shared<contents>();
+  std::size_t most = 0;
+  for (const auto& r : reads_) most = std::max(most, r->contents_->bytes.size());
+  voted->bytes.resize(most);
+  std::vector<const input_bytes*> reads;
+  std::size_t fewest = most;
+  for (const auto& r : reads_) {
+    reads.push_back(&r->contents_->bytes);
+    fewest = std::min(fewest, r->contents_->bytes.size());
+  }
+  // Most of the bytes every read holds and agrees on: those are copied a
+  // block at a time, and only the blocks where the reads differ are voted
+  // on byte by byte.
+  constexpr std::size_t block = 4096;
+  for (std::size_t from = 0; from < most; from += block) {
+    const std::size_t to = std::min(most, from + block);
+    bool agree = to <= fewest;
+    for (std::size_t i = 1; i < reads.size() && agree; ++i) {
+      agree = std::memcmp(reads[0]->data() + from, reads[i]->data() + from, to - from) == 0;
     }
-    unsigned value = 0, tied = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-      if (2 * ones[bit] > voters) value |= 1u << bit;
-      if (2 * ones[bit] == voters) tied |= 1u << bit;
+    if (agree) {
+      std::memcpy(voted->bytes.data() + from, reads[0]->data() + from, to - from);
+      continue;
     }
-    // A tied bit reads as the first read's that holds the byte.
-    value |= first & tied;
-    voted->bytes[at] = static_cast<unsigned char>(value);
-    const unsigned disagree = any & ~all;
-    if (disagree != 0) {
-      if (votes_.unstable_bytes++ == 0) votes_.unstable_first = at;
-      votes_.unstable_bits |= disagree;
-      voted->unstable[at] = static_cast<unsigned char>(disagree);
-    }
-    if (tied != 0) {
-      if (votes_.tied_bytes++ == 0) votes_.tied_first = at;
-      voted->ties[at] = static_cast<unsigned char>(tied);
-      voted->any_tie = true;
-    }
+    for (std::size_t at = from; at < to; ++at) vote_byte(reads, at, *voted);
   }
   contents_ = voted;
-  return true;
+}
+
+// One byte voted on: each bit as most reads that hold the byte have it.
+void input_file::vote_byte(const std::vector<const input_bytes*>& reads, std::size_t at,
+                           contents& voted) {
+  const std::size_t most = voted.bytes.size();
+  std::size_t ones[8] = {};
+  std::size_t voters = 0;
+  unsigned any = 0, all = 0xFF, first = 0;
+  for (const input_bytes* b : reads) {
+    if (b->size() <= at) continue;
+    const unsigned v = (*b)[at];
+    if (voters++ == 0) first = v;
+    any |= v;
+    all &= v;
+    for (unsigned bit = 0; bit < 8; ++bit) ones[bit] += (v >> bit) & 1u;
+  }
+  unsigned value = 0, tied = 0;
+  for (unsigned bit = 0; bit < 8; ++bit) {
+    if (2 * ones[bit] > voters) value |= 1u << bit;
+    if (2 * ones[bit] == voters) tied |= 1u << bit;
+  }
+  // A tied bit reads as the first read's that holds the byte.
+  value |= first & tied;
+  voted.bytes[at] = static_cast<unsigned char>(value);
+  const unsigned disagree = any & ~all;
+  // The marks by byte are made only once a byte needs them: reads that
+  // agree throughout need none.
+  if (disagree != 0) {
+    if (votes_.unstable_bytes++ == 0) votes_.unstable_first = at;
+    votes_.unstable_bits |= disagree;
+    if (voted.unstable.empty()) voted.unstable.assign(most, 0);
+    voted.unstable[at] = static_cast<unsigned char>(disagree);
+  }
+  if (tied != 0) {
+    if (votes_.tied_bytes++ == 0) votes_.tied_first = at;
+    if (voted.ties.empty()) voted.ties.assign(most, 0);
+    voted.ties[at] = static_cast<unsigned char>(tied);
+    voted.any_tie = true;
+  }
 }
 
 const unsigned char* input_file::ties() const {

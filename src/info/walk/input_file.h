@@ -118,7 +118,11 @@ class input_file {
     bool any_tie = false;
   };
   bool read_whole(input_bytes& bytes);
+  // The reads voted on into contents_; false where memory for it cannot be
+  // had.
   bool vote();
+  void vote_bytes();
+  void vote_byte(const std::vector<const input_bytes*>& reads, std::size_t at, contents& voted);
 
   std::string path_;
   bool failed_ = false;
