@@ -84,7 +84,6 @@ inline constexpr char not_exported[] =
     "images\n";
 inline constexpr char export_out_of_range[] =
     "brenlo-info: %s: not written: the image reaches past 32-bit addresses\n";
-inline constexpr char where_in_too_large[] = "it is larger than 256 MiB";
 inline constexpr char bad_inputs[] =
     "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
     "three\n";

@@ -37,9 +37,6 @@ struct info_options {
   bool quiet = false;
 };
 
-// The most of a --where-in text that is read (a crash log is far less).
-inline constexpr std::size_t where_in_limit = std::size_t{256} << 20;
-
 inline constexpr int status_sound = 0;
 inline constexpr int status_faults = 1;
 inline constexpr int status_trouble = 2;  // usage, or a file that cannot be read or written

@@ -291,21 +291,8 @@ bool info_run::read_where_in() {
       std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
       return false;
     }
-    std::string bytes;
-    unsigned char block[read_block_size / 4];
-    for (;;) {
-      const std::size_t got = text.read(block, sizeof block);
-      if (bytes.size() + got > where_in_limit) {
-        std::fprintf(err_, info_msg::cannot_read, path.c_str(), info_msg::where_in_too_large);
-        return false;
-      }
-      bytes.append(reinterpret_cast<const char*>(block), got);
-      if (got < sizeof block) break;
-    }
-    if (text.failed()) {
-      std::fprintf(err_, info_msg::cannot_read, path.c_str(), text.reason().c_str());
-      return false;
-    }
+    // Read whole when it opened (within the limit of every input).
+    std::string bytes(text.bytes().begin(), text.bytes().end());
     where_in_addresses_.push_back(find_text_addresses(bytes));
     where_in_texts_.push_back(std::move(bytes));
   }
@@ -377,9 +364,10 @@ bool info_run::open_against() {
   return true;
 }
 
-// No output is one of the run's inputs, another output, or lies in the
-// folder -x fills (whose files are known only as the walk goes): such a
-// run is refused before anything is read or written.
+// No output is one of the run's inputs or another output: such a run is
+// refused before anything is read or written. Outputs in the folder -x
+// fills are noted, to be checked against the files it extracted once the
+// walk has named them (over_extracted).
 bool info_run::check_outputs() {
   std::vector<std::string> outputs;
   if (options_.export_to) outputs = export_paths(*options_.export_to);
