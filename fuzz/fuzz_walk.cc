@@ -91,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // programs put it at.
   {
     const info::header_scan scan = info::scan_headers({image, length}, 0xFF, length);
-    require(scan.complete, "the scan of a whole image stopped short");
     const auto most = info::most_agreed(whole.starts);
     require(scan.start.has_value() == most.has_value(),
             "the scan and the walk found other programs");

@@ -458,8 +458,7 @@ void info_run::scan_lanes() {
                              2 * std::min(even.reach(), odd.reach()));
   };
   const header_scan given = scan_as(upper, lower);
-  const auto sound = [](const header_scan& s) { return s.complete && !s.faulty && s.records > 0; };
-  if (!given.complete) return;
+  const auto sound = [](const header_scan& s) { return !s.faulty && s.records > 0; };
   header_scan chosen = given;
   if (!sound(given)) {
     lanes_order_scanned_ = true;

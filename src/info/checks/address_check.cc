@@ -14,7 +14,7 @@ address_check::address_check(std::optional<std::uint32_t> given, fault_sink& fau
 }
 
 void address_check::expect(const header_scan& scan) {
-  if (known() || !scan.complete) return;
+  if (known()) return;
   if (scan.start) {
     start_ = *scan.start;
     source_ = start_source::program;

@@ -34,7 +34,7 @@ class address_check : public walk_listener, public image_start {
   address_check(std::optional<std::uint32_t> given, fault_sink& faults);
 
   // What a scan of the headers found before the walk: the start of the
-  // first program, or, the scan complete, that there is none (assumed).
+  // first program, or that there is none (assumed).
   // Unless an address was given.
   void expect(const header_scan& scan);
 

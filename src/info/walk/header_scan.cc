@@ -42,15 +42,13 @@ struct program_starts : walk_listener, fault_sink {
   void warning(std::uint64_t, const std::string&) override {}
 };
 
-// What the scan reads: an image file, or two lane files merged.
+// What the scan reads: an image's bytes, or two lanes' merged.
 class scan_source {
  public:
   virtual ~scan_source() = default;
   virtual std::size_t read(unsigned char* into, std::size_t count) = 0;
-  // Skips up to bytes (a lane pair skips an even number); how many it
-  // skipped, or nothing where a seek failed.
-  virtual std::optional<std::uint64_t> skip(std::uint64_t bytes) = 0;
-  virtual bool failed() const = 0;
+  // Skips bytes (a lane pair skips an even number); how many it skipped.
+  virtual std::uint64_t skip(std::uint64_t bytes) = 0;
 };
 
 // An image's bytes from its start.
@@ -63,11 +61,10 @@ class image_source : public scan_source {
     at_ += got;
     return got;
   }
-  std::optional<std::uint64_t> skip(std::uint64_t bytes) override {
+  std::uint64_t skip(std::uint64_t bytes) override {
     at_ += static_cast<std::size_t>(std::min<std::uint64_t>(bytes, bytes_.size() - at_));
     return bytes;
   }
-  bool failed() const override { return false; }
 
  private:
   std::span<const unsigned char> bytes_;
@@ -85,12 +82,11 @@ class lanes_source : public scan_source {
     at_ += got;
     return 2 * got;
   }
-  std::optional<std::uint64_t> skip(std::uint64_t bytes) override {
+  std::uint64_t skip(std::uint64_t bytes) override {
     const std::uint64_t pairs = bytes / 2;
     at_ += static_cast<std::size_t>(std::min<std::uint64_t>(pairs, pairs_ - at_));
     return 2 * pairs;
   }
-  bool failed() const override { return false; }
 
  private:
   std::span<const unsigned char> upper_;
@@ -109,16 +105,12 @@ header_scan scan(scan_source& source, unsigned char fill, std::uint64_t size) {
   std::vector<unsigned char> block(4096);
   for (;;) {
     if (const std::uint64_t skippable = walk.skippable(); skippable > 1) {
-      // A seek that fails proves nothing about the records behind it.
-      const auto skipped = source.skip(skippable);
-      if (!skipped) return {};
-      walk.skip(*skipped);
+      walk.skip(source.skip(skippable));
     }
     const std::size_t got = source.read(block.data(), block.size());
     walk.feed(block.data(), got);
     if (got < block.size()) break;
   }
-  if (source.failed()) return {};
   walk.finish();
   header_scan found;
   found.programs = programs.starts.size();
@@ -129,7 +121,6 @@ header_scan scan(scan_source& source, unsigned char fill, std::uint64_t size) {
     found.program = programs.names[most->first];
     found.agreeing = most->agreeing;
   }
-  found.complete = true;
   return found;
 }
 

@@ -13,9 +13,6 @@
 namespace brenlo::info {
 
 struct header_scan {
-  // The scan went as far as the walk will (the end, the tail, or a record
-  // the walk stops at); false after a read error: then it proves nothing.
-  bool complete = false;
   // The start address most whole converted programs put it at (on a tie,
   // the first of them's), and the name of the first program that does.
   std::optional<std::uint32_t> start;
