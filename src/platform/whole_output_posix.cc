@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "brenlo/path_names.h"
 #include "platform/whole_output.h"
