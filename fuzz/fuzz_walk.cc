@@ -1,14 +1,11 @@
-// The record walk on any bytes, in blocks of any size: the walk is the same
-// whatever the blocks, its records lie back to back inside what was fed (or
-// behind damage, further on), and its faults lie inside it too; the scan
-// that passes by bodies finds the start most of the walk's programs put it
-// at.
+// The record walk on any bytes: its records lie back to back inside the
+// bytes (or behind damage, further on), its faults lie inside them too, and
+// the start decided from its records is one most of its programs put it
+// at, with every program that puts it elsewhere a fault.
 //
-// Input: byte 0 picks the block size (1-256), bytes 1-4 the start address
-// (0: none given),
-// the rest is the image.
+// Input: byte 0 is the fill (read as erased, like FF), bytes 1-4 the start
+// address (0: none given), the rest is the image.
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,97 +15,59 @@
 #include "brenlo/program_format.h"
 #include "checks/address_check.h"
 #include "fuzz_support.h"
-#include "walk/header_scan.h"
 #include "walk/record_walk.h"
-#include "walk/walk_listener.h"
 
 using namespace brenlo;
 using brenlo::fuzz::require;
 
-namespace {
-
-struct events : info::walk_listener, info::fault_sink {
-  std::vector<std::string> seen;
-  std::uint64_t next_record = 0;
-  std::uint64_t fed = 0;  // set by the caller after the walk
-  void record_started(const info::record_info& r) override {
-    // Back to back, but behind damage: there at an even offset further on.
-    require(r.resynced ? r.offset > next_record && r.offset % 2 == 0 : r.offset == next_record,
-            "records neither back to back nor found behind damage");
-  }
-  std::vector<std::uint32_t> starts;  // the programs', in the order met
-  std::vector<std::string> programs;
-  void record_ended(const info::record_info& r) override {
-    next_record = r.offset + record_header_size + even_length(r.size);
-    if (r.is_program) {
-      starts.push_back(start_for_text_base(r.program.text_base, r.offset));
-      programs.emplace_back(r.name);
-    }
-    seen.push_back("r" + std::to_string(r.offset) + r.name + std::to_string(r.size) +
-                   (r.is_program ? "p" : "f"));
-  }
-  void fault(std::uint64_t offset, const std::string& what) override {
-    seen.push_back("f" + std::to_string(offset) + what);
-  }
-  void warning(std::uint64_t offset, const std::string& what) override {
-    seen.push_back("w" + std::to_string(offset) + what);
-  }
-};
-
-// The walk with the check of its addresses, the start given or scanned
-// for first, as the run does.
-info::walk_totals walk(const std::uint8_t* image, std::size_t size, std::size_t block,
-                       std::optional<std::uint32_t> start, events& e) {
-  info::listener_list listeners;
-  info::address_check addresses(start, e);
-  addresses.expect(info::scan_headers({image, size}, 0xFF, size));
-  listeners.add(addresses);
-  listeners.add(e);
-  info::record_walk w(listeners, e);
-  w.input_size(size);
-  for (std::size_t at = 0; at < size; at += block) w.feed(image + at, std::min(block, size - at));
-  w.finish();
-  addresses.finish();
-  require(addresses.known(), "no start address after the walk");
-  return w.totals();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
-  const std::size_t block = std::size_t{data[0]} + 1;
+  const unsigned char fill = data[0];
   // A start of 0 stands for none given.
   const std::uint32_t given = get_be32(data + 1);
   const std::optional<std::uint32_t> start =
       given == 0 ? std::nullopt : std::optional<std::uint32_t>(given);
-  const std::uint8_t* image = data + 5;
-  const std::size_t length = size - 5;
+  const std::span<const unsigned char> image(data + 5, size - 5);
 
-  events whole;
-  const info::walk_totals totals = walk(image, length, length == 0 ? 1 : length, start, whole);
-  // The scan of the headers alone finds the start most of the walk's
-  // programs put it at.
-  {
-    const info::header_scan scan = info::scan_headers({image, length}, 0xFF, length);
-    const auto most = info::most_agreed(whole.starts);
-    require(scan.start.has_value() == most.has_value(),
-            "the scan and the walk found other programs");
-    if (most) {
-      require(
-          *scan.start == whole.starts[most->first] && scan.program == whole.programs[most->first],
-          "the scan found another start than the walk's programs");
+  info::findings found;
+  const info::walked_records walked = info::walk_records(image, fill, found);
+  std::uint64_t next = 0;
+  std::vector<std::uint32_t> starts;
+  for (const info::record_info& r : walked.records) {
+    // Back to back, but behind damage: there at an even offset further on.
+    require(r.resynced ? r.offset > next && r.offset % 2 == 0 : r.offset == next,
+            "records neither back to back nor found behind damage");
+    next = r.offset + info::record_length(r);
+    require(next <= image.size(), "a record past the bytes");
+    if (r.is_program) starts.push_back(start_for_text_base(r.program.text_base, r.offset));
+  }
+  const info::walk_totals& totals = walked.totals;
+  require(totals.bytes == image.size(), "bytes walked and counted differ");
+  require(totals.records == walked.records.size(), "records counted and found differ");
+  require(totals.image_bytes == next, "image bytes are not the records' end");
+  require(totals.image_bytes + totals.erased_tail <= image.size(),
+          "records and tail past the input");
+
+  const info::image_start chosen = info::decide_start(walked.records, start);
+  std::size_t elsewhere = 0;
+  for (const std::uint32_t s : starts) elsewhere += s != chosen.address ? 1 : 0;
+  if (!start && !starts.empty()) {
+    require(chosen.from == info::start_source::program, "programs, but no start from them");
+    require(chosen.agreeing == starts.size() - elsewhere, "the start's programs miscounted");
+    for (const std::uint32_t s : starts) {
+      std::size_t same = 0;
+      for (const std::uint32_t t : starts) same += t == s ? 1 : 0;
+      require(same <= chosen.agreeing, "a start more programs agree on");
     }
   }
-  events blocks;
-  walk(image, length, block, start, blocks);
-  require(whole.seen == blocks.seen, "the blocks changed the walk");
-  require(totals.bytes == length, "bytes fed and counted differ");
-  require(totals.image_bytes == whole.next_record, "image bytes are not the records' end");
-  require(totals.image_bytes + totals.erased_tail <= length, "records and tail past the input");
-  for (const std::string& e : whole.seen) {
-    if (e[0] != 'f') continue;
-    require(std::stoull(e.substr(1)) <= length, "a fault past the input");
+  info::check_addresses(walked.records, chosen, found);
+  std::size_t program_faults = 0;
+  for (const info::finding& f : found.in_order()) {
+    require(f.offset <= image.size(), "a fault past the input");
+    require(f.record == info::behind_records || f.record <= walked.records.size(),
+            "a fault before a record that is not there");
+    program_faults += f.fault ? 1 : 0;
   }
+  require(program_faults >= elsewhere, "a program that puts the start elsewhere, unsaid");
   return 0;
 }

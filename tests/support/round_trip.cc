@@ -58,22 +58,6 @@ std::vector<unsigned char> program_file(const std::vector<unsigned char>& text,
   return file;
 }
 
-struct collector : info::walk_listener, info::fault_sink {
-  std::vector<packed_file> records;
-  std::string faults;
-  void record_started(const info::record_info& r) override {
-    records.push_back({r.name, {}, false});
-  }
-  void record_body(const info::record_info&, const unsigned char* bytes, std::size_t n) override {
-    records.back().body.insert(records.back().body.end(), bytes, bytes + n);
-  }
-  void record_ended(const info::record_info& r) override { records.back().program = r.is_program; }
-  void fault(std::uint64_t offset, const std::string& what) override {
-    faults += std::to_string(offset) + ": " + what + "; ";
-  }
-  void warning(std::uint64_t, const std::string&) override {}
-};
-
 }  // namespace
 
 std::string round_trip(const unsigned char* data, std::size_t size, const fs::path& folder,
@@ -131,15 +115,28 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
   }
   if (!outputs.close()) return "cannot close the image " + image;
 
-  collector walked;
-  info::record_walk walk(walked, walked);
+  std::vector<unsigned char> packed;
   if (std::FILE* f = std::fopen(image.c_str(), "rb")) {
     unsigned char block[4096];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) walk.feed(block, n);
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) {
+      packed.insert(packed.end(), block, block + n);
+    }
     std::fclose(f);
   }
-  walk.finish();
-  if (!walked.faults.empty()) return "faults: " + walked.faults;
+  info::findings found;
+  const info::walked_records walk = info::walk_records(packed, info::erased_byte, found);
+  std::string faults;
+  for (const info::finding& f : found.in_order()) {
+    if (f.fault) faults += std::to_string(f.offset) + ": " + f.what + "; ";
+  }
+  if (!faults.empty()) return "faults: " + faults;
+  struct collected {
+    std::vector<packed_file> records;
+  } walked;
+  for (const info::record_info& r : walk.records) {
+    const auto body = packed.begin() + static_cast<std::ptrdiff_t>(r.offset + 32);
+    walked.records.push_back({r.name, {body, body + r.size}, r.is_program});
+  }
   if (walked.records.size() != files.size()) {
     return std::to_string(files.size()) + " files gave " + std::to_string(walked.records.size()) +
            " records";

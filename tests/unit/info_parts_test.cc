@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/address_check.h"
 #include "checks/chip_size.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
@@ -15,7 +16,6 @@
 #include "report/text_printer.h"
 #include "support/scratch_folder.h"
 #include "walk/fill_in.h"
-#include "walk/header_scan.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "where/address_lookup.h"
@@ -139,20 +139,17 @@ TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
       {"ace", "bdf\xFF", "abcdef", false, 0},      {"ace\xFFx", "bdf", "abcdef", true, 8},
       {"ace", "bdf\xFF\xFFy", "abcdef", true, 11},
   };
+  const auto span_of = [](const std::string& text) {
+    return std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(text.data()),
+                                          text.size());
+  };
   for (const auto& c : cases) {
-    test::scratch_folder folder;
-    input_file upper(folder.write("A.UPR", c.upper).string());
-    input_file lower(folder.write("A.LWR", c.lower).string());
-    ASSERT_TRUE(upper.open() && lower.open());
-    lane_merge lanes(upper, lower);
-    unsigned char image[64] = {};
-    const std::size_t got = lanes.read(image, sizeof image);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(image), got), c.image) << c.upper;
-    EXPECT_EQ(lanes.longer_lane_not_erased(), c.not_erased) << c.upper;
+    const merged_lanes lanes = merge_lane_bytes(span_of(c.upper), span_of(c.lower), 0xFF);
+    EXPECT_EQ(std::string(lanes.bytes.begin(), lanes.bytes.end()), c.image) << c.upper;
+    EXPECT_EQ(lanes.longer_not_erased, c.not_erased) << c.upper;
     if (c.not_erased) {
-      EXPECT_EQ(lanes.not_erased_offset(), c.offset) << c.upper;
+      EXPECT_EQ(lanes.not_erased_offset, c.offset) << c.upper;
     }
-    EXPECT_EQ(upper.sums().bytes, c.upper.size());
   }
 }
 
@@ -174,7 +171,6 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   std::vector<program_symbols> programs;
   for (std::uint64_t i = 0; i < 3; ++i) {
     record_info r;
-    r.index = i;
     std::snprintf(r.name, sizeof r.name, "%s", i == 1 ? "B.APL" : "A.APL");
     r.is_program = true;
     r.program.text_base = 0x206044;

@@ -18,51 +18,45 @@ using test::concat;
 using test::record;
 using test::to_bytes;
 
-// What a walk found, as one text per event, so that walks compare whole.
-struct collector : walk_listener, fault_sink {
-  std::vector<std::string> events;
-  std::string body;
-  void record_ended(const record_info& r) override {
+struct walked {
+  std::vector<std::string> events;  // one text each, in the order the listing prints them
+  std::string body;                 // the records' bodies, one behind the other
+  walk_totals totals;
+};
+
+walked walk(const bytes& image) {
+  findings found;
+  const walked_records w = walk_records(image, erased_byte, found);
+  walked out;
+  const std::vector<finding>& said = found.in_order();
+  std::size_t next = 0;
+  const auto say = [&out](const finding& f) {
+    out.events.push_back((f.fault ? "fault " : "warning ") + std::to_string(f.offset) + " " +
+                         f.what);
+  };
+  for (std::size_t i = 0; i < w.records.size(); ++i) {
+    for (; next < said.size() && said[next].record <= i; ++next) say(said[next]);
+    const record_info& r = w.records[i];
     std::string e =
         "record " + std::to_string(r.offset) + " " + r.name + " " + std::to_string(r.size);
     if (r.is_program) e += " program " + std::to_string(r.program.text_base);
     if (r.resynced) e += " resynced";
-    events.push_back(e);
+    out.events.push_back(e);
+    out.body.append(image.begin() + static_cast<std::ptrdiff_t>(r.offset + 32),
+                    image.begin() + static_cast<std::ptrdiff_t>(r.offset + 32 + r.size));
   }
-  void record_body(const record_info&, const unsigned char* b, std::size_t n) override {
-    body.append(reinterpret_cast<const char*>(b), n);
-  }
-  void fault(std::uint64_t offset, const std::string& what) override {
-    events.push_back("fault " + std::to_string(offset) + " " + what);
-  }
-  void warning(std::uint64_t offset, const std::string& what) override {
-    events.push_back("warning " + std::to_string(offset) + " " + what);
-  }
-};
-
-struct walked {
-  std::vector<std::string> events;
-  std::string body;
-  walk_totals totals;
-};
-
-walked walk(const bytes& image, std::size_t chunk) {
-  collector c;
-  record_walk w(c, c);
-  for (std::size_t at = 0; at < image.size(); at += chunk) {
-    w.feed(image.data() + at, std::min(chunk, image.size() - at));
-  }
-  w.finish();
-  return {c.events, c.body, w.totals()};
+  for (; next < said.size(); ++next) say(said[next]);
+  out.totals = w.totals;
+  return out;
 }
 
 bytes converted(std::uint32_t text_base) { return test::converted_program(text_base); }
 
-TEST(RecordWalk, BlocksOfAnySizeGiveTheSameWalk) {
+TEST(RecordWalk, FindsEachRecordAndTheTail) {
   const bytes image = concat({record("a.bin", 1, to_bytes("abc"), 0x55),
                               record("P.APL", 2, converted(0x206000 + 36 + 68)),
                               record("empty", 3, {}), bytes(7, 0xFF)});
-  const walked whole = walk(image, image.size());
+  const walked whole = walk(image);
   EXPECT_EQ(whole.events,
             (std::vector<std::string>{"record 0 a.bin 3", "record 36 P.APL 42 program 2121832",
                                       "record 110 empty 0"}));
@@ -71,11 +65,6 @@ TEST(RecordWalk, BlocksOfAnySizeGiveTheSameWalk) {
   EXPECT_EQ(whole.totals.erased_tail, 7u);
   EXPECT_EQ(whole.body.substr(0, 3), "abc");  // the pad byte is not body
   EXPECT_EQ(whole.body.size(), 3u + 42u);
-  for (std::size_t chunk = 1; chunk < image.size(); ++chunk) {
-    const walked w = walk(image, chunk);
-    ASSERT_EQ(w.events, whole.events) << chunk;
-    ASSERT_EQ(w.body, whole.body) << chunk;
-  }
 }
 
 TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
@@ -128,11 +117,11 @@ TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
        concat({good, not_erased}),
        {"record 0 a.bin 4", "fault 40 not erased: bytes behind the last record that are not FF"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(walk(c.image, 5).events, c.events) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(walk(c.image).events, c.events) << c.what;
 }
 
 // Behind damage the walk goes on at the next even offset that holds a
-// header: fed in pieces of any size, the same records.
+// header.
 TEST(RecordWalk, GoesOnAtTheNextRecordBehindDamage) {
   const bytes good = record("a.bin", 1, to_bytes("abcd"));  // 36 bytes
   bytes too_large = record("b.bin", 1, to_bytes("xy"));     // 34 bytes
@@ -156,7 +145,7 @@ TEST(RecordWalk, GoesOnAtTheNextRecordBehindDamage) {
     return "fault " + std::to_string(at) + " " + what + "; the walk goes on at " + hex(found) +
            ", the next record found, " + std::to_string(found - at) + " bytes on";
   };
-  const walked whole = walk(image, image.size());
+  const walked whole = walk(image);
   EXPECT_EQ(whole.events,
             (std::vector<std::string>{
                 "record 0 a.bin 4",
@@ -170,9 +159,6 @@ TEST(RecordWalk, GoesOnAtTheNextRecordBehindDamage) {
   EXPECT_EQ(whole.totals.records, 4u);
   EXPECT_EQ(whole.totals.image_bytes, image.size());
   EXPECT_EQ(whole.totals.erased_tail, 0u);
-  for (std::size_t chunk = 1; chunk < 70; ++chunk) {
-    ASSERT_EQ(walk(image, chunk).events, whole.events) << chunk;
-  }
 }
 
 TEST(RecordWalk, ConvertedProgramsAreChecked) {
@@ -209,7 +195,7 @@ TEST(RecordWalk, ConvertedProgramsAreChecked) {
        {"fault 0 converted program shorter than its 36-byte header", "record 0 P.APL 4"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(walk(record("P.APL", 1, c.body), 7).events, c.events) << c.what;
+    EXPECT_EQ(walk(record("P.APL", 1, c.body)).events, c.events) << c.what;
   }
 }
 
@@ -242,7 +228,7 @@ TEST(RecordWalk, WhatARecordIsFollowsTheWriter) {
        2},
   };
   for (const auto& c : cases) {
-    const walked w = walk(c.image, 3);
+    const walked w = walk(c.image);
     EXPECT_EQ(w.events, c.events) << c.what;
     EXPECT_EQ(w.totals.erased_tail, c.tail) << c.what;
   }

@@ -1,5 +1,8 @@
 #include "checks/address_check.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "brenlo/bus.h"
 #include "brenlo/program_format.h"
 #include "brenlo/run_settings.h"
@@ -8,66 +11,87 @@
 
 namespace brenlo::info {
 
-address_check::address_check(std::optional<std::uint32_t> given, fault_sink& faults)
-    : faults_(faults), start_(given.value_or(default_image_address)) {
-  if (given) source_ = start_source::given;
+std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts) {
+  // Each start's programs, and the first of them.
+  std::unordered_map<std::uint32_t, std::pair<std::uint64_t, std::size_t>> votes;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    ++votes.try_emplace(starts[k], 0, k).first->second.first;
+  }
+  std::optional<start_majority> most;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const auto& [count, first] = votes[starts[k]];
+    if (first == k && (!most || count > most->agreeing)) most = start_majority{k, count};
+  }
+  return most;
 }
 
-void address_check::expect(const header_scan& scan) {
-  if (known()) return;
-  if (scan.start) {
-    start_ = *scan.start;
-    source_ = start_source::program;
-    program_ = scan.program;
-    programs_ = scan.programs;
-    agreeing_ = scan.agreeing;
+namespace {
+
+std::uint32_t program_start(const record_info& record) {
+  return start_for_text_base(record.program.text_base, record.offset);
+}
+
+}  // namespace
+
+image_start decide_start(const std::vector<record_info>& records,
+                         std::optional<std::uint32_t> given) {
+  image_start start;
+  std::vector<std::uint32_t> starts;
+  std::vector<const record_info*> programs;
+  for (const record_info& record : records) {
+    if (!record.is_program) continue;
+    if (!start.first_text) start.first_text = record.program.text_base;
+    starts.push_back(program_start(record));
+    programs.push_back(&record);
+  }
+  if (given) {
+    start.address = *given;
+    start.from = start_source::given;
+  } else if (const auto most = most_agreed(starts)) {
+    start.address = starts[most->first];
+    start.from = start_source::program;
+    start.program = programs[most->first]->name;
+    start.programs = starts.size();
+    start.agreeing = most->agreeing;
   } else {
-    source_ = start_source::assumed;
+    start.address = default_image_address;
   }
+  return start;
 }
 
-void address_check::check_program(const program_start& p) {
-  if (p.start == start_) return;
-  const std::uint32_t expected = text_base_at(start_, p.offset);
-  if (source() != start_source::program) {
-    faults_.fault(p.offset, fill_in(info_msg::text_base, number(p.text_base),
-                                    number(record_text_offset), number(expected), number(p.start)));
-  } else if (agreeing_ > 1) {
-    faults_.fault(p.offset,
-                  fill_in(info_msg::programs_disagree_most, number(p.text_base), number(p.start),
-                          number(agreeing_), number(programs_), number(start_), program_.c_str()));
-  } else {
-    faults_.fault(p.offset, fill_in(info_msg::programs_disagree, number(p.text_base),
-                                    number(p.start), program_.c_str(), number(start_)));
+void check_addresses(const std::vector<record_info>& records, const image_start& start,
+                     findings& found) {
+  std::uint64_t past = 0, first_past = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info& record = records[i];
+    if (record.is_program && program_start(record) != start.address) {
+      const std::uint32_t text_base = record.program.text_base;
+      const std::uint32_t puts = program_start(record);
+      std::string what;
+      if (start.from != start_source::program) {
+        what = fill_in(info_msg::text_base, number(text_base), number(record_text_offset),
+                       number(text_base_at(start.address, record.offset)), number(puts));
+      } else if (start.agreeing > 1) {
+        what = fill_in(info_msg::programs_disagree_most, number(text_base), number(puts),
+                       number(start.agreeing), number(start.programs), number(start.address),
+                       start.program.c_str());
+      } else {
+        what = fill_in(info_msg::programs_disagree, number(text_base), number(puts),
+                       start.program.c_str(), number(start.address));
+      }
+      found.fault(record.offset, what, i);
+    }
+    // Counted without wrapping: an address that wrapped lies past the end too.
+    if (std::uint64_t{start.address} + record.offset + record_length(record) > address_space_end) {
+      if (past++ == 0) first_past = record.offset;
+    }
   }
-}
-
-void address_check::record_ended(const record_info& record) {
-  // Without a scan (none was made), no program gave the start.
-  if (!known()) source_ = start_source::assumed;
-  if (record.is_program) {
-    if (!first_text_) first_text_ = record.program.text_base;
-    check_program({record.offset, record.program.text_base,
-                   start_for_text_base(record.program.text_base, record.offset)});
+  if (past > 0) {
+    found.warning(
+        first_past,
+        fill_in(info_msg::past_address_space, number(start.address_of(first_past)),
+                number(address_space_end - 1), counted(info_msg::records_do, past).c_str()));
   }
-  check_reach(record.offset, record.offset + record_length(record));
-}
-
-void address_check::finish() {
-  if (!known()) source_ = start_source::assumed;
-  if (records_past_ > 0) {
-    faults_.warning(first_past_, fill_in(info_msg::past_address_space,
-                                         number(start_ + static_cast<std::uint32_t>(first_past_)),
-                                         number(address_space_end - 1),
-                                         counted(info_msg::records_do, records_past_).c_str()));
-  }
-}
-
-// Counted without wrapping: an address that wrapped lies past the end too.
-void address_check::check_reach(std::uint64_t offset, std::uint64_t end) {
-  if (std::uint64_t{start_} + end <= address_space_end) return;
-  if (records_past_ == 0) first_past_ = offset;
-  ++records_past_;
 }
 
 }  // namespace brenlo::info

@@ -117,39 +117,35 @@ void against_check::note_unreadable(const std::string& path, int error) {
     unreadable_ = against_trouble{against_trouble::unreadable, path, system_reason(error)};
 }
 
-void against_check::record_started(const record_info& record) {
-  current_ = nullptr;
-  body_.clear();
+against_check::given* against_check::match(const record_info& record) {
   for (given& g : files_) {
     if (!g.matched && equal_ignoring_case(g.name.c_str(), record.name)) {
-      current_ = &g;
-      current_->matched = true;
-      break;
+      g.matched = true;
+      return &g;
     }
   }
+  return nullptr;
 }
 
-void against_check::record_body(const record_info&, const unsigned char* bytes, std::size_t count) {
-  if (current_ != nullptr) body_.insert(body_.end(), bytes, bytes + count);
-}
-
-bool against_check::expected_body(const record_info& record, std::vector<unsigned char>& bytes) {
-  if (current_->not_a_file) {
-    faults_.fault(record.offset,
-                  fill_in(info_msg::source_not_a_file, record.name, current_->path.c_str()));
+bool against_check::expected_body(const given& file, const record_info& record, std::uint32_t start,
+                                  std::vector<unsigned char>& bytes, findings& found,
+                                  std::size_t index) {
+  if (file.not_a_file) {
+    found.fault(record.offset, fill_in(info_msg::source_not_a_file, record.name, file.path.c_str()),
+                index);
     return false;
   }
   // Opened again as a file only: it may have been replaced since.
   path_kind kind = path_kind::missing;
   errno = 0;
-  std::FILE* file = open_regular_file(current_->path.c_str(), kind);
+  std::FILE* source = open_regular_file(file.path.c_str(), kind);
   if (kind == path_kind::other) {
-    faults_.fault(record.offset,
-                  fill_in(info_msg::source_not_a_file, record.name, current_->path.c_str()));
+    found.fault(record.offset, fill_in(info_msg::source_not_a_file, record.name, file.path.c_str()),
+                index);
     return false;
   }
-  if (file == nullptr) {
-    note_unreadable(current_->path, errno);
+  if (source == nullptr) {
+    note_unreadable(file.path, errno);
     return false;
   }
   bool usable = true;
@@ -157,17 +153,19 @@ bool against_check::expected_body(const record_info& record, std::vector<unsigne
   // program file too.
   if (record.is_program) {
     // The writer's own conversion, at the address the record lies at.
-    const std::uint32_t text_address = text_base_at(addresses_.start(), record.offset);
+    const std::uint32_t text_address = text_base_at(start, record.offset);
     bytes.resize(record_body_limit);
     program_view view;
     const conversion done =
-        convert_program_body(bytes.data(), bytes.size(), file, text_address, view);
-    if (std::ferror(file) != 0) {
-      note_unreadable(current_->path, errno);
+        convert_program_body(bytes.data(), bytes.size(), source, text_address, view);
+    if (std::ferror(source) != 0) {
+      note_unreadable(file.path, errno);
       usable = false;
     } else if (done.result != conversion_result::converted) {
-      faults_.fault(record.offset, fill_in(info_msg::cannot_convert, record.name,
-                                           current_->path.c_str(), refusal_text(done.why)));
+      found.fault(
+          record.offset,
+          fill_in(info_msg::cannot_convert, record.name, file.path.c_str(), refusal_text(done.why)),
+          index);
       usable = false;
     } else {
       bytes.resize(done.size);
@@ -175,47 +173,63 @@ bool against_check::expected_body(const record_info& record, std::vector<unsigne
   } else {
     // One byte more than a record can hold tells a file that is too long.
     bytes.resize(record_body_limit + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    if (std::ferror(file) != 0) {
-      note_unreadable(current_->path, errno);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), source));
+    if (std::ferror(source) != 0) {
+      note_unreadable(file.path, errno);
       usable = false;
     }
   }
-  std::fclose(file);
+  std::fclose(source);
   return usable;
 }
 
-void against_check::compare(const record_info& record, const std::vector<unsigned char>& expected) {
-  const std::size_t common = std::min(expected.size(), body_.size());
+namespace {
+
+// The first byte where the body differs from what its file makes, if any:
+// a fault before the record.
+void compare(const record_info& record, std::span<const unsigned char> body,
+             const std::vector<unsigned char>& expected, const std::string& path, findings& found,
+             std::size_t index) {
+  const std::size_t common = std::min(expected.size(), body.size());
   const auto differ = std::mismatch(
-      body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(common), expected.begin());
-  const auto at = static_cast<std::uint64_t>(differ.first - body_.begin());
-  if (at == common && expected.size() == body_.size()) return;
+      body.begin(), body.begin() + static_cast<std::ptrdiff_t>(common), expected.begin());
+  const auto at = static_cast<std::uint64_t>(differ.first - body.begin());
+  if (at == common && expected.size() == body.size()) return;
   const std::uint64_t offset = record.offset + record_header_size + at;
   const std::string part = part_at(record, at);
-  if (expected.size() != body_.size()) {
-    faults_.fault(offset, fill_in(info_msg::other_size, record.name,
-                                  counted(info_msg::n_bytes, body_.size()).c_str(),
-                                  current_->path.c_str(), number(expected.size()), part.c_str()));
+  if (expected.size() != body.size()) {
+    found.fault(
+        offset,
+        fill_in(info_msg::other_size, record.name, counted(info_msg::n_bytes, body.size()).c_str(),
+                path.c_str(), number(expected.size()), part.c_str()),
+        index);
   } else {
-    faults_.fault(
-        offset, fill_in(info_msg::other_bytes, record.name, current_->path.c_str(), part.c_str()));
+    found.fault(offset, fill_in(info_msg::other_bytes, record.name, path.c_str(), part.c_str()),
+                index);
   }
 }
 
-void against_check::record_ended(const record_info& record) {
-  if (current_ == nullptr) {
-    faults_.fault(record.offset, fill_in(info_msg::record_without_file, record.name));
-    return;
-  }
-  if (expected_body(record, expected_)) compare(record, expected_);
-  current_ = nullptr;
-}
+}  // namespace
 
-void against_check::finish(std::uint64_t records_end) {
+void against_check::check(const image& walked, findings& found) {
+  std::vector<unsigned char> expected;
+  const std::vector<record_info>& records = walked.records();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info& record = records[i];
+    const given* file = match(record);
+    if (file == nullptr) {
+      found.fault(record.offset, fill_in(info_msg::record_without_file, record.name), i);
+      continue;
+    }
+    if (expected_body(*file, record, walked.start.address, expected, found, i)) {
+      compare(record, walked.body(record), expected, file->path, found, i);
+    }
+  }
+  if (walked.walked.cut) match(*walked.walked.cut);
   for (const given& g : files_) {
     if (!g.matched) {
-      faults_.fault(records_end, fill_in(info_msg::no_record_for_file, g.path.c_str()));
+      found.fault(walked.totals().image_bytes,
+                  fill_in(info_msg::no_record_for_file, g.path.c_str()));
     }
   }
 }

@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "checks/address_check.h"
-#include "walk/fault_sink.h"
+#include "walk/findings.h"
+#include "walk/image.h"
 #include "walk/record_info.h"
-#include "walk/walk_listener.h"
 
 namespace brenlo::info {
 
@@ -37,22 +36,15 @@ struct against_trouble {
 std::optional<against_trouble> expand_sources(const std::vector<std::string>& words,
                                               std::vector<std::string>& paths);
 
-class against_check : public walk_listener {
+class against_check {
  public:
-  // The start address comes from addresses, which must hear each record's
-  // end before this check does.
-  against_check(const address_check& addresses, fault_sink& faults)
-      : addresses_(addresses), faults_(faults) {}
-
   // Opens the sources (expand_sources gives them), each read once.
   std::optional<against_trouble> open(const std::vector<std::string>& paths);
 
-  void record_started(const record_info& record) override;
-  void record_body(const record_info& record, const unsigned char* bytes,
-                   std::size_t count) override;
-  void record_ended(const record_info& record) override;
-  // Faults for the files that no record matched, at the end of the records.
-  void finish(std::uint64_t records_end);
+  // Every record of the image against its file, each fault before its
+  // record, and the files no record matched behind them all. A record the
+  // image cut short matches its file, and is not compared.
+  void check(const image& walked, findings& found);
 
   // A file that could not be read during the check, if any, and why.
   const std::optional<against_trouble>& unreadable() const { return unreadable_; }
@@ -67,17 +59,14 @@ class against_check : public walk_listener {
 
   std::optional<against_trouble> take(const std::string& path);
   void note_unreadable(const std::string& path, int error);
+  // The file of a record's name not matched yet, if any, now matched.
+  given* match(const record_info& record);
   // The bytes the record should hold, from the file; false when it cannot
   // be read (noted) or converted (said).
-  bool expected_body(const record_info& record, std::vector<unsigned char>& bytes);
-  void compare(const record_info& record, const std::vector<unsigned char>& expected);
+  bool expected_body(const given& file, const record_info& record, std::uint32_t start,
+                     std::vector<unsigned char>& bytes, findings& found, std::size_t index);
 
-  const address_check& addresses_;
-  fault_sink& faults_;
   std::vector<given> files_;
-  given* current_ = nullptr;
-  std::vector<unsigned char> body_;  // the record's body as the walk hands it
-  std::vector<unsigned char> expected_;
   std::optional<against_trouble> unreadable_;
 };
 

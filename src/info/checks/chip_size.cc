@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "brenlo/byte_lanes.h"
 #include "checks/check_messages.h"
@@ -70,21 +72,20 @@ std::optional<std::uint64_t> read_chip_size(const std::string& text) {
 namespace brenlo::info {
 
 chip_fit check_chip(std::uint64_t size, std::uint64_t image_bytes,
-                    const std::vector<const input_file*>& lanes, fault_sink& faults) {
+                    const std::vector<lane_file_size>& lanes, findings& found) {
   chip_fit fit;
   fit.size = size;
   fit.used = lane_bytes_of(image_bytes);
   if (fit.used > size) {
     fit.too_many = fit.used - size;
-    faults.fault(2 * size, fill_in(info_msg::chip_too_small, number(fit.used), number(size)));
+    found.fault(2 * size, fill_in(info_msg::chip_too_small, number(fit.used), number(size)));
   } else {
     fit.free = size - fit.used;
   }
-  for (const input_file* lane : lanes) {
-    const std::uint64_t bytes = lane->sums().bytes;
-    if (bytes > size) {
-      faults.fault(2 * size, fill_in(info_msg::lane_longer_than_chip, lane->path().c_str(),
-                                     number(bytes), number(size)));
+  for (const lane_file_size& lane : lanes) {
+    if (lane.bytes > size) {
+      found.fault(2 * size, fill_in(info_msg::lane_longer_than_chip, lane.path.c_str(),
+                                    number(lane.bytes), number(size)));
     }
   }
   return fit;
@@ -114,42 +115,21 @@ std::uint32_t append_erased(std::uint32_t crc, std::uint64_t count) {
 
 }  // namespace
 
-void chip_summer::add(unsigned lane, const unsigned char* bytes, std::size_t count) {
-  const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - taken_[lane]));
-  chip_sums& s = sums_[lane];
-  std::uint32_t sum = s.sum32;
-  for (std::size_t i = 0; i < take; ++i) sum += bytes[i];
-  s.sum32 = sum;
-  s.sum16 = static_cast<std::uint16_t>(sum);
-  s.crc32 = static_cast<std::uint32_t>(::crc32(s.crc32, bytes, static_cast<uInt>(take)));
-  taken_[lane] += take;
-}
-
-void chip_summer::image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
-  if (count == 0) return;
-  // A block that begins at an odd offset begins with a lower lane byte.
-  if (lane_of_offset(offset) == lane::lower) {
-    add(parity_of(lane::lower), bytes++, 1);
-    --count;
-  }
-  const std::size_t pairs = count / 2;
-  for (std::vector<unsigned char>& lane : split_) {
-    if (lane.size() < pairs) lane.resize(pairs);
-  }
-  split_lanes(bytes, pairs, split_[0].data(), split_[1].data());
-  add(parity_of(lane::upper), split_[0].data(), pairs);
-  add(parity_of(lane::lower), split_[1].data(), pairs);
-  if (count % 2 != 0) add(parity_of(lane::upper), bytes + count - 1, 1);
-}
-
-void chip_summer::finish(chip_sums (&sums)[2]) const {
+void sum_chips(std::span<const unsigned char> image, std::uint64_t size, chip_sums (&sums)[2]) {
+  // Byte k of a lane is image byte 2k + its parity.
   for (unsigned lane = 0; lane < 2; ++lane) {
-    const std::uint64_t erased = size_ - taken_[lane];
-    chip_sums s = sums_[lane];
+    const std::uint64_t in_image = (image.size() + 1 - lane) / 2;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::min(in_image, size)));
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = image[2 * k + lane];
+    chip_sums& s = sums[lane];
+    s = {};
+    for (const unsigned char b : bytes) s.sum32 += b;
+    s.crc32 =
+        static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+    const std::uint64_t erased = size - bytes.size();
     s.sum32 += static_cast<std::uint32_t>(erased * erased_byte);
     s.sum16 = static_cast<std::uint16_t>(s.sum32);
     s.crc32 = append_erased(s.crc32, erased);
-    sums[lane] = s;
   }
 }
 

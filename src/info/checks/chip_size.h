@@ -3,13 +3,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "walk/fault_sink.h"
-#include "walk/input_file.h"
-#include "walk/record_info.h"
-#include "walk/walk_listener.h"
+#include "walk/findings.h"
 
 namespace brenlo::info {
 
@@ -36,23 +34,9 @@ struct chip_fit {
   chip_sums sums[2];           // by lane (brenlo/byte_lanes.h)
 };
 
-// Sums each chip's bytes from the image's, as the walk reads them (the
-// image, or the lanes merged): each lane up to the chip's size, then FF.
-class chip_summer : public walk_listener {
- public:
-  explicit chip_summer(std::uint64_t size) : size_(size) {}
-  void image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;
-  // The sums of both chips, their lanes filled with FF to the chip's size.
-  void finish(chip_sums (&sums)[2]) const;
-
- private:
-  void add(unsigned lane, const unsigned char* bytes, std::size_t count);
-
-  std::uint64_t size_;
-  chip_sums sums_[2];
-  std::uint64_t taken_[2] = {0, 0};      // each lane's bytes summed
-  std::vector<unsigned char> split_[2];  // a block's bytes of each lane
-};
+// Each chip's sums once it is loaded with its lane of the image's bytes
+// (the image, or the lanes merged): the lane up to the chip's size, then FF.
+void sum_chips(std::span<const unsigned char> image, std::uint64_t size, chip_sums (&sums)[2]);
 
 // The bytes each lane of an image of image_bytes takes on its chip.
 inline std::uint64_t lane_bytes_of(std::uint64_t image_bytes) { return (image_bytes + 1) / 2; }
@@ -60,7 +44,12 @@ inline std::uint64_t lane_bytes_of(std::uint64_t image_bytes) { return (image_by
 // How the image's lanes fit chips of size bytes; a fault when they do not,
 // and for each lane read back that is longer than its chip (the wrong part
 // given, or read with the wrong size).
+// Each lane read back: its path and size.
+struct lane_file_size {
+  std::string path;
+  std::uint64_t bytes;
+};
 chip_fit check_chip(std::uint64_t size, std::uint64_t image_bytes,
-                    const std::vector<const input_file*>& lanes, fault_sink& faults);
+                    const std::vector<lane_file_size>& lanes, findings& found);
 
 }  // namespace brenlo::info

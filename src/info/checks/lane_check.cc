@@ -9,64 +9,38 @@
 
 namespace brenlo::info {
 
-namespace {
-
-constexpr std::size_t block_size = read_block_size;
-
-}  // namespace
-
-lane_check::lane_check(lane_merge& lanes, fault_sink& faults, unsigned char fill)
-    : lanes_(lanes), faults_(faults), block_(block_size), fill_(fill) {}
-
-bool lane_check::refill() {
-  if (at_ < have_) return true;
-  have_ = lanes_.read(block_.data(), block_.size());
-  at_ = 0;
-  return have_ > 0;
+bool check_lanes(std::span<const unsigned char> image, const merged_lanes& lanes,
+                 const std::vector<record_info>& records, unsigned char fill, findings& found) {
+  const std::span<const unsigned char> merged(lanes.bytes);
+  const std::size_t common = std::min(image.size(), merged.size());
+  // memcmp runs at memory speed; the offset is sought only on a difference.
+  if (std::memcmp(image.data(), merged.data(), common) != 0) {
+    const auto at = static_cast<std::uint64_t>(
+        std::mismatch(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(common),
+                      merged.begin())
+            .first -
+        image.begin());
+    found.fault(at, info_msg::lanes_differ, record_at(records, at));
+    return true;
+  }
+  if (merged.size() < image.size()) {
+    found.fault(common, info_msg::lanes_short, record_at(records, common));
+    return true;
+  }
+  const std::span<const unsigned char> behind = merged.subspan(common);
+  const std::size_t erased = erased_prefix(behind.data(), behind.size(), fill);
+  if (erased < behind.size()) {
+    found.fault(common + erased, info_msg::lanes_behind_image);
+    return true;
+  }
+  return false;
 }
 
-void lane_check::image_bytes(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
-  while (count > 0 && !said_) {
-    if (!refill()) {
-      faults_.fault(offset, info_msg::lanes_short);
-      said_ = true;
-      return;
-    }
-    const std::size_t take = std::min(count, have_ - at_);
-    const unsigned char* merged = block_.data() + at_;
-    // memcmp runs at memory speed; the offset is sought only on a difference.
-    if (std::memcmp(bytes, merged, take) != 0) {
-      const auto same =
-          static_cast<std::size_t>(std::mismatch(bytes, bytes + take, merged).first - bytes);
-      faults_.fault(offset + same, info_msg::lanes_differ);
-      said_ = true;
-    }
-    at_ += take;
-    bytes += take;
-    count -= take;
-    offset += take;
-  }
-}
-
-void lane_check::finish(std::uint64_t image_end) {
-  std::uint64_t offset = image_end;
-  while (!said_ && refill()) {
-    const std::size_t erased = erased_prefix(block_.data() + at_, have_ - at_, fill_);
-    if (at_ + erased < have_) {
-      faults_.fault(offset + erased, info_msg::lanes_behind_image);
-      said_ = true;
-    }
-    offset += have_ - at_;
-    at_ = have_;
-  }
-}
-
-void check_lane_lengths(const lane_merge& lanes, fault_sink& faults) {
-  if (lanes.longer_lane_not_erased()) {
-    faults.fault(
-        lanes.not_erased_offset(),
-        fill_in(info_msg::lane_lengths, lanes.longer_lane().c_str(), lanes.shorter_lane().c_str()));
-  }
+void check_lane_lengths(const merged_lanes& lanes, const std::string (&paths)[2], findings& found) {
+  if (!lanes.longer_not_erased) return;
+  const unsigned longer = parity_of(lanes.longer);
+  found.fault(lanes.not_erased_offset,
+              fill_in(info_msg::lane_lengths, paths[longer].c_str(), paths[1 - longer].c_str()));
 }
 
 }  // namespace brenlo::info

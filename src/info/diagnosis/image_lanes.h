@@ -1,13 +1,9 @@
 #pragma once
 // The image's extent split into its even and odd bytes, for the diagnosis.
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <vector>
-
-#include "walk/input_file.h"
 
 namespace brenlo::info {
 
@@ -19,8 +15,7 @@ struct image_lanes {
   lane_bytes even, odd;
 };
 
-// The image's extent, read again from the bytes the input holds; false
-// when they are fewer.
-bool read_image_lanes(const input_file& image, std::uint64_t extent, image_lanes& lanes);
+// The first extent bytes of the image (extent even, within its bytes).
+image_lanes split_image(std::span<const unsigned char> image, std::uint64_t extent);
 
 }  // namespace brenlo::info

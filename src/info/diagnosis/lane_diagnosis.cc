@@ -275,28 +275,18 @@ std::vector<wiring> wirings_for(std::uint64_t length) {
 
 // Whether the lane file reads, over the extent, source as the wiring fault
 // makes it read.
-bool reads_through(const input_file& file_read, const lane_bytes& source, std::uint64_t length,
+bool reads_through(const input_file& file, const lane_bytes& source, std::uint64_t length,
                    const wiring& fault) {
-  const std::unique_ptr<input_file> again = file_read.again();
-  input_file& file = *again;
-  if (!file.open()) return false;
-  std::vector<unsigned char> block(block_size);
-  std::uint64_t k = 0;
-  while (k < length) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - k));
-    const std::size_t got = file.read(block.data(), want);
-    for (std::size_t i = 0; i < got; ++i) {
-      if (block[i] != fault.read(source, k + i)) return false;
-    }
-    if (got < want) return false;
-    k += got;
+  const input_bytes& read = file.bytes();
+  if (read.size() < length) return false;
+  for (std::uint64_t k = 0; k < length; ++k) {
+    if (read[static_cast<std::size_t>(k)] != fault.read(source, k)) return false;
   }
   return true;
 }
 
 struct lane_input {
-  const input_file& source;    // the lane read back, read again from its start
+  const input_file& source;    // the lane read back
   const lane_bytes& expected;  // the image's lane this one should hold
   const lane_bytes& other;     // the image's other lane
   lane which;
@@ -318,7 +308,7 @@ std::string name_at(const image_lanes& image, std::uint64_t offset) {
 // summed while the pass is inside it, and go to the report as it leaves.
 class hit_tally {
  public:
-  hit_tally(const record_index& records, const image_lanes& image, lane_report& report)
+  hit_tally(const std::vector<record_info>& records, const image_lanes& image, lane_report& report)
       : records_(records), image_(image), report_(report) {}
   void add(std::size_t record, std::uint64_t bytes) {
     if (bytes == 0) return;
@@ -328,7 +318,7 @@ class hit_tally {
   }
   void flush() {
     if (bytes_ == 0) return;
-    const std::uint64_t offset = records_.offset(record_);
+    const std::uint64_t offset = records_[record_].offset;
     if (report_.records.size() < records_kept) {
       report_.records.push_back({name_at(image_, offset), offset, bytes_});
     } else {
@@ -338,44 +328,50 @@ class hit_tally {
   }
 
  private:
-  const record_index& records_;
+  const std::vector<record_info>& records_;
   const image_lanes& image_;
   lane_report& report_;
   std::size_t record_ = 0;
   std::uint64_t bytes_ = 0;
 };
 
+// The image offset where a record ends (records lie at even offsets and
+// have even lengths, so their lane bytes are those offsets halved).
+std::uint64_t lane_end(const std::vector<record_info>& records, std::size_t r) {
+  return lane_offset(records[r].offset + record_length(records[r]));
+}
+
 // One pass over the lane read back: the counts, the records hit, what lies
-// behind the extent. false when the file cannot be read.
-bool measure(const lane_input& in, const image_lanes& image, const record_index& records,
-             unsigned char fill, lane_report& report, lane_pass& pass) {
-  const std::unique_ptr<input_file> again = in.source.again();
-  input_file& file = *again;
-  if (!file.open()) return false;
+// behind the extent.
+void measure(const lane_input& in, const image_lanes& image,
+             const std::vector<record_info>& records, unsigned char fill, lane_report& report,
+             lane_pass& pass) {
+  const input_bytes& read = in.source.bytes();
+  const unsigned char* ties = in.source.ties();
   const std::uint64_t length = in.expected.size();
+  const std::uint64_t there = std::min<std::uint64_t>(length, read.size());
   hit_tally hits(records, image, report);
   std::vector<unsigned char> block(block_size);
   std::uint64_t k = 0;
   std::size_t r = 0;
-  while (k < length) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - k));
-    const std::size_t got = file.read(block.data(), want);
+  while (k < there) {
+    const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), there - k));
+    std::memcpy(block.data(), read.data() + k, got);
     // A bit the reads of the chip tie on proves neither value: it counts
     // as differing.
-    if (const unsigned char* ties = file.ties()) {
+    if (ties != nullptr) {
       for (std::size_t i = 0; i < got; ++i) {
         const unsigned p = in.expected[static_cast<std::size_t>(k + i)];
-        block[i] = static_cast<unsigned char>((block[i] & ~ties[i]) | (~p & ties[i]));
+        const unsigned tie = ties[k + i];
+        block[i] = static_cast<unsigned char>((block[i] & ~tie) | (~p & tie));
       }
     }
     // In pieces that end where records end, so each difference is counted
-    // for its record: a record's lane bytes are those of its image offsets
-    // halved (records begin and end at even offsets).
+    // for its record.
     std::size_t at = 0;
     while (at < got) {
-      while (r + 1 < records.size() && lane_offset(records.end(r)) <= k + at) ++r;
-      const std::uint64_t record_end = records.empty() ? length : lane_offset(records.end(r));
+      while (r + 1 < records.size() && lane_end(records, r) <= k + at) ++r;
+      const std::uint64_t record_end = records.empty() ? length : lane_end(records, r);
       const auto piece = static_cast<std::size_t>(
           std::min<std::uint64_t>(got - at, std::max<std::uint64_t>(record_end - (k + at), 1)));
       const std::uint64_t before = pass.differing;
@@ -385,9 +381,7 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
       at += piece;
     }
     k += got;
-    if (got < want) break;
   }
-  if (file.failed()) return false;
   if (k < length) {
     // What the file lacks differs from the image, whatever it would read.
     report.missing_bytes = length - k;
@@ -399,29 +393,20 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
     if (pass.first == no_offset) pass.first = k;
     pass.last = length - 1;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::uint64_t begin = lane_offset(records.offset(i));
-      const std::uint64_t end = lane_offset(records.end(i));
+      const std::uint64_t begin = lane_offset(records[i].offset);
+      const std::uint64_t end = lane_end(records, i);
       if (end > k) hits.add(i, end - std::max(begin, k));
     }
   }
   // Behind the extent the chip must be erased.
-  std::uint64_t behind = length;
-  for (;;) {
-    const std::size_t got = file.read(block.data(), block.size());
-    for (std::size_t i = 0; i < got; ++i) {
-      pass.note_behind(block[i]);
-      if (reads_erased(block[i], fill)) continue;
-      if (pass.bins != nullptr) {
-        pass.bins->mark(behind + i, static_cast<unsigned char>(block[i] ^ erased_byte));
-      }
-      if (report.not_erased_behind == 0)
-        report.first_behind = image_offset_of(in.which, behind + i);
-      ++report.not_erased_behind;
-    }
-    behind += got;
-    if (got < block.size()) break;
+  for (std::uint64_t behind = length; behind < read.size(); ++behind) {
+    const unsigned char b = read[static_cast<std::size_t>(behind)];
+    pass.note_behind(b);
+    if (reads_erased(b, fill)) continue;
+    if (pass.bins != nullptr) pass.bins->mark(behind, static_cast<unsigned char>(b ^ erased_byte));
+    if (report.not_erased_behind == 0) report.first_behind = image_offset_of(in.which, behind);
+    ++report.not_erased_behind;
   }
-  if (file.failed()) return false;
   report.differing_bytes = pass.differing;
   report.bits_cleared = pass.cleared;
   report.bits_set = pass.set;
@@ -430,26 +415,15 @@ bool measure(const lane_input& in, const image_lanes& image, const record_index&
     report.last = image_offset_of(in.which, pass.last);
   }
   hits.flush();
-  return true;
 }
 
 // The lane file against source over the extent, for the counts and the
-// first and last differences only. false when it cannot be read whole.
+// first and last differences only. false when it is shorter.
 bool measure_against(const lane_input& in, const lane_bytes& source, lane_pass& pass) {
-  const std::unique_ptr<input_file> again = in.source.again();
-  input_file& file = *again;
-  if (!file.open()) return false;
-  std::vector<unsigned char> block(block_size);
-  std::uint64_t k = 0;
-  while (k < source.size()) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), source.size() - k));
-    const std::size_t got = file.read(block.data(), want);
-    pass.add(source.data() + k, source.data() + k, block.data(), got, k);
-    if (got < want) return false;
-    k += got;
-  }
-  return !file.failed();
+  const input_bytes& read = in.source.bytes();
+  if (read.size() < source.size()) return false;
+  pass.add(source.data(), source.data(), read.data(), source.size(), 0);
+  return true;
 }
 
 lane_cause cause_for(const wiring& fault) {
@@ -540,27 +514,13 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
 // bytes, and reads erased between the extent and the first repeat.
 bool repeats_every(const input_file& source, std::uint64_t length, std::uint64_t size,
                    std::uint64_t period) {
-  const std::unique_ptr<input_file> front = source.again(), back = source.again();
-  if (!front->open() || !back->open()) return false;
-  std::vector<unsigned char> a(block_size), b(block_size);
-  // The back reader skips the first period, checking the erased part of it.
-  std::uint64_t k = 0;
-  while (k < period) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), period - k));
-    if (back->read(b.data(), want) != want) return false;
-    for (std::size_t i = 0; i < want; ++i) {
-      if (k + i >= length && b[i] != erased_byte) return false;
-    }
-    k += want;
+  const input_bytes& read = source.bytes();
+  if (read.size() < size) return false;
+  for (std::uint64_t k = length; k < period; ++k) {
+    if (read[static_cast<std::size_t>(k)] != erased_byte) return false;
   }
-  for (k = period; k < size;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), size - k));
-    if (back->read(b.data(), want) != want || front->read(a.data(), want) != want) return false;
-    if (std::memcmp(a.data(), b.data(), want) != 0) return false;
-    k += want;
-  }
-  return !front->failed() && !back->failed();
+  return std::memcmp(read.data(), read.data() + period, static_cast<std::size_t>(size - period)) ==
+         0;
 }
 
 // The cause of a lane that agrees within the extent but not behind it: a
@@ -591,9 +551,9 @@ std::optional<lane_cause> cause_behind(const input_file& source, lane which, std
 
 }  // namespace
 
-std::string diagnose_lanes(const image_lanes& image, const record_index& records,
-                           const input_file& upper, const input_file& lower, unsigned char fill,
-                           lanes_report& report, lane_bins* bins) {
+void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
+                    const input_file& upper, const input_file& lower, unsigned char fill,
+                    lanes_report& report, lane_bins* bins) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};
   lane_report* reports[] = {&report.upper, &report.lower};
@@ -602,9 +562,7 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
     if (bins != nullptr) passes[i].bins = &bins[i];
     passes[i].fill = fill;
     *reports[i] = sound_lane(inputs[i].source.path());
-    if (!measure(inputs[i], image, records, fill, *reports[i], passes[i])) {
-      return inputs[i].source.path();
-    }
+    measure(inputs[i], image, records, fill, *reports[i], passes[i]);
   }
   // Swapped chips prove something only where the image's lanes differ;
   // then each lane differs from its own. A file that holds the other chip
@@ -632,39 +590,15 @@ std::string diagnose_lanes(const image_lanes& image, const record_index& records
     }
     lane.cause = cause;
   }
-  return {};
+}
+
+bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
+                      unsigned char fill) {
+  const merged_lanes merged = merge_lane_bytes(upper, lower, fill);
+  return !merged.longer_not_erased && walks_sound(merged.bytes, fill);
 }
 
 namespace {
-
-// Whether the lanes merged the other way round walk as a sound image: at
-// least one record, and no fault.
-struct soundness : walk_listener, fault_sink {
-  std::uint64_t records = 0;
-  bool faulty = false;
-  void record_ended(const record_info&) override { ++records; }
-  void fault(std::uint64_t, const std::string&) override { faulty = true; }
-  void warning(std::uint64_t, const std::string&) override {}
-};
-
-bool walks_sound(const input_file& upper, const input_file& lower, unsigned char fill) {
-  const std::unique_ptr<input_file> u = upper.again(), l = lower.again();
-  if (!u->open() || !l->open()) return false;
-  lane_merge merged(*u, *l);
-  merged.count_as_erased(fill);
-  soundness sound;
-  record_walk walk(sound, sound);
-  walk.count_as_erased(fill);
-  std::vector<unsigned char> block(block_size);
-  for (;;) {
-    const std::size_t got = merged.read(block.data(), block.size());
-    walk.feed(block.data(), got);
-    if (got < block.size()) break;
-  }
-  walk.finish();
-  return sound.records > 0 && !sound.faulty && !merged.longer_lane_not_erased() && !u->failed() &&
-         !l->failed();
-}
 
 // One lane read alone: whether it is all FF, and behind the extent what a
 // measure pass sees there (lane_pass's behind fields).
@@ -675,45 +609,21 @@ struct alone_pass {
 
 }  // namespace
 
-std::string diagnose_lanes_alone(const input_file& upper, const input_file& lower,
-                                 std::uint64_t extent, unsigned char fill, bool try_swapped,
-                                 lanes_report& report) {
+void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
+                          unsigned char fill, bool try_swapped, lanes_report& report) {
   const input_file* files[] = {&upper, &lower};
   lane_report* reports[] = {&report.upper, &report.lower};
   const std::uint64_t lane_extent = lane_offset(extent);
   alone_pass passes[2];
-  bool same = true;
-  {
-    const std::unique_ptr<input_file> u = upper.again(), l = lower.again();
-    input_file* again[] = {u.get(), l.get()};
-    for (int i = 0; i < 2; ++i) {
-      if (!again[i]->open()) return files[i]->path();
-    }
-    std::vector<unsigned char> a(block_size), b(block_size);
-    std::uint64_t k = 0;
-    for (;;) {
-      const std::size_t got_a = again[0]->read(a.data(), a.size());
-      const std::size_t got_b = again[1]->read(b.data(), b.size());
-      same = same && got_a == got_b && std::memcmp(a.data(), b.data(), got_a) == 0;
-      const std::vector<unsigned char>* blocks[] = {&a, &b};
-      const std::size_t got[] = {got_a, got_b};
-      for (int i = 0; i < 2; ++i) {
-        alone_pass& p = passes[i];
-        for (std::size_t j = 0; j < got[i]; ++j) {
-          const unsigned char v = (*blocks[i])[j];
-          p.blank = p.blank && v == erased_byte;
-          if (k + j >= lane_extent) p.behind.note_behind(v);
-        }
-      }
-      k += std::max(got_a, got_b);
-      if (got_a < a.size() && got_b < b.size()) break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (again[i]->failed()) return files[i]->path();
-    }
+  const bool same = upper.bytes() == lower.bytes();
+  for (int i = 0; i < 2; ++i) {
+    alone_pass& p = passes[i];
+    const input_bytes& read = files[i]->bytes();
+    p.blank = erased_prefix(read.data(), read.size(), erased_byte) == read.size();
+    for (std::size_t k = lane_extent; k < read.size(); ++k) p.behind.note_behind(read[k]);
   }
   const bool swapped = try_swapped && !passes[0].blank && !passes[1].blank && !same &&
-                       walks_sound(lower, upper, fill);
+                       lanes_walk_sound(lower.bytes(), upper.bytes(), fill);
   for (int i = 0; i < 2; ++i) {
     const lane which = i == 0 ? lane::upper : lane::lower;
     lane_cause cause;
@@ -737,7 +647,6 @@ std::string diagnose_lanes_alone(const input_file& upper, const input_file& lowe
     }
     reports[i]->cause = cause;
   }
-  return {};
 }
 
 }  // namespace brenlo::info

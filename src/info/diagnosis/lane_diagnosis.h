@@ -16,39 +16,41 @@
 // counts tell the rest.
 //
 // The diagnosis runs only when the lanes differ. It holds the image's two
-// lanes (the image's size) and reads each lane read back once, and again
-// for each address line that could explain it.
+// lanes (the image's size) and passes over each lane read back once, and
+// again for each address line that could explain it.
 
-#include <string>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
-#include "walk/record_index.h"
+#include "walk/record_info.h"
 
 namespace brenlo::info {
 
-// The diagnosis of both lanes, each read again (input_file::again: a file
-// from its start, within its limit; a stream from the bytes it kept). The
-// lane that could not be read again, if any (then its report rests on
-// nothing); else empty.
+// The diagnosis of both lanes against the image's, whose records are given.
 // fill: the value a programmer pads a read with, erased too behind the
-// image.
-// With bins, where each lane differs is marked in them too (by lane).
-std::string diagnose_lanes(const image_lanes& image, const record_index& records,
-                           const input_file& upper, const input_file& lower, unsigned char fill,
-                           lanes_report& report, lane_bins* bins = nullptr);
+// image. With bins, where each lane differs is marked in them too (by
+// lane).
+void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
+                    const input_file& upper, const input_file& lower, unsigned char fill,
+                    lanes_report& report, lane_bins* bins = nullptr);
 
 // Two lanes read back without an image, whose merge does not walk as a
 // sound image: the causes that need no image, each lane's (none where none
 // explains it): a blank chip; one chip read twice (the files hold the same
 // bytes); the chips swapped (merged the other way round they walk as a
-// sound image; tried only with try_swapped); behind the records (extent, the bytes the walk took as
-// records), a programmer's fill or a mirrored read. The lane that could not
-// be read again, if any; else empty.
-std::string diagnose_lanes_alone(const input_file& upper, const input_file& lower,
-                                 std::uint64_t extent, unsigned char fill, bool try_swapped,
-                                 lanes_report& report);
+// sound image; tried only with try_swapped); behind the records (extent,
+// the bytes the walk took as records), a programmer's fill or a mirrored
+// read.
+void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
+                          unsigned char fill, bool try_swapped, lanes_report& report);
+
+// Whether two lanes merged walk as a sound image: records, no fault, and
+// the longer lane erased behind the shorter.
+bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
+                      unsigned char fill);
 
 }  // namespace brenlo::info

@@ -57,7 +57,7 @@ std::vector<std::string> export_paths(const export_request& request) {
 }
 
 std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
-                                           const image_source& read) {
+                                           std::span<const unsigned char> image) {
   outputs out;
   out.paths = export_paths(request);
   // How far each file goes: the extent, or the chips filled with FF.
@@ -82,8 +82,8 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     out.files.push_back(std::move(file));
   }
 
-  std::vector<unsigned char> block(read_block_size), even(read_block_size / 2),
-      odd(read_block_size / 2);
+  constexpr std::size_t block_size = 65536;
+  std::vector<unsigned char> block(block_size), even(block_size / 2), odd(block_size / 2);
   const auto put = [&](std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
     if (!request.lanes) {
       out.writers[0]->data(facts.start + offset, bytes, count);
@@ -96,13 +96,11 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     out.writers[1]->data(lane_offset(offset), odd.data(), pairs);
   };
   std::uint64_t offset = 0;
-  while (offset < facts.extent) {
-    const auto want =
+  for (; offset < facts.extent;) {
+    const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), facts.extent - offset));
-    const std::size_t got = read(block.data(), want);
-    put(offset, block.data(), got);
-    offset += got;
-    if (got < want) return export_trouble{out.paths.front(), export_trouble::kind::unreadable, {}};
+    put(offset, image.data() + offset, count);
+    offset += count;
   }
   // The rest of the chips reads erased.
   std::fill(block.begin(), block.end(), erased_byte);

@@ -6,13 +6,12 @@
 // a chip size, each is filled with FF to the chip's size (the image to
 // both chips'). The end record carries the device address of the first
 // converted program's text, where there is one (a lane's file has none:
-// its offsets are the chip's). The bytes are read again after the walk,
-// so that the extent and the addresses are known; the files are written
-// whole or not at all (platform/whole_output.h).
+// its offsets are the chip's). The files are written whole or not at all
+// (platform/whole_output.h).
 
 #include <cstdint>
-#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,6 @@ struct export_request {
   std::optional<std::uint64_t> chip_size;
 };
 
-// The image's bytes from its start, up to count at a time; fewer only at
-// the end or after a read error.
-using image_source = std::function<std::size_t(unsigned char* into, std::size_t count)>;
-
 // The files a request writes: PATH, or its two lane files.
 std::vector<std::string> export_paths(const export_request& request);
 
@@ -43,17 +38,17 @@ struct export_facts {
 };
 
 // Why nothing was written (the files removed): a path that could not be
-// written, the bytes that could not be read again, or an image that reaches
-// past 32-bit addresses (then nothing was opened); nothing when all is
-// written.
+// written, or an image that reaches past 32-bit addresses (then nothing
+// was opened); nothing when all is written.
 struct export_trouble {
-  enum class kind { unwritable, unreadable, out_of_range };
+  enum class kind { unwritable, out_of_range };
   std::string path;  // the first file of the request, or the one not written
   kind what = kind::unwritable;
   std::string reason;  // the system's, for a file not written
 };
 
+// image: the image's bytes, the extent at least.
 std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
-                                           const image_source& read);
+                                           std::span<const unsigned char> image);
 
 }  // namespace brenlo::info

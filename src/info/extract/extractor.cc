@@ -14,104 +14,103 @@ namespace brenlo::info {
 
 namespace fs = std::filesystem;
 
-extractor::~extractor() { finish(); }
-
 bool extractor::prepare() {
   std::error_code error;
   if (!fs::is_directory(folder_path_, error)) fs::create_directories(folder_path_, error);
   return fs::is_directory(folder_path_, error) && folder_.open(folder_path_.c_str());
 }
 
-bool extractor::create(const record_info& record) {
+std::string extractor::refusal(const record_info& record) const {
+  if (record.faulty) return fill_in(info_msg::damaged, record.name);
+  if (const char* why = unsafe_name_reason(record.name)) {
+    return fill_in(info_msg::unsafe_name, record.name, why);
+  }
+  if (const auto w = written_.find(folded_name(record.name)); w != written_.end()) {
+    return fill_in(info_msg::same_name, record.name, w->second.name.c_str(),
+                   number(w->second.offset));
+  }
+  return {};
+}
+
+bool extractor::make_room(const record_info& record, findings& found, std::size_t index) {
   const std::string display = (fs::path(folder_path_) / std::string(record.name)).string();
   switch (folder_.what_is(record.name)) {
     case output_folder::entry::none:
-      break;
+      return true;
     case output_folder::entry::file:
     case output_folder::entry::link:
       if (!force_) {
-        faults_.fault(record.offset, fill_in(info_msg::exists, record.name, display.c_str()));
+        found.fault(record.offset, fill_in(info_msg::exists, record.name, display.c_str()), index);
         return false;
       }
       // The entry itself goes, a link too: its target stays as it is.
       if (!folder_.remove(record.name)) {
-        note_failure(record.name);
+        note_failure(record.name, errno);
         return false;
       }
-      break;
+      return true;
     case output_folder::entry::other:
-      faults_.fault(record.offset, fill_in(info_msg::not_a_file, record.name, display.c_str()));
+      found.fault(record.offset, fill_in(info_msg::not_a_file, record.name, display.c_str()),
+                  index);
       return false;
     case output_folder::entry::unknown:
-      note_failure(record.name);
+      note_failure(record.name, errno);
       return false;
   }
-  name_ = record.name;
-  write_error_ = 0;
+  return false;
+}
+
+bool extractor::write(const record_info& record, std::span<const unsigned char> body) {
+  errno = 0;
   // Exclusive: whatever appeared by the name since is not written through.
-  file_ = folder_.create(record.name);
-  write_failed_ = file_ == nullptr;
-  if (write_failed_) note_failure(name_);
-  return file_ != nullptr;
-}
-
-void extractor::record_started(const record_info& record) {
-  if (record.faulty) {
-    faults_.fault(record.offset, fill_in(info_msg::damaged, record.name));
-    return;
+  std::FILE* file = folder_.create(record.name);
+  if (file == nullptr) {
+    note_failure(record.name, errno);
+    return false;
   }
-  if (const char* why = unsafe_name_reason(record.name)) {
-    faults_.fault(record.offset, fill_in(info_msg::unsafe_name, record.name, why));
-    return;
-  }
-  if (const auto w = written_.find(folded_name(record.name)); w != written_.end()) {
-    faults_.fault(record.offset, fill_in(info_msg::same_name, record.name, w->second.name.c_str(),
-                                         number(w->second.offset)));
-    return;
-  }
-  create(record);
-}
-
-void extractor::record_body(const record_info&, const unsigned char* bytes, std::size_t count) {
-  if (file_ != nullptr && !write_failed_ && std::fwrite(bytes, 1, count, file_) != count) {
-    write_failed_ = true;
-    write_error_ = errno;
-  }
-}
-
-void extractor::record_ended(const record_info& record) {
-  if (file_ == nullptr) return;
-  if (record.faulty) {
-    faults_.fault(record.offset, fill_in(info_msg::damaged, record.name));
-    close_current(false);
-    return;
-  }
+  int error = 0;
+  bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
+  if (!written) error = errno;
   // The time is set on the open file, so that it is this file's.
-  if (!write_failed_ && record.time != time_unknown &&
-      !output_folder::set_time(file_, static_cast<std::int32_t>(record.time))) {
-    write_failed_ = true;
-    write_error_ = errno;
+  if (written && record.time != time_unknown &&
+      !output_folder::set_time(file, static_cast<std::int32_t>(record.time))) {
+    written = false;
+    error = errno;
   }
-  close_current(true);
-  if (!write_failed_)
-    written_.emplace(folded_name(record.name), written{record.name, record.offset});
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return true;
+  note_failure(record.name, error);
+  if (!folder_.remove(record.name)) note_failure(record.name, errno);
+  return false;
 }
 
-void extractor::finish() {
-  if (file_ != nullptr) close_current(false);
+void extractor::extract(const image& walked, findings& found) {
+  const std::vector<record_info>& records = walked.records();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info& record = records[i];
+    if (const std::string why = refusal(record); !why.empty()) {
+      found.fault(record.offset, why, i);
+      continue;
+    }
+    if (make_room(record, found, i) && write(record, walked.body(record))) {
+      written_.emplace(folded_name(record.name), written{record.name, record.offset});
+    }
+  }
+  // Cut short: never written; what else keeps it from being is said.
+  if (const auto& cut = walked.walked.cut) {
+    if (const std::string why = refusal(*cut); !why.empty()) {
+      found.fault(cut->offset, why, records.size());
+    }
+  }
 }
 
-void extractor::note_failure(const std::string& name) {
+void extractor::note_failure(const std::string& name, int error) {
   if (!failed_.empty()) return;
   failed_ = (fs::path(folder_path_) / name).string();
-  failed_reason_ = std::strerror(write_error_ != 0 ? write_error_ : errno != 0 ? errno : EIO);
-}
-
-void extractor::close_current(bool keep) {
-  if (std::fclose(file_) != 0) write_failed_ = true;
-  file_ = nullptr;
-  if (write_failed_) note_failure(name_);
-  if ((!keep || write_failed_) && !folder_.remove(name_.c_str())) note_failure(name_);
+  failed_reason_ = std::strerror(error != 0 ? error : EIO);
 }
 
 }  // namespace brenlo::info

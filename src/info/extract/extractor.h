@@ -18,29 +18,22 @@
 
 #include "brenlo/path_names.h"
 #include "platform/dir_search.h"
-#include "walk/fault_sink.h"
+#include "walk/findings.h"
+#include "walk/image.h"
 #include "walk/record_info.h"
-#include "walk/walk_listener.h"
 
 namespace brenlo::info {
 
-class extractor : public walk_listener {
+class extractor {
  public:
-  extractor(std::string folder, bool force, fault_sink& faults)
-      : folder_path_(std::move(folder)), force_(force), faults_(faults) {}
-  ~extractor() override;
-  extractor(const extractor&) = delete;
-  extractor& operator=(const extractor&) = delete;
+  extractor(std::string folder, bool force) : folder_path_(std::move(folder)), force_(force) {}
 
   // Makes the folder if need be and opens it; false when it cannot.
   bool prepare();
 
-  void record_started(const record_info& record) override;
-  void record_body(const record_info& record, const unsigned char* bytes,
-                   std::size_t count) override;
-  void record_ended(const record_info& record) override;
-  // Removes a file whose record was cut short.
-  void finish();
+  // Writes every record's body; what is refused is a fault before its
+  // record. A record the image cut short is not written.
+  void extract(const image& walked, findings& found);
 
   // A path that could not be written or checked, if any (the run's status
   // is 2 then).
@@ -55,23 +48,22 @@ class extractor : public walk_listener {
     std::uint64_t offset;
   };
 
-  // Makes room for the name (with --force) and creates the file; false
-  // when the record is not written (said, or noted as a failure).
-  bool create(const record_info& record);
-  void close_current(bool keep);
-  // Keeps the first path that could not be written.
-  void note_failure(const std::string& name);
+  // Why the record is not written, if it is not: a fault.
+  std::string refusal(const record_info& record) const;
+  // Makes room for the name (with --force); false when the record is not
+  // written (said, or noted as a failure).
+  bool make_room(const record_info& record, findings& found, std::size_t index);
+  // Writes the file whole, with the record's time; false when it could
+  // not (noted, and removed again).
+  bool write(const record_info& record, std::span<const unsigned char> body);
+  // Keeps the first path that could not be written, and why.
+  void note_failure(const std::string& name, int error);
 
   std::string folder_path_;
   bool force_;
-  fault_sink& faults_;
   output_folder folder_;
   // The names written, by their letters folded: the record of each.
   std::unordered_map<std::string, written> written_;
-  std::FILE* file_ = nullptr;
-  std::string name_;  // of the file being written
-  bool write_failed_ = false;
-  int write_error_ = 0;  // the system's error of the failed write, if known
   std::string failed_;
   std::string failed_reason_;  // the system's
 };

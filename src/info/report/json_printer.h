@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/event_feed.h"
+#include "report/printer.h"
 
 namespace brenlo::info {
 

@@ -171,12 +171,16 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
 
 }  // namespace
 
-void picture_records::record_ended(const record_info& record) {
-  if (kept.size() < picture_records_kept) {
-    kept.push_back({record.name, record.offset, record_length(record)});
-  } else {
-    ++more;
+picture_records records_pictured(const std::vector<record_info>& records) {
+  picture_records pictured;
+  for (const record_info& record : records) {
+    if (pictured.kept.size() < picture_records_kept) {
+      pictured.kept.push_back({record.name, record.offset, record_length(record)});
+    } else {
+      ++pictured.more;
+    }
   }
+  return pictured;
 }
 
 std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes) {

@@ -17,7 +17,6 @@
 
 #include "diagnosis/lane_report.h"
 #include "walk/record_info.h"
-#include "walk/walk_listener.h"
 
 namespace brenlo::info {
 
@@ -31,13 +30,11 @@ struct picture_record {
 
 // The records the picture spans, the first picture_records_kept of them;
 // the rest are counted.
-class picture_records : public walk_listener {
- public:
-  void record_ended(const record_info& record) override;
-
+struct picture_records {
   std::vector<picture_record> kept;
   std::uint64_t more = 0;
 };
+picture_records records_pictured(const std::vector<record_info>& records);
 
 struct picture {
   std::uint64_t chip_bytes = 0;  // along each band

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/event_feed.h"
+#include "report/printer.h"
 
 namespace brenlo::info {
 

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/dir_search.h"
-#include "walk/erased.h"
 #include "walk/walk_messages.h"
 
 namespace brenlo::info {
@@ -34,18 +33,6 @@ input_file::input_file(std::string name, std::vector<std::unique_ptr<input_file>
 }
 
 input_file::~input_file() = default;
-
-std::unique_ptr<input_file> input_file::again() const {
-  auto second = std::make_unique<input_file>(path_, false);
-  second->contents_ = contents_;
-  second->stream_ = stream_;
-  second->reach_ = reach_;
-  second->votes_ = votes_;
-  second->failed_ = failed_;
-  second->error_ = error_;
-  second->past_limit_ = past_limit_;
-  return second;
-}
 
 // The bytes of a file at its size, or of a stream to its end (or to the
 // limit): read in one go, each into memory of its own.
@@ -131,12 +118,11 @@ bool input_file::read_whole(input_bytes& bytes) {
 }
 
 bool input_file::open() {
-  if (contents_ != nullptr) return !failed_;
-  auto read = std::make_shared<contents>();
+  if (opened_) return !failed_;
+  opened_ = true;
   if (!reads_.empty()) {
     for (const auto& r : reads_) {
       r->limit_to(limit_, limit_only_a_stream_);
-      r->count_as_erased(fill_);
       if (!r->open()) {
         failed_ = true;
         error_ = r->error_;
@@ -145,19 +131,16 @@ bool input_file::open() {
       }
       stream_ = stream_ || r->stream();
     }
-    contents_ = read;
     if (!vote()) {
       failed_ = true;
       past_limit_ = true;
       return false;
     }
   } else {
-    failed_ = !read_whole(read->bytes);
-    contents_ = read;
+    failed_ = !read_whole(contents_.bytes);
     if (failed_) return false;
   }
-  reach_ = contents_->bytes.size();
-  if (summed_) add_to_sums(sums_, contents_->bytes.data(), contents_->bytes.size());
+  if (summed_) add_to_sums(sums_, contents_.bytes.data(), contents_.bytes.size());
   return true;
 }
 
@@ -175,15 +158,15 @@ bool input_file::vote() {
 }
 
 void input_file::vote_bytes() {
-  auto voted = std::make_shared<contents>();
+  contents& voted = contents_;
   std::size_t most = 0;
-  for (const auto& r : reads_) most = std::max(most, r->contents_->bytes.size());
-  voted->bytes.resize(most);
+  for (const auto& r : reads_) most = std::max(most, r->bytes().size());
+  voted.bytes.resize(most);
   std::vector<const input_bytes*> reads;
   std::size_t fewest = most;
   for (const auto& r : reads_) {
-    reads.push_back(&r->contents_->bytes);
-    fewest = std::min(fewest, r->contents_->bytes.size());
+    reads.push_back(&r->bytes());
+    fewest = std::min(fewest, r->bytes().size());
   }
   // Most of the bytes every read holds and agrees on: those are copied a
   // block at a time, and only the blocks where the reads differ are voted
@@ -196,12 +179,11 @@ void input_file::vote_bytes() {
       agree = std::memcmp(reads[0]->data() + from, reads[i]->data() + from, to - from) == 0;
     }
     if (agree) {
-      std::memcpy(voted->bytes.data() + from, reads[0]->data() + from, to - from);
+      std::memcpy(voted.bytes.data() + from, reads[0]->data() + from, to - from);
       continue;
     }
-    for (std::size_t at = from; at < to; ++at) vote_byte(reads, at, *voted);
+    for (std::size_t at = from; at < to; ++at) vote_byte(reads, at, voted);
   }
-  contents_ = voted;
 }
 
 // One byte voted on: each bit as most reads that hold the byte have it.
@@ -245,40 +227,22 @@ void input_file::vote_byte(const std::vector<const input_bytes*>& reads, std::si
 }
 
 const unsigned char* input_file::ties() const {
-  if (contents_ == nullptr || !contents_->any_tie) return nullptr;
-  return contents_->ties.data() + last_read_at_;
+  return contents_.any_tie ? contents_.ties.data() : nullptr;
 }
 
 void input_file::count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins) {
   unstable_bins_.assign(bins, 0);
-  if (contents_ == nullptr || bins == 0) return;
-  for (std::size_t at = 0; at < contents_->unstable.size(); ++at) {
-    if (contents_->unstable[at] == 0) continue;
+  if (bins == 0) return;
+  for (std::size_t at = 0; at < contents_.unstable.size(); ++at) {
+    if (contents_.unstable[at] == 0) continue;
     ++unstable_bins_[static_cast<std::size_t>(
         std::min<std::uint64_t>(at / bin_bytes, unstable_bins_.size() - 1))];
   }
-}
-
-std::size_t input_file::read(unsigned char* into, std::size_t count) {
-  if (contents_ == nullptr) return 0;
-  const input_bytes& bytes = contents_->bytes;
-  const std::size_t got = std::min(count, bytes.size() - at_);
-  if (got > 0) std::memcpy(into, bytes.data() + at_, got);
-  last_read_at_ = at_;
-  at_ += got;
-  return got;
-}
-
-const input_bytes& input_file::bytes() const {
-  static const input_bytes none;
-  return contents_ != nullptr ? contents_->bytes : none;
 }
 
 std::string input_file::reason() const {
   if (past_limit_) return info_msg::input_too_large;
   return error_ != 0 ? std::strerror(error_) : "the system gave no reason";
 }
-
-void input_file::read_to_end() { at_ = contents_ != nullptr ? contents_->bytes.size() : 0; }
 
 }  // namespace brenlo::info

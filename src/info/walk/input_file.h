@@ -2,8 +2,7 @@
 // An input of brenlo-info, read whole when it is opened (a regular file at
 // its size, a stream to its end), with what an EPROM programmer shows of
 // it: its size, the 16-bit sum of its bytes and its CRC-32. "-" is
-// standard input, read as bytes. Nothing is read twice: again() reads the
-// same bytes from memory.
+// standard input, read as bytes. Nothing is read twice.
 //
 // Every input is held to input_limit bytes: past it (or where memory for it
 // cannot be had) it cannot be read, and says so. With limit_to a stream is
@@ -23,7 +22,6 @@
 #include <vector>
 
 #include "platform/large_memory.h"
-#include "walk/erased.h"
 
 namespace brenlo::info {
 
@@ -45,8 +43,7 @@ struct input_sums {
 
 inline constexpr char standard_input_path[] = "-";
 
-// The block the walk and the checks take the bytes in. Even, so that lanes
-// come in pairs.
+// The block a stream is read in, at first.
 inline constexpr std::size_t read_block_size = 65536;
 
 // The most bytes of one input: sixteen times the device's 16 MiB of
@@ -76,27 +73,18 @@ class input_file {
     limit_ = bytes;
     limit_only_a_stream_ = only_a_stream;
   }
-  // The value a programmer pads a read with.
-  void count_as_erased(unsigned char fill) { fill_ = fill; }
-  // The input from its start again, unsummed: the same bytes.
-  std::unique_ptr<input_file> again() const;
-
   // Reads the input whole; false when it cannot be (reason() says why).
   bool open();
-  // Up to count bytes; fewer only at the end.
-  std::size_t read(unsigned char* into, std::size_t count);
   // Every byte, once open (several reads: as voted on).
-  const input_bytes& bytes() const;
-  // Several reads: what they disagree on, and for the bytes of the last
-  // read, their bits that tie (none where ties() is null).
+  const input_bytes& bytes() const { return contents_.bytes; }
+  // Several reads: what they disagree on, and for each byte its bits that
+  // tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
   const unsigned char* ties() const;
   // Several reads: the unstable bytes also counted in bins of bin_bytes
   // offsets (for the picture, --svg).
   void count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins);
   const std::vector<std::uint64_t>& unstable_bins() const { return unstable_bins_; }
-  // Reads what is left, for the sums.
-  void read_to_end();
   // It could not be read: opened, or held.
   bool failed() const { return failed_; }
   // Why, in the system's words (or the limit's).
@@ -105,13 +93,10 @@ class input_file {
   // Read from a stream, not from a file of a known size; set by open.
   bool stream() const { return stream_; }
   const input_sums& sums() const { return sums_; }
-  // The most bytes it can give: its size, once opened.
-  std::uint64_t reach() const { return reach_; }
 
  private:
-  // What was read, shared by the input and its readings again: the bytes
-  // (voted on, for several reads), and for several reads the bits that tie
-  // and those that disagree, byte by byte.
+  // What was read: the bytes (voted on, for several reads), and for several
+  // reads the bits that tie and those that disagree, byte by byte.
   struct contents {
     input_bytes bytes;
     std::vector<unsigned char> ties, unstable;
@@ -133,11 +118,8 @@ class input_file {
   bool stream_ = false;
   std::uint64_t limit_ = ~std::uint64_t{0};
   bool limit_only_a_stream_ = false;
-  unsigned char fill_ = erased_byte;
-  std::shared_ptr<const contents> contents_;
-  std::size_t at_ = 0;            // the next byte read
-  std::size_t last_read_at_ = 0;  // where the last read began
-  std::uint64_t reach_ = 0;
+  bool opened_ = false;
+  contents contents_;
   std::vector<std::unique_ptr<input_file>> reads_;
   read_votes votes_;
   std::vector<std::uint64_t> unstable_bins_;

@@ -1,8 +1,10 @@
 #pragma once
-// One record as the walk found it, handed to every listener.
+// One record as the walk found it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "brenlo/record_header.h"
 
@@ -16,7 +18,6 @@ struct program_info {
 };
 
 struct record_info {
-  std::uint64_t index = 0;               // the record's place among the records, from 0
   std::uint64_t offset = 0;              // image offset of the record header
   char name[record_name_size + 1] = {};  // up to the field's NUL; always terminated
   std::uint32_t time = 0;                // the field as stored; FF FF FF FF: none
@@ -24,12 +25,23 @@ struct record_info {
   bool is_program = false;               // a program's name, its body begins 60 1B
   bool faulty = false;                   // the walk found a fault in this record
   bool resynced = false;                 // found behind damage, not where the last one ended
-  program_info program;                  // complete in record_ended
+  program_info program;                  // of a converted program
 };
 
 // The length of the record in the image: header, body, pad byte.
 inline std::uint64_t record_length(const record_info& record) {
   return brenlo::record_length(record.size);
+}
+
+// The index of the record an image offset lies in (of the records in
+// order, each ending where the next begins), or of the first behind it:
+// records.size() behind them all.
+inline std::size_t record_at(const std::vector<record_info>& records, std::uint64_t offset) {
+  return static_cast<std::size_t>(std::upper_bound(records.begin(), records.end(), offset,
+                                                   [](std::uint64_t at, const record_info& r) {
+                                                     return at < r.offset + record_length(r);
+                                                   }) -
+                                  records.begin());
 }
 
 }  // namespace brenlo::info

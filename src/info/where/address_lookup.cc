@@ -8,7 +8,7 @@
 
 namespace brenlo::info {
 
-address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const image_start& start,
+address_lookup::address_lookup(std::span<const std::uint32_t> addresses, std::uint32_t start,
                                sym_finder& listings, std::vector<symbol_query> queries)
     : start_(start),
       listings_(listings),
@@ -22,6 +22,10 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, const i
   }
   std::sort(asked_.begin(), asked_.end());
   asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
+  // By image offset (modulo 2^32) the addresses are those from the start
+  // on, then those below it, whose offsets wrap round: asked_ turned round.
+  from_start_ = static_cast<std::size_t>(std::lower_bound(asked_.begin(), asked_.end(), start_) -
+                                         asked_.begin());
 }
 
 void address_lookup::set_nearest(place& p, const symbol_table& table, unsigned bits,
@@ -35,18 +39,13 @@ name_ref address_lookup::record_name(current& r) {
   return *r.name;
 }
 
-void address_lookup::record_ended(const record_info& record) { look_up(record); }
+void address_lookup::look_up(const std::vector<record_info>& records) {
+  for (const record_info& record : records) look_up_record(record);
+}
 
 // A record's places in the order of the answers: the bytes it holds, then
 // where its data and bss run, then its constants.
-void address_lookup::look_up(const record_info& record) {
-  if (!from_start_) {
-    // By image offset (modulo 2^32) the addresses are those from the start
-    // on, then those below it, whose offsets wrap round: asked_ turned
-    // round.
-    from_start_ = static_cast<std::size_t>(
-        std::lower_bound(asked_.begin(), asked_.end(), start_.start()) - asked_.begin());
-  }
+void address_lookup::look_up_record(const record_info& record) {
   program_symbols symbols;
   if (record.is_program && !listings_.fault()) {
     symbols = listings_.find(record);
@@ -61,9 +60,9 @@ void address_lookup::look_up(const record_info& record) {
   // The addresses whose image offset lies in the record's bytes.
   const std::uint64_t end = record.offset + record_length(record);
   const std::size_t n = asked_.size();
-  const auto asked_at = [this, n](std::size_t k) { return (*from_start_ + k) % n; };
+  const auto asked_at = [this, n](std::size_t k) { return (from_start_ + k) % n; };
   const auto offset_at = [this, &asked_at](std::size_t k) {
-    return static_cast<std::uint32_t>(asked_[asked_at(k)] - start_.start());
+    return static_cast<std::uint32_t>(asked_[asked_at(k)] - start_);
   };
   // The first at or behind the record's offset, searched for by index
   // (std::ranges::partition_point over an iota view does not build with
@@ -122,7 +121,7 @@ place* address_lookup::add(std::size_t asked, current& r, place_part part, std::
 void address_lookup::add_image_place(std::size_t asked, current& r) {
   const record_info& record = r.record;
   const std::uint32_t address = asked_[asked];
-  const std::uint64_t into = static_cast<std::uint32_t>(address - start_.start()) - record.offset;
+  const std::uint64_t into = static_cast<std::uint32_t>(address - start_) - record.offset;
   const std::uint64_t stored = record.offset + into;
   const std::uint64_t body = into - record_header_size;
   const program_info& pr = record.program;

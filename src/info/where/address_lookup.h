@@ -12,12 +12,9 @@
 //                                 bytes, copied to 800 when the program runs)
 //                 A+32 ..         body (a plain file), then a pad byte when odd
 //
-// The addresses are known before the walk, so each record is looked up as
-// it ends (the start is known then): the addresses it holds are found by a
+// Each record is looked up in turn: the addresses it holds are found by a
 // search in them sorted by image offset, those its data and bss hold in
-// them sorted by value, and its listing is read then. Nothing of a record
-// is kept but the places it gives, so an image of any size is answered in
-// the memory of its answers.
+// them sorted by value, and its listing is read then.
 
 #include <cstdint>
 #include <optional>
@@ -26,24 +23,21 @@
 #include <utility>
 #include <vector>
 
-#include "walk/image_start.h"
 #include "walk/record_info.h"
-#include "walk/walk_listener.h"
 #include "where/sym_files.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
 
-class address_lookup : public walk_listener {
+class address_lookup {
  public:
-  // Looks up each of the addresses in the records the walk finds at the
-  // start that start gives, with the listings that listings finds.
-  address_lookup(std::span<const std::uint32_t> addresses, const image_start& start,
+  // Looks up each of the addresses in the records of an image whose first
+  // record lies at start, with the listings that listings finds.
+  address_lookup(std::span<const std::uint32_t> addresses, std::uint32_t start,
                  sym_finder& listings, std::vector<symbol_query> queries = {});
 
-  // The start is known when a record ends (the image's headers are
-  // scanned for it before the walk).
-  void record_ended(const record_info& record) override;
+  // Every record, in order.
+  void look_up(const std::vector<record_info>& records);
 
   // Once, at the end: every place and name found, and in its answers the
   // answer of each address asked for, in the order asked. The symbol
@@ -70,7 +64,7 @@ class address_lookup : public walk_listener {
     std::optional<name_ref> name;  // the record's, once a place needs it
   };
 
-  void look_up(const record_info& record);
+  void look_up_record(const record_info& record);
   void add_image_place(std::size_t asked, current& r);
   void add_run_places(current& r);
   // Where each symbol asked for lies in this program, if its listing has it.
@@ -81,7 +75,7 @@ class address_lookup : public walk_listener {
   // The symbol at or below address in the section of table, if any.
   void set_nearest(place& p, const symbol_table& table, unsigned bits, std::uint32_t address);
 
-  const image_start& start_;
+  std::uint32_t start_;
   sym_finder& listings_;
   // The addresses asked for (and the low 24 bits of those above them),
   // sorted; the places and constants found for them as they were found,
@@ -94,9 +88,8 @@ class address_lookup : public walk_listener {
   // The names, and the symbol queries' places and constants.
   where_answers store_;
   // Where the addresses by image offset (modulo 2^32, as the listing
-  // counts the records' addresses) begin in asked_, once the start is
-  // known.
-  std::optional<std::size_t> from_start_;
+  // counts the records' addresses) begin in asked_.
+  std::size_t from_start_ = 0;
   std::vector<symbol_query> queries_;
   std::vector<std::vector<where_answer>> found_;               // by query, into store_
   std::vector<bool> query_program_listed_, query_passes_end_;  // by query
