@@ -1,5 +1,5 @@
 #include "driver/run.h"
-#include "platform/dir_search.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char* argv[]) {
   // brenlo has always run on without its messages: so it still does.

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dir_search.h"
+#include "platform/file_kind.h"
 
 namespace brenlo {
 

@@ -43,9 +43,9 @@ bool record_writer::write(const char* path) {
 
   if (settings_.verbose) std::printf(msg::record_path, path);
 
-  dir_entry record_entry;
-  const bool found = search_.first(path, record_entry) == 0;
-  search_.close();
+  const folder_matches matches = search_folder(path);
+  const bool found = !matches.entries.empty();
+  const dir_entry record_entry = found ? matches.entries.front() : dir_entry{};
   std::FILE* file = nullptr;
   // A folder, a FIFO or a device is no file to pack: opening a FIFO could
   // wait for ever, reading a device never end. The open file itself is

@@ -7,6 +7,7 @@
 #include "image/image_buffer.h"
 #include "image/output_set.h"
 #include "platform/dir_search.h"
+#include "platform/file_kind.h"
 #include "program/symbol_listing.h"
 
 namespace brenlo {
@@ -41,7 +42,6 @@ class record_writer {
   image_buffer buffer_;
   lane_splitter lanes_;
   symbol_sort_scratch sort_scratch_;
-  dir_search search_;
 };
 
 // The per-file action of the expansion, with a record_writer as its

@@ -16,24 +16,20 @@ namespace brenlo {
 // after saying that the folder could not be read.
 std::optional<std::size_t> argument_expander::collect_names(const char* argument) {
   std::size_t used = 0;
-  dir_entry expansion_entry;
-  int found = search_.first(working_path_, expansion_entry);
-  if (found == search_unreadable) {
-    search_.close();
+  const folder_matches found = search_folder(working_path_);
+  if (found.unreadable) {
     std::printf(msg::input_open_failed, argument);
     return std::nullopt;
   }
-  while (found == 0) {
-    const std::size_t length = std::strlen(expansion_entry.name) + 1;
+  for (const dir_entry& entry : found.entries) {
+    const std::size_t length = std::strlen(entry.name) + 1;
     if (length > name_list_size - used) {
       std::printf(msg::too_many_files, argument);
       break;
     }
-    std::memcpy(name_list_ + used, expansion_entry.name, length);
+    std::memcpy(name_list_ + used, entry.name, length);
     used += length;
-    found = search_.next(expansion_entry);
   }
-  search_.close();
   return used;
 }
 

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/dir_search.h"
-
 namespace brenlo {
 
 // Called with each path an argument expands to and the context the caller
@@ -33,7 +31,6 @@ class argument_expander {
   // The path handed to the action, rewritten for every name.
   static constexpr std::size_t working_path_size = 4096;
   char working_path_[working_path_size] = {};
-  dir_search search_;
 };
 
 }  // namespace brenlo

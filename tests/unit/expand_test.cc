@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dir_search.h"
+#include "platform/file_kind.h"
 #include "support/scratch_folder.h"
 
 namespace brenlo {
@@ -124,9 +125,7 @@ TEST_F(Expand, PathGrowingPastTheWorkingPathIsRefusedByName) {
   while (prefix.size() < 4094) prefix += "./";
   prefix.resize(4094);
   if (prefix.back() != '/') prefix.back() = '/';
-  dir_search search;
-  dir_entry entry;
-  const bool reachable = search.first((prefix + "abc").c_str(), entry) == 0;
+  const bool reachable = !search_folder((prefix + "abc").c_str()).entries.empty();
   if (!reachable) GTEST_SKIP() << "this platform's search takes no paths of 4,094 bytes";
   const std::string output = expand(prefix + "*");
   EXPECT_EQ(output, "Pfad " + prefix + ".. zu lang\nPfad " + prefix + "abc zu lang\n");

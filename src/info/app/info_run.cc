@@ -19,6 +19,7 @@
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "extract/extractor.h"
+#include "platform/file_kind.h"
 #include "report/diff_printer.h"
 #include "report/json_printer.h"
 #include "report/summary.h"

@@ -9,7 +9,7 @@
 #include "app/app_messages.h"
 #include "app/command_line.h"
 #include "app/info_run.h"
-#include "platform/dir_search.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   using namespace brenlo;

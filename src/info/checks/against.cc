@@ -11,6 +11,7 @@
 #include "checks/check_messages.h"
 #include "names/name_match.h"
 #include "platform/dir_search.h"
+#include "platform/file_kind.h"
 #include "program/converter.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -63,15 +64,12 @@ std::optional<against_trouble> expand_sources(const std::vector<std::string>& wo
     // Matches in brenlo's order; folders a pattern matches are no sources.
     const std::size_t before = paths.size();
     const std::string folder(word.c_str(), last);
-    dir_search search;
-    dir_entry entry;
-    errno = 0;
-    int found = search.first(word.c_str(), entry);
-    if (found == search_unreadable) {
+    const folder_matches found = search_folder(word.c_str());
+    if (found.unreadable) {
       return against_trouble{against_trouble::unreadable, folder.empty() ? "." : folder,
-                             system_reason(errno)};
+                             system_reason(found.error)};
     }
-    for (; found == 0; found = search.next(entry)) {
+    for (const dir_entry& entry : found.entries) {
       if ((entry.attrib & attrib_directory) == 0) paths.push_back(folder + entry.name);
     }
     if (paths.size() == before) return against_trouble{against_trouble::no_match, word, {}};

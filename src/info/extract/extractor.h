@@ -2,7 +2,7 @@
 // -x DIR: each record's body written to DIR/NAME, with the record's time as
 // the file's modification time. DIR is made (with its parents) when it does
 // not exist, then opened once; each file is created in it exclusively and
-// never through a link (platform/dir_search.h, output_folder). Only plain
+// never through a link (platform/output_folder.h). Only plain
 // names are written (see extract_name.h), so nothing lands outside DIR. A
 // damaged record is not written, nor a second record of a name this run
 // already wrote (letters A-Z in either case, as the device and Windows
@@ -17,7 +17,7 @@
 #include <unordered_map>
 
 #include "brenlo/path_names.h"
-#include "platform/dir_search.h"
+#include "platform/output_folder.h"
 #include "walk/findings.h"
 #include "walk/image.h"
 #include "walk/record_info.h"

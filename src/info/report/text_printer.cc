@@ -11,7 +11,7 @@
 #include "brenlo/hex.h"
 #include "brenlo/path_names.h"
 
-#include "platform/dir_search.h"
+#include "platform/calendar_time.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"

@@ -10,7 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/dir_search.h"
+#include "platform/file_kind.h"
+#include "platform/standard_streams.h"
 #include "walk/walk_messages.h"
 
 namespace brenlo::info {

@@ -74,10 +74,8 @@ const std::map<std::string, std::string>& sym_finder::listings_in(const std::str
   if (known != folder_names_.end()) return known->second;
   std::map<std::string, std::string>& names = folder_names_[folder];
   // brenlo's own search: "*.SYM" matches in any case.
-  dir_search search;
-  dir_entry entry;
   const std::string pattern = in_folder(folder, std::string("*") + listing_extension);
-  for (int found = search.first(pattern.c_str(), entry); found == 0; found = search.next(entry)) {
+  for (const dir_entry& entry : search_folder(pattern.c_str()).entries) {
     if ((entry.attrib & attrib_directory) != 0) continue;
     names.emplace(folded_name(entry.name), entry.name);  // the first in brenlo's order
   }

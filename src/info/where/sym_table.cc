@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "brenlo/sym_format.h"
-#include "platform/dir_search.h"
+#include "platform/file_kind.h"
 #include "walk/input_file.h"
 #include "where/where_messages.h"
 

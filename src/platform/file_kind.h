@@ -1,0 +1,36 @@
+#pragma once
+// What a path names, and which file it is however its path is spelled; a
+// file opened for reading only when it is a regular file.
+
+#include <cstdint>
+#include <cstdio>
+
+namespace brenlo {
+
+// What a path names, following links.
+enum class path_kind { missing, file, folder, other };
+path_kind kind_of(const char* path);
+
+// Opens a file to read it as bytes ("rb") only when it is a regular file,
+// told by the open file itself, so that nothing put in its place after a
+// look at the path is read: a FIFO is never waited on, a device never read.
+// nullptr otherwise, with kind what the path named (missing: it could not
+// be opened or told, errno set).
+std::FILE* open_regular_file(const char* path, path_kind& kind);
+
+// What makes a file the same file however its path is spelled.
+struct file_identity {
+  bool known = false;
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool regular = false;  // a file on a disk: not a device, a FIFO or a folder
+};
+
+file_identity identify_path(const char* path);
+file_identity identify_stream(std::FILE* stream);
+
+inline bool same_file(const file_identity& a, const file_identity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+}  // namespace brenlo
