@@ -116,11 +116,6 @@ std::string against_trouble_text(const against_trouble& trouble) {
   return fill_in(info_msg::cannot_read, trouble.path.c_str(), trouble.reason.c_str());
 }
 
-std::unique_ptr<printer> make_printer(const info_options& options, std::FILE* out) {
-  if (options.json) return std::make_unique<json_printer>(out);
-  return std::make_unique<text_printer>(out, options.quiet);
-}
-
 // One run: its inputs, the image they make, and what it finds. Each step
 // is a function of what the steps before it made.
 class info_run {
@@ -724,27 +719,13 @@ void info_run::draw_picture() {
   }
 }
 
-// Each record at its address, each fault and warning before the record it
-// belongs to, then those of no record, then the summary.
 void info_run::print_listing() {
-  const std::unique_ptr<printer> out = make_printer(options_, out_);
-  const std::vector<finding>& found = found_.in_order();
-  const auto say = [&out](const finding& f) {
-    if (f.fault) {
-      out->fault(f.offset, f.what);
-    } else {
-      out->warning(f.offset, f.what);
-    }
-  };
-  out->begin(image_.start.address);
-  std::size_t next = 0;
-  const std::vector<record_info>& records = image_.records();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    for (; next < found.size() && found[next].record <= i; ++next) say(found[next]);
-    out->record(records[i], image_.start.address_of(records[i].offset));
+  const listing printed{image_.start.address, image_.records(), found_.in_order(), facts_};
+  if (options_.json) {
+    print_json(out_, printed);
+  } else {
+    text_printer(out_, options_.quiet).print(printed);
   }
-  for (; next < found.size(); ++next) say(found[next]);
-  out->finish(facts_);
 }
 
 // The one place the exit status is made: a verdict only where every byte

@@ -19,20 +19,16 @@ json segment(std::uint32_t base, std::uint32_t length) {
   return {{"base", base}, {"length", length}};
 }
 
-json notes(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
+// The faults (or the warnings) found, with the chip of their offset and
+// the place in it.
+json findings_json(const std::vector<finding>& found, bool faults) {
   json all = json::array();
-  for (const auto& [offset, what] : list)
-    all.push_back({{"offset", offset}, {"what", json_text(what)}});
-  return all;
-}
-
-// Faults and warnings also name the chip of their offset and the place in it.
-json faults_json(const std::vector<std::pair<std::uint64_t, std::string>>& list) {
-  json all = notes(list);
-  for (json& fault : all) {
-    const std::uint64_t offset = fault["offset"];
-    fault["chip"] = chip_name(lane_of_offset(offset));
-    fault["chip_offset"] = lane_offset(offset);
+  for (const finding& f : found) {
+    if (f.fault != faults) continue;
+    all.push_back({{"offset", f.offset},
+                   {"what", json_text(f.what)},
+                   {"chip", chip_name(lane_of_offset(f.offset))},
+                   {"chip_offset", lane_offset(f.offset)}});
   }
   return all;
 }
@@ -147,6 +143,24 @@ json where_json(const where_answer& answer, const where_answers& found) {
   return entry;
 }
 
+json record_json(const record_info& record, std::uint32_t address) {
+  json r = {{"offset", record.offset},
+            {"address", address},
+            {"name", json_text(record.name)},
+            {"time", record.time == time_unknown ? json(nullptr)
+                                                 : json(static_cast<std::int32_t>(record.time))},
+            {"size", record.size},
+            {"kind", record.is_program ? "program" : "file"},
+            {"resynced", record.resynced}};
+  if (record.is_program) {
+    const program_info& p = record.program;
+    r["text"] = segment(p.text_base, p.text_length);
+    r["data"] = segment(p.data_base, p.data_length);
+    r["bss"] = segment(p.bss_base, p.bss_length);
+  }
+  return r;
+}
+
 }  // namespace
 
 std::string json_text(std::string_view bytes) {
@@ -163,38 +177,16 @@ std::string json_text(std::string_view bytes) {
   return out;
 }
 
-void json_printer::begin(std::uint32_t start) {
-  std::fprintf(out_, info_msg::json_head, number(start));
-}
-
-void json_printer::record(const record_info& record, std::uint32_t address) {
-  json r = {{"offset", record.offset},
-            {"address", address},
-            {"name", json_text(record.name)},
-            {"time", record.time == time_unknown ? json(nullptr)
-                                                 : json(static_cast<std::int32_t>(record.time))},
-            {"size", record.size},
-            {"kind", record.is_program ? "program" : "file"},
-            {"resynced", record.resynced}};
-  if (record.is_program) {
-    const program_info& p = record.program;
-    r["text"] = segment(p.text_base, p.text_length);
-    r["data"] = segment(p.data_base, p.data_length);
-    r["bss"] = segment(p.bss_base, p.bss_length);
+void print_json(std::FILE* out, const listing& printed) {
+  std::fprintf(out, info_msg::json_head, number(printed.start));
+  for (std::size_t i = 0; i < printed.records.size(); ++i) {
+    const record_info& record = printed.records[i];
+    std::fprintf(out, info_msg::json_record, i == 0 ? "" : ", ",
+                 record_json(record, printed.start + static_cast<std::uint32_t>(record.offset))
+                     .dump()
+                     .c_str());
   }
-  std::fprintf(out_, info_msg::json_record, records_ == 0 ? "" : ", ", r.dump().c_str());
-  ++records_;
-}
-
-void json_printer::fault(std::uint64_t offset, const std::string& what) {
-  faults_.emplace_back(offset, what);
-}
-
-void json_printer::warning(std::uint64_t offset, const std::string& what) {
-  warnings_.emplace_back(offset, what);
-}
-
-void json_printer::finish(const summary& facts) {
+  const summary& facts = printed.facts;
   json rest = {{"start_from", entry_of(start_entries, facts.start_from).json},
                {"start_program", facts.start_from == start_source::program
                                      ? json(json_text(facts.start_program))
@@ -205,8 +197,8 @@ void json_printer::finish(const summary& facts) {
                {"contents_verified", facts.contents_verified},
                {"inputs", json::array()},
                {"unreadable", json::array()},
-               {"faults", faults_json(faults_)},
-               {"warnings", faults_json(warnings_)}};
+               {"faults", findings_json(printed.found, true)},
+               {"warnings", findings_json(printed.found, false)}};
   for (const input_summary& input : facts.inputs) {
     rest["inputs"].push_back({{"file", json_text(input.path)},
                               {"bytes", input.sums.bytes},
@@ -230,17 +222,17 @@ void json_printer::finish(const summary& facts) {
                      {"lower", lane_json(facts.lanes->lower)}};
   }
   if (facts.where.empty()) {
-    std::fprintf(out_, info_msg::json_rest, rest.dump().substr(1).c_str());
+    std::fprintf(out, info_msg::json_rest, rest.dump().substr(1).c_str());
     return;
   }
   // The answers written as they are made: ten thousand of them in one
   // document would take a hundred times the memory of the answers.
   std::string before = rest.dump();
   before.pop_back();
-  std::fprintf(out_, info_msg::json_rest_to_where, before.c_str() + 1);
+  std::fprintf(out, info_msg::json_rest_to_where, before.c_str() + 1);
   bool first = true;
   for (const where_answer& answer : facts.where.answers) {
-    std::fprintf(out_, info_msg::json_where_entry, first ? "" : ",",
+    std::fprintf(out, info_msg::json_where_entry, first ? "" : ",",
                  where_json(answer, facts.where).dump().c_str());
     first = false;
   }
@@ -257,7 +249,7 @@ void json_printer::finish(const summary& facts) {
   for (const std::string& path : facts.symbols_unused) {
     after["symbols_unused"].push_back(json_text(path));
   }
-  std::fprintf(out_, info_msg::json_rest_from_where, after.dump().substr(1).c_str());
+  std::fprintf(out, info_msg::json_rest_from_where, after.dump().substr(1).c_str());
 }
 
 }  // namespace brenlo::info

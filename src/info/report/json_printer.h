@@ -17,21 +17,7 @@ namespace brenlo::info {
 // The bytes read as Latin-1, in UTF-8.
 std::string json_text(std::string_view bytes);
 
-class json_printer : public printer {
- public:
-  explicit json_printer(std::FILE* out) : out_(out) {}
-
-  void begin(std::uint32_t start) override;
-  void record(const record_info& record, std::uint32_t address) override;
-  void fault(std::uint64_t offset, const std::string& what) override;
-  void warning(std::uint64_t offset, const std::string& what) override;
-  void finish(const summary& facts) override;
-
- private:
-  std::FILE* out_;
-  std::uint64_t records_ = 0;
-  std::vector<std::pair<std::uint64_t, std::string>> faults_;
-  std::vector<std::pair<std::uint64_t, std::string>> warnings_;
-};
+// The listing as one JSON document, each record written as it is made.
+void print_json(std::FILE* out, const listing& printed);
 
 }  // namespace brenlo::info

@@ -1,25 +1,22 @@
 #pragma once
-// What brenlo-info prints of a walk: the listing (text or JSON), the fault
-// and warning lines, the summary. A printer only prints; the checks are
-// listeners of their own and reach it through the fault sink.
+// What brenlo-info prints of a run, text or JSON: every record at its
+// address, every fault and warning (in the text before the record it
+// belongs to), then the summary. The printers only print.
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 #include "report/summary.h"
+#include "walk/findings.h"
 #include "walk/record_info.h"
 
 namespace brenlo::info {
 
-class printer {
- public:
-  virtual ~printer() = default;
-  // Before anything else, once the first record's address is known.
-  virtual void begin(std::uint32_t start) = 0;
-  virtual void record(const record_info& record, std::uint32_t address) = 0;
-  virtual void fault(std::uint64_t offset, const std::string& what) = 0;
-  virtual void warning(std::uint64_t offset, const std::string& what) = 0;
-  virtual void finish(const summary& facts) = 0;
+struct listing {
+  std::uint32_t start = 0;  // the first record's address
+  const std::vector<record_info>& records;
+  const std::vector<finding>& found;  // in the order printed
+  const summary& facts;
 };
 
 }  // namespace brenlo::info

@@ -147,7 +147,27 @@ std::string local_time(std::uint32_t field) {
   return text;
 }
 
-void text_printer::begin(std::uint32_t) {
+void text_printer::print(const listing& printed) {
+  const auto say = [this](const finding& f) {
+    if (f.fault) {
+      fault(f.offset, f.what);
+    } else {
+      warning(f.offset, f.what);
+    }
+  };
+  begin();
+  std::size_t next = 0;
+  const std::vector<finding>& found = printed.found;
+  for (std::size_t i = 0; i < printed.records.size(); ++i) {
+    for (; next < found.size() && found[next].record <= i; ++next) say(found[next]);
+    const record_info& r = printed.records[i];
+    record(r, printed.start + static_cast<std::uint32_t>(r.offset));
+  }
+  for (; next < found.size(); ++next) say(found[next]);
+  finish(printed.facts);
+}
+
+void text_printer::begin() {
   if (!quiet_) {
     std::fprintf(out_, info_msg::listing_title, "offset (hex)", "address (hex)", "time",
                  "size (dec)", "name");

@@ -10,17 +10,20 @@
 
 namespace brenlo::info {
 
-class text_printer : public printer {
+class text_printer {
  public:
   text_printer(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
 
-  void begin(std::uint32_t start) override;
-  void record(const record_info& record, std::uint32_t address) override;
-  void fault(std::uint64_t offset, const std::string& what) override;
-  void warning(std::uint64_t offset, const std::string& what) override;
-  void finish(const summary& facts) override;
+  // Each record at its address, each fault and warning before the record
+  // it belongs to, then those of no record, then the summary.
+  void print(const listing& printed);
 
  private:
+  void begin();
+  void record(const record_info& record, std::uint32_t address);
+  void fault(std::uint64_t offset, const std::string& what);
+  void warning(std::uint64_t offset, const std::string& what);
+  void finish(const summary& facts);
   void print_summary(const summary& facts);
   // Each place the address falls in, on a line of its own, behind indent.
   void print_where(const where_answer& answer, const summary& facts, const char* indent = "");
