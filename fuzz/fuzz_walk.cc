@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "records neither back to back nor found behind damage");
     next = r.offset + info::record_length(r);
     require(next <= image.size(), "a record past the bytes");
-    if (r.is_program) starts.push_back(start_for_text_base(r.program.text_base, r.offset));
+    if (r.is_program) starts.push_back(start_for_text_base(r.program.bases.text, r.offset));
   }
   const info::walk_totals& totals = walked.totals;
   require(totals.bytes == image.size(), "bytes walked and counted differ");

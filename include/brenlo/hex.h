@@ -12,6 +12,14 @@ namespace brenlo {
 // Lower case, as every listing and message writes them.
 inline constexpr char hex_digits[] = "0123456789abcdef";
 
+// A byte that text cannot show as it is, written as \xNN (lower case), the
+// one way every listing and picture escapes one.
+inline void append_escaped(std::string& out, unsigned char byte) {
+  out += "\\x";
+  out += hex_digits[byte >> 4];
+  out += hex_digits[byte & 0xF];
+}
+
 // The value of a hex digit in either case; -1 for any other byte.
 inline int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -31,7 +31,7 @@ inline std::uint32_t bss_length(const program_view& view) {
   return read_segment_lengths(view.header).bss;
 }
 inline std::uint32_t symbol_table_length(const program_view& view) {
-  return get_be32(view.header + symbol_length_offset);
+  return read_symbol_table_length(view.header);
 }
 
 }  // namespace brenlo

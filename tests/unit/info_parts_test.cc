@@ -173,8 +173,8 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
     record_info r;
     std::snprintf(r.name, sizeof r.name, "%s", i == 1 ? "B.APL" : "A.APL");
     r.is_program = true;
-    r.program.text_base = 0x206044;
-    r.program.text_length = 4;
+    r.program.bases.text = 0x206044;
+    r.program.lengths.text = 4;
     programs.push_back(finder.find(r));
   }
   ASSERT_FALSE(finder.fault().has_value());
@@ -190,15 +190,15 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
 // read as the listing is written, one file a case; a symbol in a gap
 // between data and bss does not fit.
 TEST(SymFiles, AListingFitsWhereEverySymbolLiesInItsSection) {
-  program_info p;
-  p.text_base = 0x206044;
-  p.text_length = 0x100;
-  p.data_base = 0x800;
-  p.data_length = 0x10;
-  p.bss_base = 0x810;
-  p.bss_length = 0x20;
-  program_info gap = p;
-  gap.bss_base = 0x900;
+  converted_fields p;
+  p.bases.text = 0x206044;
+  p.lengths.text = 0x100;
+  p.bases.data = 0x800;
+  p.lengths.data = 0x10;
+  p.bases.bss = 0x810;
+  p.lengths.bss = 0x20;
+  converted_fields gap = p;
+  gap.bases.bss = 0x900;
   const auto line = [](const char* name, const char* section, const char* value, const char* type) {
     char text[64];
     std::snprintf(text, sizeof text, "\t%-8s     %-8s %8s %s\r\n", name, section, value, type);
@@ -206,7 +206,7 @@ TEST(SymFiles, AListingFitsWhereEverySymbolLiesInItsSection) {
   };
   const struct {
     std::string lines;
-    const program_info& program;
+    const converted_fields& program;
     bool fits;
   } cases[] = {
       {line("a", "TEXT", "206044", "a200") + line("b", "TEXT", "206144", "a200"), p, true},

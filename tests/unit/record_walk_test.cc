@@ -39,7 +39,7 @@ walked walk(const bytes& image) {
     const record_info& r = w.records[i];
     std::string e =
         "record " + std::to_string(r.offset) + " " + r.name + " " + std::to_string(r.size);
-    if (r.is_program) e += " program " + std::to_string(r.program.text_base);
+    if (r.is_program) e += " program " + std::to_string(r.program.bases.text);
     if (r.resynced) e += " resynced";
     out.events.push_back(e);
     out.body.append(image.begin() + static_cast<std::ptrdiff_t>(r.offset + 32),

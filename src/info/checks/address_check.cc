@@ -28,7 +28,7 @@ std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& star
 namespace {
 
 std::uint32_t program_start(const record_info& record) {
-  return start_for_text_base(record.program.text_base, record.offset);
+  return start_for_text_base(record.program.bases.text, record.offset);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ image_start decide_start(const std::vector<record_info>& records,
   std::vector<const record_info*> programs;
   for (const record_info& record : records) {
     if (!record.is_program) continue;
-    if (!start.first_text) start.first_text = record.program.text_base;
+    if (!start.first_text) start.first_text = record.program.bases.text;
     starts.push_back(program_start(record));
     programs.push_back(&record);
   }
@@ -65,7 +65,7 @@ void check_addresses(const std::vector<record_info>& records, const image_start&
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
     if (record.is_program && program_start(record) != start.address) {
-      const std::uint32_t text_base = record.program.text_base;
+      const std::uint32_t text_base = record.program.bases.text;
       const std::uint32_t puts = program_start(record);
       std::string what;
       if (start.from != start_source::program) {

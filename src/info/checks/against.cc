@@ -43,8 +43,8 @@ std::string part_at(const record_info& record, std::uint64_t at) {
   if (!record.is_program) return fill_in(info_msg::part_body, number(at));
   if (at < converted_header_size) return fill_in(info_msg::part_program_header, number(at));
   const std::uint64_t text = at - converted_header_size;
-  if (text < record.program.text_length) return fill_in(info_msg::part_text, number(text));
-  return fill_in(info_msg::part_data, number(text - record.program.text_length));
+  if (text < record.program.lengths.text) return fill_in(info_msg::part_text, number(text));
+  return fill_in(info_msg::part_data, number(text - record.program.lengths.text));
 }
 
 std::string system_reason(int error) {

@@ -80,7 +80,7 @@ std::span<const unsigned char> body_of(const side& s, const record_info& record)
 const char* part_at(const record_info& record, std::uint64_t k) {
   if (!record.is_program) return "body";
   if (k < converted_header_size) return "header";
-  return k < converted_header_size + record.program.text_length ? "text" : "data";
+  return k < converted_header_size + record.program.lengths.text ? "text" : "data";
 }
 
 record_side side_of(const record_info& record, std::uint32_t start) {

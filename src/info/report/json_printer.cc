@@ -153,10 +153,10 @@ json record_json(const record_info& record, std::uint32_t address) {
             {"kind", record.is_program ? "program" : "file"},
             {"resynced", record.resynced}};
   if (record.is_program) {
-    const program_info& p = record.program;
-    r["text"] = segment(p.text_base, p.text_length);
-    r["data"] = segment(p.data_base, p.data_length);
-    r["bss"] = segment(p.bss_base, p.bss_length);
+    const converted_fields& p = record.program;
+    r["text"] = segment(p.bases.text, p.lengths.text);
+    r["data"] = segment(p.bases.data, p.lengths.data);
+    r["bss"] = segment(p.bases.bss, p.lengths.bss);
   }
   return r;
 }

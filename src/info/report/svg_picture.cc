@@ -39,9 +39,7 @@ std::string xml_text(const std::string& text) {
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b >= 0x7F) {
-      out += "\\x";
-      out += hex_digits[b >> 4];
-      out += hex_digits[b & 0xF];
+      append_escaped(out, b);
     } else if (c == '&') {
       out += "&amp;";
     } else if (c == '<') {

@@ -116,9 +116,7 @@ std::string shown(std::string_view text) {
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) {
-      out += "\\x";
-      out += hex_digits[b >> 4];
-      out += hex_digits[b & 0xF];
+      append_escaped(out, b);
     } else {
       out += c;
     }
@@ -180,11 +178,11 @@ void text_printer::record(const record_info& record, std::uint32_t address) {
                local_time(record.time).c_str(), number(record.size), shown(record.name).c_str());
   if (record.resynced) std::fputs(info_msg::listing_resynced, out_);
   if (record.is_program) {
-    const program_info& p = record.program;
-    std::fprintf(out_, info_msg::listing_program, number(p.text_base),
-                 counted(info_msg::n_bytes, p.text_length).c_str(), number(p.data_base),
-                 counted(info_msg::n_bytes, p.data_length).c_str(), number(p.bss_base),
-                 counted(info_msg::n_bytes, p.bss_length).c_str());
+    const converted_fields& p = record.program;
+    std::fprintf(out_, info_msg::listing_program, number(p.bases.text),
+                 counted(info_msg::n_bytes, p.lengths.text).c_str(), number(p.bases.data),
+                 counted(info_msg::n_bytes, p.lengths.data).c_str(), number(p.bases.bss),
+                 counted(info_msg::n_bytes, p.lengths.bss).c_str());
   }
   std::fputc('\n', out_);
 }

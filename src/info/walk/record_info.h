@@ -6,16 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
 
 namespace brenlo::info {
-
-// The fields of a converted program's 36-byte header.
-struct program_info {
-  std::uint32_t text_base = 0, text_length = 0;
-  std::uint32_t data_base = 0, data_length = 0;
-  std::uint32_t bss_base = 0, bss_length = 0;
-};
 
 struct record_info {
   std::uint64_t offset = 0;              // image offset of the record header
@@ -25,7 +19,7 @@ struct record_info {
   bool is_program = false;               // a program's name, its body begins 60 1B
   bool faulty = false;                   // the walk found a fault in this record
   bool resynced = false;                 // found behind damage, not where the last one ended
-  program_info program;                  // of a converted program
+  converted_fields program;              // a converted program's header fields
 };
 
 // The length of the record in the image: header, body, pad byte.

@@ -135,30 +135,25 @@ class walker {
         break;
     }
     record.is_program = true;
-    program_info& p = record.program;
-    const converted_fields fields = decode_converted_header(body);
-    p.text_length = fields.lengths.text;
-    p.data_length = fields.lengths.data;
-    p.bss_length = fields.lengths.bss;
-    p.text_base = fields.bases.text;
-    p.data_base = fields.bases.data;
-    p.bss_base = fields.bases.bss;
-    if (converted_size(fields.lengths) != record.size) {
+    record.program = decode_converted_header(body);
+    const converted_fields& p = record.program;
+    if (converted_size(p.lengths) != record.size) {
       record_fault(record,
                    fill_in(info_msg::program_size, number(converted_header_size),
-                           number(p.text_length), number(p.data_length), number(record.size)));
+                           number(p.lengths.text), number(p.lengths.data), number(record.size)));
     }
-    const segment_bases expected = device_bases(p.text_base, fields.lengths);
-    if (p.data_base != expected.data) {
+    const segment_bases expected = device_bases(p.bases.text, p.lengths);
+    if (p.bases.data != expected.data) {
       record_fault(record,
-                   fill_in(info_msg::data_base, number(p.data_base), number(device_data_base)));
+                   fill_in(info_msg::data_base, number(p.bases.data), number(device_data_base)));
     }
-    if (p.bss_base != expected.bss) {
-      record_fault(record, fill_in(info_msg::bss_base, number(p.bss_base), number(device_data_base),
-                                   counted(info_msg::n_bytes, p.data_length).c_str()));
+    if (p.bases.bss != expected.bss) {
+      record_fault(record,
+                   fill_in(info_msg::bss_base, number(p.bases.bss), number(device_data_base),
+                           counted(info_msg::n_bytes, p.lengths.data).c_str()));
     }
-    if ((p.text_base & 1u) != 0) {
-      found_.warning(record.offset, fill_in(info_msg::odd_text_base, number(p.text_base)),
+    if ((p.bases.text & 1u) != 0) {
+      found_.warning(record.offset, fill_in(info_msg::odd_text_base, number(p.bases.text)),
                      out_.records.size());
     }
   }

@@ -124,7 +124,7 @@ void address_lookup::add_image_place(std::size_t asked, current& r) {
   const std::uint64_t into = static_cast<std::uint32_t>(address - start_) - record.offset;
   const std::uint64_t stored = record.offset + into;
   const std::uint64_t body = into - record_header_size;
-  const program_info& pr = record.program;
+  const converted_fields& pr = record.program;
   if (into < record_header_size) {
     add(asked, r, place_part::header, into, stored);
   } else if (body >= record.size) {
@@ -133,13 +133,13 @@ void address_lookup::add_image_place(std::size_t asked, current& r) {
     add(asked, r, place_part::body, body, stored);
   } else if (body < converted_header_size) {
     add(asked, r, place_part::program_header, body, stored);
-  } else if (body - converted_header_size < pr.text_length) {
+  } else if (body - converted_header_size < pr.lengths.text) {
     place* p = add(asked, r, place_part::text, body - converted_header_size, stored);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_text, address);
   } else {
-    const std::uint64_t data = body - converted_header_size - pr.text_length;
+    const std::uint64_t data = body - converted_header_size - pr.lengths.text;
     place* p = add(asked, r, place_part::stored_data, data, stored);
-    p->copied_to = pr.data_base + static_cast<std::uint32_t>(data);
+    p->copied_to = pr.bases.data + static_cast<std::uint32_t>(data);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_data, p->copied_to);
   }
 }
@@ -147,7 +147,7 @@ void address_lookup::add_image_place(std::size_t asked, current& r) {
 // The addresses the program's data and bss hold when it runs, found by
 // value: data, then bss, each in address order within an answer.
 void address_lookup::add_run_places(current& r) {
-  const program_info& pr = r.record.program;
+  const converted_fields& pr = r.record.program;
   const auto each_within = [this](std::uint32_t base, std::uint32_t length, auto&& action) {
     const std::uint64_t end = std::uint64_t{base} + length;
     for (auto q = std::lower_bound(asked_.begin(), asked_.end(), base);
@@ -155,12 +155,12 @@ void address_lookup::add_run_places(current& r) {
       action(static_cast<std::size_t>(q - asked_.begin()), *q - base);
     }
   };
-  each_within(pr.data_base, pr.data_length, [&](std::size_t asked, std::uint32_t data) {
+  each_within(pr.bases.data, pr.lengths.data, [&](std::size_t asked, std::uint32_t data) {
     place* p = add(asked, r, place_part::data, data,
-                   r.record.offset + record_text_offset + pr.text_length + data);
+                   r.record.offset + record_text_offset + pr.lengths.text + data);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_data, asked_[asked]);
   });
-  each_within(pr.bss_base, pr.bss_length, [&](std::size_t asked, std::uint32_t bss) {
+  each_within(pr.bases.bss, pr.lengths.bss, [&](std::size_t asked, std::uint32_t bss) {
     place* p = add(asked, r, place_part::bss, bss, std::nullopt);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_bss, asked_[asked]);
   });
@@ -168,7 +168,7 @@ void address_lookup::add_run_places(current& r) {
 
 void address_lookup::find_symbols(current& r) {
   const record_info& record = r.record;
-  const program_info& pr = record.program;
+  const converted_fields& pr = record.program;
   for (std::size_t q = 0; q < queries_.size(); ++q) {
     const symbol_query& query = queries_[q];
     if (!query.program.empty() && !equal_ignoring_case(query.program.c_str(), record.name)) {
@@ -195,17 +195,17 @@ void address_lookup::find_symbols(current& r) {
       place p;
       p.record = record_name(r);
       p.set_symbol({store_.add_name(s.name), s.value, query.offset}, bits);
-      if (bits == section_text && within(pr.text_base, pr.text_length)) {
+      if (bits == section_text && within(pr.bases.text, pr.lengths.text)) {
         p.part = place_part::text;
-        p.offset = static_cast<std::uint32_t>(a - pr.text_base);
+        p.offset = static_cast<std::uint32_t>(a - pr.bases.text);
         p.set_stored(record.offset + record_text_offset + p.offset);
-      } else if (bits == section_data && within(pr.data_base, pr.data_length)) {
+      } else if (bits == section_data && within(pr.bases.data, pr.lengths.data)) {
         p.part = place_part::data;
-        p.offset = static_cast<std::uint32_t>(a - pr.data_base);
-        p.set_stored(record.offset + record_text_offset + pr.text_length + p.offset);
-      } else if (bits == section_bss && within(pr.bss_base, pr.bss_length)) {
+        p.offset = static_cast<std::uint32_t>(a - pr.bases.data);
+        p.set_stored(record.offset + record_text_offset + pr.lengths.text + p.offset);
+      } else if (bits == section_bss && within(pr.bases.bss, pr.lengths.bss)) {
         p.part = place_part::bss;
-        p.offset = static_cast<std::uint32_t>(a - pr.bss_base);
+        p.offset = static_cast<std::uint32_t>(a - pr.bases.bss);
       } else {
         if (bits == 0 && query.offset == 0) {
           store_.constants.push_back({p.symbol.name, p.record});

@@ -23,32 +23,32 @@ bool within(std::uint32_t value, std::uint32_t base, std::uint32_t length) {
 
 }  // namespace
 
-bool symbols_fit(const symbol_table& table, const program_info& program) {
+bool symbols_fit(const symbol_table& table, const converted_fields& program) {
   // A section's symbols are sorted by value: where its first and its last
   // lie in one stretch, so do all of them.
   const auto ends_within = [](std::span<const symbol> section, std::uint64_t from,
                               std::uint64_t to) {
     return section.empty() || (section.front().value >= from && section.back().value <= to);
   };
-  if (!ends_within(table.section(section_text), program.text_base,
-                   std::uint64_t{program.text_base} + program.text_length)) {
+  if (!ends_within(table.section(section_text), program.bases.text,
+                   std::uint64_t{program.bases.text} + program.lengths.text)) {
     return false;
   }
-  const std::uint64_t data_end = std::uint64_t{program.data_base} + program.data_length;
-  const std::uint64_t bss_end = std::uint64_t{program.bss_base} + program.bss_length;
-  const bool one_stretch = program.bss_base <= data_end + 1 && program.data_base <= bss_end + 1;
+  const std::uint64_t data_end = std::uint64_t{program.bases.data} + program.lengths.data;
+  const std::uint64_t bss_end = std::uint64_t{program.bases.bss} + program.lengths.bss;
+  const bool one_stretch = program.bases.bss <= data_end + 1 && program.bases.data <= bss_end + 1;
   for (const unsigned bits : {section_data, section_bss}) {
     const std::span<const symbol> section = table.section(bits);
     if (one_stretch) {
-      if (!ends_within(section, std::min(program.data_base, program.bss_base),
+      if (!ends_within(section, std::min(program.bases.data, program.bases.bss),
                        std::max(data_end, bss_end))) {
         return false;
       }
       continue;
     }
     for (const symbol& s : section) {
-      if (!within(s.value, program.data_base, program.data_length) &&
-          !within(s.value, program.bss_base, program.bss_length)) {
+      if (!within(s.value, program.bases.data, program.lengths.data) &&
+          !within(s.value, program.bases.bss, program.lengths.bss)) {
         return false;
       }
     }

@@ -39,7 +39,7 @@ struct sym_file_fault {
 };
 
 // Whether the table's text, data and bss symbols lie in the program's.
-bool symbols_fit(const symbol_table& table, const program_info& program);
+bool symbols_fit(const symbol_table& table, const converted_fields& program);
 
 // Finds each converted program's listing, as its record ends; nothing is
 // read after a file that is not brenlo's.
