@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brenlo/byte_lanes.h"
+#include "brenlo/path_names.h"
 #include "checks/check_messages.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
@@ -41,7 +42,7 @@ std::string part_of_size(std::uint64_t bytes) {
 
 std::optional<std::uint64_t> read_chip_size(const std::string& text) {
   std::string upper;
-  for (const char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char c : text) upper += static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
   if (upper.rfind("27C", 0) == 0) {
     for (const part& p : parts) {
       if (upper.substr(3) == p.number) return p.bytes;

@@ -1,8 +1,9 @@
 #include "extract/extract_name.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
+
+#include "brenlo/path_names.h"
 
 namespace brenlo::info {
 
@@ -18,7 +19,7 @@ bool is_device_name(const char* name) {
   while (stem > 0 && (name[stem - 1] == ' ' || name[stem - 1] == '.')) --stem;
   std::string upper;
   for (std::size_t i = 0; i < stem; ++i) {
-    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    upper += static_cast<char>(fold_letter(static_cast<unsigned char>(name[i])));
   }
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (upper == device) return true;
