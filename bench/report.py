@@ -63,60 +63,46 @@ def main(results, work, enforce):
     row("workload 4: conversion / cat (100 programs)", "%.2f (%.0f ms / %.0f ms)" % (r4, programs["brenlo (convert)"] * 1e3, programs["cat"] * 1e3), "<= 3", r4 <= 3)
     r4r = programs["brenlo -r (store)"] / programs["cat"]
     row("workload 4: brenlo -r / cat", "%.2f" % r4r, "(measured)", True)
-    info = medians(results, "info")
-    r5 = info["brenlo-info image"] / info["cat image"]
-    row("workload 5: brenlo-info list and verify / cat of the image", "%.2f (%.0f ms / %.0f ms)" % (r5, info["brenlo-info image"] * 1e3, info["cat image"] * 1e3), "<= 1.5", r5 <= 1.5)
-    r5m = info["brenlo-info lanes"] / info["srec_cat merge"]
-    row("workload 5: brenlo-info merge and verify lanes / srec_cat merge", "%.3f (%.0f ms / %.0f ms)" % (r5m, info["brenlo-info lanes"] * 1e3, info["srec_cat merge"] * 1e3), "< 1 (aim 0.1)", r5m < 1)
-    verify = medians(results, "verify")
-    r6 = verify["brenlo-info image and lanes"] / verify["cat image and lanes"]
-    row("workload 6: brenlo-info image and sound lanes / cat of the three", "%.2f (%.0f ms / %.0f ms)" % (r6, verify["brenlo-info image and lanes"] * 1e3, verify["cat image and lanes"] * 1e3), "<= 2.5", r6 <= 2.5)
-    r6s = verify["brenlo-info swapped lanes"] / verify["brenlo-info image and lanes"]
-    row("workload 6: swapped lanes diagnosed / sound lanes verified", "%.2f (%.0f ms / %.0f ms)" % (r6s, verify["brenlo-info swapped lanes"] * 1e3, verify["brenlo-info image and lanes"] * 1e3), "<= 3", r6s <= 3)
-    reads = medians(results, "reads")
-    r6r = reads["three reads"] / reads["one read"]
-    row("workload 6: three reads of each chip / one read", "%.2f (%.0f ms / %.0f ms)" % (r6r, reads["three reads"] * 1e3, reads["one read"] * 1e3), "<= 2", r6r <= 2)
-    r6p = reads["swapped lanes -q --svg"] / reads["swapped lanes -q"]
-    row("workload 6: swapped lanes with --svg / without", "%.2f (%.0f ms / %.0f ms)" % (r6p, reads["swapped lanes -q --svg"] * 1e3, reads["swapped lanes -q"] * 1e3), "<= 1.1", r6p <= 1.1)
-    where = medians(results, "where")
-    r7 = where["brenlo-info 1000 addresses"] / where["brenlo-info list"]
-    row("workload 7: 1,000 addresses looked up / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r7, where["brenlo-info 1000 addresses"] * 1e3, where["brenlo-info list"] * 1e3), "<= 2", r7 <= 2)
+    # The reader at the device's size.
+    verify = medians(results, "device-verify")
+
+    def ratio(what, value, than, target, limit, digits=2):
+        r = value / than
+        row(what, "%.*f (%.1f ms / %.1f ms)" % (digits, r, value * 1e3, than * 1e3),
+            "<= %s" % target, r <= limit)
+
+    ratio("reader 1: list and verify the 16 MiB image / cat of it", verify["list and verify"],
+          verify["cat image"], "1.5", 1.5)
+    ratio("reader 1: the image and its two lanes / cat of the three", verify["image and lanes"],
+          verify["cat of the three"], "2.5", 2.5)
+    ratio("reader 1: swapped lanes diagnosed / sound lanes verified", verify["swapped lanes"],
+          verify["image and lanes"], "3", 3)
+    ratio("reader 1: three reads of each chip / one read", verify["three reads"],
+          verify["image and lanes"], "2", 2)
+    merge = medians(results, "device-merge")
+    ratio("reader 2: the lanes merged and walked / srec_cat -unsplit", merge["brenlo-info lanes"],
+          merge["srec_cat -unsplit"], "0.1", 0.1, 3)
+    exported = medians(results, "device-export")
+    ratio("reader 3: --export ihex / srec_cat's conversion", exported["brenlo-info --export ihex"],
+          exported["srec_cat -intel"], "0.2", 0.2, 3)
+    diffed = medians(results, "device-diff")
+    ratio("reader 4: --diff, one byte changed / cmp -l", diffed["brenlo-info --diff"],
+          diffed["cmp -l"], "1", 1)
+    where = medians(results, "device-where")
+    ratio("reader 5: a crash log's 10,000 addresses / llvm-symbolizer of them",
+          where["brenlo-info --where-in"], where["llvm-symbolizer"], "0.5", 0.5)
+    row("reader 5: the image of 100 programs listed", "%.1f ms" % (where["brenlo-info list"] * 1e3),
+        "(measured)", True)
     empty = medians(results, "empty")
-    for what in ("list -q", "list", "one address", "swapped lanes"):
-        row("workload 8: a million empty records, " + what, "%.0f ms" % (empty[what] * 1e3), "(measured)", True)
-    tiny = medians(results, "tiny")
-    r9 = tiny["10000 addresses"] / tiny["list"]
-    row("workload 9: 10,000 addresses in 20,000 programs / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r9, tiny["10000 addresses"] * 1e3, tiny["list"] * 1e3), "(measured)", True)
-    exported = medians(results, "export")
-    r10 = exported["brenlo-info --export ihex"] / exported["srec_cat"]
-    row("workload 10: --export ihex / srec_cat's conversion (100 MiB)", "%.2f (%.0f ms / %.0f ms)" % (r10, exported["brenlo-info --export ihex"] * 1e3, exported["srec_cat"] * 1e3), "<= 1", r10 <= 1)
-    crash = medians(results, "crash")
-    r12 = crash["brenlo-info --where-in"] / crash["brenlo-info list"]
-    row("workload 12: a crash log's 10,000 addresses / the image listed", "%.2f (%.0f ms / %.0f ms)" % (r12, crash["brenlo-info --where-in"] * 1e3, crash["brenlo-info list"] * 1e3), "<= 2", r12 <= 2)
-    diffed = medians(results, "diff")
-    r11 = diffed["brenlo-info --diff"] / diffed["cmp -l"]
-    row("workload 11: --diff of two 100 MiB releases / cmp -l", "%.2f (%.0f ms / %.0f ms)" % (r11, diffed["brenlo-info --diff"] * 1e3, diffed["cmp -l"] * 1e3), "<= 2", r11 <= 2)
-    # 100 listings of 3,000 symbols each.
-    symbols = 100 * 3000
-    image_kib = os.path.getsize(os.path.join(work, "split.img")) / 1024
-    empty_kib = os.path.getsize(os.path.join(work, "empty", "EMPTY.ABS")) / 1024
-    records_kib = 1_000_000 * 16 / 1024
+    for what in ("list -q", "list", "swapped lanes"):
+        row("reader 6: a million empty records, " + what, "%.0f ms" % (empty[what] * 1e3),
+            "(measured)", True)
     for name, kib in memory.items():
-        if name == "workload 8, swapped lanes":
-            bound = 4096 + records_kib + empty_kib
-            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 16 bytes a record + the image (%.1f MiB)" % (bound / 1024), kib < bound)
-        elif name.startswith("workload 8"):
-            bound = 4096 + records_kib
-            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 16 bytes a record (%.1f MiB)" % (bound / 1024), kib < bound)
-        elif name == "workload 9, 10000 addresses":
-            # 20,000 records of 4 symbols each, and the answers.
-            bound = 4096 + 20_000 * (16 + 4 * 64) / 1024
-            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 16 bytes a record + 64 a symbol (%.1f MiB)" % (bound / 1024), kib < bound)
-        elif name == "workload 7, 1000 addresses":
-            bound = 4096 + symbols * 64 / 1024
-            row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB + 64 bytes a symbol (%.1f MiB)" % (bound / 1024), kib < bound)
-        elif name == "workload 6, swapped lanes":
-            row("peak memory, " + name, "%.2f MiB (image %.0f MiB)" % (kib / 1024, image_kib / 1024), "< 4 MiB + the image", kib < 4096 + image_kib)
+        if name.startswith("reader "):
+            what, inputs = name[len("reader "):].split("|")
+            bound = 3 * int(inputs) / 1024 + 16 * 1024
+            row("peak memory of the reader, " + what, "%.1f MiB (inputs %.1f MiB)" % (kib / 1024, int(inputs) / 2**20),
+                "<= 3 x inputs + 16 MiB (%.0f MiB)" % (bound / 1024), kib <= bound)
         else:
             row("peak memory, " + name, "%.2f MiB" % (kib / 1024), "< 4 MiB", kib < 4096)
 

@@ -9,10 +9,8 @@
   sizes/N/  the first N files of big/, for the plot
   empty/    an image of 1,000,000 empty records (32 MB) and its two lanes,
             made as brenlo writes them
-  tiny/     an image of 20,000 converted programs (64 bytes of text, 32 of
-            data, 16 of bss, 4 symbols each) at 206000 and their listings,
-            made as brenlo writes them (brenlo packs at most a few hundred
-            files a run)
+  device/files/  64 files of 256 KiB less a record header: packed, an image
+            of exactly 16 MiB (the device's address space), lanes of 8 MiB
 
 A folder that is already complete is left as it is.
 """
@@ -85,31 +83,6 @@ def empty_records(folder, count):
     open(stamp, "w").close()
 
 
-def sym_line(name, section, value, kind):
-    return b"\t%-12s %-8s %8x %04x\r\n" % (name, section, value, kind)
-
-
-def tiny_programs(folder, count, t=64, d=32, bss=16):
-    stamp = os.path.join(folder, ".complete")
-    if os.path.exists(stamp):
-        return
-    os.makedirs(folder, exist_ok=True)
-    image = bytearray()
-    for i in range(count):
-        name = b"T%05d.APL" % i
-        text_base = 0x206000 + len(image) + 68
-        body = (b"\x60\x1B" + struct.pack(">IIIII", t, d, bss, 0, 0) + struct.pack(">I", text_base)
-                + b"\0\0" + struct.pack(">II", 0x800, 0x800 + d) + block(i, t + d))
-        image += name.ljust(20, b"\0") + struct.pack(">II", 0x5F000000, len(body)) + b"Vaxo" + body
-        with open(os.path.join(folder, "T%05d.SYM" % i), "wb") as f:
-            f.write(b"\tSymbol       Typ      Wert    \r\n\r\n" + sym_line(b"k%d" % i, b"CONST", i, 0xC000)
-                    + sym_line(b"buf", b"BSS", 0x800 + d, 0x8100) + sym_line(b"go", b"TEXT", text_base, 0xA200)
-                    + sym_line(b"table", b"DATA", 0x800, 0x8400))
-    with open(os.path.join(folder, "TINY.ABS"), "wb") as f:
-        f.write(image)
-    open(stamp, "w").close()
-
-
 def sizes(root, counts):
     for n in counts:
         folder = os.path.join(root, "sizes", str(n))
@@ -131,7 +104,7 @@ def main(root):
     programs(os.path.join(root, "programs"), 100)
     sizes(root, (50, 100, 200, 400))
     empty_records(os.path.join(root, "empty"), 1_000_000)
-    tiny_programs(os.path.join(root, "tiny"), 20_000)
+    fill(os.path.join(root, "device", "files"), 64, 256 * KIB - 32, 4)
 
 
 if __name__ == "__main__":

@@ -146,9 +146,9 @@ TEST(LaneMerge, LongerLaneMustBeErasedBehindTheShorter) {
   for (const auto& c : cases) {
     const merged_lanes lanes = merge_lane_bytes(span_of(c.upper), span_of(c.lower), 0xFF);
     EXPECT_EQ(std::string(lanes.bytes.begin(), lanes.bytes.end()), c.image) << c.upper;
-    EXPECT_EQ(lanes.longer_not_erased, c.not_erased) << c.upper;
+    EXPECT_EQ(lanes.rest.not_erased, c.not_erased) << c.upper;
     if (c.not_erased) {
-      EXPECT_EQ(lanes.not_erased_offset, c.offset) << c.upper;
+      EXPECT_EQ(lanes.rest.not_erased_offset, c.offset) << c.upper;
     }
   }
 }

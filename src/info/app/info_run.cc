@@ -92,10 +92,10 @@ bool sort_inputs(const info_options& options, inputs& found) {
     std::vector<std::unique_ptr<input_file>> reads;
     std::string name;
     for (const std::string& path : paths) {
-      reads.push_back(std::make_unique<input_file>(path, false));
+      reads.push_back(std::make_unique<input_file>(path));
       name += (name.empty() ? "" : info_msg::reads_between) + path;
     }
-    slot = std::make_unique<input_file>(name, std::move(reads), true);
+    slot = std::make_unique<input_file>(name, std::move(reads));
     return true;
   };
   if (!options.upper.empty() && !place_reads(found.upper, options.upper)) return false;
@@ -178,7 +178,8 @@ class info_run {
   std::vector<std::string> where_in_texts_;
   std::vector<std::vector<text_address>> where_in_addresses_;
 
-  merged_lanes lanes_;              // the lanes given, merged
+  merged_lanes lanes_;              // the lanes alone, merged: the image
+  lane_rest lanes_rest_;            // what the longer lane holds behind the shorter
   bool lanes_swapped_ = false;      // the lanes alone, given the other way round
   bool both_orders_tried_ = false;  // and both orders were walked
   image image_;
@@ -262,7 +263,7 @@ bool info_run::read_where_in() {
         return false;
       }
     }
-    input_file text(path, false);
+    input_file text(path);
     if (!text.open()) {
       trouble(fill_in(info_msg::cannot_read, path.c_str(), text.reason().c_str()));
       return false;
@@ -400,13 +401,11 @@ bool info_run::prepare_extraction() {
 // swapped: the image of the right order is walked.
 void info_run::read_image() {
   const unsigned char fill = options_.fill;
-  if (files_.upper != nullptr) {
-    lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
-  }
   if (files_.image != nullptr) {
     image_.bytes = files_.image->bytes();
     image_.walked = walk_records(image_.bytes, fill, found_);
   } else {
+    lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
     image_.walked = walk_records(lanes_.bytes, fill, found_);
     if (image_.records().empty() || found_.any_fault()) {
       both_orders_tried_ = true;
@@ -423,6 +422,9 @@ void info_run::read_image() {
     }
     image_.bytes = lanes_.bytes;
   }
+  if (files_.upper != nullptr) {
+    lanes_rest_ = rest_of_lanes(files_.upper->bytes(), files_.lower->bytes(), fill);
+  }
   image_.start = decide_start(image_.records(), options_.start_address);
 }
 
@@ -433,10 +435,11 @@ void info_run::check_image() {
   const walk_totals& totals = image_.totals();
   check_addresses(records, image_.start, found_);
   if (files_.image != nullptr && files_.upper != nullptr) {
-    lanes_differ_ = check_lanes(image_.bytes, lanes_, records, options_.fill, found_);
+    lanes_differ_ = check_lanes(image_.bytes, files_.upper->bytes(), files_.lower->bytes(), records,
+                                options_.fill, found_);
   }
   if (files_.upper != nullptr) {
-    check_lane_lengths(lanes_, {files_.upper->path(), files_.lower->path()}, found_);
+    check_lane_lengths(lanes_rest_, {files_.upper->path(), files_.lower->path()}, found_);
   }
   if (against_ != nullptr) against_->check(image_, found_);
   if (extract_ != nullptr) extract_->extract(image_, found_);
@@ -470,7 +473,12 @@ void info_run::gather_summary() {
   facts_.start_program = image_.start.program;
   facts_.end = image_.start.address_of(totals.image_bytes);
   facts_.contents_verified = files_.image != nullptr;
-  for (const input_file* file : files_.all()) facts_.inputs.push_back({file->path(), file->sums()});
+  // What a programmer shows of each input, where the summary is printed.
+  if (options_.json || !options_.quiet) {
+    for (const input_file* file : files_.all()) {
+      facts_.inputs.push_back({file->path(), sums_of(file->bytes())});
+    }
+  }
   if (against_ != nullptr && against_->unreadable()) {
     facts_.unreadable.push_back({against_->unreadable()->path, against_->unreadable()->reason});
   }
@@ -493,7 +501,7 @@ void info_run::diagnose() {
   }
   // A lane longer than the other and not erased there: why, too (a chip
   // read as a larger part).
-  if (lanes_differ_ || tied || lanes_.longer_not_erased) {
+  if (lanes_differ_ || tied || lanes_rest_.not_erased) {
     if (!options_.svg.empty()) {
       const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
       picture_bins_.assign(2, lane_bins(bin, picture_bins));

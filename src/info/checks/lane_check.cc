@@ -9,37 +9,42 @@
 
 namespace brenlo::info {
 
-bool check_lanes(std::span<const unsigned char> image, const merged_lanes& lanes,
-                 const std::vector<record_info>& records, unsigned char fill, findings& found) {
-  const std::span<const unsigned char> merged(lanes.bytes);
-  const std::size_t common = std::min(image.size(), merged.size());
-  // memcmp runs at memory speed; the offset is sought only on a difference.
-  if (std::memcmp(image.data(), merged.data(), common) != 0) {
-    const auto at = static_cast<std::uint64_t>(
-        std::mismatch(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(common),
-                      merged.begin())
-            .first -
-        image.begin());
-    found.fault(at, info_msg::lanes_differ, record_at(records, at));
-    return true;
+bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
+                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
+                 unsigned char fill, findings& found) {
+  // The lanes merged a block at a time, each block against the image's
+  // bytes (memcmp runs at memory speed; the offset is sought only on a
+  // difference), and behind the image against erased bytes.
+  const std::size_t merged = 2 * std::min(upper.size(), lower.size());
+  unsigned char block[4096];
+  for (std::size_t from = 0; from < merged; from += sizeof block) {
+    const std::size_t count = std::min(sizeof block, merged - from);
+    merge_lanes(upper.data() + from / 2, lower.data() + from / 2, count / 2, block);
+    const std::size_t common = from < image.size() ? std::min(count, image.size() - from) : 0;
+    if (std::memcmp(block, image.data() + from, common) != 0) {
+      const std::uint64_t at =
+          from + static_cast<std::uint64_t>(
+                     std::mismatch(block, block + common, image.data() + from).first - block);
+      found.fault(at, info_msg::lanes_differ, record_at(records, at));
+      return true;
+    }
+    const std::size_t erased = erased_prefix(block + common, count - common, fill);
+    if (common + erased < count) {
+      found.fault(from + common + erased, info_msg::lanes_behind_image);
+      return true;
+    }
   }
-  if (merged.size() < image.size()) {
-    found.fault(common, info_msg::lanes_short, record_at(records, common));
-    return true;
-  }
-  const std::span<const unsigned char> behind = merged.subspan(common);
-  const std::size_t erased = erased_prefix(behind.data(), behind.size(), fill);
-  if (erased < behind.size()) {
-    found.fault(common + erased, info_msg::lanes_behind_image);
+  if (merged < image.size()) {
+    found.fault(merged, info_msg::lanes_short, record_at(records, merged));
     return true;
   }
   return false;
 }
 
-void check_lane_lengths(const merged_lanes& lanes, const std::string (&paths)[2], findings& found) {
-  if (!lanes.longer_not_erased) return;
-  const unsigned longer = parity_of(lanes.longer);
-  found.fault(lanes.not_erased_offset,
+void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found) {
+  if (!rest.not_erased) return;
+  const unsigned longer = parity_of(rest.longer);
+  found.fault(rest.not_erased_offset,
               fill_in(info_msg::lane_lengths, paths[longer].c_str(), paths[1 - longer].c_str()));
 }
 

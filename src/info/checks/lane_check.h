@@ -16,11 +16,12 @@ namespace brenlo::info {
 // Whether the lanes differ from the image (said to found, before the
 // record the difference lies in). fill: the value a programmer pads a read
 // with, erased too behind the image.
-bool check_lanes(std::span<const unsigned char> image, const merged_lanes& lanes,
-                 const std::vector<record_info>& records, unsigned char fill, findings& found);
+bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
+                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
+                 unsigned char fill, findings& found);
 
 // A longer lane that is not erased behind the shorter one's end; the
 // paths by lane.
-void check_lane_lengths(const merged_lanes& lanes, const std::string (&paths)[2], findings& found);
+void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found);
 
 }  // namespace brenlo::info

@@ -595,7 +595,7 @@ void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& re
 bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
                       unsigned char fill) {
   const merged_lanes merged = merge_lane_bytes(upper, lower, fill);
-  return !merged.longer_not_erased && walks_sound(merged.bytes, fill);
+  return !merged.rest.not_erased && walks_sound(merged.bytes, fill);
 }
 
 namespace {

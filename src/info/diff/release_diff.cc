@@ -48,7 +48,7 @@ std::string name_of(const diff_input& input) {
 std::optional<diff_trouble> read_side(const diff_input& input, side& s) {
   const auto open = [](std::unique_ptr<input_file>& file,
                        const std::string& path) -> std::optional<diff_trouble> {
-    file = std::make_unique<input_file>(path, false);
+    file = std::make_unique<input_file>(path);
     if (!file->open()) return diff_trouble{file->path(), file->reason()};
     return std::nullopt;
   };
@@ -62,7 +62,7 @@ std::optional<diff_trouble> read_side(const diff_input& input, side& s) {
     s.bytes = s.image->bytes();
   }
   s.walked = walk_records(s.bytes, erased_byte, s.found);
-  if (input.lanes()) check_lane_lengths(s.merged, {input.upper, input.lower}, s.found);
+  if (input.lanes()) check_lane_lengths(s.merged.rest, {input.upper, input.lower}, s.found);
   return std::nullopt;
 }
 
@@ -122,26 +122,40 @@ void compare_bodies(const side& old_side, const side& new_side, const record_inf
 // The two images byte for byte, lane by lane; behind its end an image
 // reads as an erased chip, so an erased tail is the same bytes, as in a
 // verify.
-void compare_bytes(std::span<const unsigned char> a, std::span<const unsigned char> b,
-                   release_diff& diff) {
-  const std::size_t common = std::min(a.size(), b.size());
+// The blocks that differ, by index, are returned.
+constexpr std::size_t compare_block = 4096;
+
+std::vector<std::size_t> compare_bytes(std::span<const unsigned char> a,
+                                       std::span<const unsigned char> b, release_diff& diff) {
+  std::vector<std::size_t> differing;
   const std::size_t longer = std::max(a.size(), b.size());
-  // Images that agree are the common case: memcmp first.
-  diff.same_bytes = (common == 0 || std::memcmp(a.data(), b.data(), common) == 0) &&
-                    erased_prefix((a.size() > b.size() ? a : b).data() + common, longer - common) ==
-                        longer - common;
-  for (std::size_t i = 0; i < longer && !diff.same_bytes; ++i) {
-    const unsigned char old_byte = i < a.size() ? a[i] : erased_byte;
-    const unsigned char new_byte = i < b.size() ? b[i] : erased_byte;
-    if (old_byte == new_byte) continue;
-    chip_diff& chip = diff.chips[parity_of(lane_of_offset(i))];
-    ++chip.differing_bytes;
-    // A bit can be burned from 1 to 0, never back.
-    if ((old_byte & new_byte) != new_byte && chip.burn_over) {
-      chip.burn_over = false;
-      chip.first_not_burnable = lane_offset(i);
+  const auto at = [](std::span<const unsigned char> bytes, std::size_t i) {
+    return i < bytes.size() ? bytes[i] : erased_byte;
+  };
+  // Bytes that agree are the common case: a block that memcmp finds the
+  // same is not looked at byte by byte.
+  diff.same_bytes = true;
+  for (std::size_t from = 0; from < longer; from += compare_block) {
+    const std::size_t to = std::min(longer, from + compare_block);
+    if (to <= a.size() && to <= b.size() &&
+        std::memcmp(a.data() + from, b.data() + from, to - from) == 0) {
+      continue;
+    }
+    differing.push_back(from / compare_block);
+    for (std::size_t i = from; i < to; ++i) {
+      const unsigned char old_byte = at(a, i), new_byte = at(b, i);
+      if (old_byte == new_byte) continue;
+      diff.same_bytes = false;
+      chip_diff& chip = diff.chips[parity_of(lane_of_offset(i))];
+      ++chip.differing_bytes;
+      // A bit can be burned from 1 to 0, never back.
+      if ((old_byte & new_byte) != new_byte && chip.burn_over) {
+        chip.burn_over = false;
+        chip.first_not_burnable = lane_offset(i);
+      }
     }
   }
+  return differing;
 }
 
 }  // namespace
@@ -152,7 +166,15 @@ std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_
   side old_image, new_image;
   if (auto trouble = read_side(old_input, old_image)) return trouble;
   if (auto trouble = read_side(new_input, new_image)) return trouble;
-  compare_bytes(old_image.bytes, new_image.bytes, diff);
+  const std::vector<std::size_t> differing = compare_bytes(old_image.bytes, new_image.bytes, diff);
+  // A record at the same place in both, in blocks where the images agree,
+  // has the same body: it is not compared again.
+  const auto same_place_same_bytes = [&differing](const record_info& o, const record_info& n) {
+    if (o.offset != n.offset || o.size != n.size) return false;
+    const auto first = std::lower_bound(differing.begin(), differing.end(),
+                                        static_cast<std::size_t>(n.offset / compare_block));
+    return first == differing.end() || *first * compare_block >= n.offset + record_length(n);
+  };
   old_image.start = start_of(old_image, start);
   new_image.start = start_of(new_image, start);
   const auto faults = [&diff](const diff_input& input, side& s) {
@@ -189,7 +211,7 @@ std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_
     olds.pop_back();
     d.old_side = side_of(o, old_image.start);
     d.moved = d.old_side->address != d.new_side->address;
-    compare_bodies(old_image, new_image, o, n, d);
+    if (!same_place_same_bytes(o, n)) compare_bodies(old_image, new_image, o, n, d);
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
     diff.records.push_back(std::move(d));
   }

@@ -16,20 +16,22 @@
 
 namespace brenlo::info {
 
-void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count) {
-  std::uint32_t sum = sums.sum16;
-  for (std::size_t i = 0; i < count; ++i) sum += bytes[i];
+input_sums sums_of(std::span<const unsigned char> bytes) {
+  input_sums sums;
+  std::uint32_t sum = 0;
+  for (const unsigned char b : bytes) sum += b;
   sums.sum16 = static_cast<std::uint16_t>(sum);
   // zlib takes at most 4 GiB - 1 at a time: the input limit is far less.
-  sums.crc32 = static_cast<std::uint32_t>(::crc32(sums.crc32, bytes, static_cast<uInt>(count)));
-  sums.bytes += count;
+  sums.crc32 =
+      static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  sums.bytes = bytes.size();
+  return sums;
 }
 
-input_file::input_file(std::string path, bool summed) : path_(std::move(path)), summed_(summed) {}
+input_file::input_file(std::string path) : path_(std::move(path)) {}
 
-input_file::input_file(std::string name, std::vector<std::unique_ptr<input_file>> reads,
-                       bool summed)
-    : path_(std::move(name)), summed_(summed), reads_(std::move(reads)) {
+input_file::input_file(std::string name, std::vector<std::unique_ptr<input_file>> reads)
+    : path_(std::move(name)), reads_(std::move(reads)) {
   votes_.reads = reads_.size();
 }
 
@@ -141,7 +143,6 @@ bool input_file::open() {
     failed_ = !read_whole(contents_.bytes);
     if (failed_) return false;
   }
-  if (summed_) add_to_sums(sums_, contents_.bytes.data(), contents_.bytes.size());
   return true;
 }
 
@@ -160,18 +161,25 @@ bool input_file::vote() {
 
 void input_file::vote_bytes() {
   contents& voted = contents_;
-  std::size_t most = 0;
-  for (const auto& r : reads_) most = std::max(most, r->bytes().size());
-  voted.bytes.resize(most);
-  std::vector<const input_bytes*> reads;
-  std::size_t fewest = most;
+  std::size_t most = 0, fewest = ~std::size_t{0};
   for (const auto& r : reads_) {
-    reads.push_back(&r->bytes());
+    most = std::max(most, r->bytes().size());
     fewest = std::min(fewest, r->bytes().size());
   }
-  // Most of the bytes every read holds and agrees on: those are copied a
-  // block at a time, and only the blocks where the reads differ are voted
-  // on byte by byte.
+  // The first read's bytes become the voted ones where it is as long as
+  // any: most bytes every read agrees on, and are not copied. A byte is
+  // voted on before it is written.
+  const bool taken = reads_.front()->bytes().size() == most;
+  if (taken) {
+    voted.bytes = std::move(reads_.front()->contents_.bytes);
+  } else {
+    voted.bytes.resize(most);
+  }
+  std::vector<const input_bytes*> reads;
+  for (std::size_t i = 0; i < reads_.size(); ++i) {
+    reads.push_back(taken && i == 0 ? &voted.bytes : &reads_[i]->bytes());
+  }
+  // Only the blocks where the reads differ are voted on byte by byte.
   constexpr std::size_t block = 4096;
   for (std::size_t from = 0; from < most; from += block) {
     const std::size_t to = std::min(most, from + block);
@@ -180,7 +188,7 @@ void input_file::vote_bytes() {
       agree = std::memcmp(reads[0]->data() + from, reads[i]->data() + from, to - from) == 0;
     }
     if (agree) {
-      std::memcpy(voted.bytes.data() + from, reads[0]->data() + from, to - from);
+      if (!taken) std::memcpy(voted.bytes.data() + from, reads[0]->data() + from, to - from);
       continue;
     }
     for (std::size_t at = from; at < to; ++at) vote_byte(reads, at, voted);

@@ -1,8 +1,7 @@
 #pragma once
 // An input of brenlo-info, read whole when it is opened (a regular file at
-// its size, a stream to its end), with what an EPROM programmer shows of
-// it: its size, the 16-bit sum of its bytes and its CRC-32. "-" is
-// standard input, read as bytes. Nothing is read twice.
+// its size, a stream to its end). "-" is standard input, read as bytes.
+// Nothing is read twice.
 //
 // Every input is held to input_limit bytes: past it (or where memory for it
 // cannot be had) it cannot be read, and says so. With limit_to a stream is
@@ -18,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,11 +55,9 @@ using input_bytes = std::vector<unsigned char, large_allocator<unsigned char>>;
 
 class input_file {
  public:
-  // With summed false, the bytes read are not summed: for an input read a
-  // second time, whose sums are known.
-  explicit input_file(std::string path, bool summed = true);
+  explicit input_file(std::string path);
   // The reads of one chip, voted on; named name.
-  input_file(std::string name, std::vector<std::unique_ptr<input_file>> reads, bool summed);
+  input_file(std::string name, std::vector<std::unique_ptr<input_file>> reads);
   ~input_file();
   input_file(const input_file&) = delete;
   input_file& operator=(const input_file&) = delete;
@@ -92,7 +90,6 @@ class input_file {
   const std::string& path() const { return path_; }
   // Read from a stream, not from a file of a known size; set by open.
   bool stream() const { return stream_; }
-  const input_sums& sums() const { return sums_; }
 
  private:
   // What was read: the bytes (voted on, for several reads), and for several
@@ -113,8 +110,6 @@ class input_file {
   bool failed_ = false;
   int error_ = 0;            // errno of the failure
   bool past_limit_ = false;  // larger than input_limit
-  bool summed_;
-  input_sums sums_;
   bool stream_ = false;
   std::uint64_t limit_ = ~std::uint64_t{0};
   bool limit_only_a_stream_ = false;
@@ -125,7 +120,7 @@ class input_file {
   std::vector<std::uint64_t> unstable_bins_;
 };
 
-// The sums of bytes following those already summed.
-void add_to_sums(input_sums& sums, const unsigned char* bytes, std::size_t count);
+// What an EPROM programmer shows of an input's bytes.
+input_sums sums_of(std::span<const unsigned char> bytes);
 
 }  // namespace brenlo::info

@@ -12,15 +12,20 @@
 
 namespace brenlo::info {
 
-struct merged_lanes {
-  input_bytes bytes;  // twice the shorter lane
+// What the longer lane holds behind the shorter one's end: whether bytes
+// other than FF (or fill), and the image offset of the first.
+struct lane_rest {
   lane longer = lane::upper;
-  // Whether the longer lane holds bytes other than FF (or fill) behind the
-  // shorter one's end, and the image offset of the first.
-  bool longer_not_erased = false;
+  bool not_erased = false;
   std::uint64_t not_erased_offset = 0;
 };
+lane_rest rest_of_lanes(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
+                        unsigned char fill);
 
+struct merged_lanes {
+  input_bytes bytes;  // twice the shorter lane
+  lane_rest rest;
+};
 merged_lanes merge_lane_bytes(std::span<const unsigned char> upper,
                               std::span<const unsigned char> lower, unsigned char fill);
 

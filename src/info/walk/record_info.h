@@ -14,11 +14,11 @@ namespace brenlo::info {
 struct record_info {
   std::uint64_t offset = 0;              // image offset of the record header
   char name[record_name_size + 1] = {};  // up to the field's NUL; always terminated
-  std::uint32_t time = 0;                // the field as stored; FF FF FF FF: none
-  std::uint32_t size = 0;                // body size
   bool is_program = false;               // a program's name, its body begins 60 1B
   bool faulty = false;                   // the walk found a fault in this record
   bool resynced = false;                 // found behind damage, not where the last one ended
+  std::uint32_t time = 0;                // the field as stored; FF FF FF FF: none
+  std::uint32_t size = 0;                // body size
   converted_fields program;              // a converted program's header fields
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "brenlo/bytes.h"
@@ -21,6 +22,13 @@ class walker {
 
   walked_records walk() {
     out_.totals.bytes = bytes_.size();
+    // Room for as many records as the bytes could hold, so that a million
+    // of them are never copied as the list grows; memory not used is never
+    // touched. Where there is no room for so much, the list grows instead.
+    try {
+      out_.records.reserve(static_cast<std::size_t>(bytes_.size() / record_header_size));
+    } catch (const std::bad_alloc&) {
+    }
     while (at_ < bytes_.size() && step()) {
     }
     return std::move(out_);
