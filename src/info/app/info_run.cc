@@ -742,9 +742,9 @@ int info_run::status() {
   for (const unreadable_file& file : facts_.unreadable) {
     trouble(fill_in(info_msg::cannot_read, file.path.c_str(), file.reason.c_str()));
   }
-  if (extract_ != nullptr && !extract_->failed_path().empty()) {
-    trouble(fill_in(info_msg::cannot_write, extract_->failed_path().c_str(),
-                    extract_->failed_reason().c_str()));
+  if (extract_ != nullptr && extract_->failed()) {
+    trouble(fill_in(info_msg::cannot_write, extract_->failed()->path.c_str(),
+                    extract_->failed()->reason.c_str()));
   }
   if (const auto unwritten = output_trouble(out_)) trouble(*unwritten);
   bool troubled = false;

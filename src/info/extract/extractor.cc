@@ -20,7 +20,7 @@ bool extractor::prepare() {
   return fs::is_directory(folder_path_, error) && folder_.open(folder_path_.c_str());
 }
 
-std::string extractor::refusal(const record_info& record) const {
+std::optional<std::string> extractor::refusal(const record_info& record) const {
   if (record.faulty) return fill_in(info_msg::damaged, record.name);
   if (const char* why = unsafe_name_reason(record.name)) {
     return fill_in(info_msg::unsafe_name, record.name, why);
@@ -29,7 +29,7 @@ std::string extractor::refusal(const record_info& record) const {
     return fill_in(info_msg::same_name, record.name, w->second.name.c_str(),
                    number(w->second.offset));
   }
-  return {};
+  return std::nullopt;
 }
 
 bool extractor::make_room(const record_info& record, findings& found, std::size_t index) {
@@ -69,19 +69,19 @@ bool extractor::write(const record_info& record, std::span<const unsigned char> 
     return false;
   }
   int error = 0;
-  bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-  if (!written) error = errno;
+  bool whole = std::fwrite(body.data(), 1, body.size(), file) == body.size();
+  if (!whole) error = errno;
   // The time is set on the open file, so that it is this file's.
-  if (written && record.time != time_unknown &&
+  if (whole && record.time != time_unknown &&
       !output_folder::set_time(file, static_cast<std::int32_t>(record.time))) {
-    written = false;
+    whole = false;
     error = errno;
   }
-  if (std::fclose(file) != 0 && written) {
-    written = false;
+  if (std::fclose(file) != 0 && whole) {
+    whole = false;
     error = errno;
   }
-  if (written) return true;
+  if (whole) return true;
   note_failure(record.name, error);
   if (!folder_.remove(record.name)) note_failure(record.name, errno);
   return false;
@@ -91,8 +91,8 @@ void extractor::extract(const image& walked, findings& found) {
   const std::vector<record_info>& records = walked.records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
-    if (const std::string why = refusal(record); !why.empty()) {
-      found.fault(record.offset, why, i);
+    if (auto why = refusal(record)) {
+      found.fault(record.offset, std::move(*why), i);
       continue;
     }
     if (make_room(record, found, i) && write(record, walked.body(record))) {
@@ -101,16 +101,14 @@ void extractor::extract(const image& walked, findings& found) {
   }
   // Cut short: never written; what else keeps it from being is said.
   if (const auto& cut = walked.walked.cut) {
-    if (const std::string why = refusal(*cut); !why.empty()) {
-      found.fault(cut->offset, why, records.size());
-    }
+    if (auto why = refusal(*cut)) found.fault(cut->offset, std::move(*why), records.size());
   }
 }
 
 void extractor::note_failure(const std::string& name, int error) {
-  if (!failed_.empty()) return;
-  failed_ = (fs::path(folder_path_) / name).string();
-  failed_reason_ = std::strerror(error != 0 ? error : EIO);
+  if (failed_) return;
+  failed_ =
+      failure{(fs::path(folder_path_) / name).string(), std::strerror(error != 0 ? error : EIO)};
 }
 
 }  // namespace brenlo::info

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -37,8 +38,11 @@ class extractor {
 
   // A path that could not be written or checked, if any (the run's status
   // is 2 then).
-  const std::string& failed_path() const { return failed_; }
-  const std::string& failed_reason() const { return failed_reason_; }
+  struct failure {
+    std::string path;
+    std::string reason;  // the system's
+  };
+  const std::optional<failure>& failed() const { return failed_; }
   // Whether this run wrote a file of that name (letters in either case).
   bool wrote(const std::string& name) const { return written_.count(folded_name(name)) > 0; }
 
@@ -49,7 +53,7 @@ class extractor {
   };
 
   // Why the record is not written, if it is not: a fault.
-  std::string refusal(const record_info& record) const;
+  std::optional<std::string> refusal(const record_info& record) const;
   // Makes room for the name (with --force); false when the record is not
   // written (said, or noted as a failure).
   bool make_room(const record_info& record, findings& found, std::size_t index);
@@ -64,8 +68,7 @@ class extractor {
   output_folder folder_;
   // The names written, by their letters folded: the record of each.
   std::unordered_map<std::string, written> written_;
-  std::string failed_;
-  std::string failed_reason_;  // the system's
+  std::optional<failure> failed_;
 };
 
 }  // namespace brenlo::info
