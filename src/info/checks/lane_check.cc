@@ -21,7 +21,7 @@ bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned 
     const std::size_t count = std::min(sizeof block, merged - from);
     merge_lanes(upper.data() + from / 2, lower.data() + from / 2, count / 2, block);
     const std::size_t common = from < image.size() ? std::min(count, image.size() - from) : 0;
-    if (std::memcmp(block, image.data() + from, common) != 0) {
+    if (common > 0 && std::memcmp(block, image.data() + from, common) != 0) {
       const std::uint64_t at =
           from + static_cast<std::uint64_t>(
                      std::mismatch(block, block + common, image.data() + from).first - block);
