@@ -93,6 +93,21 @@ TEST_F(InfoOutputs, AnOutputIsNeverAnExtractedFile) {
 // Whatever is at an output's path: a regular file is replaced only whole
 // (no temporary file stays behind), a link's target is written and the
 // link kept, a device written to and kept, a folder refused and kept.
+// A record that is not extracted (cut short, or damaged) leaves the file of
+// its name as it was, with --force too: --force replaces a file only with
+// a record that is written.
+TEST_F(InfoOutputs, ARecordNotExtractedLeavesItsFileAlone) {
+  bytes image = dir.read("ZKFILE.ABS");
+  image.resize(332 + 32 + 3);  // VERSION.TXT's body cut after 3 bytes
+  dir.write("CUT.ABS", image);
+  fs::create_directory(dir / "out");
+  dir.write("out/VERSION.TXT", "kept");
+  const tool_result r = info({"-q", "CUT.ABS", "-x", "out", "--force"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("out/VERSION.TXT"), to_bytes("kept"));
+  EXPECT_EQ(dir.read("out/BLANK.BIN"), bytes(300, 0));
+}
+
 TEST_F(InfoOutputs, AFailedWriteRemovesOnlyWhatTheRunMade) {
   dir.write("old.hex", "old");
   ASSERT_EQ(info({"-q", "ZKFILE.ABS", "--export", "ihex", "old.hex"}).status, 0);
