@@ -329,68 +329,6 @@ TEST_F(Info, FillCountsAPaddedReadAsErased) {
   EXPECT_TRUE(bad.out.empty()) << bad.out;
 }
 
-// What a lane read back should say of itself, counted the plain way, byte
-// by byte, against the image's lane of the same parity.
-json expected_lane(const bytes& image, const json& records, const bytes& read, unsigned parity,
-                   const std::string& file) {
-  const std::size_t extent = image.size();
-  std::uint64_t differing = 0, cleared = 0, set = 0, behind = 0;
-  json first = nullptr, last = nullptr, first_behind = nullptr;
-  std::vector<std::uint64_t> hits(records.size(), 0);
-  for (std::size_t k = 0; k < read.size(); ++k) {
-    const std::uint64_t at = 2 * k + parity;
-    if (at >= extent) {
-      if (read[k] != 0xFF && behind++ == 0) first_behind = at;
-      continue;
-    }
-    const unsigned p = image[at], r = read[k];
-    if (p == r) continue;
-    ++differing;
-    if (first.is_null()) first = at;
-    last = at;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-      cleared += ((p >> bit) & 1) != 0 && ((r >> bit) & 1) == 0;
-      set += ((p >> bit) & 1) == 0 && ((r >> bit) & 1) != 0;
-    }
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::uint64_t offset = records[i]["offset"];
-      const std::uint64_t size = records[i]["size"];
-      if (at >= offset && at < offset + 32 + size + (size & 1)) ++hits[i];
-    }
-  }
-  // What the file lacks of the extent differs, whatever it would read.
-  std::uint64_t missing = 0;
-  for (std::uint64_t at = 2 * read.size() + parity; at < extent; at += 2) {
-    ++missing;
-    ++differing;
-    if (first.is_null()) first = at;
-    last = at;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::uint64_t offset = records[i]["offset"];
-      const std::uint64_t size = records[i]["size"];
-      if (at >= offset && at < offset + 32 + size + (size & 1)) ++hits[i];
-    }
-  }
-  json hit = json::array();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (hits[i] > 0) {
-      hit.push_back(
-          {{"name", records[i]["name"]}, {"offset", records[i]["offset"]}, {"bytes", hits[i]}});
-    }
-  }
-  return {{"file", file},
-          {"differing_bytes", differing},
-          {"missing_bytes", missing},
-          {"first", first},
-          {"last", last},
-          {"bits_cleared", cleared},
-          {"bits_set", set},
-          {"records", hit},
-          {"records_more", 0},
-          {"not_erased_behind", behind},
-          {"first_behind", first_behind}};
-}
-
 // Lanes read back from chips with one thing wrong each: the cause named is
 // the one that explains every differing byte, and the counts are exact.
 TEST_F(Info, WhyTwoChipsDoNotVerify) {

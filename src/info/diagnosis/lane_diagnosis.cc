@@ -469,6 +469,92 @@ std::optional<lane_cause> explained(const lane_input& in, const lane_bytes& sour
   return std::nullopt;
 }
 
+// The image's byte at offset at, from its two lanes; FF behind them.
+unsigned char image_byte(const lane_input& in, std::uint64_t at) {
+  const lane_bytes& lane = lane_of_offset(at) == in.which ? in.expected : in.other;
+  const std::uint64_t k = lane_offset(at);
+  return k < lane.size() ? lane[static_cast<std::size_t>(k)] : erased_byte;
+}
+
+// The image file burned into the chip instead of its lane: the file reads
+// the image's own bytes from its start, and erased behind them.
+bool holds_whole_image(const lane_input& in, unsigned char fill) {
+  const input_bytes& read = in.source.bytes();
+  const std::uint64_t image_end = 2 * in.expected.size();
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    if (k < image_end ? read[k] != image_byte(in, k) : !reads_erased(read[k], fill)) return false;
+  }
+  return true;
+}
+
+// The data lines that read inverted in every byte (an inverting buffer, or
+// the data polarity set wrong), where that explains the whole file: the
+// lane with the same bits flipped throughout, and behind it bytes that read
+// erased, as burned or as read through the same inversion.
+std::optional<unsigned> inverted_lines(const lane_input& in, const lane_pass& pass,
+                                       unsigned char fill) {
+  const input_bytes& read = in.source.bytes();
+  const lane_bytes& lane = in.expected;
+  if (pass.first == no_offset) return std::nullopt;
+  const unsigned mask = pass.read_at_first ^ lane[static_cast<std::size_t>(pass.first)];
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    const bool right = k < lane.size() ? (read[k] ^ lane[k]) == mask
+                                       : reads_erased(read[k], fill) || (read[k] ^ mask) == 0xFF;
+    if (!right) return std::nullopt;
+  }
+  return mask;
+}
+
+// Whether the file holds the lane moved by shift bytes (chip offset = lane
+// offset + shift), and erased bytes everywhere else.
+bool holds_shifted(const lane_input& in, std::int64_t shift, unsigned char fill) {
+  const input_bytes& read = in.source.bytes();
+  const lane_bytes& lane = in.expected;
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    const std::int64_t from = static_cast<std::int64_t>(k) - shift;
+    const bool right = from >= 0 && static_cast<std::uint64_t>(from) < lane.size()
+                           ? read[k] == lane[static_cast<std::size_t>(from)]
+                           : reads_erased(read[k], fill);
+    if (!right) return false;
+  }
+  return true;
+}
+
+// The lane shifted by the programmer's start address or buffer offset set
+// wrong: each shift tried is one that puts a run of the lane where the file
+// holds it (runs from its start, its middle and its end, so that a shift
+// either way that cuts off one of them still meets another).
+std::optional<std::int64_t> shift_of(const lane_input& in, unsigned char fill) {
+  const input_bytes& read = in.source.bytes();
+  const lane_bytes& lane = in.expected;
+  constexpr std::size_t run = 16;
+  if (lane.size() < run || read.size() < run) return std::nullopt;
+  std::vector<std::int64_t> tried;
+  for (const std::size_t from : {std::size_t{0}, lane.size() / 2, lane.size() - run}) {
+    // A run that tells places apart: not all one byte value.
+    std::size_t p = from;
+    while (p + run <= lane.size() &&
+           std::all_of(lane.begin() + static_cast<std::ptrdiff_t>(p),
+                       lane.begin() + static_cast<std::ptrdiff_t>(p + run),
+                       [&](unsigned char b) { return b == lane[p]; })) {
+      p += run;
+    }
+    if (p + run > lane.size()) continue;
+    const auto first = lane.begin() + static_cast<std::ptrdiff_t>(p);
+    auto at = read.begin();
+    for (int found = 0; found < 4; ++found) {
+      at = std::search(at, read.end(), first, first + static_cast<std::ptrdiff_t>(run));
+      if (at == read.end()) break;
+      const std::int64_t shift = (at - read.begin()) - static_cast<std::int64_t>(p);
+      ++at;
+      if (shift == 0 || std::find(tried.begin(), tried.end(), shift) != tried.end()) continue;
+      tried.push_back(shift);
+      if (holds_shifted(in, shift, fill)) return shift;
+    }
+  }
+  return std::nullopt;
+}
+
 // The cause of a lane that differs within the extent, tried against the
 // bytes of its own chip, then against those of the other chip (first, for
 // the lane of a pair of swapped chips whose other lane holds the other
@@ -489,8 +575,27 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
   }
   // Reads that tie leave bits unknown: no cause is proven.
   if (in.source.votes().tied_bytes > 0) return cause;
-  if (fold_and(pass.read_and) == erased_byte) {
+  // Blank: erased within the extent and behind it (a lane burned past the
+  // extent is not).
+  if (fold_and(pass.read_and) == erased_byte && report.not_erased_behind == 0) {
     cause.kind = cause_kind::blank;
+    return cause;
+  }
+  // The mistakes of the bench, each of which explains the whole file: the
+  // image burned instead of its lane, the data read inverted, the lane
+  // burned at another offset.
+  if (holds_whole_image(in, pass.fill)) {
+    cause.kind = cause_kind::whole_image;
+    return cause;
+  }
+  if (const auto mask = inverted_lines(in, pass, pass.fill)) {
+    cause.kind = cause_kind::inverted;
+    cause.mask = *mask;
+    return cause;
+  }
+  if (const auto shift = shift_of(in, pass.fill)) {
+    cause.kind = cause_kind::shifted;
+    cause.shift = *shift;
     return cause;
   }
   const std::vector<wiring> faults = wirings_for(length);
@@ -637,6 +742,10 @@ void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std:
     } else if (swapped) {
       cause.kind = cause_kind::swapped;
       cause.holds = other_lane(which);
+    } else if (walks_sound(files[i]->bytes(), fill)) {
+      // The file is an image of its own: the image burned instead of the
+      // lane.
+      cause.kind = cause_kind::whole_image;
     } else {
       // Behind the records: FF, the fill given, or a cause there.
       const lane_pass& behind = passes[i].behind;

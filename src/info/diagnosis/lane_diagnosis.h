@@ -9,9 +9,11 @@
 //
 // and behind the extent every byte must be erased (FF). A cause is named
 // only where it explains every differing byte of the lane, the simplest
-// first: swapped chips, a blank chip, a short file, a read or programming
-// that stopped (from there on erased: FF, or the fill given), a stuck
-// address line, a stuck data line, address or data lines crossed or tied,
+// first: swapped chips, a blank chip, a short file, the image burned
+// instead of the lane, the data read inverted (on every line or on some),
+// the lane burned at another offset (shifted either way), a read or
+// programming that stopped (from there on erased: FF, or the fill given), a
+// stuck address line, a stuck data line, address or data lines crossed or tied,
 // only bits cleared, only bits set; otherwise it is unexplained and the
 // counts tell the rest.
 //
@@ -42,9 +44,10 @@ void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& re
 // sound image: the causes that need no image, each lane's (none where none
 // explains it): a blank chip; one chip read twice (the files hold the same
 // bytes); the chips swapped (merged the other way round they walk as a
-// sound image; tried only with try_swapped); behind the records (extent,
-// the bytes the walk took as records), a programmer's fill or a mirrored
-// read.
+// sound image; tried only with try_swapped); the image burned instead of
+// the lane (the file alone walks as a sound image); behind the records
+// (extent, the bytes the walk took as records), a programmer's fill or a
+// mirrored read.
 void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
                           unsigned char fill, bool try_swapped, lanes_report& report);
 

@@ -31,6 +31,9 @@ enum class cause_kind {
                           // 0) or their OR (stuck 1)
   data_lines_swapped,     // D{lines[0]} and D{lines[1]} crossed
   data_address_short,     // D{lines[0]} tied to A{lines[1]}: reads stuck where it is stuck
+  whole_image,            // the chip holds the image's bytes from its start, not its lane
+  inverted,               // the data lines of mask read inverted in every byte
+  shifted,                // the chip holds its lane moved by shift bytes
 };
 
 struct lane_cause {
@@ -44,6 +47,8 @@ struct lane_cause {
   std::uint64_t bytes = 0, expected = 0;  // short: the file's length, the lane's
   std::uint64_t chip_size = 0;            // mirrored
   unsigned byte = 0;                      // fill
+  unsigned mask = 0;                      // inverted: the data lines, a bit each
+  std::int64_t shift = 0;                 // shifted: chip offset = lane offset + shift
 };
 
 struct record_hit {

@@ -55,8 +55,11 @@ inline constexpr enum_entry<cause_kind> cause_entries[] = {
      info_msg::cause_address_lines_shorted},
     {cause_kind::data_lines_swapped, "data-lines-swapped", info_msg::cause_data_lines_swapped},
     {cause_kind::data_address_short, "data-address-short", info_msg::cause_data_address_short},
+    {cause_kind::whole_image, "whole-image", info_msg::cause_whole_image},
+    {cause_kind::inverted, "inverted", info_msg::cause_inverted},
+    {cause_kind::shifted, "shifted", info_msg::cause_shifted_up},
 };
-static_assert(in_enum_order(cause_entries, cause_kind::data_address_short));
+static_assert(in_enum_order(cause_entries, cause_kind::shifted));
 
 inline constexpr enum_entry<place_part> place_entries[] = {
     {place_part::header, "header", info_msg::where_header},

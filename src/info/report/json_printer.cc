@@ -81,6 +81,17 @@ json lane_json(const lane_report& lane) {
         cause["address_line"] = c.lines[1];
         cause["reads"] = c.stuck;
         break;
+      case cause_kind::inverted: {
+        json inverted = json::array();
+        for (unsigned d = 0; d < 8; ++d) {
+          if ((c.mask >> d & 1u) != 0) inverted.push_back(d);
+        }
+        cause["lines"] = inverted;
+        break;
+      }
+      case cause_kind::shifted:
+        cause["by"] = c.shift;
+        break;
       default:
         break;
     }

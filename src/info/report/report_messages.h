@@ -64,6 +64,21 @@ inline constexpr char cause_data_lines_swapped[] =
     "D%u and D%u crossed: those two bits are exchanged in every byte";
 inline constexpr char cause_data_address_short[] =
     "D%u follows A%u: it reads %u wherever A%u is %u, and right elsewhere";
+inline constexpr char cause_whole_image[] =
+    "%s holds the whole image from its start, not its %s bytes: the image file was burned "
+    "instead of its lane; burn the .%s file";
+inline constexpr char cause_inverted[] =
+    "every bit of %s reads inverted: an inverting buffer, or the data polarity set wrong";
+inline constexpr char cause_inverted_lines[] =
+    "%s inverted in every byte of the chip read as %s: a data line fault of its own kind";
+inline constexpr char cause_line_inverted[] = "data line %s reads";
+inline constexpr char cause_lines_inverted[] = "data lines %s read";
+inline constexpr char cause_shifted_up[] =
+    "%s holds its lane shifted by +%llu bytes: it was burned from chip offset %llx, not 0 (the "
+    "programmer's start address or buffer offset set to %llx)";
+inline constexpr char cause_shifted_down[] =
+    "%s holds its lane shifted by -%llu bytes: it was burned from lane offset %llx, not 0 (the "
+    "programmer's file offset or buffer start set to %llx)";
 inline constexpr char cause_and[] = "AND";
 inline constexpr char cause_or[] = "OR";
 // Behind a cause found in the other chip's bytes.

@@ -80,6 +80,34 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
       return fill_in(entry_of(cause_entries, cause.kind).words, i, j);
     case cause_kind::data_address_short:
       return fill_in(entry_of(cause_entries, cause.kind).words, i, j, cause.stuck, j, cause.stuck);
+    case cause_kind::whole_image: {
+      const bool upper = cause.holds == lane::upper;
+      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
+                     upper ? info_msg::lane_even : info_msg::lane_odd,
+                     upper ? upper_lane_extension : lower_lane_extension);
+    }
+    case cause_kind::inverted: {
+      if (cause.mask == 0xFF) {
+        return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str());
+      }
+      std::string lines;
+      unsigned count = 0;
+      for (unsigned d = 0; d < 8; ++d) {
+        if ((cause.mask >> d & 1u) == 0) continue;
+        lines += (lines.empty() ? "D" : ", D") + std::to_string(d);
+        ++count;
+      }
+      const std::string named =
+          fill_in(count == 1 ? info_msg::cause_line_inverted : info_msg::cause_lines_inverted,
+                  lines.c_str());
+      return fill_in(info_msg::cause_inverted_lines, named.c_str(), report.file.c_str());
+    }
+    case cause_kind::shifted: {
+      const std::uint64_t by = cause.shift < 0 ? static_cast<std::uint64_t>(-cause.shift)
+                                               : static_cast<std::uint64_t>(cause.shift);
+      return fill_in(cause.shift < 0 ? info_msg::cause_shifted_down : info_msg::cause_shifted_up,
+                     report.file.c_str(), number(by), number(by), number(by));
+    }
     case cause_kind::unexplained:
       break;
   }
