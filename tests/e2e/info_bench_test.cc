@@ -99,15 +99,7 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
        "LOW.BIN"},
   };
   for (const auto& c : cases) {
-    dir.write("UP.BIN", c.upper);
-    dir.write("LOW.BIN", c.lower);
-    const json j = info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
-    json want_upper = expected_lane(image, records, c.upper, 0, "UP.BIN");
-    json want_lower = expected_lane(image, records, c.lower, 1, "LOW.BIN");
-    want_upper["cause"] = c.upper_cause;
-    want_lower["cause"] = c.lower_cause;
-    EXPECT_EQ(j["lanes"]["upper"], want_upper) << c.what;
-    EXPECT_EQ(j["lanes"]["lower"], want_lower) << c.what;
+    expect_diagnosis(image, records, c.upper, c.lower, c.upper_cause, c.lower_cause, c.what);
     const tool_result said = info({"-q", "ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
     EXPECT_EQ(said.status, 1) << c.what;
     EXPECT_NE(said.out.find(console(c.said)), std::string::npos) << c.what << "\n" << said.out;

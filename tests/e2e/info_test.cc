@@ -475,16 +475,7 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
        swapped_upper, kind("bits-cleared", "upper")},
   };
   for (const auto& c : cases) {
-    dir.write("UP.BIN", c.upper);
-    dir.write("LOW.BIN", c.lower);
-    const json j = info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
-    json want_upper = expected_lane(image, records, c.upper, 0, "UP.BIN");
-    json want_lower = expected_lane(image, records, c.lower, 1, "LOW.BIN");
-    want_upper["cause"] = c.upper_cause;
-    want_lower["cause"] = c.lower_cause;
-    EXPECT_EQ(j["lanes"]["upper"], want_upper) << c.what;
-    EXPECT_EQ(j["lanes"]["lower"], want_lower) << c.what;
-    EXPECT_FALSE(j["faults"].empty()) << c.what;
+    expect_diagnosis(image, records, c.upper, c.lower, c.upper_cause, c.lower_cause, c.what);
   }
   // The text form: the counts, the records hit, and the cause on a line of
   // its own; nothing of it for sound lanes.

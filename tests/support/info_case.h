@@ -100,6 +100,24 @@ class info_case : public tool_case {
     return json::parse(r.out);
   }
 
+  // The image ZKFILE.ABS with the chips read as UP.BIN and LOW.BIN: each
+  // lane's report as expected_lane counts it, with the cause given, and a
+  // fault said.
+  void expect_diagnosis(const bytes& image, const json& records, const bytes& upper,
+                        const bytes& lower, const json& upper_cause, const json& lower_cause,
+                        const std::string& what) const {
+    dir.write("UP.BIN", upper);
+    dir.write("LOW.BIN", lower);
+    const json j = info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+    json want_upper = expected_lane(image, records, upper, 0, "UP.BIN");
+    json want_lower = expected_lane(image, records, lower, 1, "LOW.BIN");
+    want_upper["cause"] = upper_cause;
+    want_lower["cause"] = lower_cause;
+    EXPECT_EQ(j["lanes"]["upper"], want_upper) << what;
+    EXPECT_EQ(j["lanes"]["lower"], want_lower) << what;
+    EXPECT_FALSE(j["faults"].empty()) << what;
+  }
+
   static std::string hex(std::uint64_t v) {
     char text[32];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
