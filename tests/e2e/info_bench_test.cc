@@ -90,13 +90,18 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
       {"a lane moved past its chip's middle", shifted(upper, 1100), lower,
        cause("shifted", "upper", {{"by", 1100}}), none, "shifted by +1100 bytes"},
       {"every bit read inverted", inverted, lower,
-       cause("inverted", "upper", {{"lines", {0, 1, 2, 3, 4, 5, 6, 7}}}), none,
+       cause("inverted", "upper",
+             {{"lines", {0, 1, 2, 3, 4, 5, 6, 7}},
+              {"pins", json(8, nullptr)},
+              {"cpu_lines", {"D8", "D9", "D10", "D11", "D12", "D13", "D14", "D15"}}}),
+       none,
        "UP.BIN: cause: every bit of UP.BIN reads inverted: an inverting buffer, or the data "
        "polarity set wrong\n"},
       {"two data lines burned inverted", upper, two_lines, none,
-       cause("inverted", "lower", {{"lines", {2, 5}}}),
-       "LOW.BIN: cause: data lines D2, D5 read inverted in every byte of the chip read as "
-       "LOW.BIN"},
+       cause("inverted", "lower",
+             {{"lines", {2, 5}}, {"pins", {nullptr, nullptr}}, {"cpu_lines", {"D2", "D5"}}}),
+       "LOW.BIN: cause: data lines D2 (the CPU's D2), D5 (the CPU's D5) read inverted in every "
+       "byte of the chip read as LOW.BIN"},
   };
   for (const auto& c : cases) {
     expect_diagnosis(image, records, c.upper, c.lower, c.upper_cause, c.lower_cause, c.what);
@@ -104,6 +109,34 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
     EXPECT_EQ(said.status, 1) << c.what;
     EXPECT_NE(said.out.find(console(c.said)), std::string::npos) << c.what << "\n" << said.out;
   }
+}
+
+// With --chip, a line a cause names is given as the technician probes it:
+// the pin of the part's package, and the CPU's line behind it.
+TEST_F(InfoBench, ALineNamedIsGivenByItsPinAndTheCpusLine) {
+  const std::size_t part = 128 * 1024;  // 27C010
+  const std::size_t length = image.size() / 2;
+  bytes stuck(part, 0xFF), sound(part, 0xFF);
+  for (std::size_t k = 0; k < length; ++k) {
+    const std::size_t at = k | (std::size_t{1} << 9);  // A9 stuck at 1
+    stuck[k] = at < length ? upper[at] : 0xFF;
+    sound[k] = lower[k];
+  }
+  dir.write("UP.BIN", stuck);
+  dir.write("LOW.BIN", sound);
+  const std::vector<std::string> run = {"ZKFILE.ABS", "--chip",  "27C010", "--upper",
+                                        "UP.BIN",     "--lower", "LOW.BIN"};
+  const json cause = info_json(run)["lanes"]["upper"]["cause"];
+  EXPECT_EQ(cause["line"], 9);
+  EXPECT_EQ(cause["pin"], 26);
+  EXPECT_EQ(cause["cpu_line"], "A10");
+  std::vector<std::string> quiet = run;
+  quiet.insert(quiet.begin(), "-q");
+  EXPECT_NE(info(quiet).out.find(console("UP.BIN: cause: address line A9 of the chip read as "
+                                         "UP.BIN (pin 26 of its 27C010; the CPU's A10) is stuck "
+                                         "at 1\n")),
+            std::string::npos)
+      << info(quiet).out;
 }
 
 // Without an image, a lane file that is an image of its own was burned with

@@ -378,8 +378,17 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
     return json{{"kind", name}, {"holds", holds}};
   };
   const json swapped_upper = kind("swapped", "lower"), swapped_lower = kind("swapped", "upper");
-  const auto line = [](const char* name, unsigned n, unsigned stuck, const char* holds) {
-    return json{{"kind", name}, {"holds", holds}, {"line", n}, {"stuck", stuck}};
+  // The CPU's line behind a chip's (no part given: no pin).
+  const auto cpu = [](bool address, unsigned n, const std::string& chip) {
+    return (address ? "A" : "D") + std::to_string(address ? n + 1 : chip == "upper" ? n + 8 : n);
+  };
+  const auto line = [&cpu](const char* name, unsigned n, unsigned stuck, const char* holds) {
+    return json{{"kind", name},   {"holds", holds}, {"line", n},
+                {"stuck", stuck}, {"pin", nullptr}, {"cpu_line", cpu(name[0] == 'a', n, holds)}};
+  };
+  const auto probed = [&cpu](bool address, unsigned i, unsigned j, const std::string& chip) {
+    return json{{"pins", {nullptr, nullptr}},
+                {"cpu_lines", {cpu(address, i, chip), cpu(address, j, chip)}}};
   };
   const auto with = [](json cause, const json& more) {
     cause.update(more);
@@ -450,25 +459,37 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
       {"A2 and A5 crossed",
        remap(upper,
              [&](std::size_t k) { return with_bit(with_bit(k, 2, bit(k, 5)), 5, bit(k, 2)); }),
-       lower, with(kind("address-lines-swapped", "upper"), {{"lines", {2, 5}}}), none},
+       lower,
+       with(with(kind("address-lines-swapped", "upper"), {{"lines", {2, 5}}}),
+            probed(true, 2, 5, "upper")),
+       none},
       {"A1 and A3 tied low", upper,
        remap(lower,
              [&](std::size_t k) {
                const std::size_t both = bit(k, 1) & bit(k, 3);
                return with_bit(with_bit(k, 1, both), 3, both);
              }),
-       none, with(kind("address-lines-shorted", "lower"), {{"lines", {1, 3}}, {"tied", "and"}})},
+       none,
+       with(with(kind("address-lines-shorted", "lower"), {{"lines", {1, 3}}, {"tied", "and"}}),
+            probed(true, 1, 3, "lower"))},
       {"D1 and D6 crossed", upper,
        each(lower,
             [&](std::size_t, unsigned char b) {
               return with_bit(with_bit(b, 1, bit(b, 6)), 6, bit(b, 1));
             }),
-       none, with(kind("data-lines-swapped", "lower"), {{"lines", {1, 6}}})},
+       none,
+       with(with(kind("data-lines-swapped", "lower"), {{"lines", {1, 6}}}),
+            probed(false, 1, 6, "lower"))},
       {"D4 tied to A2",
        each(upper, [&](std::size_t k, unsigned char b) { return bit(k, 2) == 0 ? b & ~0x10 : b; }),
        lower,
-       with(kind("data-address-short", "upper"),
-            {{"data_line", 4}, {"address_line", 2}, {"reads", 0}}),
+       with(kind("data-address-short", "upper"), {{"data_line", 4},
+                                                  {"address_line", 2},
+                                                  {"reads", 0},
+                                                  {"data_pin", nullptr},
+                                                  {"data_cpu_line", "D12"},
+                                                  {"address_pin", nullptr},
+                                                  {"address_cpu_line", "A3"}}),
        none},
       {"swapped, and the upper chip programmed over other contents", lower,
        each(upper, [&other](std::size_t k, unsigned char b) { return b & other[k]; }),
@@ -500,10 +521,12 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
        "UP.BIN: cause: the lower chip was read twice: UP.BIN holds its bytes too, not those of "
        "the upper chip\n"},
       {cases[16].upper, lower,
-       "UP.BIN: cause: A2 and A5 crossed: each byte is read from the address with those two "
-       "bits exchanged\n"},
-      {cases[17].upper, cases[17].lower, "LOW.BIN: cause: A1 and A3 tied: both read as the AND "},
-      {cases[19].upper, lower, "UP.BIN: cause: D4 follows A2: it reads 0 wherever A2 is 0"},
+       "UP.BIN: cause: A2 (the CPU's A3) and A5 (the CPU's A6) crossed: each byte is read from "
+       "the address with those two bits exchanged\n"},
+      {cases[17].upper, cases[17].lower,
+       "LOW.BIN: cause: A1 (the CPU's A2) and A3 (the CPU's A4) tied: both read as the AND "},
+      {cases[19].upper, lower,
+       "UP.BIN: cause: D4 (the CPU's D12) follows A2 (the CPU's A3): it reads 0 wherever A2 is 0"},
       {mirrored, lower,
        "UP.BIN: cause: the read repeats every 1 KiB: a chip of 1 KiB read as a larger part"},
       {upper, filled, "LOW.BIN: cause: behind the image every byte reads 00, not FF"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checks/address_check.h"
+#include "checks/chip_pins.h"
 #include "checks/chip_size.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
@@ -106,6 +107,59 @@ TEST(ExtractName, OnlyPlainNamesAreWritten) {
 
 // Lanes of different lengths: the image ends with the shorter; the rest of
 // the longer must be erased.
+// Every part's pins, written out from the datasheets' pin tables (JEDEC
+// byte-wide DIP: 28 pins for the 27C64 to 27C512, 32 for the 27C010 to
+// 27C080), against the table the tool reads them from.
+TEST(ChipPins, EachPartsPinsAreTheDatasheets) {
+  const struct {
+    const char* part;
+    std::uint64_t bytes;
+    std::string pins;  // A0 upwards, then D0-D7
+  } parts[] = {
+      {"27C64", 8192, "A0 10 A1 9 A2 8 A3 7 A4 6 A5 5 A6 4 A7 3 A8 25 A9 24 A10 21 A11 23 A12 2"},
+      {"27C128", 16384,
+       "A0 10 A1 9 A2 8 A3 7 A4 6 A5 5 A6 4 A7 3 A8 25 A9 24 A10 21 A11 23 A12 2 A13 26"},
+      {"27C256", 32768,
+       "A0 10 A1 9 A2 8 A3 7 A4 6 A5 5 A6 4 A7 3 A8 25 A9 24 A10 21 A11 23 A12 2 A13 26 A14 27"},
+      {"27C512", 65536,
+       "A0 10 A1 9 A2 8 A3 7 A4 6 A5 5 A6 4 A7 3 A8 25 A9 24 A10 21 A11 23 A12 2 A13 26 A14 27 "
+       "A15 1"},
+      {"27C010", 131072,
+       "A0 12 A1 11 A2 10 A3 9 A4 8 A5 7 A6 6 A7 5 A8 27 A9 26 A10 23 A11 25 A12 4 A13 28 A14 29 "
+       "A15 3 A16 2"},
+      {"27C020", 262144,
+       "A0 12 A1 11 A2 10 A3 9 A4 8 A5 7 A6 6 A7 5 A8 27 A9 26 A10 23 A11 25 A12 4 A13 28 A14 29 "
+       "A15 3 A16 2 A17 30"},
+      {"27C040", 524288,
+       "A0 12 A1 11 A2 10 A3 9 A4 8 A5 7 A6 6 A7 5 A8 27 A9 26 A10 23 A11 25 A12 4 A13 28 A14 29 "
+       "A15 3 A16 2 A17 30 A18 31"},
+      {"27C080", 1048576,
+       "A0 12 A1 11 A2 10 A3 9 A4 8 A5 7 A6 6 A7 5 A8 27 A9 26 A10 23 A11 25 A12 4 A13 28 A14 29 "
+       "A15 3 A16 2 A17 30 A18 31 A19 1"},
+  };
+  for (const auto& p : parts) {
+    const bool dip28 = p.bytes <= 65536;
+    std::string pins = p.pins + (dip28 ? " D0 11 D1 12 D2 13 D3 15 D4 16 D5 17 D6 18 D7 19"
+                                       : " D0 13 D1 14 D2 15 D3 17 D4 18 D5 19 D6 20 D7 21");
+    std::string read;
+    for (unsigned n = 0; n < 24; ++n) {
+      if (const auto pin = package_pin(p.bytes, chip_line::address, n)) {
+        read += (read.empty() ? "A" : " A") + std::to_string(n) + " " + std::to_string(*pin);
+      }
+    }
+    for (unsigned n = 0; n < 8; ++n) {
+      read += " D" + std::to_string(n) + " " +
+              std::to_string(package_pin(p.bytes, chip_line::data, n).value_or(0));
+    }
+    EXPECT_EQ(read, pins) << p.part;
+    EXPECT_EQ(part_of_size(p.bytes), p.part);
+  }
+  EXPECT_FALSE(package_pin(2048, chip_line::address, 0).has_value());  // no part of 2 KiB
+  EXPECT_EQ(cpu_line(chip_line::address, 9, lane::upper), 10u);
+  EXPECT_EQ(cpu_line(chip_line::data, 3, lane::upper), 11u);
+  EXPECT_EQ(cpu_line(chip_line::data, 3, lane::lower), 3u);
+}
+
 // The start most programs agree on; on a tie, the first program's.
 TEST(MostAgreed, TheStartMostProgramsPutItAt) {
   const struct {

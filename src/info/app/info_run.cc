@@ -512,6 +512,7 @@ void info_run::diagnose() {
   }
   report_unstable(*files_.upper, lane::upper, diagnosis.upper);
   report_unstable(*files_.lower, lane::lower, diagnosis.lower);
+  diagnosis.chip_bytes = options_.chip_size.value_or(0);
   facts_.lanes = diagnosis;
 }
 
@@ -521,6 +522,7 @@ void info_run::diagnose_alone() {
   // Where both orders were walked already, they are not walked again.
   diagnose_lanes_alone(*files_.upper, *files_.lower, image_.totals().image_bytes, options_.fill,
                        !both_orders_tried_, alone);
+  alone.chip_bytes = options_.chip_size.value_or(0);
   if (alone.upper.cause || alone.lower.cause) facts_.lanes = alone;
 }
 

@@ -87,6 +87,9 @@ struct lane_report {
 
 struct lanes_report {
   lane_report upper, lower;
+  // The chips' size where it was given (--chip): a part of the 27C series
+  // names the pins of the lines a cause names. 0: not given.
+  std::uint64_t chip_bytes = 0;
 };
 
 // Where a lane differs, in bins of bin_bytes lane offsets (for the picture,

@@ -4,6 +4,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/sym_format.h"
+#include "checks/chip_pins.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
@@ -37,7 +38,18 @@ json offset_or_null(std::uint64_t offset) {
   return offset == no_offset ? json(nullptr) : json(offset);
 }
 
-json lane_json(const lane_report& lane) {
+// A line a cause names, as a technician probes it: the pin of the part
+// (null where --chip names none) and the CPU's line.
+json pin_json(std::uint64_t chip_bytes, chip_line kind, unsigned n) {
+  const auto pin = package_pin(chip_bytes, kind, n);
+  return pin ? json(*pin) : json(nullptr);
+}
+std::string cpu_json(chip_line kind, unsigned n, lane chip) {
+  return fill_in(kind == chip_line::address ? info_msg::cpu_address_line : info_msg::cpu_data_line,
+                 cpu_line(kind, n, chip));
+}
+
+json lane_json(const lane_report& lane, brenlo::lane which, std::uint64_t chip_bytes) {
   json records = json::array();
   for (const record_hit& hit : lane.records) {
     records.push_back(
@@ -49,12 +61,28 @@ json lane_json(const lane_report& lane) {
     cause = {{"kind", entry_of(cause_entries, c.kind).json},
              {"holds", c.holds_known ? json(chip_name(c.holds)) : json(nullptr)}};
     const json lines = json::array({c.lines[0], c.lines[1]});
+    // The lines named, with their pins and the CPU's lines.
+    const auto probed = [&cause, chip_bytes, which](chip_line kind,
+                                                    const std::vector<unsigned>& named) {
+      json pins = json::array(), cpu = json::array();
+      for (const unsigned n : named) {
+        pins.push_back(pin_json(chip_bytes, kind, n));
+        cpu.push_back(cpu_json(kind, n, which));
+      }
+      cause["pins"] = pins;
+      cause["cpu_lines"] = cpu;
+    };
     switch (c.kind) {
       case cause_kind::address_line:
-      case cause_kind::data_line:
+      case cause_kind::data_line: {
+        const chip_line kind =
+            c.kind == cause_kind::address_line ? chip_line::address : chip_line::data;
         cause["line"] = c.line;
         cause["stuck"] = c.stuck;
+        cause["pin"] = pin_json(chip_bytes, kind, c.line);
+        cause["cpu_line"] = cpu_json(kind, c.line, which);
         break;
+      }
       case cause_kind::interrupted:
         cause["from"] = c.from;
         break;
@@ -71,22 +99,30 @@ json lane_json(const lane_report& lane) {
       case cause_kind::address_lines_swapped:
       case cause_kind::data_lines_swapped:
         cause["lines"] = lines;
+        probed(c.kind == cause_kind::address_lines_swapped ? chip_line::address : chip_line::data,
+               {c.lines[0], c.lines[1]});
         break;
       case cause_kind::address_lines_shorted:
         cause["lines"] = lines;
         cause["tied"] = c.stuck != 0 ? "or" : "and";
+        probed(chip_line::address, {c.lines[0], c.lines[1]});
         break;
       case cause_kind::data_address_short:
         cause["data_line"] = c.lines[0];
         cause["address_line"] = c.lines[1];
         cause["reads"] = c.stuck;
+        cause["data_pin"] = pin_json(chip_bytes, chip_line::data, c.lines[0]);
+        cause["data_cpu_line"] = cpu_json(chip_line::data, c.lines[0], which);
+        cause["address_pin"] = pin_json(chip_bytes, chip_line::address, c.lines[1]);
+        cause["address_cpu_line"] = cpu_json(chip_line::address, c.lines[1], which);
         break;
       case cause_kind::inverted: {
-        json inverted = json::array();
+        std::vector<unsigned> named;
         for (unsigned d = 0; d < 8; ++d) {
-          if ((c.mask >> d & 1u) != 0) inverted.push_back(d);
+          if ((c.mask >> d & 1u) != 0) named.push_back(d);
         }
-        cause["lines"] = inverted;
+        cause["lines"] = named;
+        probed(chip_line::data, named);
         break;
       }
       case cause_kind::shifted:
@@ -229,8 +265,9 @@ void print_json(std::FILE* out, const listing& printed) {
     }
   }
   if (facts.lanes) {
-    rest["lanes"] = {{"upper", lane_json(facts.lanes->upper)},
-                     {"lower", lane_json(facts.lanes->lower)}};
+    rest["lanes"] = {
+        {"upper", lane_json(facts.lanes->upper, lane::upper, facts.lanes->chip_bytes)},
+        {"lower", lane_json(facts.lanes->lower, lane::lower, facts.lanes->chip_bytes)}};
   }
   if (facts.where.empty()) {
     std::fprintf(out, info_msg::json_rest, rest.dump().substr(1).c_str());

@@ -32,8 +32,14 @@ inline constexpr char cause_swapped[] =
     "the chips are swapped: %s holds the odd bytes, %s the even bytes";
 inline constexpr char cause_blank[] = "%s is blank: the chip was not programmed";
 inline constexpr char cause_address_line[] =
-    "address line A%u of the chip read as %s is stuck at %u";
-inline constexpr char cause_data_line[] = "data line D%u of the chip read as %s is stuck at %u";
+    "address line A%u of the chip read as %s%s is stuck at %u";
+inline constexpr char cause_data_line[] = "data line D%u of the chip read as %s%s is stuck at %u";
+// Where a line named is probed: the pin of the part (--chip), the CPU's
+// line behind it.
+inline constexpr char probe_pin[] = " (pin %u of its %s; the CPU's %s)";
+inline constexpr char probe_cpu[] = " (the CPU's %s)";
+inline constexpr char cpu_address_line[] = "A%u";
+inline constexpr char cpu_data_line[] = "D%u";
 inline constexpr char cause_bits_cleared[] =
     "only bits cleared: the chip was not erased before it was programmed, or was programmed over "
     "other contents";
@@ -57,13 +63,13 @@ inline constexpr char cause_fill[] =
     "behind the image every byte reads %02X, not FF: the programmer fills its buffer with %02X "
     "(--fill %02X counts it as erased)";
 inline constexpr char cause_address_lines_swapped[] =
-    "A%u and A%u crossed: each byte is read from the address with those two bits exchanged";
+    "A%u%s and A%u%s crossed: each byte is read from the address with those two bits exchanged";
 inline constexpr char cause_address_lines_shorted[] =
-    "A%u and A%u tied: both read as the %s of the two";
+    "A%u%s and A%u%s tied: both read as the %s of the two";
 inline constexpr char cause_data_lines_swapped[] =
-    "D%u and D%u crossed: those two bits are exchanged in every byte";
+    "D%u%s and D%u%s crossed: those two bits are exchanged in every byte";
 inline constexpr char cause_data_address_short[] =
-    "D%u follows A%u: it reads %u wherever A%u is %u, and right elsewhere";
+    "D%u%s follows A%u%s: it reads %u wherever A%u is %u, and right elsewhere";
 inline constexpr char cause_whole_image[] =
     "%s holds the whole image from its start, not its %s bytes: the image file was burned "
     "instead of its lane; burn the .%s file";

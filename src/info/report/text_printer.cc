@@ -10,6 +10,7 @@
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
 #include "brenlo/path_names.h"
+#include "checks/chip_pins.h"
 
 #include "platform/calendar_time.h"
 #include "report/enum_tables.h"
@@ -31,10 +32,26 @@ std::string size_text(std::uint64_t bytes) {
   return fill_in(info_msg::size_bytes, number(bytes));
 }
 
+// How a line of the chip read as a lane is probed: the pin of the part
+// where --chip names one, and the CPU's line behind it.
+std::string probe(const lanes_report& lanes, lane chip, chip_line kind, unsigned n) {
+  const std::string cpu =
+      fill_in(kind == chip_line::address ? info_msg::cpu_address_line : info_msg::cpu_data_line,
+              cpu_line(kind, n, chip));
+  if (const auto pin = package_pin(lanes.chip_bytes, kind, n)) {
+    return fill_in(info_msg::probe_pin, *pin, part_of_size(lanes.chip_bytes).c_str(), cpu.c_str());
+  }
+  return fill_in(info_msg::probe_cpu, cpu.c_str());
+}
+
 // The cause as the text says it, without the chip it holds.
 std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
-                        const lane_report& report) {
+                        const lane_report& report, lane which) {
   const unsigned i = cause.lines[0], j = cause.lines[1];
+  const auto at = [&lanes, which](chip_line kind, unsigned n) {
+    return probe(lanes, which, kind, n);
+  };
+  constexpr chip_line address = chip_line::address, data = chip_line::data;
   switch (cause.kind) {
     case cause_kind::swapped:
       return fill_in(entry_of(cause_entries, cause.kind).words, lanes.upper.file.c_str(),
@@ -43,8 +60,10 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
       return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str());
     case cause_kind::address_line:
     case cause_kind::data_line:
-      return fill_in(entry_of(cause_entries, cause.kind).words, cause.line, report.file.c_str(),
-                     cause.stuck);
+      return fill_in(
+          entry_of(cause_entries, cause.kind).words, cause.line, report.file.c_str(),
+          at(cause.kind == cause_kind::address_line ? address : data, cause.line).c_str(),
+          cause.stuck);
     case cause_kind::bits_cleared:
     case cause_kind::bits_set:
       return entry_of(cause_entries, cause.kind).words;
@@ -72,14 +91,18 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
     case cause_kind::fill:
       return fill_in(entry_of(cause_entries, cause.kind).words, cause.byte, cause.byte, cause.byte);
     case cause_kind::address_lines_swapped:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, j);
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(address, i).c_str(), j,
+                     at(address, j).c_str());
     case cause_kind::address_lines_shorted:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, j,
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(address, i).c_str(), j,
+                     at(address, j).c_str(),
                      cause.stuck != 0 ? info_msg::cause_or : info_msg::cause_and);
     case cause_kind::data_lines_swapped:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, j);
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(data, i).c_str(), j,
+                     at(data, j).c_str());
     case cause_kind::data_address_short:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, j, cause.stuck, j, cause.stuck);
+      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(data, i).c_str(), j,
+                     at(address, j).c_str(), cause.stuck, j, cause.stuck);
     case cause_kind::whole_image: {
       const bool upper = cause.holds == lane::upper;
       return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
@@ -94,7 +117,7 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
       unsigned count = 0;
       for (unsigned d = 0; d < 8; ++d) {
         if ((cause.mask >> d & 1u) == 0) continue;
-        lines += (lines.empty() ? "D" : ", D") + std::to_string(d);
+        lines += (lines.empty() ? "D" : ", D") + std::to_string(d) + at(data, d);
         ++count;
       }
       const std::string named =
@@ -121,7 +144,7 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
 // bytes (and it is not swapped or read twice, which say so), that too.
 std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
                        const lane_report& report, lane which) {
-  std::string text = cause_words(cause, lanes, report);
+  std::string text = cause_words(cause, lanes, report, which);
   if (cause.holds_known && cause.holds != which && cause.kind != cause_kind::swapped &&
       cause.kind != cause_kind::same_chip) {
     text += fill_in(info_msg::cause_holds, report.file.c_str(), chip_name(cause.holds));
