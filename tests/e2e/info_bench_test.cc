@@ -137,6 +137,13 @@ TEST_F(InfoBench, ALineNamedIsGivenByItsPinAndTheCpusLine) {
                                          "at 1\n")),
             std::string::npos)
       << info(quiet).out;
+  // The picture's rows of data lines say the same.
+  quiet.insert(quiet.end(), {"--svg", "chips.svg"});
+  EXPECT_EQ(info(quiet).status, 1);
+  const bytes svg = dir.read("chips.svg");
+  const std::string text(svg.begin(), svg.end());
+  EXPECT_NE(text.find(">pin 13, CPU D8<"), std::string::npos);  // the upper chip's D0
+  EXPECT_NE(text.find(">pin 21, CPU D7<"), std::string::npos);  // the lower chip's D7
 }
 
 // Without an image, a lane file that is an image of its own was burned with

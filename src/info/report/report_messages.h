@@ -196,6 +196,8 @@ inline constexpr char svg_text_end[] = " text-anchor=\"end\"";
 inline constexpr char svg_tail[] = "</svg>\n";
 inline constexpr char svg_band_title[] = "%s chip (%s bytes of the image): %s";
 inline constexpr char svg_data_line[] = "D%u";
+inline constexpr char svg_row_pin[] = "pin %u, CPU %s";
+inline constexpr char svg_row_cpu[] = "CPU %s";
 inline constexpr char svg_offset[] = "+%llx";
 inline constexpr char svg_records_more[] = "and %llu more records";
 inline constexpr char svg_legend_record[] = "record";

@@ -8,6 +8,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
+#include "checks/chip_pins.h"
 #include "platform/whole_output.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
@@ -17,7 +18,8 @@ namespace brenlo::info {
 namespace {
 
 // The layout, in pixels: a band and its eight data-line rows per chip.
-constexpr unsigned width = 1000, left = 60, band_width = 900;
+// Right of the rows, the line each is probed at.
+constexpr unsigned width = 1100, left = 60, band_width = 900;
 constexpr unsigned chip_height = 200, top = 20;
 constexpr unsigned band_at = 16, band_height = 40;  // below the chip's title
 constexpr unsigned mark_height = 10;                // the differing bytes: the band's foot
@@ -147,6 +149,11 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
     const unsigned row = y + rows_at + (7 - bit) * row_height;
     svg.rect(left, row, band_width, row_height - 1, row_colour);
     svg.text(left - 24, row + 8, fill_in(info_msg::svg_data_line, bit));
+    const std::string cpu = fill_in(info_msg::cpu_data_line, cpu_line(chip_line::data, bit, which));
+    const auto pin = package_pin(facts.part_bytes, chip_line::data, bit);
+    svg.text(left + band_width + 6, row + 8,
+             pin ? fill_in(info_msg::svg_row_pin, *pin, cpu.c_str())
+                 : fill_in(info_msg::svg_row_cpu, cpu.c_str()));
   }
   if (facts.bins != nullptr) {
     const lane_bins& bins = facts.bins[parity];
@@ -193,7 +200,7 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
   }
   std::FILE* out = file.stream();
   // The causes as lines that fit the picture's width.
-  constexpr std::size_t line_room = (width - left - 20) * 2 / 13;
+  constexpr std::size_t line_room = (band_width + 20) * 2 / 13;
   std::vector<std::string> cause_lines;
   for (const std::string& cause : facts.causes) {
     for (std::string& line : wrapped(cause, line_room)) cause_lines.push_back(std::move(line));

@@ -44,6 +44,7 @@ struct picture {
   // (or empty) where no chip was read more than once.
   const std::vector<std::uint64_t>* unstable[2] = {nullptr, nullptr};
   std::vector<std::string> causes;  // the cause lines
+  std::uint64_t part_bytes = 0;     // --chip: the part whose pins label the rows
 };
 
 // The bins of a chip of chip_bytes: each covers this many of its offsets.
