@@ -160,3 +160,145 @@ TEST_F(InfoBench, TheLanesAloneTellTheImageBurnedInstead) {
 
 }  // namespace
 }  // namespace brenlo::test
+
+namespace brenlo::test {
+namespace {
+
+// Two releases of an image, and chips read back from them.
+class InfoReleases : public info_case {
+ protected:
+  void SetUp() override {
+    file("CODE.BIN", pattern_bytes(900, 21));
+    // The second release's version text is longer: both lanes differ.
+    for (const char* version : {"1.2", "1.3 with the fixes"}) {
+      file("VERSION.TXT", std::string(version) + "\r\n");
+      pack({"CODE.BIN", "VERSION.TXT"});
+      fs::create_directories(dir / "rel");
+      const std::string name = std::string("ZK-") + std::string(version).substr(0, 3);
+      fs::copy_file(dir / "ZKFILE.ABS", dir / "rel" / (name + ".ABS"));
+      fs::copy_file(dir / "ZKFILE.UPR", dir / (name + ".UPR"));
+      fs::copy_file(dir / "ZKFILE.LWR", dir / (name + ".LWR"));
+    }
+  }
+
+  // The bytes where a chip differs from a lane burned with the image: its
+  // bytes, FF behind them; counted here the plain way.
+  static std::uint64_t differing(const bytes& chip, const bytes& image, unsigned parity) {
+    std::uint64_t count = 0;
+    for (std::size_t k = 0; k < chip.size(); ++k) {
+      const std::size_t at = 2 * k + parity;
+      count += chip[k] != (at < image.size() ? image[at] : 0xFF) ? 1 : 0;
+    }
+    return count;
+  }
+};
+
+TEST_F(InfoReleases, EachChipsReleaseIsNamed) {
+  const bytes old_image = dir.read("rel/ZK-1.2.ABS"), new_image = dir.read("rel/ZK-1.3.ABS");
+  bytes weak = dir.read("ZK-1.3.LWR");
+  for (const std::size_t k : {10, 200, 400}) weak[k] &= 0x7F;
+  bytes noise = pattern_bytes(weak.size(), 99);
+  dir.write("WEAK.LWR", weak);
+  dir.write("NOISE.UPR", noise);
+  const struct {
+    const char* what;
+    std::string upper, lower;
+    const char *upper_image, *upper_holds, *upper_match;
+    const char *lower_image, *lower_holds, *lower_match;
+    std::uint64_t upper_differing, lower_differing;
+    std::string said;
+  } cases[] = {
+      {"both of one release", "ZK-1.3.UPR", "ZK-1.3.LWR", "rel/ZK-1.3.ABS", "upper", "exact",
+       "rel/ZK-1.3.ABS", "lower", "exact", 0, 0, "release        the chips hold rel/ZK-1.3.ABS\n"},
+      {"the chips swapped", "ZK-1.3.LWR", "ZK-1.3.UPR", "rel/ZK-1.3.ABS", "lower", "exact",
+       "rel/ZK-1.3.ABS", "upper", "exact", 0, 0,
+       "release        the chips hold rel/ZK-1.3.ABS, swapped: each holds the other's lane\n"},
+      {"each chip of another release", "ZK-1.2.UPR", "ZK-1.3.LWR", "rel/ZK-1.2.ABS", "upper",
+       "exact", "rel/ZK-1.3.ABS", "lower", "exact", 0, 0,
+       "release        upper of rel/ZK-1.2.ABS, lower of rel/ZK-1.3.ABS: chips of two "
+       "releases\n"},
+      {"a chip right but for some bytes", "ZK-1.3.UPR", "WEAK.LWR", "rel/ZK-1.3.ABS", "upper",
+       "exact", "rel/ZK-1.3.ABS", "lower", "partly", 0, differing(weak, new_image, 1),
+       "release        the lower chip (WEAK.LWR) holds rel/ZK-1.3.ABS's odd bytes except "},
+      {"a chip of none of them", "NOISE.UPR", "ZK-1.3.LWR", nullptr, "upper", "none",
+       "rel/ZK-1.3.ABS", "lower", "exact", 0, 0,
+       "release        the upper chip (NOISE.UPR) holds none of the images: the closest is "},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> run = {"--upper", c.upper,      "--lower",
+                                          c.lower,   "--releases", "rel"};
+    const json releases = info_json(run)["releases"];
+    const json& up = releases["upper"];
+    const json& low = releases["lower"];
+    if (c.upper_image != nullptr) EXPECT_EQ(up["image"], c.upper_image) << c.what;
+    EXPECT_EQ(up["holds"], c.upper_holds) << c.what;
+    EXPECT_EQ(up["match"], c.upper_match) << c.what;
+    EXPECT_EQ(low["image"], c.lower_image) << c.what;
+    EXPECT_EQ(low["holds"], c.lower_holds) << c.what;
+    EXPECT_EQ(low["match"], c.lower_match) << c.what;
+    EXPECT_EQ(low["differing_bytes"], c.lower_differing) << c.what;
+    if (std::string(c.upper_match) == "none") {
+      // The closest: of both images' both lanes, the one that differs least.
+      const bytes chip = dir.read(c.upper);
+      std::uint64_t least = ~std::uint64_t{0};
+      for (const bytes* image : {&old_image, &new_image}) {
+        for (const unsigned parity : {0u, 1u})
+          least = std::min(least, differing(chip, *image, parity));
+      }
+      EXPECT_EQ(up["differing_bytes"], least) << c.what;
+    } else {
+      EXPECT_EQ(up["differing_bytes"], c.upper_differing) << c.what;
+    }
+    std::vector<std::string> quiet = run;
+    quiet.insert(quiet.begin(), "-q");
+    const tool_result said = info(quiet);
+    EXPECT_NE(said.out.find(console(c.said)), std::string::npos) << c.what << "\n" << said.out;
+  }
+  // The bytes that differ are diagnosed as if the image had been given.
+  const json weak_run = info_json({"--upper", "ZK-1.3.UPR", "--lower", "WEAK.LWR", "--releases",
+                                   "rel/ZK-1.2.ABS", "rel/ZK-1.3.ABS"})["releases"]["lower"];
+  EXPECT_EQ(weak_run["diagnosis"]["cause"]["kind"], "bits-cleared");
+  // Each image's chips as the programmer shows them: the lane, then FF to
+  // the chip's size.
+  const json images = info_json({"--chip", "2K", "--upper", "ZK-1.3.UPR", "--lower", "ZK-1.3.LWR",
+                                 "--releases", "rel"})["releases"]["images"];
+  ASSERT_EQ(images.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const bytes& image = i == 0 ? old_image : new_image;
+    EXPECT_EQ(images[i]["chip_size"], 2048);
+    for (const unsigned parity : {0u, 1u}) {
+      unsigned sum = 0;
+      for (std::size_t k = 0; k < 2048; ++k) {
+        const std::size_t at = 2 * k + parity;
+        sum += at < image.size() ? image[at] : 0xFF;
+      }
+      EXPECT_EQ(images[i]["chips"][parity == 0 ? "upper" : "lower"]["sum16"], sum & 0xFFFF);
+    }
+  }
+}
+
+// Releases that differ in one chip's bytes only share the other chip's
+// lane: a chip of one release is not said to be of two.
+TEST_F(InfoReleases, ASharedLaneNamesTheOtherChipsRelease) {
+  fs::create_directories(dir / "near");
+  for (const char* version : {"1.4", "1.5"}) {  // the digit lies at an even offset
+    file("VERSION.TXT", std::string(version) + "\r\n");
+    pack({"CODE.BIN", "VERSION.TXT"});
+    fs::copy_file(dir / "ZKFILE.ABS", dir / "near" / (std::string("ZK-") + version + ".ABS"));
+  }
+  const json releases = info_json({"ZKFILE.UPR", "ZKFILE.LWR", "--releases", "near"})["releases"];
+  EXPECT_EQ(releases["upper"]["image"], "near/ZK-1.5.ABS");
+  EXPECT_EQ(releases["lower"]["image"], "near/ZK-1.5.ABS");
+  EXPECT_EQ(releases["lower"]["match"], "exact");
+}
+
+// --releases needs the chips read back.
+TEST_F(InfoReleases, ReleasesNeedTheChips) {
+  const tool_result r = info({"rel/ZK-1.3.ABS", "--releases", "rel"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--releases tells which image the chips read back hold"), std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace brenlo::test

@@ -11,11 +11,11 @@ inline constexpr char usage[] =
     "                   [-x DIR [--force]] [-w HEX|NAME]... [--where-in FILE]...\n"
     "                   [--symbols PATH]... [--upper FILE]... [--lower FILE]...\n"
     "                   [--export ihex|srec PATH [--lanes]] [--svg FILE]\n"
-    "                   [FILE...] [--against FILE...]\n"
+    "                   [FILE...] [--against FILE...] [--releases IMAGE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
     "         (OLD and NEW each an image, or --upper FILE --lower FILE)\n"
-    "Each option takes one word (--export two); --against takes every word up to\n"
-    "the next option, so the inputs stand before it.\n"
+    "Each option takes one word (--export two); --against and --releases take every\n"
+    "word up to the next option, so the inputs stand before them.\n"
     "Try 'brenlo-info --help' for more information.\n";
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
@@ -40,6 +40,9 @@ inline constexpr char help[] =
     "                        log), line by line with the answers (- standard input)\n"
     "      --symbols PATH    a symbol listing, or a folder of them (default: beside\n"
     "                        the image)\n"
+    "      --releases IMAGE... which of these images (or of the images in these\n"
+    "                        folders) each chip read back holds, and each one's\n"
+    "                        chip checksums; takes every word up to the next option\n"
     "      --against FILE... the files the image was made from (patterns as brenlo\n"
     "                        expands them); takes every word up to the next\n"
     "                        option, so the inputs stand before it\n"
@@ -100,6 +103,9 @@ inline constexpr char diff_alone[] =
     "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
 inline constexpr char output_without_name[] =
     "brenlo-info: %s: an output is a file: the path names none\n";
+inline constexpr char releases_without_chips[] =
+    "brenlo-info: --releases tells which image the chips read back hold: give them, as "
+    "--upper FILE --lower FILE or as .UPR and .LWR\n";
 inline constexpr char not_for_diff[] = "brenlo-info: %s does not apply to --diff OLD NEW\n";
 inline constexpr char export_once[] = "brenlo-info: --export is given once (a second: %s)\n";
 inline constexpr char bad_diff[] =

@@ -119,6 +119,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   std::string fill;
   app.add_option("--fill", fill);
   app.add_option("--against", options.against)->expected(1, -1);
+  app.add_option("--releases", options.releases)->expected(1, -1);
   app.add_option("-x,--extract", options.extract_folder);
   std::vector<std::string> where;
   one_word_each(app.add_option("-w,--where", where));
@@ -200,7 +201,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     // Two images and nothing else to read.
     if (!options.inputs.empty() || !options.upper.empty() || !options.lower.empty() ||
         !options.where_order.empty() || !options.where_in.empty() || !options.against.empty() ||
-        !options.extract_folder.empty() || options.export_to) {
+        !options.releases.empty() || !options.extract_folder.empty() || options.export_to) {
       return usage_error("%s", info_msg::diff_alone);
     }
     // What --diff would silently pass by.
@@ -211,6 +212,12 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   }
   if (options.force && options.extract_folder.empty()) {
     return usage_error("%s", info_msg::force_without_extract);
+  }
+  if (!options.releases.empty() && options.upper.empty() && options.lower.empty() &&
+      std::none_of(options.inputs.begin(), options.inputs.end(), [](const std::string& path) {
+        return part_by_name(path.c_str()) != image_part::image;
+      })) {
+    return usage_error("%s", info_msg::releases_without_chips);
   }
   return run_info(options, out, err);
 }

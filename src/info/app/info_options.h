@@ -20,6 +20,7 @@ struct info_options {
   std::optional<std::uint32_t> start_address;  // -a; else read off the image
   std::optional<std::uint64_t> chip_size;
   std::vector<std::string> against;
+  std::vector<std::string> releases;        // --releases: images, or folders of them
   std::string extract_folder;               // empty: no extraction
   std::vector<std::uint32_t> where;         // addresses to look up
   std::vector<symbol_query> where_symbols;  // symbols to look up

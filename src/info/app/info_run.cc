@@ -16,9 +16,11 @@
 #include "checks/check_messages.h"
 #include "checks/chip_size.h"
 #include "checks/lane_check.h"
+#include "checks/releases.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "extract/extractor.h"
+#include "platform/dir_search.h"
 #include "platform/file_kind.h"
 #include "report/diff_printer.h"
 #include "report/json_printer.h"
@@ -136,6 +138,7 @@ class info_run {
   bool read_given_listings();
   bool open_against();
   bool prepare_extraction();
+  bool read_releases();
   // The addresses of -w, then those of each --where-in text in the order
   // met.
   std::vector<std::uint32_t> asked() const;
@@ -147,6 +150,7 @@ class info_run {
   void diagnose_alone();
   void say_lanes_swapped();
   void report_unstable(const input_file& lane_file, lane which, lane_report& report);
+  void identify_release();
   void look_up();
   void place_where_in(std::size_t first);
   void export_image_bytes();
@@ -170,7 +174,8 @@ class info_run {
   std::vector<std::string> against_paths_;  // --against's words expanded
   std::unique_ptr<against_check> against_;
   std::unique_ptr<extractor> extract_;
-  std::vector<std::string> in_extraction_;  // outputs in the folder -x fills
+  std::vector<std::string> in_extraction_;             // outputs in the folder -x fills
+  std::vector<std::unique_ptr<input_file>> releases_;  // --releases, each image read
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   std::unique_ptr<sym_finder> symbols_;
@@ -213,6 +218,7 @@ int info_run::run() {
     report_unstable(*files_.upper, lane::upper, upper);
     report_unstable(*files_.lower, lane::lower, lower);
   }
+  if (!releases_.empty()) identify_release();
   if (symbols_ != nullptr) look_up();
   if (options_.export_to) export_image_bytes();
   if (!options_.svg.empty()) draw_picture();
@@ -227,7 +233,41 @@ bool info_run::prepare() {
   return (options_.against.empty() || expand_against()) && check_outputs() && open_inputs() &&
          (options_.where_in.empty() || read_where_in()) && (!where || read_given_listings()) &&
          (options_.against.empty() || open_against()) &&
+         (options_.releases.empty() || read_releases()) &&
          (options_.extract_folder.empty() || prepare_extraction());
+}
+
+// The images of --releases, each read whole now: a folder gives the
+// files in it, in brenlo's order.
+bool info_run::read_releases() {
+  std::vector<std::string> paths;
+  for (const std::string& word : options_.releases) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(word, error)) {
+      paths.push_back(word);
+      continue;
+    }
+    const std::string folder = word.back() == '/' ? word : word + "/";
+    const folder_matches found = search_folder((folder + "*").c_str());
+    if (found.unreadable) {
+      trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(found.error)));
+      return false;
+    }
+    for (const dir_entry& entry : found.entries) {
+      if ((entry.attrib & (attrib_directory | attrib_device)) == 0) {
+        paths.push_back(folder + entry.name);
+      }
+    }
+  }
+  for (const std::string& path : paths) {
+    auto image = std::make_unique<input_file>(path);
+    if (!image->open()) {
+      trouble(fill_in(info_msg::cannot_read, path.c_str(), image->reason().c_str()));
+      return false;
+    }
+    releases_.push_back(std::move(image));
+  }
+  return true;
 }
 
 bool info_run::open_inputs() {
@@ -337,7 +377,7 @@ bool info_run::check_outputs() {
   if (outputs.empty()) return true;
   std::vector<std::string> inputs = options_.inputs;
   for (const std::vector<std::string>* more :
-       {&options_.upper, &options_.lower, &options_.where_in, &options_.symbols,
+       {&options_.upper, &options_.lower, &options_.where_in, &options_.symbols, &options_.releases,
         static_cast<const std::vector<std::string>*>(&against_paths_)}) {
     inputs.insert(inputs.end(), more->begin(), more->end());
   }
@@ -556,6 +596,40 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
     found_.warning(report.unstable_first, std::move(what));
   } else {
     found_.fault(report.unstable_first, std::move(what));
+  }
+}
+
+// Which of the --releases images each chip holds; the chips' size for
+// the sums: --chip, or the longer chip read.
+void info_run::identify_release() {
+  std::vector<release_image> images;
+  for (const auto& image : releases_) images.push_back({image->path(), image->bytes()});
+  // The chips as given, even where they were given the other way round.
+  const input_file& upper = lanes_swapped_ ? *files_.lower : *files_.upper;
+  const input_file& lower = lanes_swapped_ ? *files_.upper : *files_.lower;
+  const std::uint64_t chip =
+      options_.chip_size.value_or(std::max(upper.bytes().size(), lower.bytes().size()));
+  facts_.releases = identify_releases(images, upper.bytes(), lower.bytes(), chip, options_.fill);
+  facts_.releases->files[0] = upper.path();
+  facts_.releases->files[1] = lower.path();
+  // A chip that holds an image's lane but for some bytes: why, as if that
+  // image had been given.
+  for (const unsigned c : {0u, 1u}) {
+    const chip_release& r = facts_.releases->chips[c];
+    if (r.match != release_match::partly) continue;
+    findings ignored;
+    const std::span<const unsigned char> bytes = images[r.image].bytes;
+    const walked_records walked = walk_records(bytes, options_.fill, ignored);
+    // The lane it holds read as its own: a chip that holds the other lane
+    // is diagnosed in that lane's place.
+    const bool own = (r.holds == lane::upper) == (c == 0);
+    const input_file& as_upper = own ? upper : lower;
+    const input_file& as_lower = own ? lower : upper;
+    lanes_report report{sound_lane(as_upper.path()), sound_lane(as_lower.path())};
+    report.chip_bytes = options_.chip_size.value_or(0);
+    diagnose_lanes(split_image(bytes, walked.totals.image_bytes), walked.records, as_upper,
+                   as_lower, options_.fill, report);
+    facts_.release_diagnosis[c] = report;
   }
 }
 

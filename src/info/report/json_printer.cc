@@ -264,6 +264,39 @@ void print_json(std::FILE* out, const listing& printed) {
           {"size", c.size}, {"sum16", sums.sum16}, {"sum32", sums.sum32}, {"crc32", sums.crc32}};
     }
   }
+  if (facts.releases) {
+    const releases_report& r = *facts.releases;
+    json chips = json::object();
+    for (const lane which : {lane::upper, lane::lower}) {
+      const chip_release& c = r.chips[parity_of(which)];
+      chips[chip_name(which)] = {{"file", json_text(r.files[parity_of(which)])},
+                                 {"image", json_text(r.images[c.image])},
+                                 {"holds", chip_name(c.holds)},
+                                 {"match", c.match == release_match::exact    ? "exact"
+                                           : c.match == release_match::partly ? "partly"
+                                                                              : "none"},
+                                 {"differing_bytes", c.differing_bytes},
+                                 {"bytes", c.bytes},
+                                 {"diagnosis", nullptr}};
+      if (const auto& d = facts.release_diagnosis[parity_of(which)]) {
+        const bool as_upper = d->upper.file == r.files[parity_of(which)];
+        chips[chip_name(which)]["diagnosis"] = lane_json(
+            as_upper ? d->upper : d->lower, as_upper ? lane::upper : lane::lower, d->chip_bytes);
+      }
+    }
+    json images = json::array();
+    for (std::size_t i = 0; i < r.images.size(); ++i) {
+      json sums = json::object();
+      for (const lane which : {lane::upper, lane::lower}) {
+        const chip_sums& s = r.sums[i][parity_of(which)];
+        sums[chip_name(which)] = {{"sum16", s.sum16}, {"crc32", s.crc32}};
+      }
+      images.push_back(
+          {{"image", json_text(r.images[i])}, {"chip_size", r.chip_bytes}, {"chips", sums}});
+    }
+    chips["images"] = images;
+    rest["releases"] = chips;
+  }
   if (facts.lanes) {
     rest["lanes"] = {
         {"upper", lane_json(facts.lanes->upper, lane::upper, facts.lanes->chip_bytes)},

@@ -155,6 +155,23 @@ inline constexpr char summary_chip_over[] =
 inline constexpr char summary_chip_sums[] =
     "%s chip     sum16 %04x  sum32 %08lx  crc32 %08lx  (its lane, then FF to %llu bytes)\n";
 inline constexpr char summary_input[] = "%s  %s  sum16 %04x  crc32 %08llx\n";
+// --releases: which image each chip holds (kept with -q), and each image's
+// chips as the programmer shows them.
+inline constexpr char release_exact[] =
+    "release        the %s chip (%s) holds the %s bytes of %s\n";
+inline constexpr char release_partly[] =
+    "release        the %s chip (%s) holds %s's %s bytes except %s\n";
+inline constexpr char release_none[] =
+    "release        the %s chip (%s) holds none of the images: the closest is %s's %s bytes, "
+    "%llu of %llu bytes agree\n";
+inline constexpr char release_cause[] = "  %s";
+inline constexpr char release_both[] = "release        the chips hold %s\n";
+inline constexpr char release_both_swapped[] =
+    "release        the chips hold %s, swapped: each holds the other's lane\n";
+inline constexpr char release_two[] =
+    "release        upper of %s, lower of %s: chips of two releases\n";
+inline constexpr char release_sums[] =
+    "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
 
 // --json, written as the walk goes: the head, each record behind its
 // separator, and the rest of the document as one object's members.

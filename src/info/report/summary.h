@@ -9,6 +9,7 @@
 
 #include "checks/address_check.h"
 #include "checks/chip_size.h"
+#include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
 #include "where/where_answer.h"
@@ -49,7 +50,11 @@ struct summary {
   // show only that they make an image, not that it is the right one.
   bool contents_verified = true;
   std::optional<chip_fit> chip;
-  std::optional<lanes_report> lanes;         // with an image and its lanes
+  std::optional<lanes_report> lanes;        // with an image and its lanes
+  std::optional<releases_report> releases;  // --releases
+  // A chip that holds an image but for some bytes: its lanes diagnosed as
+  // if that image had been given (the report of that chip).
+  std::optional<lanes_report> release_diagnosis[2];
   where_answers where;                       // --where, in the order given, then --where-in
   std::vector<where_in_text> where_in;       // the texts of --where-in, in the order given
   std::vector<std::string> symbols_missing;  // programs whose listing was not found

@@ -270,6 +270,8 @@ void text_printer::finish(const summary& facts) {
       std::fputs(cause_line(*facts.lanes, which).c_str(), out_);
     }
   }
+  // Which release the chips hold is what the bench asks: kept with -q.
+  if (quiet_ && facts.releases) print_releases(*facts.releases, facts);
   if (!facts.where.empty()) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
@@ -425,6 +427,59 @@ void text_printer::print_summary(const summary& facts) {
   if (facts.lanes) {
     print_lane(*facts.lanes, facts.lanes->upper, info_msg::lane_even);
     print_lane(*facts.lanes, facts.lanes->lower, info_msg::lane_odd);
+  }
+  if (facts.releases) print_releases(*facts.releases, facts);
+}
+
+void text_printer::print_releases(const releases_report& releases, const summary& facts) {
+  const auto lane_words = [](lane which) {
+    return which == lane::upper ? info_msg::lane_even : info_msg::lane_odd;
+  };
+  for (const lane chip : {lane::upper, lane::lower}) {
+    const chip_release& r = releases.chips[parity_of(chip)];
+    const char* image = releases.images[r.image].c_str();
+    const char* file = releases.files[parity_of(chip)].c_str();
+    switch (r.match) {
+      case release_match::exact:
+        std::fprintf(out_, info_msg::release_exact, chip_name(chip), file, lane_words(r.holds),
+                     image);
+        break;
+      case release_match::partly: {
+        std::fprintf(out_, info_msg::release_partly, chip_name(chip), file, image,
+                     lane_words(r.holds), counted(info_msg::n_bytes, r.differing_bytes).c_str());
+        // Why those bytes differ, as if the image had been given.
+        if (const auto& diagnosis = facts.release_diagnosis[parity_of(chip)]) {
+          const lane as =
+              diagnosis->upper.file == releases.files[parity_of(chip)] ? lane::upper : lane::lower;
+          const std::string line = cause_line(*diagnosis, as);
+          if (!line.empty()) std::fprintf(out_, info_msg::release_cause, line.c_str());
+        }
+        break;
+      }
+      case release_match::none:
+        std::fprintf(out_, info_msg::release_none, chip_name(chip), file, image,
+                     lane_words(r.holds), number(r.bytes - r.differing_bytes), number(r.bytes));
+        break;
+    }
+  }
+  const chip_release& up = releases.chips[0];
+  const chip_release& low = releases.chips[1];
+  if (up.match == release_match::exact && low.match == release_match::exact) {
+    if (up.image != low.image) {
+      std::fprintf(out_, info_msg::release_two, releases.images[up.image].c_str(),
+                   releases.images[low.image].c_str());
+    } else if (up.holds == lane::upper && low.holds == lane::lower) {
+      std::fprintf(out_, info_msg::release_both, releases.images[up.image].c_str());
+    } else if (up.holds == lane::lower && low.holds == lane::upper) {
+      std::fprintf(out_, info_msg::release_both_swapped, releases.images[up.image].c_str());
+    }
+  }
+  if (quiet_) return;
+  for (std::size_t i = 0; i < releases.images.size(); ++i) {
+    const std::array<chip_sums, 2>& s = releases.sums[i];
+    std::fprintf(out_, info_msg::release_sums, releases.images[i].c_str(), s[0].sum16,
+                 static_cast<unsigned long>(s[0].crc32), s[1].sum16,
+                 static_cast<unsigned long>(s[1].crc32), number(releases.chip_bytes));
   }
 }
 

@@ -33,6 +33,8 @@ class text_printer {
   // Why a lane differs, when it does: the counts, the records hit, the
   // cause on a line of its own.
   void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);
+  // Which image each chip holds, and each image's chip sums.
+  void print_releases(const releases_report& releases, const summary& facts);
 
   std::FILE* out_;
   bool quiet_;

@@ -1,0 +1,51 @@
+#pragma once
+// --releases IMAGE...: which of the images given each chip read back holds.
+// A chip is compared with both lanes of every image (its even and odd
+// bytes, FF behind them, as a chip burned with it reads): the lane it agrees
+// with most is its answer. It holds that lane exactly, or the image's other
+// lane (the chips swapped, or each from another image), or that lane but
+// for some bytes (more than half of them agree), or none of them (the
+// closest named, with how much of the chip agrees).
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "brenlo/byte_lanes.h"
+#include "checks/chip_size.h"
+
+namespace brenlo::info {
+
+struct release_image {
+  std::string path;
+  std::span<const unsigned char> bytes;
+};
+
+enum class release_match { exact, partly, none };
+
+struct chip_release {
+  std::size_t image = 0;     // the closest image, by its place among those given
+  lane holds = lane::upper;  // which of its lanes
+  release_match match = release_match::none;
+  std::uint64_t differing_bytes = 0;
+  std::uint64_t bytes = 0;  // compared: the chip's, or the lane's where longer
+};
+
+struct releases_report {
+  std::string files[2];  // the chips read back, by lane
+  std::vector<std::string> images;
+  std::vector<std::array<chip_sums, 2>> sums;  // by image, by lane: as the programmer shows them
+  std::uint64_t chip_bytes = 0;                // the sums are over a chip of this size
+  chip_release chips[2];                       // by lane of the chip read back
+};
+
+// The chips read back against the images; fill: what a programmer pads a
+// read with, erased too.
+releases_report identify_releases(const std::vector<release_image>& images,
+                                  std::span<const unsigned char> upper,
+                                  std::span<const unsigned char> lower, std::uint64_t chip_bytes,
+                                  unsigned char fill);
+
+}  // namespace brenlo::info
