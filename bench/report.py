@@ -93,6 +93,9 @@ def main(results, work, enforce):
           where["brenlo-info --where-in"], where["llvm-symbolizer"], "0.5", 0.5)
     row("reader 5: the image of 100 programs listed", "%.1f ms" % (where["brenlo-info list"] * 1e3),
         "(measured)", True)
+    released = medians(results, "device-releases")
+    ratio("reader 7: which of 100 images two chips hold / cat of the images",
+          released["brenlo-info --releases"], released["cat of the images"], "2", 2)
     empty = medians(results, "empty")
     for what in ("list -q", "list", "swapped lanes"):
         row("reader 6: a million empty records, " + what, "%.0f ms" % (empty[what] * 1e3),

@@ -11,6 +11,8 @@
             made as brenlo writes them
   device/files/  64 files of 256 KiB less a record header: packed, an image
             of exactly 16 MiB (the device's address space), lanes of 8 MiB
+  releases/ 100 images of 1 MiB, and the two 512 KiB lanes of one of them
+            (releases/chips/R.UPR, R.LWR)
 
 A folder that is already complete is left as it is.
 """
@@ -83,6 +85,21 @@ def empty_records(folder, count):
     open(stamp, "w").close()
 
 
+def releases(folder, count):
+    stamp = os.path.join(folder, ".complete")
+    if os.path.exists(stamp):
+        return
+    fill(os.path.join(folder, "images"), count, 1024 * KIB, 5)
+    chips = os.path.join(folder, "chips")
+    os.makedirs(chips, exist_ok=True)
+    with open(os.path.join(folder, "images", "f%05d.bin" % (count // 2)), "rb") as f:
+        image = f.read()
+    for name, lane in (("R.UPR", image[0::2]), ("R.LWR", image[1::2])):
+        with open(os.path.join(chips, name), "wb") as f:
+            f.write(lane)
+    open(stamp, "w").close()
+
+
 def sizes(root, counts):
     for n in counts:
         folder = os.path.join(root, "sizes", str(n))
@@ -105,6 +122,7 @@ def main(root):
     sizes(root, (50, 100, 200, 400))
     empty_records(os.path.join(root, "empty"), 1_000_000)
     fill(os.path.join(root, "device", "files"), 64, 256 * KIB - 32, 4)
+    releases(os.path.join(root, "releases"), 100)
 
 
 if __name__ == "__main__":

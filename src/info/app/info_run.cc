@@ -609,7 +609,8 @@ void info_run::identify_release() {
   const input_file& lower = lanes_swapped_ ? *files_.upper : *files_.lower;
   const std::uint64_t chip =
       options_.chip_size.value_or(std::max(upper.bytes().size(), lower.bytes().size()));
-  facts_.releases = identify_releases(images, upper.bytes(), lower.bytes(), chip, options_.fill);
+  facts_.releases = identify_releases(images, upper.bytes(), lower.bytes(), chip, options_.fill,
+                                      options_.json || !options_.quiet);
   facts_.releases->files[0] = upper.path();
   facts_.releases->files[1] = lower.path();
   // A chip that holds an image's lane but for some bytes: why, as if that

@@ -1,6 +1,7 @@
 #include "checks/releases.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "walk/erased.h"
 
@@ -8,19 +9,30 @@ namespace brenlo::info {
 
 namespace {
 
-// The bytes where a chip reads otherwise than one burned with the image's
-// lane of that parity (its bytes, then FF), and how many were compared.
+// The bytes where a chip reads otherwise than one burned with a lane (its
+// bytes, then FF), and how many were compared. Compared eight bytes at a
+// time: a hundred images are a hundred megabytes to compare.
 std::pair<std::uint64_t, std::uint64_t> differing(std::span<const unsigned char> chip,
-                                                  std::span<const unsigned char> image,
-                                                  unsigned parity, unsigned char fill) {
-  const std::size_t lane = (image.size() + 1 - parity) / 2;
-  const std::size_t both = std::min(chip.size(), lane);
+                                                  std::span<const unsigned char> lane,
+                                                  unsigned char fill) {
+  const std::size_t both = std::min(chip.size(), lane.size());
   std::uint64_t count = 0;
-  for (std::size_t k = 0; k < both; ++k) count += chip[k] != image[2 * k + parity] ? 1 : 0;
-  for (std::size_t k = both; k < chip.size(); ++k) count += reads_erased(chip[k], fill) ? 0 : 1;
+  std::size_t k = 0;
+  for (; k + 8 <= both; k += 8) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, chip.data() + k, 8);
+    std::memcpy(&b, lane.data() + k, 8);
+    // A 1 in the low bit of each byte of x that is not 0, summed by a
+    // multiply.
+    const std::uint64_t x = a ^ b, low = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t nonzero = ((((x & low) + low) | x) & ~low) >> 7;
+    count += (nonzero * 0x0101010101010101) >> 56;
+  }
+  for (; k < both; ++k) count += chip[k] != lane[k] ? 1 : 0;
+  for (k = both; k < chip.size(); ++k) count += reads_erased(chip[k], fill) ? 0 : 1;
   // What the chip lacks of the lane differs, unless the lane is erased there.
-  for (std::size_t k = both; k < lane; ++k) count += image[2 * k + parity] != erased_byte ? 1 : 0;
-  return {count, std::max(chip.size(), lane)};
+  for (k = both; k < lane.size(); ++k) count += lane[k] != erased_byte ? 1 : 0;
+  return {count, std::max(chip.size(), lane.size())};
 }
 
 }  // namespace
@@ -28,27 +40,33 @@ std::pair<std::uint64_t, std::uint64_t> differing(std::span<const unsigned char>
 releases_report identify_releases(const std::vector<release_image>& images,
                                   std::span<const unsigned char> upper,
                                   std::span<const unsigned char> lower, std::uint64_t chip_bytes,
-                                  unsigned char fill) {
+                                  unsigned char fill, bool with_sums) {
   releases_report report;
   report.chip_bytes = chip_bytes;
-  for (const release_image& image : images) {
-    report.images.push_back(image.path);
-    std::array<chip_sums, 2> sums;
-    chip_sums both[2];
-    sum_chips(image.bytes, chip_bytes, both);
-    sums = {both[0], both[1]};
-    report.sums.push_back(sums);
-  }
   const std::span<const unsigned char> chips[] = {upper, lower};
-  // Each chip against every image's lanes, its own lane first.
+  // Each chip against every image's lanes, its own lane first; the lanes
+  // split into two buffers used for every image.
   std::vector<chip_release> tried[2];
-  for (unsigned c = 0; c < 2; ++c) {
-    for (std::size_t i = 0; i < images.size(); ++i) {
+  std::vector<unsigned char> lanes[2];
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const std::span<const unsigned char> image = images[i].bytes;
+    report.images.push_back(images[i].path);
+    for (unsigned p = 0; p < 2; ++p) lanes[p].resize((image.size() + 1 - p) / 2);
+    split_lanes(image.data(), image.size() / 2, lanes[0].data(), lanes[1].data());
+    if (image.size() % 2 != 0) lanes[0].back() = image.back();
+    for (unsigned c = 0; c < 2; ++c) {
       for (const unsigned parity : {c, 1 - c}) {
-        const auto [count, bytes] = differing(chips[c], images[i].bytes, parity, fill);
+        const auto [count, bytes] = differing(chips[c], lanes[parity], fill);
         tried[c].push_back(
             {i, parity == 0 ? lane::upper : lane::lower, release_match::none, count, bytes});
       }
+    }
+    if (with_sums) {
+      std::array<chip_sums, 2> sums;
+      chip_sums both[2];
+      sum_chips(image, chip_bytes, both);
+      sums = {both[0], both[1]};
+      report.sums.push_back(sums);
     }
   }
   const auto least = [](const std::vector<chip_release>& all) {

@@ -36,16 +36,17 @@ struct chip_release {
 struct releases_report {
   std::string files[2];  // the chips read back, by lane
   std::vector<std::string> images;
-  std::vector<std::array<chip_sums, 2>> sums;  // by image, by lane: as the programmer shows them
+  // By image, by lane: as the programmer shows them (where they are shown).
+  std::vector<std::array<chip_sums, 2>> sums;
   std::uint64_t chip_bytes = 0;                // the sums are over a chip of this size
   chip_release chips[2];                       // by lane of the chip read back
 };
 
 // The chips read back against the images; fill: what a programmer pads a
-// read with, erased too.
+// read with, erased too. The sums only with_sums (where they are shown).
 releases_report identify_releases(const std::vector<release_image>& images,
                                   std::span<const unsigned char> upper,
                                   std::span<const unsigned char> lower, std::uint64_t chip_bytes,
-                                  unsigned char fill);
+                                  unsigned char fill, bool with_sums);
 
 }  // namespace brenlo::info
