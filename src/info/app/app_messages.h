@@ -13,6 +13,7 @@ inline constexpr char usage[] =
     "                   [--export ihex|srec PATH [--lanes]] [--svg FILE]\n"
     "                   [FILE...] [--against FILE...] [--releases IMAGE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
+    "       brenlo-info --chip PART --make-pattern DIR\n"
     "         (OLD and NEW each an image, or --upper FILE --lower FILE)\n"
     "Each option takes one word (--export two); --against and --releases take every\n"
     "word up to the next option, so the inputs stand before them.\n"
@@ -40,6 +41,9 @@ inline constexpr char help[] =
     "                        log), line by line with the answers (- standard input)\n"
     "      --symbols PATH    a symbol listing, or a folder of them (default: beside\n"
     "                        the image)\n"
+    "      --make-pattern DIR  with --chip PART: write the test pattern's image and\n"
+    "                        lanes into DIR, whose read-back names any single\n"
+    "                        wiring fault\n"
     "      --releases IMAGE... which of these images (or of the images in these\n"
     "                        folders) each chip read back holds, and each one's\n"
     "                        chip checksums; takes every word up to the next option\n"
@@ -103,6 +107,10 @@ inline constexpr char diff_alone[] =
     "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
 inline constexpr char output_without_name[] =
     "brenlo-info: %s: an output is a file: the path names none\n";
+inline constexpr char make_pattern_alone[] =
+    "brenlo-info: --make-pattern DIR writes the test pattern for a part: give --chip PART and no "
+    "inputs\n";
+inline constexpr char pattern_written[] = "%s  %s\n";
 inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "
     "--upper FILE --lower FILE or as .UPR and .LWR\n";

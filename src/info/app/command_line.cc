@@ -130,6 +130,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   bool lanes = false;
   app.add_flag("--lanes", lanes);
   app.add_option("--svg", options.svg);
+  app.add_option("--make-pattern", options.make_pattern);
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);
@@ -196,6 +197,14 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     options.export_to = export_request{*format, export_words[1], lanes, options.chip_size};
   } else if (lanes) {
     return usage_error("%s", info_msg::lanes_without_export);
+  }
+  if (app.count("--make-pattern") > 0) {
+    // A folder to write and a part to write it for, nothing else.
+    if (!options.chip_size || options.make_pattern.empty() || !options.inputs.empty() ||
+        !options.upper.empty() || !options.lower.empty() || !options.diff.empty()) {
+      return usage_error("%s", info_msg::make_pattern_alone);
+    }
+    return run_make_pattern(options, out, err);
   }
   if (!options.diff.empty()) {
     // Two images and nothing else to read.

@@ -17,11 +17,13 @@
 #include "checks/chip_size.h"
 #include "checks/lane_check.h"
 #include "checks/releases.h"
+#include "checks/test_pattern.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "extract/extractor.h"
 #include "platform/dir_search.h"
 #include "platform/file_kind.h"
+#include "platform/whole_output.h"
 #include "report/diff_printer.h"
 #include "report/json_printer.h"
 #include "report/summary.h"
@@ -163,6 +165,12 @@ class info_run {
   bool over_extracted(const std::string& output);
   // What kept the run from its answer (status 2), and what only explains
   // it: each a line for standard error.
+  // An image to verify the lanes against: one given, or the test pattern
+  // the lanes were told to hold.
+  bool against_image() const { return files_.image != nullptr || !pattern_.empty(); }
+  // The lanes alone hold the test pattern of a part: its image, to verify
+  // them against.
+  bool take_pattern();
   void trouble(std::string text) { said_.push_back({std::move(text), true}); }
   void notice(std::string text) { said_.push_back({std::move(text), false}); }
 
@@ -183,10 +191,12 @@ class info_run {
   std::vector<std::string> where_in_texts_;
   std::vector<std::vector<text_address>> where_in_addresses_;
 
-  merged_lanes lanes_;              // the lanes alone, merged: the image
-  lane_rest lanes_rest_;            // what the longer lane holds behind the shorter
-  bool lanes_swapped_ = false;      // the lanes alone, given the other way round
-  bool both_orders_tried_ = false;  // and both orders were walked
+  merged_lanes lanes_;                         // the lanes alone, merged: the image
+  lane_rest lanes_rest_;                       // what the longer lane holds behind the shorter
+  bool lanes_swapped_ = false;                 // the lanes alone, given the other way round
+  bool both_orders_tried_ = false;             // and both orders were walked
+  input_bytes pattern_;                        // the test pattern the lanes hold, if they do
+  std::optional<std::uint64_t> pattern_chip_;  // and the chips' size
   image image_;
   findings found_;
   bool lanes_differ_ = false;
@@ -205,13 +215,13 @@ int info_run::run() {
   read_image();
   check_image();
   gather_summary();
-  if (files_.image != nullptr && files_.upper != nullptr) diagnose();
+  if (against_image() && files_.upper != nullptr) diagnose();
   if (lanes_swapped_) {
     say_lanes_swapped();
-  } else if (files_.image == nullptr && found_.any_fault()) {
+  } else if (!against_image() && found_.any_fault()) {
     diagnose_alone();
   }
-  if (files_.image == nullptr) {
+  if (!against_image()) {
     // No image to tell which read is right: the unstable bytes are said
     // all the same, a fault where the reads tie.
     lane_report upper, lower;
@@ -444,6 +454,9 @@ void info_run::read_image() {
   if (files_.image != nullptr) {
     image_.bytes = files_.image->bytes();
     image_.walked = walk_records(image_.bytes, fill, found_);
+  } else if (take_pattern()) {
+    image_.bytes = pattern_;
+    image_.walked = walk_records(image_.bytes, fill, found_);
   } else {
     lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
     image_.walked = walk_records(lanes_.bytes, fill, found_);
@@ -468,13 +481,26 @@ void info_run::read_image() {
   image_.start = decide_start(image_.records(), options_.start_address);
 }
 
+bool info_run::take_pattern() {
+  const std::size_t upper = files_.upper->bytes().size(), lower = files_.lower->bytes().size();
+  // Chips of a part: --chip, or lanes that are both the size of one.
+  const std::uint64_t chip =
+      options_.chip_size.value_or(upper == lower && !part_of_size(upper).empty() ? upper : 0);
+  if (chip == 0 || upper != chip || lower != chip) return false;
+  input_bytes pattern = make_pattern_image(chip);
+  if (!holds_pattern(pattern, files_.upper->bytes(), files_.lower->bytes())) return false;
+  pattern_ = std::move(pattern);
+  pattern_chip_ = chip;
+  return true;
+}
+
 // The checks, each a function of the image; a record's faults are printed
 // before it in the order they are made here.
 void info_run::check_image() {
   const std::vector<record_info>& records = image_.records();
   const walk_totals& totals = image_.totals();
   check_addresses(records, image_.start, found_);
-  if (files_.image != nullptr && files_.upper != nullptr) {
+  if (against_image() && files_.upper != nullptr) {
     lanes_differ_ = check_lanes(image_.bytes, files_.upper->bytes(), files_.lower->bytes(), records,
                                 options_.fill, found_);
   }
@@ -512,7 +538,8 @@ void info_run::gather_summary() {
   facts_.start_from = image_.start.from;
   facts_.start_program = image_.start.program;
   facts_.end = image_.start.address_of(totals.image_bytes);
-  facts_.contents_verified = files_.image != nullptr;
+  facts_.contents_verified = against_image();
+  if (!pattern_.empty()) facts_.pattern_chip = *pattern_chip_;
   // What a programmer shows of each input, where the summary is printed.
   if (options_.json || !options_.quiet) {
     for (const input_file* file : files_.all()) {
@@ -552,7 +579,8 @@ void info_run::diagnose() {
   }
   report_unstable(*files_.upper, lane::upper, diagnosis.upper);
   report_unstable(*files_.lower, lane::lower, diagnosis.lower);
-  diagnosis.chip_bytes = options_.chip_size.value_or(0);
+  // The test pattern names its part too.
+  diagnosis.chip_bytes = options_.chip_size.value_or(pattern_chip_.value_or(0));
   facts_.lanes = diagnosis;
 }
 
@@ -591,7 +619,7 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
   std::string what =
       fill_in(info_msg::unstable_bytes[votes.unstable_bytes == 1 ? 0 : 1], lane_file.path().c_str(),
               number(votes.unstable_bytes), number(votes.reads), votes.unstable_bits);
-  const bool proven = files_.image != nullptr ? report.differing_bytes == 0 : votes.tied_bytes == 0;
+  const bool proven = against_image() ? report.differing_bytes == 0 : votes.tied_bytes == 0;
   if (proven) {
     found_.warning(report.unstable_first, std::move(what));
   } else {
@@ -779,7 +807,7 @@ void info_run::draw_picture() {
   const picture_records records = records_pictured(image_.records());
   facts.records = &records;
   // Sound lanes differ nowhere: no bins were needed to say so.
-  if (files_.image != nullptr && files_.upper != nullptr && picture_bins_.empty()) {
+  if (against_image() && files_.upper != nullptr && picture_bins_.empty()) {
     picture_bins_.assign(2, lane_bins(picture_bin_bytes(facts.chip_bytes), picture_bins));
   }
   if (!picture_bins_.empty()) facts.bins = picture_bins_.data();
@@ -838,6 +866,47 @@ int info_run::status() {
 
 int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
   return info_run(options, out, err).run();
+}
+
+int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err) {
+  const std::uint64_t chip = *options.chip_size;
+  const input_bytes image = make_pattern_image(chip);
+  std::vector<unsigned char> lanes[2];
+  for (unsigned p = 0; p < 2; ++p) lanes[p].resize(static_cast<std::size_t>(chip));
+  split_lanes(image.data(), static_cast<std::size_t>(chip), lanes[0].data(), lanes[1].data());
+  std::error_code made;
+  std::filesystem::create_directories(options.make_pattern, made);
+  const std::filesystem::path folder(options.make_pattern);
+  const std::string paths[] = {
+      (folder / "PATTERN.ABS").string(),
+      (folder / (std::string("PATTERN.") + upper_lane_extension)).string(),
+      (folder / (std::string("PATTERN.") + lower_lane_extension)).string()};
+  const std::span<const unsigned char> contents[] = {image, lanes[0], lanes[1]};
+  // All three written whole before any is put in place.
+  whole_output files[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    const bool written = files[i].open(paths[i], false) &&
+                         std::fwrite(contents[i].data(), 1, contents[i].size(),
+                                     files[i].stream()) == contents[i].size() &&
+                         files[i].finish();
+    if (!written) {
+      std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
+      return status_trouble;
+    }
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!files[i].commit()) {
+      std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
+      return status_trouble;
+    }
+    std::fprintf(out, info_msg::pattern_written, paths[i].c_str(),
+                 counted(info_msg::n_bytes, contents[i].size()).c_str());
+  }
+  if (const auto unwritten = output_trouble(out)) {
+    std::fputs(unwritten->c_str(), err);
+    return status_trouble;
+  }
+  return status_sound;
 }
 
 int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {

@@ -38,8 +38,8 @@ struct releases_report {
   std::vector<std::string> images;
   // By image, by lane: as the programmer shows them (where they are shown).
   std::vector<std::array<chip_sums, 2>> sums;
-  std::uint64_t chip_bytes = 0;                // the sums are over a chip of this size
-  chip_release chips[2];                       // by lane of the chip read back
+  std::uint64_t chip_bytes = 0;  // the sums are over a chip of this size
+  chip_release chips[2];         // by lane of the chip read back
 };
 
 // The chips read back against the images; fill: what a programmer pads a

@@ -242,6 +242,8 @@ void print_json(std::FILE* out, const listing& printed) {
                {"image_bytes", facts.image_bytes},
                {"erased_tail", facts.erased_tail},
                {"contents_verified", facts.contents_verified},
+               {"pattern",
+                facts.pattern_chip != 0 ? json{{"chip_size", facts.pattern_chip}} : json(nullptr)},
                {"inputs", json::array()},
                {"unreadable", json::array()},
                {"faults", findings_json(printed.found, true)},

@@ -148,6 +148,8 @@ inline constexpr char summary_tail[] = "erased tail    %s\n";
 inline constexpr char summary_not_verified[] =
     "contents       not checked against an image: the lanes make an image, which need not be "
     "the right one\n";
+inline constexpr char summary_pattern[] =
+    "contents       checked against brenlo-info's test pattern of a %s, which the lanes hold\n";
 inline constexpr char summary_chip[] = "chip           %llu bytes each: %llu used, %llu free\n";
 inline constexpr char summary_chip_over[] =
     "chip           %llu bytes each: %llu used, %llu too many\n";

@@ -49,6 +49,8 @@ struct summary {
   // Whether an image was given to compare the lanes with; the lanes alone
   // show only that they make an image, not that it is the right one.
   bool contents_verified = true;
+  // The lanes alone hold the test pattern for chips of this size (0: not).
+  std::uint64_t pattern_chip = 0;
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;        // with an image and its lanes
   std::optional<releases_report> releases;  // --releases

@@ -1,0 +1,27 @@
+#pragma once
+// The test pattern of --make-pattern: an image in brenlo's record layout
+// that fills both chips of a part whole, its bodies bytes of a fixed
+// pseudo-random sequence. Every byte of each chip is programmed and no two
+// offsets are alike, so each single wiring fault (an address line stuck,
+// two crossed or tied, a data line stuck, two crossed, a data line tied to
+// an address line) reads back as no other does, and the diagnosis names
+// it. A read-back is told for the pattern by its bytes alone: an eighth of
+// each chip agrees with the pattern of its size (other bytes agree with it
+// one time in 256; a single wiring fault leaves half of them or more).
+
+#include <cstdint>
+#include <span>
+
+#include "walk/input_file.h"
+
+namespace brenlo::info {
+
+// The pattern's image for two chips of chip_bytes each (2 * chip_bytes).
+input_bytes make_pattern_image(std::uint64_t chip_bytes);
+
+// Whether the two chips read back hold the pattern of chips of chip_bytes:
+// an eighth of each lane's bytes at least agree with it.
+bool holds_pattern(std::span<const unsigned char> pattern, std::span<const unsigned char> upper,
+                   std::span<const unsigned char> lower);
+
+}  // namespace brenlo::info
