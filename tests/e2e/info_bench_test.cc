@@ -158,6 +158,19 @@ TEST_F(InfoBench, TheLanesAloneTellTheImageBurnedInstead) {
   EXPECT_TRUE(j["lanes"]["lower"]["cause"].is_null());
 }
 
+// Without an image, a lane read through an inverting buffer makes a sound
+// image once each bit is inverted back.
+TEST_F(InfoBench, TheLanesAloneTellALaneReadInverted) {
+  bytes inverted = lower;
+  for (unsigned char& b : inverted) b = static_cast<unsigned char>(~b);
+  dir.write("UP.BIN", upper);
+  dir.write("LOW.BIN", inverted);
+  const json j = info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN"});
+  EXPECT_EQ(j["lanes"]["lower"]["cause"]["kind"], "inverted");
+  EXPECT_EQ(j["lanes"]["lower"]["cause"]["lines"], json({0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_TRUE(j["lanes"]["upper"]["cause"].is_null());
+}
+
 }  // namespace
 }  // namespace brenlo::test
 
@@ -187,7 +200,7 @@ class InfoReleases : public info_case {
     std::uint64_t count = 0;
     for (std::size_t k = 0; k < chip.size(); ++k) {
       const std::size_t at = 2 * k + parity;
-      count += chip[k] != (at < image.size() ? image[at] : 0xFF) ? 1 : 0;
+      count += chip[k] != (at < image.size() ? image[at] : 0xFF) ? 1u : 0u;
     }
     return count;
   }
@@ -196,7 +209,7 @@ class InfoReleases : public info_case {
 TEST_F(InfoReleases, EachChipsReleaseIsNamed) {
   const bytes old_image = dir.read("rel/ZK-1.2.ABS"), new_image = dir.read("rel/ZK-1.3.ABS");
   bytes weak = dir.read("ZK-1.3.LWR");
-  for (const std::size_t k : {10, 200, 400}) weak[k] &= 0x7F;
+  for (const std::size_t k : {std::size_t{10}, std::size_t{200}, std::size_t{400}}) weak[k] &= 0x7F;
   bytes noise = pattern_bytes(weak.size(), 99);
   dir.write("WEAK.LWR", weak);
   dir.write("NOISE.UPR", noise);
@@ -402,7 +415,7 @@ TEST_F(InfoBench, EveryWiringFaultOnThePatternIsNamed) {
     bool same = cause.is_object();
     for (const auto& [key, value] : f.cause.items()) same = same && cause[key] == value;
     EXPECT_TRUE(same) << f.cause.dump() << " named " << cause.dump();
-    named += same ? 1 : 0;
+    named += same ? 1u : 0u;
   }
   EXPECT_EQ(named, faults.size());
 }

@@ -28,10 +28,10 @@ std::pair<std::uint64_t, std::uint64_t> differing(std::span<const unsigned char>
     const std::uint64_t nonzero = ((((x & low) + low) | x) & ~low) >> 7;
     count += (nonzero * 0x0101010101010101) >> 56;
   }
-  for (; k < both; ++k) count += chip[k] != lane[k] ? 1 : 0;
-  for (k = both; k < chip.size(); ++k) count += reads_erased(chip[k], fill) ? 0 : 1;
+  for (; k < both; ++k) count += chip[k] != lane[k] ? 1u : 0u;
+  for (k = both; k < chip.size(); ++k) count += reads_erased(chip[k], fill) ? 0u : 1u;
   // What the chip lacks of the lane differs, unless the lane is erased there.
-  for (k = both; k < lane.size(); ++k) count += lane[k] != erased_byte ? 1 : 0;
+  for (k = both; k < lane.size(); ++k) count += lane[k] != erased_byte ? 1u : 0u;
   return {count, std::max(chip.size(), lane.size())};
 }
 

@@ -46,7 +46,7 @@ bool holds_pattern(std::span<const unsigned char> pattern, std::span<const unsig
     const std::size_t length = pattern.size() / 2;
     if (lanes[p].size() != length) return false;
     std::size_t agree = 0;
-    for (std::size_t k = 0; k < length; ++k) agree += lanes[p][k] == pattern[2 * k + p] ? 1 : 0;
+    for (std::size_t k = 0; k < length; ++k) agree += lanes[p][k] == pattern[2 * k + p] ? 1u : 0u;
     if (8 * agree < length) return false;
   }
   return true;

@@ -705,6 +705,16 @@ bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsi
 
 namespace {
 
+// Whether the lane, every bit of it inverted (as an inverting buffer reads
+// a chip, its erased part too), makes a sound image with the other.
+bool reads_inverted(const input_file& file, const input_file& other, lane which,
+                    unsigned char fill) {
+  std::vector<unsigned char> flipped(file.bytes().begin(), file.bytes().end());
+  for (unsigned char& b : flipped) b = static_cast<unsigned char>(~b);
+  return which == lane::upper ? lanes_walk_sound(flipped, other.bytes(), fill)
+                              : lanes_walk_sound(other.bytes(), flipped, fill);
+}
+
 // One lane read alone: whether it is all FF, and behind the extent what a
 // measure pass sees there (lane_pass's behind fields).
 struct alone_pass {
@@ -746,6 +756,9 @@ void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std:
       // The file is an image of its own: the image burned instead of the
       // lane.
       cause.kind = cause_kind::whole_image;
+    } else if (reads_inverted(*files[i], *files[1 - i], which, fill)) {
+      cause.kind = cause_kind::inverted;
+      cause.mask = 0xFF;
     } else {
       // Behind the records: FF, the fill given, or a cause there.
       const lane_pass& behind = passes[i].behind;

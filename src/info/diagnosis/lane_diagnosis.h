@@ -45,7 +45,8 @@ void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& re
 // explains it): a blank chip; one chip read twice (the files hold the same
 // bytes); the chips swapped (merged the other way round they walk as a
 // sound image; tried only with try_swapped); the image burned instead of
-// the lane (the file alone walks as a sound image); behind the records
+// the lane (the file alone walks as a sound image); a lane read inverted
+// (every bit inverted back, it makes a sound image); behind the records
 // (extent, the bytes the walk took as records), a programmer's fill or a
 // mirrored read.
 void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
