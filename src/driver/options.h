@@ -9,7 +9,7 @@
 
 namespace brenlo {
 
-inline constexpr char option_letters[] = "rRsSvVhf:F:";
+inline constexpr char option_letters[] = "rRsSvVeEhf:F:";
 
 // One scan over a command line; a new scanner starts at word 1.
 struct option_scanner {

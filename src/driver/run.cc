@@ -12,7 +12,17 @@
 
 namespace brenlo {
 
-int exit_status(run_status status) { return status == run_status::finished ? 0 : 1; }
+int exit_status(run_status status) {
+  switch (status) {
+    case run_status::finished:
+      return 0;
+    case run_status::output_failed:
+      return 1;
+    case run_status::inputs_refused:
+      return 2;
+  }
+  return 1;
+}
 
 void scan_options(option_scanner& scanner, int count, char* words[], run_settings& settings) {
   for (;;) {
@@ -28,6 +38,10 @@ void scan_options(option_scanner& scanner, int count, char* words[], run_setting
       case 'v':
       case 'V':
         settings.verbose = true;
+        break;
+      case 'e':
+      case 'E':
+        settings.fail_on_refusal = true;
         break;
       case 'f':
       case 'F':
@@ -62,7 +76,7 @@ run_status run(int count, char* words[]) {
 
   if (settings.verbose) std::printf("%s", msg::banner);
   record_writer writer(settings, outputs);
-  argument_expander expander;
+  argument_expander expander(settings.fail_on_refusal);
   for (int i = scanner.index; i < count; ++i) {
     if (!expander.expand(words[i], write_record, &writer)) {
       outputs.discard();
@@ -76,6 +90,10 @@ run_status run(int count, char* words[]) {
 
   if (settings.verbose) {
     std::printf(msg::final_address, static_cast<unsigned long>(writer.image_address()));
+  }
+  // -e: a build that left a file out fails, once everything is written.
+  if (settings.fail_on_refusal && writer.refused() + expander.refused() > 0) {
+    return run_status::inputs_refused;
   }
   return run_status::finished;
 }

@@ -7,8 +7,9 @@ namespace brenlo {
 
 // How a run ended; main turns it into the exit status.
 enum class run_status {
-  finished,       // every operand packed or refused aloud
-  output_failed,  // an output could not be opened, written or closed (said)
+  finished,        // every operand packed or refused aloud
+  output_failed,   // an output could not be opened, written or closed (said)
+  inputs_refused,  // -e: everything written, but an input was refused or matched nothing
 };
 
 int exit_status(run_status status);

@@ -56,11 +56,13 @@ bool record_writer::write(const char* path) {
   }
   if (file == nullptr) {
     std::printf(msg::input_open_failed, path);
+    ++refused_;
     return true;
   }
   if (std::strlen(name) > record_name_max) {
     std::fclose(file);
     std::printf(msg::name_too_long, path);
+    ++refused_;
     return true;
   }
 
@@ -84,11 +86,17 @@ bool record_writer::write(const char* path) {
     std::printf("%s", msg::output_write_failed);
     return false;
   }
-  if (!size) return true;
+  if (!size) {
+    ++refused_;  // the conversion or the read said why
+    return true;
+  }
 
   fill_record_header(name, limited_time(record_entry.time, settings_.time_limit), *size);
   if (settings_.verbose) std::printf(msg::record_size, static_cast<long>(*size));
-  if (beyond_bss > 0) std::printf(msg::beyond_bss, path, static_cast<int>(beyond_bss));
+  if (beyond_bss > 0) {
+    std::printf(msg::beyond_bss, path, static_cast<int>(beyond_bss));
+    ++refused_;
+  }
 
   const auto length = static_cast<std::size_t>(record_length(*size));
   image_address_ = next_record_address(image_address_, *size);

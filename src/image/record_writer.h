@@ -29,6 +29,8 @@ class record_writer {
   // Target address of the next record's header; always the start address
   // plus the bytes written to the image file so far.
   std::uint32_t image_address() const { return image_address_; }
+  // The files refused, or packed with a warning: each said with its path.
+  std::uint64_t refused() const { return refused_; }
 
  private:
   // Reads a plain file into the data area; false after saying why there is
@@ -38,6 +40,7 @@ class record_writer {
 
   const run_settings& settings_;
   output_set& outputs_;
+  std::uint64_t refused_ = 0;
   std::uint32_t image_address_;
   image_buffer buffer_;
   lane_splitter lanes_;

@@ -360,3 +360,51 @@ TEST_F(Pack, ClosedStandardOutputIsTakenByNoOutput) {
 
 }  // namespace
 }  // namespace brenlo::test
+
+namespace brenlo::test {
+namespace {
+
+// -e (and -E): a run that refused an input, or whose argument matched
+// nothing, ends with status 2 after writing exactly what it writes without
+// -e; a pattern that matched nothing is said then, and only then.
+TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
+  file("A.BIN", "abc");
+  file("LONG_NAME_OF_A_FILE.BIN", "x");  // longer than a record's name may be
+  file("BIG.BIN", bytes(262145, 0x11));
+  file("BAD.APL", "not a program");
+  const std::string unmatched = console(
+      "Datei *.XYZ konnte nicht ge\x94"
+      "ffnet werden\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status_with_e;
+    std::string said_with_e;  // more than without -e
+  } cases[] = {
+      {"a sound run", {"A.BIN"}, 0, ""},
+      {"a file that is not there", {"A.BIN", "missing.bin"}, 2, ""},
+      {"a name too long", {"A.BIN", "LONG_NAME_OF_A_FILE.BIN"}, 2, ""},
+      {"a file too large", {"BIG.BIN", "A.BIN"}, 2, ""},
+      {"a program that is damaged", {"BAD.APL", "A.BIN"}, 2, ""},
+      {"a pattern that matches nothing", {"A.BIN", "*.XYZ"}, 2, unmatched},
+      {"a pattern that matches", {"*.BIN"}, 2, ""},  // LONG_NAME and BIG among them
+  };
+  for (const auto& c : cases) {
+    for (const char* letter : {"-e", "-E"}) {
+      const tool_result plain = brenlo(c.args);
+      const bytes image = dir.read("ZKFILE.ABS");
+      std::vector<std::string> args = c.args;
+      args.insert(args.begin(), letter);
+      const tool_result failing = brenlo(args);
+      EXPECT_EQ(plain.status, 0) << c.what;
+      EXPECT_EQ(failing.status, c.status_with_e) << c.what << " " << letter;
+      EXPECT_EQ(dir.read("ZKFILE.ABS"), image) << c.what;
+      EXPECT_EQ(failing.out, plain.out + c.said_with_e) << c.what;
+    }
+  }
+  // The usage text stays as it is.
+  EXPECT_EQ(brenlo({"-h"}).out, usage);
+}
+
+}  // namespace
+}  // namespace brenlo::test
