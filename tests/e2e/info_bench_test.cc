@@ -243,7 +243,9 @@ TEST_F(InfoReleases, EachChipsReleaseIsNamed) {
     const json releases = info_json(run)["releases"];
     const json& up = releases["upper"];
     const json& low = releases["lower"];
-    if (c.upper_image != nullptr) EXPECT_EQ(up["image"], c.upper_image) << c.what;
+    if (c.upper_image != nullptr) {
+      EXPECT_EQ(up["image"], c.upper_image) << c.what;
+    }
     EXPECT_EQ(up["holds"], c.upper_holds) << c.what;
     EXPECT_EQ(up["match"], c.upper_match) << c.what;
     EXPECT_EQ(low["image"], c.lower_image) << c.what;
@@ -283,7 +285,7 @@ TEST_F(InfoReleases, EachChipsReleaseIsNamed) {
       unsigned sum = 0;
       for (std::size_t k = 0; k < 2048; ++k) {
         const std::size_t at = 2 * k + parity;
-        sum += at < image.size() ? image[at] : 0xFF;
+        sum += at < image.size() ? image[at] : 0xFFu;
       }
       EXPECT_EQ(images[i]["chips"][parity == 0 ? "upper" : "lower"]["sum16"], sum & 0xFFFF);
     }

@@ -379,16 +379,16 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
   };
   const json swapped_upper = kind("swapped", "lower"), swapped_lower = kind("swapped", "upper");
   // The CPU's line behind a chip's (no part given: no pin).
-  const auto cpu = [](bool address, unsigned n, const std::string& chip) {
-    return (address ? "A" : "D") + std::to_string(address ? n + 1 : chip == "upper" ? n + 8 : n);
+  const auto cpu = [](bool address, unsigned n, const std::string& lane_of) {
+    return (address ? "A" : "D") + std::to_string(address ? n + 1 : lane_of == "upper" ? n + 8 : n);
   };
   const auto line = [&cpu](const char* name, unsigned n, unsigned stuck, const char* holds) {
     return json{{"kind", name},   {"holds", holds}, {"line", n},
                 {"stuck", stuck}, {"pin", nullptr}, {"cpu_line", cpu(name[0] == 'a', n, holds)}};
   };
-  const auto probed = [&cpu](bool address, unsigned i, unsigned j, const std::string& chip) {
+  const auto probed = [&cpu](bool address, unsigned i, unsigned j, const std::string& lane_of) {
     return json{{"pins", {nullptr, nullptr}},
-                {"cpu_lines", {cpu(address, i, chip), cpu(address, j, chip)}}};
+                {"cpu_lines", {cpu(address, i, lane_of), cpu(address, j, lane_of)}}};
   };
   const auto with = [](json cause, const json& more) {
     cause.update(more);
