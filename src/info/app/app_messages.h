@@ -10,7 +10,7 @@ inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [--fill HEX]\n"
     "                   [-x DIR [--force]] [-w HEX|NAME]... [--where-in FILE]...\n"
     "                   [--symbols PATH]... [--upper FILE]... [--lower FILE]...\n"
-    "                   [--export ihex|srec PATH [--lanes]] [--svg FILE]\n"
+    "                   [--export ihex|srec|elf PATH [--lanes]] [--svg FILE]\n"
     "                   [FILE...] [--against FILE...] [--releases IMAGE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
     "       brenlo-info --chip PART --make-pattern DIR\n"
@@ -107,6 +107,9 @@ inline constexpr char diff_alone[] =
     "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
 inline constexpr char output_without_name[] =
     "brenlo-info: %s: an output is a file: the path names none\n";
+inline constexpr char elf_without_lanes[] =
+    "brenlo-info: --export elf writes the image at its device addresses: --lanes does not "
+    "apply\n";
 inline constexpr char make_pattern_alone[] =
     "brenlo-info: --make-pattern DIR writes the test pattern for a part: give --chip PART and no "
     "inputs\n";
@@ -122,7 +125,8 @@ inline constexpr char bad_diff[] =
 inline constexpr char where_in_and_image_from_stdin[] =
     "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =
-    "brenlo-info: --export %s: the format is ihex (Intel HEX) or srec (S-records)\n";
+    "brenlo-info: --export %s: the format is ihex (Intel HEX), srec (S-records) or elf (an "
+    "ELF file of the image and its symbols)\n";
 inline constexpr char bad_where[] =
     "brenlo-info: --where %s: a hex number from 0 to ffffffff, with or without 0x, or a "
     "symbol: NAME, NAME+HEX or PROG:NAME+HEX\n";

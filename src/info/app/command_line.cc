@@ -189,12 +189,15 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   }
   if (export_words.size() > 2) return usage_error(info_msg::export_once, export_words[2]);
   if (!export_words.empty()) {
+    const bool elf = export_words[0] == "elf";
     const auto format = hex_format_named(export_words[0]);
-    if (!format) return usage_error(info_msg::bad_export_format, export_words[0]);
+    if (!format && !elf) return usage_error(info_msg::bad_export_format, export_words[0]);
     if (*last_component(export_words[1].c_str()) == '\0') {
       return usage_error(info_msg::output_without_name, export_words[1]);
     }
-    options.export_to = export_request{*format, export_words[1], lanes, options.chip_size};
+    if (elf && lanes) return usage_error("%s", info_msg::elf_without_lanes);
+    options.export_to = export_request{format.value_or(hex_format::ihex), elf, export_words[1],
+                                       lanes, options.chip_size};
   } else if (lanes) {
     return usage_error("%s", info_msg::lanes_without_export);
   }

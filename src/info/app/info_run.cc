@@ -20,6 +20,7 @@
 #include "checks/test_pattern.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
+#include "export/elf_file.h"
 #include "extract/extractor.h"
 #include "platform/dir_search.h"
 #include "platform/file_kind.h"
@@ -156,6 +157,8 @@ class info_run {
   void look_up();
   void place_where_in(std::size_t first);
   void export_image_bytes();
+  elf_image elf_of_image();
+  std::vector<std::shared_ptr<const symbol_table>> elf_listings_;  // kept while the ELF is written
   std::uint64_t picture_chip_bytes() const;
   void draw_picture();
   void print_listing();
@@ -229,7 +232,9 @@ int info_run::run() {
     report_unstable(*files_.lower, lane::lower, lower);
   }
   if (!releases_.empty()) identify_release();
-  if (symbols_ != nullptr) look_up();
+  if (symbols_ != nullptr && (!options_.where_order.empty() || !options_.where_in.empty())) {
+    look_up();
+  }
   if (options_.export_to) export_image_bytes();
   if (!options_.svg.empty()) draw_picture();
   print_listing();
@@ -239,7 +244,9 @@ int info_run::run() {
 // Every input and output is checked before anything is printed; a step
 // that fails has said why.
 bool info_run::prepare() {
-  const bool where = !options_.where_order.empty() || !options_.where_in.empty();
+  // The listings are read for --where, and for the symbols of --export elf.
+  const bool where = !options_.where_order.empty() || !options_.where_in.empty() ||
+                     (options_.export_to && options_.export_to->elf);
   return (options_.against.empty() || expand_against()) && check_outputs() && open_inputs() &&
          (options_.where_in.empty() || read_where_in()) && (!where || read_given_listings()) &&
          (options_.against.empty() || open_against()) &&
@@ -772,7 +779,8 @@ void info_run::export_image_bytes() {
     facts.lane_names[0] = base_name(first_read(options_.upper, files_.upper->path()).c_str());
     facts.lane_names[1] = base_name(first_read(options_.lower, files_.lower->path()).c_str());
   }
-  const auto failed = export_image(request, facts, image_.bytes);
+  const auto failed = request.elf ? export_elf(request.path, elf_of_image())
+                                  : export_image(request, facts, image_.bytes);
   if (!failed) return;
   switch (failed->what) {
     case export_trouble::kind::out_of_range:
@@ -782,6 +790,28 @@ void info_run::export_image_bytes() {
       trouble(fill_in(info_msg::cannot_write, failed->path.c_str(), failed->reason.c_str()));
       break;
   }
+}
+
+// The image with each program's listing, as --where finds them, for the
+// ELF file.
+elf_image info_run::elf_of_image() {
+  elf_image elf;
+  elf.bytes = image_.bytes;
+  elf.records = &image_.records();
+  elf.start = image_.start.address;
+  for (const record_info& record : image_.records()) {
+    const symbol_table* listing = nullptr;
+    if (record.is_program && !symbols_->fault()) {
+      const program_symbols found = symbols_->find(record);
+      if (found.table && !found.unfit) {
+        elf_listings_.push_back(found.table);
+        listing = found.table.get();
+      }
+    }
+    elf.listings.push_back(listing);
+  }
+  if (const auto& fault = symbols_->fault()) trouble(sym_fault_text(*fault));
+  return elf;
 }
 
 // Along each band of the picture: the chip with --chip, else as far as the

@@ -21,6 +21,7 @@ namespace brenlo::info {
 
 struct export_request {
   hex_format format = hex_format::ihex;
+  bool elf = false;  // an ELF file (elf_file.h) rather than a hex format
   std::string path;
   bool lanes = false;
   std::optional<std::uint64_t> chip_size;
