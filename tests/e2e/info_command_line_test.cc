@@ -65,7 +65,11 @@ TEST_F(InfoCommandLine, WrongWordsAreUsageErrorsThatSayWhy) {
     std::vector<std::string> words;
     std::string said;
   } cases[] = {
-      {{"ZKFILE.ABS", "--export", "bin", "o.bin"}, "the format is ihex (Intel HEX) or srec"},
+      {{"ZKFILE.ABS", "--export", "bin", "o.bin"},
+       "the format is ihex (Intel HEX), srec (S-records) or elf"},
+      {{"ZKFILE.ABS", "--export", "elf", "o.elf", "--lanes"}, "--lanes does not apply"},
+      {{"--chip", "27C010", "--make-pattern", "p", "ZKFILE.ABS"}, "give --chip PART and no inputs"},
+      {{"--make-pattern", "p"}, "give --chip PART and no inputs"},
       {{"ZKFILE.ABS", "--export", "ihex"}, "--export"},
       {{"ZKFILE.ABS", "--export", "ihex", "a.hex", "--export", "srec", "b.s"}, "--export"},
       {{"ZKFILE.ABS", "--svg", "folder/"}, "the path names none"},
