@@ -403,7 +403,7 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
     }
   }
   // The usage text stays as it is.
-  EXPECT_EQ(brenlo({"-h"}).out, usage);
+  EXPECT_EQ(brenlo({"-h"}).out, console(usage));
 }
 
 }  // namespace
