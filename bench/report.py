@@ -91,6 +91,8 @@ def main(results, work, enforce):
     where = medians(results, "device-where")
     ratio("reader 5: a crash log's 10,000 addresses / llvm-symbolizer of them",
           where["brenlo-info --where-in"], where["llvm-symbolizer"], "0.5", 0.5)
+    ratio("reader 5: the crash log with --disassemble 3 / without", where["brenlo-info --where-in --disassemble 3"],
+          where["brenlo-info --where-in"], "3", 3)
     row("reader 5: the image of 100 programs listed", "%.1f ms" % (where["brenlo-info list"] * 1e3),
         "(measured)", True)
     released = medians(results, "device-releases")

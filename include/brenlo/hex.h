@@ -20,6 +20,12 @@ inline void append_escaped(std::string& out, unsigned char byte) {
   out += hex_digits[byte & 0xF];
 }
 
+// A byte as two lower-case hex digits.
+inline void append_hex_byte(std::string& out, unsigned char byte) {
+  out += hex_digits[byte >> 4];
+  out += hex_digits[byte & 0xF];
+}
+
 // The value of a hex digit in either case; -1 for any other byte.
 inline int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';

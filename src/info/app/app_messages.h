@@ -9,6 +9,7 @@ inline constexpr char unknown_exception[] = "an unexpected error ended the run";
 inline constexpr char usage[] =
     "usage: brenlo-info [-q] [--json] [-a HEX] [--chip SIZE] [--fill HEX]\n"
     "                   [-x DIR [--force]] [-w HEX|NAME]... [--where-in FILE]...\n"
+    "                   [--disassemble N]\n"
     "                   [--symbols PATH]... [--upper FILE]... [--lower FILE]...\n"
     "                   [--export ihex|srec|elf PATH [--lanes]] [--svg FILE]\n"
     "                   [FILE...] [--against FILE...] [--releases IMAGE...]\n"
@@ -37,6 +38,8 @@ inline constexpr char help[] =
     "  -w, --where HEX       which record, program and symbol an address falls in\n"
     "  -w, --where NAME      where a symbol lies (NAME+HEX, PROG:NAME+HEX): its\n"
     "                        address, record, part, image offset and chip offset\n"
+    "      --disassemble N   with -w and --where-in: the instructions around each\n"
+    "                        address of a program's text, N each way\n"
     "      --where-in FILE   the same for every hex address in a text (a crash\n"
     "                        log), line by line with the answers (- standard input)\n"
     "      --symbols PATH    a symbol listing, or a folder of them (default: beside\n"
@@ -108,6 +111,11 @@ inline constexpr char diff_alone[] =
     "brenlo-info: --diff OLD NEW compares two images and takes no other inputs\n";
 inline constexpr char output_without_name[] =
     "brenlo-info: %s: an output is a file: the path names none\n";
+inline constexpr char bad_disassemble[] =
+    "brenlo-info: --disassemble %s: give a count of instructions each way, 0 to 100\n";
+inline constexpr char disassemble_without_where[] =
+    "brenlo-info: --disassemble shows the instructions at the addresses of -w or --where-in: "
+    "give them\n";
 inline constexpr char elf_without_lanes[] =
     "brenlo-info: --export elf writes the image at its device addresses: --lanes does not "
     "apply\n";

@@ -131,6 +131,8 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   app.add_flag("--lanes", lanes);
   app.add_option("--svg", options.svg);
   app.add_option("--make-pattern", options.make_pattern);
+  std::string disassemble;
+  app.add_option("--disassemble", disassemble);
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);
@@ -165,6 +167,15 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     const auto value = read_hex_number(fill);
     if (!value || *value > 0xFF) return usage_error(info_msg::bad_fill, fill);
     options.fill = static_cast<unsigned char>(*value);
+  }
+  if (app.count("--disassemble") > 0) {
+    // A count of instructions, 0 to 100, each way.
+    const bool digits = !disassemble.empty() && disassemble.size() <= 3 &&
+                        disassemble.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoul(disassemble) > 100) {
+      return usage_error(info_msg::bad_disassemble, disassemble);
+    }
+    options.disassemble = static_cast<unsigned>(std::stoul(disassemble));
   }
   if (app.count("--chip") > 0) {
     options.chip_size = read_chip_size(chip);
@@ -221,6 +232,9 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
       if (app.count(option) > 0) return usage_error(info_msg::not_for_diff, option);
     }
     return run_diff(options, out, err);
+  }
+  if (options.disassemble && where.empty() && options.where_in.empty()) {
+    return usage_error("%s", info_msg::disassemble_without_where);
   }
   if (options.force && options.extract_folder.empty()) {
     return usage_error("%s", info_msg::force_without_extract);

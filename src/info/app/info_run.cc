@@ -38,6 +38,7 @@
 #include "walk/record_walk.h"
 #include "walk/walk_messages.h"
 #include "where/address_lookup.h"
+#include "where/disassembly.h"
 #include "where/sym_files.h"
 #include "where/text_addresses.h"
 
@@ -154,6 +155,7 @@ class info_run {
   void say_lanes_swapped();
   void report_unstable(const input_file& lane_file, lane which, lane_report& report);
   void identify_release();
+  void disassemble();
   void look_up();
   void place_where_in(std::size_t first);
   void export_image_bytes();
@@ -234,6 +236,7 @@ int info_run::run() {
   if (!releases_.empty()) identify_release();
   if (symbols_ != nullptr && (!options_.where_order.empty() || !options_.where_in.empty())) {
     look_up();
+    if (options_.disassemble) disassemble();
   }
   if (options_.export_to) export_image_bytes();
   if (!options_.svg.empty()) draw_picture();
@@ -789,6 +792,57 @@ void info_run::export_image_bytes() {
     case export_trouble::kind::unwritable:
       trouble(fill_in(info_msg::cannot_write, failed->path.c_str(), failed->reason.c_str()));
       break;
+  }
+}
+
+// Each answer's address in a program's text: the instructions around it,
+// decoded from the nearest symbol below it.
+void info_run::disassemble() {
+  const where_answers& where = facts_.where;
+  const std::vector<record_info>& records = image_.records();
+  m68k_decoder decoder;
+  for (const where_answer& answer : where.answers) {
+    std::optional<disassembly> found;
+    for (const place& p : where.places_of(answer)) {
+      if (p.part != place_part::text || !p.stored) continue;
+      const record_info& record = records[record_at(records, p.image_offset)];
+      const converted_fields& program = record.program;
+      const std::uint32_t text_base = program.bases.text;
+      const std::span<const unsigned char> text =
+          image_.bytes.subspan(record.offset + record_text_offset, program.lengths.text);
+      const program_symbols listing = symbols_->find(record);
+      const symbol_table* table = listing.unfit ? nullptr : listing.table.get();
+      const auto names = [table, &program](std::uint32_t value, bool begins) -> std::string {
+        if (table == nullptr) return {};
+        // A symbol of that value: of the text first, then data, bss, constants.
+        for (const unsigned bits : {section_text, section_data, section_bss, 0u}) {
+          const symbol* s = symbol_table::at_or_below(table->section(bits), value);
+          if (s != nullptr && s->value == value) return s->name;
+          if (begins) return {};
+        }
+        // Inside a symbol of the text, or of the data and bss behind 800.
+        const bool in_text =
+            value >= program.bases.text && value - program.bases.text < program.lengths.text;
+        const bool in_data =
+            value >= program.bases.data &&
+            value - program.bases.data < program.lengths.data + program.lengths.bss;
+        if (!in_text && !in_data) return {};
+        const symbol* near = nullptr;
+        for (const unsigned bits :
+             in_text ? std::initializer_list<unsigned>{section_text}
+                     : std::initializer_list<unsigned>{section_data, section_bss}) {
+          const symbol* s = symbol_table::at_or_below(table->section(bits), value);
+          if (s != nullptr && (near == nullptr || s->value > near->value)) near = s;
+        }
+        if (near == nullptr) return {};
+        return fill_in("%s+%x", near->name, value - near->value);
+      };
+      const std::uint32_t from = p.has_symbol ? p.symbol.value : text_base;
+      found =
+          decoder.around(text, text_base, from, text_base + p.offset, *options_.disassemble, names);
+      break;
+    }
+    facts_.disassembled.push_back(std::move(found));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "brenlo/byte_lanes.h"
+#include "brenlo/hex.h"
 #include "brenlo/sym_format.h"
 #include "checks/chip_pins.h"
 #include "report/enum_tables.h"
@@ -153,7 +154,8 @@ json lane_json(const lane_report& lane, brenlo::lane which, std::uint64_t chip_b
   return report;
 }
 
-json where_json(const where_answer& answer, const where_answers& found) {
+json where_json(const where_answer& answer, const where_answers& found,
+                const std::optional<disassembly>* disassembled) {
   json places = json::array();
   for (const place& p : found.places_of(answer)) {
     json symbol = nullptr;
@@ -186,6 +188,26 @@ json where_json(const where_answer& answer, const where_answers& found) {
   if (answer.line != 0) {
     entry["line"] = answer.line;
     entry["column"] = answer.column;
+  }
+  if (disassembled != nullptr) {
+    json instructions = nullptr;
+    json inside = nullptr;
+    if (const auto& d = *disassembled) {
+      instructions = json::array();
+      for (const instruction& i : d->instructions) {
+        std::string bytes;
+        for (const unsigned char b : i.bytes) append_hex_byte(bytes, b);
+        instructions.push_back(
+            {{"address", i.address},
+             {"bytes", bytes},
+             {"text", json_text(i.text)},
+             {"symbol", i.symbol.empty() ? json(nullptr) : json(json_text(i.symbol))},
+             {"own", i.own}});
+      }
+      if (d->inside) inside = *d->inside;
+    }
+    entry["instructions"] = instructions;
+    entry["inside"] = inside;
   }
   return entry;
 }
@@ -313,11 +335,11 @@ void print_json(std::FILE* out, const listing& printed) {
   std::string before = rest.dump();
   before.pop_back();
   std::fprintf(out, info_msg::json_rest_to_where, before.c_str() + 1);
-  bool first = true;
-  for (const where_answer& answer : facts.where.answers) {
-    std::fprintf(out, info_msg::json_where_entry, first ? "" : ",",
-                 where_json(answer, facts.where).dump().c_str());
-    first = false;
+  for (std::size_t k = 0; k < facts.where.answers.size(); ++k) {
+    const std::optional<disassembly>* disassembled =
+        k < facts.disassembled.size() ? &facts.disassembled[k] : nullptr;
+    std::fprintf(out, info_msg::json_where_entry, k == 0 ? "" : ",",
+                 where_json(facts.where.answers[k], facts.where, disassembled).dump().c_str());
   }
   json after = {{"symbols_missing", json::array()},
                 {"symbols_unfit", json::array()},

@@ -96,6 +96,12 @@ inline constexpr char size_bytes[] = "%llu bytes";
 inline constexpr char cause_unexplained[] =
     "unexplained: %s, %s where the image has 1, %s where it has 0";
 
+// --disassemble: the instructions around an address, its own marked with >;
+// the bytes in words, the symbol an instruction begins at behind it.
+inline constexpr char disasm_inside[] = "%s  %llx is inside the instruction at %llx\n";
+inline constexpr char disasm_line[] = "%s  %c %6llx  %-20s  %s%s\n";
+inline constexpr char disasm_symbol[] = "    <%s>";
+
 // --where: each place on a line of its own, the address first.
 inline constexpr char where_header[] =
     "%llx  in the header of %s, +%llx (image offset %llx, %s +%llx)\n";

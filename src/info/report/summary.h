@@ -12,6 +12,7 @@
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
+#include "where/disassembly.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -57,8 +58,11 @@ struct summary {
   // A chip that holds an image but for some bytes: its lanes diagnosed as
   // if that image had been given (the report of that chip).
   std::optional<lanes_report> release_diagnosis[2];
-  where_answers where;                       // --where, in the order given, then --where-in
-  std::vector<where_in_text> where_in;       // the texts of --where-in, in the order given
+  where_answers where;                  // --where, in the order given, then --where-in
+  std::vector<where_in_text> where_in;  // the texts of --where-in, in the order given
+  // --disassemble: by answer of where, the instructions around a text
+  // address (none for an address outside a text).
+  std::vector<std::optional<disassembly>> disassembled;
   std::vector<std::string> symbols_missing;  // programs whose listing was not found
   std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program
   std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing

@@ -390,6 +390,29 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
+  const auto k = static_cast<std::size_t>(&answer - facts.where.answers.data());
+  if (k < facts.disassembled.size() && facts.disassembled[k]) {
+    print_instructions(*facts.disassembled[k], answer.address, indent);
+  }
+}
+
+void text_printer::print_instructions(const disassembly& found, std::uint32_t address,
+                                      const char* indent) {
+  if (found.inside) {
+    std::fprintf(out_, info_msg::disasm_inside, indent, number(address), number(*found.inside));
+  }
+  for (const instruction& i : found.instructions) {
+    std::string bytes;
+    for (std::size_t b = 0; b < i.bytes.size(); ++b) {
+      if (b > 0 && b % 2 == 0) bytes += ' ';
+      append_hex_byte(bytes, i.bytes[b]);
+    }
+    const std::string label = i.symbol.empty()
+                                  ? std::string()
+                                  : fill_in(info_msg::disasm_symbol, shown(i.symbol).c_str());
+    std::fprintf(out_, info_msg::disasm_line, indent, i.own ? '>' : ' ', number(i.address),
+                 bytes.c_str(), i.text.c_str(), label.c_str());
+  }
 }
 
 void text_printer::print_summary(const summary& facts) {

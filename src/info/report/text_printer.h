@@ -27,6 +27,8 @@ class text_printer {
   void print_summary(const summary& facts);
   // Each place the address falls in, on a line of its own, behind indent.
   void print_where(const where_answer& answer, const summary& facts, const char* indent = "");
+  // The instructions around an address, its own marked.
+  void print_instructions(const disassembly& found, std::uint32_t address, const char* indent);
   // A text of --where-in again, each line followed by the answers of the
   // addresses on it, indented.
   void print_where_in(const where_in_text& text, const summary& facts);

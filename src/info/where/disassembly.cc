@@ -1,0 +1,119 @@
+#include "where/disassembly.h"
+
+#include <capstone/capstone.h>
+
+#include <deque>
+
+#include "brenlo/hex.h"
+
+namespace brenlo::info {
+
+namespace {
+
+// Capstone writes an address as $HEX, a size behind it (.w, .l) for an
+// absolute one, # in front of an immediate. Each address that the listing
+// names is given by its name.
+std::string with_names(const std::string& operands, const value_namer& names) {
+  std::string out;
+  for (std::size_t i = 0; i < operands.size();) {
+    if (operands[i] != '$' || (i > 0 && operands[i - 1] == '#')) {
+      out += operands[i++];
+      continue;
+    }
+    std::size_t end = i + 1;
+    std::uint32_t value = 0;
+    while (end < operands.size() && hex_digit_value(operands[end]) >= 0) {
+      value = value << 4 | static_cast<unsigned>(hex_digit_value(operands[end]));
+      ++end;
+    }
+    const std::string name = end > i + 1 ? names(value, false) : std::string();
+    if (name.empty()) {
+      out.append(operands, i, end - i);
+    } else {
+      out += name;
+      // The size of an absolute address goes with the number.
+      if (end + 1 < operands.size() && operands[end] == '.' &&
+          (operands[end + 1] == 'w' || operands[end + 1] == 'l')) {
+        end += 2;
+      }
+    }
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+m68k_decoder::m68k_decoder() {
+  csh handle = 0;
+  open_ = cs_open(CS_ARCH_M68K, static_cast<cs_mode>(CS_MODE_BIG_ENDIAN | CS_MODE_M68K_000),
+                  &handle) == CS_ERR_OK;
+  handle_ = handle;
+}
+
+m68k_decoder::~m68k_decoder() {
+  if (!open_) return;
+  csh handle = handle_;
+  cs_close(&handle);
+}
+
+std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> text,
+                                                std::uint32_t text_base, std::uint32_t from,
+                                                std::uint32_t address, unsigned count,
+                                                const value_namer& names) {
+  if (!open_) return std::nullopt;
+  const csh handle = handle_;
+  cs_insn* one = cs_malloc(handle);
+  const auto at_of = [&text, text_base](std::uint64_t address) {
+    return text.data() + (address - text_base);
+  };
+  // The instruction one holds, named.
+  const auto named = [&names, &one]() {
+    instruction i;
+    i.address = static_cast<std::uint32_t>(one->address);
+    i.bytes.assign(one->bytes, one->bytes + one->size);
+    i.text = one->mnemonic;
+    if (one->op_str[0] != '\0') i.text += " " + with_names(one->op_str, names);
+    i.symbol = names(i.address, true);
+    return i;
+  };
+  disassembly found;
+  // Where the last count instructions before the address begin: decoded
+  // again, and named, once the address's own is met.
+  std::deque<std::uint64_t> before;
+  std::uint64_t pc = from;
+  const unsigned char* code = at_of(from);
+  std::size_t left = text.size() - (from - text_base);
+  while (left > 0) {
+    const std::uint64_t begins = pc;
+    if (!cs_disasm_iter(handle, &code, &left, &pc, one)) break;
+    if (address >= begins + one->size) {
+      before.push_back(begins);
+      if (before.size() > count) before.pop_front();
+      continue;
+    }
+    // The address's own: those before it, it, and count behind it.
+    std::uint64_t again = before.empty() ? begins : before.front();
+    const unsigned char* from_code = at_of(again);
+    std::size_t from_left = text.size() - (again - text_base);
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      cs_disasm_iter(handle, &from_code, &from_left, &again, one);
+      found.instructions.push_back(named());
+    }
+    cs_disasm_iter(handle, &from_code, &from_left, &again, one);
+    instruction own = named();
+    own.own = true;
+    if (address != own.address) found.inside = own.address;
+    found.instructions.push_back(std::move(own));
+    for (unsigned k = 0; k < count && from_left > 0; ++k) {
+      if (!cs_disasm_iter(handle, &from_code, &from_left, &again, one)) break;
+      found.instructions.push_back(named());
+    }
+    break;
+  }
+  cs_free(one, 1);
+  if (found.instructions.empty()) return std::nullopt;
+  return found;
+}
+
+}  // namespace brenlo::info

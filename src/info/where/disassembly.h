@@ -1,0 +1,60 @@
+#pragma once
+// --disassemble N: the instructions around an address of a program's text,
+// as the device runs them (the relocated bytes of the image), decoded by
+// Capstone's 68000 disassembler. Decoding goes forward from the nearest
+// symbol at or below the address (the 68000's instructions have no fixed
+// length: backwards, a boundary cannot be told), up to N instructions
+// before the address's own and N after it. Branch targets and absolute
+// operands a listing names are shown by their symbol (+off where they fall
+// inside one).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brenlo::info {
+
+struct instruction {
+  std::uint32_t address = 0;
+  std::vector<unsigned char> bytes;
+  std::string text;    // mnemonic and operands, Motorola syntax
+  std::string symbol;  // the symbol the instruction begins at, if any
+  bool own = false;    // the instruction the address lies in
+};
+
+struct disassembly {
+  std::vector<instruction> instructions;
+  // The address is not an instruction's first byte: the one it lies in.
+  std::optional<std::uint32_t> inside;
+};
+
+// The name of a value where the listing names it ("banner", "wait+4"), or
+// empty.
+using value_namer = std::function<std::string(std::uint32_t value, bool in_text)>;
+
+// Capstone's decoder of the 68000, open for one run.
+class m68k_decoder {
+ public:
+  m68k_decoder();
+  ~m68k_decoder();
+  m68k_decoder(const m68k_decoder&) = delete;
+  m68k_decoder& operator=(const m68k_decoder&) = delete;
+
+  // The text from text_base (its bytes as the image holds them), decoded
+  // from from (a symbol's value, or the text base) past the address by
+  // count instructions; count of them kept in front of the address's own.
+  // None where decoding stops before the address (bytes that are no
+  // instruction).
+  std::optional<disassembly> around(std::span<const unsigned char> text, std::uint32_t text_base,
+                                    std::uint32_t from, std::uint32_t address, unsigned count,
+                                    const value_namer& names);
+
+ private:
+  std::size_t handle_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace brenlo::info

@@ -1,0 +1,56 @@
+// At the firmware engineer's desk: the instructions at an address of a
+// crash, the same on every system.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/info_case.h"
+
+namespace brenlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class InfoDesk : public info_case {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"}) {
+      fs::copy_file(std::string(BRENLO_EXAMPLES) + "/" + name, dir / name);
+    }
+    brenlo({"BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"});
+  }
+};
+
+// Decoded forward from the nearest symbol below the address, its own
+// instruction marked, branch targets and absolute operands by symbol; an
+// address inside an instruction is said; no instructions outside a text.
+TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
+  const tool_result r =
+      info({"-q", "ZKFILE.ABS", "-w", "206214", "-w", "2061f4", "-w", "80c", "--disassemble", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, console("206214  BLINK.APL text +2c  wait+6 (image offset 214, upper +10a)\n"
+                           "  206214 is inside the instruction at 206212\n"
+                           "    20620e  5380                  subq.l #$1, d0    <wait>\n"
+                           "    206210  66fc                  bne.b wait\n"
+                           "  > 206212  4ef9 0020 61fe        jmp loop\n"
+                           "2061f4  BLINK.APL text +c  copy (image offset 1f4, upper +fa)\n"
+                           "  > 2061f4  12d8                  move.b (a0)+, (a1)+    <copy>\n"
+                           "    2061f6  66fc                  bne.b copy\n"
+                           "    2061f8  247c 0000 080c        movea.l #$80c, a2\n"
+                           "80c  BLINK.APL data +c  blinks (initial value at image offset 224, "
+                           "upper +112)\n"));
+  const json where =
+      info_json({"ZKFILE.ABS", "-w", "206214", "-w", "80c", "--disassemble", "0"})["where"];
+  EXPECT_EQ(where[0]["inside"], 0x206212);
+  EXPECT_EQ(where[0]["instructions"],
+            json::parse(R"([{"address": 2122258, "bytes": "4ef9002061fe", "text": "jmp loop",
+                             "symbol": null, "own": true}])"));
+  EXPECT_TRUE(where[1]["instructions"].is_null());
+  // Only with -w or --where-in.
+  EXPECT_EQ(info({"ZKFILE.ABS", "--disassemble", "2"}).status, 2);
+}
+
+}  // namespace
+}  // namespace brenlo::test
