@@ -48,6 +48,19 @@ TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
             json::parse(R"([{"address": 2122258, "bytes": "4ef9002061fe", "text": "jmp loop",
                              "symbol": null, "own": true}])"));
   EXPECT_TRUE(where[1]["instructions"].is_null());
+  // The README's crash log: each address of a text with its instructions.
+  file("crash.txt", "bus error at PC=0x206200, address $80c\nD0=0020605c D1=00000003\n");
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "crash.txt", "--disassemble", "1"}).out,
+            console("bus error at PC=0x206200, address $80c\n"
+                    "    206200  BLINK.APL text +18  loop+2 (image offset 200, upper +100)\n"
+                    "      206200 is inside the instruction at 2061fe\n"
+                    "      > 2061fe  0a39 0001 00ff 8001   eori.b #$1, LED_PORT    <loop>\n"
+                    "        206206  5292                  addq.l #$1, (a2)\n"
+                    "    80c  BLINK.APL data +c  blinks (initial value at image offset 224, upper "
+                    "+112)\n"
+                    "D0=0020605c D1=00000003\n"
+                    "    20605c  BLANK.BIN +3c (image offset 5c, upper +2e)\n"
+                    "    3  not in the image, which lies at 206000 up to 206230\n"));
   // Only with -w or --where-in.
   EXPECT_EQ(info({"ZKFILE.ABS", "--disassemble", "2"}).status, 2);
 }
