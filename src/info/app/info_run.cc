@@ -828,9 +828,10 @@ void info_run::disassemble() {
             value - program.bases.data < program.lengths.data + program.lengths.bss;
         if (!in_text && !in_data) return {};
         const symbol* near = nullptr;
-        for (const unsigned bits :
-             in_text ? std::initializer_list<unsigned>{section_text}
-                     : std::initializer_list<unsigned>{section_data, section_bss}) {
+        static constexpr unsigned text_sections[] = {section_text};
+        static constexpr unsigned data_sections[] = {section_data, section_bss};
+        for (const unsigned bits : in_text ? std::span<const unsigned>(text_sections)
+                                           : std::span<const unsigned>(data_sections)) {
           const symbol* s = symbol_table::at_or_below(table->section(bits), value);
           if (s != nullptr && (near == nullptr || s->value > near->value)) near = s;
         }

@@ -64,8 +64,8 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   if (!open_) return std::nullopt;
   const csh handle = handle_;
   cs_insn* one = cs_malloc(handle);
-  const auto at_of = [&text, text_base](std::uint64_t address) {
-    return text.data() + (address - text_base);
+  const auto at_of = [&text, text_base](std::uint64_t pc) {
+    return text.data() + (pc - text_base);
   };
   // The instruction one holds, named.
   const auto named = [&names, &one]() {
@@ -73,7 +73,10 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
     i.address = static_cast<std::uint32_t>(one->address);
     i.bytes.assign(one->bytes, one->bytes + one->size);
     i.text = one->mnemonic;
-    if (one->op_str[0] != '\0') i.text += " " + with_names(one->op_str, names);
+    if (one->op_str[0] != '\0') {
+      i.text += ' ';
+      i.text += with_names(one->op_str, names);
+    }
     i.symbol = names(i.address, true);
     return i;
   };
