@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/app_messages.h"
@@ -160,7 +161,8 @@ class info_run {
   void place_where_in(std::size_t first);
   void export_image_bytes();
   elf_image elf_of_image();
-  std::vector<std::shared_ptr<const symbol_table>> elf_listings_;  // kept while the ELF is written
+  // The listings found for the ELF file and the decoder, kept for the run.
+  std::vector<std::shared_ptr<const symbol_table>> listings_kept_;
   std::uint64_t picture_chip_bytes() const;
   void draw_picture();
   void print_listing();
@@ -801,6 +803,8 @@ void info_run::disassemble() {
   const where_answers& where = facts_.where;
   const std::vector<record_info>& records = image_.records();
   m68k_decoder decoder;
+  // Each program's listing, found once (by its record).
+  std::unordered_map<std::uint64_t, const symbol_table*> listings;
   for (const where_answer& answer : where.answers) {
     std::optional<disassembly> found;
     for (const place& p : where.places_of(answer)) {
@@ -810,8 +814,18 @@ void info_run::disassemble() {
       const std::uint32_t text_base = program.bases.text;
       const std::span<const unsigned char> text =
           image_.bytes.subspan(record.offset + record_text_offset, program.lengths.text);
-      const program_symbols listing = symbols_->find(record);
-      const symbol_table* table = listing.unfit ? nullptr : listing.table.get();
+      const auto known = listings.find(record.offset);
+      const symbol_table* table = nullptr;
+      if (known != listings.end()) {
+        table = known->second;
+      } else {
+        const program_symbols listing = symbols_->find(record);
+        if (!listing.unfit && listing.table) {
+          listings_kept_.push_back(listing.table);  // kept for the run
+          table = listing.table.get();
+        }
+        listings.emplace(record.offset, table);
+      }
       const auto names = [table, &program](std::uint32_t value, bool begins) -> std::string {
         if (table == nullptr) return {};
         // A symbol of that value: of the text first, then data, bss, constants.
@@ -859,7 +873,7 @@ elf_image info_run::elf_of_image() {
     if (record.is_program && !symbols_->fault()) {
       const program_symbols found = symbols_->find(record);
       if (found.table && !found.unfit) {
-        elf_listings_.push_back(found.table);
+        listings_kept_.push_back(found.table);
         listing = found.table.get();
       }
     }

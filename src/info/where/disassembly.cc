@@ -2,7 +2,8 @@
 
 #include <capstone/capstone.h>
 
-#include <deque>
+#include <algorithm>
+#include <vector>
 
 #include "brenlo/hex.h"
 
@@ -67,23 +68,24 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   const auto at_of = [&text, text_base](std::uint64_t pc) {
     return text.data() + (pc - text_base);
   };
-  // The instruction one holds, named.
-  const auto named = [&names, &one]() {
+  // An instruction as Capstone gave it, named.
+  const auto named = [&names](const cs_insn& d) {
     instruction i;
-    i.address = static_cast<std::uint32_t>(one->address);
-    i.bytes.assign(one->bytes, one->bytes + one->size);
-    i.text = one->mnemonic;
-    if (one->op_str[0] != '\0') {
+    i.address = static_cast<std::uint32_t>(d.address);
+    i.bytes.assign(d.bytes, d.bytes + d.size);
+    i.text = d.mnemonic;
+    if (d.op_str[0] != '\0') {
       i.text += ' ';
-      i.text += with_names(one->op_str, names);
+      i.text += with_names(d.op_str, names);
     }
     i.symbol = names(i.address, true);
     return i;
   };
   disassembly found;
-  // Where the last count instructions before the address begin: decoded
-  // again, and named, once the address's own is met.
-  std::deque<std::uint64_t> before;
+  // The last count instructions before the address, as decoded (plain
+  // data, copied); named only once the address's own is met.
+  std::vector<cs_insn> before(count);
+  std::size_t kept = 0, next = 0;
   std::uint64_t pc = from;
   const unsigned char* code = at_of(from);
   std::size_t left = text.size() - (from - text_base);
@@ -91,26 +93,23 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
     const std::uint64_t begins = pc;
     if (!cs_disasm_iter(handle, &code, &left, &pc, one)) break;
     if (address >= begins + one->size) {
-      before.push_back(begins);
-      if (before.size() > count) before.pop_front();
+      if (count == 0) continue;
+      before[next] = *one;
+      next = (next + 1) % count;
+      kept = std::min<std::size_t>(kept + 1, count);
       continue;
     }
     // The address's own: those before it, it, and count behind it.
-    std::uint64_t again = before.empty() ? begins : before.front();
-    const unsigned char* from_code = at_of(again);
-    std::size_t from_left = text.size() - (again - text_base);
-    for (std::size_t k = 0; k < before.size(); ++k) {
-      cs_disasm_iter(handle, &from_code, &from_left, &again, one);
-      found.instructions.push_back(named());
+    for (std::size_t k = 0; k < kept; ++k) {
+      found.instructions.push_back(named(before[(next + count - kept + k) % count]));
     }
-    cs_disasm_iter(handle, &from_code, &from_left, &again, one);
-    instruction own = named();
+    instruction own = named(*one);
     own.own = true;
     if (address != own.address) found.inside = own.address;
     found.instructions.push_back(std::move(own));
-    for (unsigned k = 0; k < count && from_left > 0; ++k) {
-      if (!cs_disasm_iter(handle, &from_code, &from_left, &again, one)) break;
-      found.instructions.push_back(named());
+    for (unsigned k = 0; k < count && left > 0; ++k) {
+      if (!cs_disasm_iter(handle, &code, &left, &pc, one)) break;
+      found.instructions.push_back(named(*one));
     }
     break;
   }
