@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace brenlo {
 
@@ -36,6 +37,16 @@ inline std::uint64_t image_offset_of(lane which, std::uint64_t lane_at) {
 // The even bytes of 2 * pairs image bytes to upper, the odd ones to lower.
 void split_lanes(const unsigned char* image, std::size_t pairs, unsigned char* upper,
                  unsigned char* lower);
+
+// All of an image's bytes split into its two lanes (an odd last byte is the
+// upper lane's).
+template <typename Lane>
+void split_image_lanes(std::span<const unsigned char> image, Lane (&lanes)[2]) {
+  lanes[0].resize((image.size() + 1) / 2);
+  lanes[1].resize(image.size() / 2);
+  split_lanes(image.data(), image.size() / 2, lanes[0].data(), lanes[1].data());
+  if (image.size() % 2 != 0) lanes[0].back() = image.back();
+}
 
 // pairs bytes of each lane interleaved into 2 * pairs image bytes.
 void merge_lanes(const unsigned char* upper, const unsigned char* lower, std::size_t pairs,

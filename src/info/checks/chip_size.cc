@@ -116,22 +116,24 @@ std::uint32_t append_erased(std::uint32_t crc, std::uint64_t count) {
 
 }  // namespace
 
+chip_sums sum_chip(std::span<const unsigned char> lane, std::uint64_t size) {
+  const std::span<const unsigned char> burned =
+      lane.first(static_cast<std::size_t>(std::min<std::uint64_t>(lane.size(), size)));
+  chip_sums s;
+  for (const unsigned char b : burned) s.sum32 += b;
+  s.crc32 =
+      static_cast<std::uint32_t>(::crc32(0L, burned.data(), static_cast<uInt>(burned.size())));
+  const std::uint64_t erased = size - burned.size();
+  s.sum32 += static_cast<std::uint32_t>(erased * erased_byte);
+  s.sum16 = static_cast<std::uint16_t>(s.sum32);
+  s.crc32 = append_erased(s.crc32, erased);
+  return s;
+}
+
 void sum_chips(std::span<const unsigned char> image, std::uint64_t size, chip_sums (&sums)[2]) {
-  // Byte k of a lane is image byte 2k + its parity.
-  for (unsigned lane = 0; lane < 2; ++lane) {
-    const std::uint64_t in_image = (image.size() + 1 - lane) / 2;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::min(in_image, size)));
-    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = image[2 * k + lane];
-    chip_sums& s = sums[lane];
-    s = {};
-    for (const unsigned char b : bytes) s.sum32 += b;
-    s.crc32 =
-        static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-    const std::uint64_t erased = size - bytes.size();
-    s.sum32 += static_cast<std::uint32_t>(erased * erased_byte);
-    s.sum16 = static_cast<std::uint16_t>(s.sum32);
-    s.crc32 = append_erased(s.crc32, erased);
-  }
+  std::vector<unsigned char> lanes[2];
+  split_image_lanes(image, lanes);
+  for (unsigned lane = 0; lane < 2; ++lane) sums[lane] = sum_chip(lanes[lane], size);
 }
 
 }  // namespace brenlo::info

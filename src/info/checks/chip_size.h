@@ -34,6 +34,10 @@ struct chip_fit {
   chip_sums sums[2];           // by lane (brenlo/byte_lanes.h)
 };
 
+// A chip's sums once it is loaded with a lane: the lane up to the chip's
+// size, then FF.
+chip_sums sum_chip(std::span<const unsigned char> lane, std::uint64_t size);
+
 // Each chip's sums once it is loaded with its lane of the image's bytes
 // (the image, or the lanes merged): the lane up to the chip's size, then FF.
 void sum_chips(std::span<const unsigned char> image, std::uint64_t size, chip_sums (&sums)[2]);

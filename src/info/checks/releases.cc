@@ -51,9 +51,7 @@ releases_report identify_releases(const std::vector<release_image>& images,
   for (std::size_t i = 0; i < images.size(); ++i) {
     const std::span<const unsigned char> image = images[i].bytes;
     report.images.push_back(images[i].path);
-    for (unsigned p = 0; p < 2; ++p) lanes[p].resize((image.size() + 1 - p) / 2);
-    split_lanes(image.data(), image.size() / 2, lanes[0].data(), lanes[1].data());
-    if (image.size() % 2 != 0) lanes[0].back() = image.back();
+    split_image_lanes(image, lanes);
     for (unsigned c = 0; c < 2; ++c) {
       for (const unsigned parity : {c, 1 - c}) {
         const auto [count, bytes] = differing(chips[c], lanes[parity], fill);
@@ -61,13 +59,8 @@ releases_report identify_releases(const std::vector<release_image>& images,
             {i, parity == 0 ? lane::upper : lane::lower, release_match::none, count, bytes});
       }
     }
-    if (with_sums) {
-      std::array<chip_sums, 2> sums;
-      chip_sums both[2];
-      sum_chips(image, chip_bytes, both);
-      sums = {both[0], both[1]};
-      report.sums.push_back(sums);
-    }
+    if (with_sums)
+      report.sums.push_back({sum_chip(lanes[0], chip_bytes), sum_chip(lanes[1], chip_bytes)});
   }
   const auto least = [](const std::vector<chip_release>& all) {
     return std::min_element(all.begin(), all.end(),
