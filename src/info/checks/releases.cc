@@ -1,8 +1,7 @@
 #include "checks/releases.h"
 
 #include <algorithm>
-#include <cstring>
-
+#include "walk/byte_words.h"
 #include "walk/erased.h"
 
 namespace brenlo::info {
@@ -19,14 +18,7 @@ std::pair<std::uint64_t, std::uint64_t> differing(std::span<const unsigned char>
   std::uint64_t count = 0;
   std::size_t k = 0;
   for (; k + 8 <= both; k += 8) {
-    std::uint64_t a = 0, b = 0;
-    std::memcpy(&a, chip.data() + k, 8);
-    std::memcpy(&b, lane.data() + k, 8);
-    // A 1 in the low bit of each byte of x that is not 0, summed by a
-    // multiply.
-    const std::uint64_t x = a ^ b, low = 0x7F7F7F7F7F7F7F7F;
-    const std::uint64_t nonzero = ((((x & low) + low) | x) & ~low) >> 7;
-    count += (nonzero * 0x0101010101010101) >> 56;
+    count += nonzero_byte_count(load_word(chip.data() + k) ^ load_word(lane.data() + k));
   }
   for (; k < both; ++k) count += chip[k] != lane[k] ? 1u : 0u;
   for (k = both; k < chip.size(); ++k) count += reads_erased(chip[k], fill) ? 0u : 1u;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "brenlo/byte_lanes.h"
+#include "walk/byte_words.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
 #include "walk/input_file.h"
@@ -19,14 +20,6 @@ namespace brenlo::info {
 namespace {
 
 constexpr std::size_t block_size = read_block_size;
-constexpr std::uint64_t high_bits = 0x8080808080808080;
-
-std::uint64_t load(const unsigned char* p) {
-  std::uint64_t v = 0;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // The bits of x that are 1, without the library call that std::popcount
 // becomes where the processor's instruction cannot be assumed.
 unsigned ones_in(std::uint64_t x) {
@@ -34,16 +27,6 @@ unsigned ones_in(std::uint64_t x) {
   x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
   x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
   return static_cast<unsigned>((x * 0x0101010101010101) >> 56);
-}
-
-// The high bit of every byte of x that is not 0.
-std::uint64_t nonzero_bytes(std::uint64_t x) {
-  return (((x & ~high_bits) + ~high_bits) | x) & high_bits;
-}
-
-// The bytes of x that are not 0: one high bit a byte, summed by a multiply.
-std::uint64_t nonzero_byte_count(std::uint64_t x) {
-  return ((nonzero_bytes(x) >> 7) * 0x0101010101010101) >> 56;
 }
 
 // The eight byte lanes of a word folded into one byte.
@@ -122,7 +105,8 @@ struct lane_pass {
     std::size_t i = 0;
     std::size_t last_word = count;  // where the last word that differs begins
     for (; i + 8 <= count; i += 8) {
-      const std::uint64_t p = load(expected + i), q = load(other + i), r = load(read + i);
+      const std::uint64_t p = load_word(expected + i), q = load_word(other + i),
+                          r = load_word(read + i);
       const std::uint64_t x = p ^ r;
       read_and &= r;
       holds_other = holds_other && r == q;
