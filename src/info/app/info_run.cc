@@ -161,8 +161,10 @@ class info_run {
   void place_where_in(std::size_t first);
   void export_image_bytes();
   elf_image elf_of_image();
-  // The listings found for the ELF file and the decoder, kept for the run.
-  std::vector<std::shared_ptr<const symbol_table>> listings_kept_;
+  // A program's listing as --where finds it (none for a file, or one not
+  // found or unfit), looked for once for each record.
+  const symbol_table* listing_of(const record_info& record);
+  std::unordered_map<std::uint64_t, std::shared_ptr<const symbol_table>> listings_;
   std::uint64_t picture_chip_bytes() const;
   void draw_picture();
   void print_listing();
@@ -803,8 +805,6 @@ void info_run::disassemble() {
   const where_answers& where = facts_.where;
   const std::vector<record_info>& records = image_.records();
   m68k_decoder decoder;
-  // Each program's listing, found once (by its record).
-  std::unordered_map<std::uint64_t, const symbol_table*> listings;
   for (const where_answer& answer : where.answers) {
     std::optional<disassembly> found;
     for (const place& p : where.places_of(answer)) {
@@ -814,18 +814,7 @@ void info_run::disassemble() {
       const std::uint32_t text_base = program.bases.text;
       const std::span<const unsigned char> text =
           image_.bytes.subspan(record.offset + record_text_offset, program.lengths.text);
-      const auto known = listings.find(record.offset);
-      const symbol_table* table = nullptr;
-      if (known != listings.end()) {
-        table = known->second;
-      } else {
-        const program_symbols listing = symbols_->find(record);
-        if (!listing.unfit && listing.table) {
-          listings_kept_.push_back(listing.table);  // kept for the run
-          table = listing.table.get();
-        }
-        listings.emplace(record.offset, table);
-      }
+      const symbol_table* table = listing_of(record);
       const auto names = [table, &program](std::uint32_t value, bool begins) -> std::string {
         if (table == nullptr) return {};
         // A symbol of that value: of the text first, then data, bss, constants.
@@ -861,6 +850,16 @@ void info_run::disassemble() {
   }
 }
 
+const symbol_table* info_run::listing_of(const record_info& record) {
+  if (!record.is_program || symbols_->fault()) return nullptr;
+  const auto [known, added] = listings_.try_emplace(record.offset);
+  if (added) {
+    program_symbols found = symbols_->find(record);
+    if (!found.unfit) known->second = std::move(found.table);
+  }
+  return known->second.get();
+}
+
 // The image with each program's listing, as --where finds them, for the
 // ELF file.
 elf_image info_run::elf_of_image() {
@@ -868,17 +867,7 @@ elf_image info_run::elf_of_image() {
   elf.bytes = image_.bytes;
   elf.records = &image_.records();
   elf.start = image_.start.address;
-  for (const record_info& record : image_.records()) {
-    const symbol_table* listing = nullptr;
-    if (record.is_program && !symbols_->fault()) {
-      const program_symbols found = symbols_->find(record);
-      if (found.table && !found.unfit) {
-        listings_kept_.push_back(found.table);
-        listing = found.table.get();
-      }
-    }
-    elf.listings.push_back(listing);
-  }
+  for (const record_info& record : image_.records()) elf.listings.push_back(listing_of(record));
   if (const auto& fault = symbols_->fault()) trouble(sym_fault_text(*fault));
   return elf;
 }
