@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/info_case.h"
+#include "support/wiring_faults.h"
 
 namespace brenlo::test {
 namespace {
@@ -321,105 +323,25 @@ TEST_F(InfoReleases, ReleasesNeedTheChips) {
 namespace brenlo::test {
 namespace {
 
-// The test pattern of a 27C64, read back through every single wiring fault
-// of the part's lines: each is named exactly, with the lanes alone.
-TEST_F(InfoBench, EveryWiringFaultOnThePatternIsNamed) {
+// The test pattern of a 27C64 read back through a wiring fault of each kind
+// is named exactly by the tool, with the lanes alone; the whole table of
+// single faults runs in-process (WiringFaults).
+TEST_F(InfoBench, AWiringFaultOfEachKindOnThePatternIsNamed) {
   const tool_result made = info({"--chip", "27C64", "--make-pattern", "pat"});
   ASSERT_EQ(made.status, 0) << made.err;
-  const bytes upper_lane = dir.read("pat/PATTERN.UPR"), lower_lane = dir.read("pat/PATTERN.LWR");
+  const bytes upper_lane = dir.read("pat/PATTERN.UPR");
   ASSERT_EQ(upper_lane.size(), 8192u);
   const json sound = info_json({"pat/PATTERN.UPR", "pat/PATTERN.LWR"});
   EXPECT_EQ(sound["pattern"]["chip_size"], 8192);
   EXPECT_TRUE(sound["faults"].empty());
-  const unsigned lines = 13;  // A0-A12
-  const auto bit = [](std::size_t v, unsigned n) { return (v >> n) & 1u; };
-  const auto with_bit = [](std::size_t v, unsigned n, std::size_t to) {
-    return (v & ~(std::size_t{1} << n)) | (to << n);
-  };
-  // The chip as a fault makes it read: from where, and what of the byte.
-  const auto read_through = [&](const auto& at_of, const auto& byte_of) {
-    bytes read(upper_lane.size());
-    for (std::size_t k = 0; k < read.size(); ++k) {
-      read[k] = static_cast<unsigned char>(byte_of(k, upper_lane[at_of(k)]));
-    }
-    return read;
-  };
-  const auto same_place = [](std::size_t k) { return k; };
-  const auto same_byte = [](std::size_t, unsigned char b) { return b; };
-  struct fault {
-    bytes read;
-    json cause;  // the members that name it
-  };
-  std::vector<fault> faults;
-  for (unsigned n = 0; n < lines; ++n) {
-    for (const unsigned v : {0u, 1u}) {
-      faults.push_back({read_through([&](std::size_t k) { return with_bit(k, n, v); }, same_byte),
-                        {{"kind", "address-line"}, {"line", n}, {"stuck", v}}});
-    }
-  }
-  for (unsigned d = 0; d < 8; ++d) {
-    for (const unsigned v : {0u, 1u}) {
-      faults.push_back(
-          {read_through(same_place,
-                        [&](std::size_t, unsigned char b) { return with_bit(b, d, v); }),
-           {{"kind", "data-line"}, {"line", d}, {"stuck", v}}});
-    }
-  }
-  for (unsigned j = 1; j < lines; ++j) {
-    for (unsigned i = 0; i < j; ++i) {
-      faults.push_back(
-          {read_through(
-               [&](std::size_t k) { return with_bit(with_bit(k, i, bit(k, j)), j, bit(k, i)); },
-               same_byte),
-           {{"kind", "address-lines-swapped"}, {"lines", {i, j}}}});
-      for (const unsigned tied : {0u, 1u}) {
-        faults.push_back({read_through(
-                              [&](std::size_t k) {
-                                const std::size_t both =
-                                    tied != 0 ? bit(k, i) | bit(k, j) : bit(k, i) & bit(k, j);
-                                return with_bit(with_bit(k, i, both), j, both);
-                              },
-                              same_byte),
-                          {{"kind", "address-lines-shorted"},
-                           {"lines", {i, j}},
-                           {"tied", tied != 0 ? "or" : "and"}}});
-      }
-    }
-  }
-  for (unsigned j = 1; j < 8; ++j) {
-    for (unsigned i = 0; i < j; ++i) {
-      faults.push_back({read_through(same_place,
-                                     [&](std::size_t, unsigned char b) {
-                                       return with_bit(with_bit(b, i, bit(b, j)), j, bit(b, i));
-                                     }),
-                        {{"kind", "data-lines-swapped"}, {"lines", {i, j}}}});
-    }
-  }
-  for (unsigned d = 0; d < 8; ++d) {
-    for (unsigned a = 0; a < lines; ++a) {
-      for (const unsigned v : {0u, 1u}) {
-        faults.push_back({read_through(same_place,
-                                       [&](std::size_t k, unsigned char b) {
-                                         return bit(k, a) == v ? with_bit(b, d, v) : std::size_t{b};
-                                       }),
-                          {{"kind", "data-address-short"},
-                           {"data_line", d},
-                           {"address_line", a},
-                           {"reads", v}}});
-      }
-    }
-  }
-  std::size_t named = 0;
-  for (const fault& f : faults) {
+  std::set<std::string> kinds;
+  for (const wiring_fault& f : every_wiring_fault(upper_lane, 13)) {
+    if (!kinds.insert(f.cause["kind"].get<std::string>()).second) continue;
     dir.write("READ.UPR", f.read);
     const json cause =
         info_json({"--upper", "READ.UPR", "--lower", "pat/PATTERN.LWR"})["lanes"]["upper"]["cause"];
-    bool same = cause.is_object();
-    for (const auto& [key, value] : f.cause.items()) same = same && cause[key] == value;
-    EXPECT_TRUE(same) << f.cause.dump() << " named " << cause.dump();
-    named += same ? 1u : 0u;
+    EXPECT_TRUE(names_fault(cause, f.cause)) << f.cause.dump() << " named " << cause.dump();
   }
-  EXPECT_EQ(named, faults.size());
 }
 
 }  // namespace
