@@ -511,7 +511,7 @@ bool info_run::take_pattern() {
 // The checks, each a function of the image; a record's faults are printed
 // before it in the order they are made here.
 void info_run::check_image() {
-  const std::vector<record_info>& records = image_.records();
+  const record_list& records = image_.records();
   const walk_totals& totals = image_.totals();
   check_addresses(records, image_.start, found_);
   if (against_image() && files_.upper != nullptr) {
@@ -803,7 +803,7 @@ void info_run::export_image_bytes() {
 // decoded from the nearest symbol below it.
 void info_run::disassemble() {
   const where_answers& where = facts_.where;
-  const std::vector<record_info>& records = image_.records();
+  const record_list& records = image_.records();
   m68k_decoder decoder;
   for (const where_answer& answer : where.answers) {
     std::optional<disassembly> found;

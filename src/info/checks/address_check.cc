@@ -33,16 +33,16 @@ std::uint32_t program_start(const record_info& record) {
 
 }  // namespace
 
-image_start decide_start(const std::vector<record_info>& records,
-                         std::optional<std::uint32_t> given) {
+image_start decide_start(const record_list& records, std::optional<std::uint32_t> given) {
   image_start start;
   std::vector<std::uint32_t> starts;
-  std::vector<const record_info*> programs;
-  for (const record_info& record : records) {
+  std::vector<std::size_t> programs;  // the records of the starts
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info record = records[i];
     if (!record.is_program) continue;
     if (!start.first_text) start.first_text = record.program.bases.text;
     starts.push_back(program_start(record));
-    programs.push_back(&record);
+    programs.push_back(i);
   }
   if (given) {
     start.address = *given;
@@ -50,7 +50,7 @@ image_start decide_start(const std::vector<record_info>& records,
   } else if (const auto most = most_agreed(starts)) {
     start.address = starts[most->first];
     start.from = start_source::program;
-    start.program = programs[most->first]->name;
+    start.program = records[programs[most->first]].name;
     start.programs = starts.size();
     start.agreeing = most->agreeing;
   } else {
@@ -59,8 +59,7 @@ image_start decide_start(const std::vector<record_info>& records,
   return start;
 }
 
-void check_addresses(const std::vector<record_info>& records, const image_start& start,
-                     findings& found) {
+void check_addresses(const record_list& records, const image_start& start, findings& found) {
   std::uint64_t past = 0, first_past = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];

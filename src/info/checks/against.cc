@@ -211,7 +211,7 @@ void compare(const record_info& record, std::span<const unsigned char> body,
 
 void against_check::check(const image& walked, findings& found) {
   std::vector<unsigned char> expected;
-  const std::vector<record_info>& records = walked.records();
+  const record_list& records = walked.records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
     const given* file = match(record);

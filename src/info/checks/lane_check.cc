@@ -10,7 +10,7 @@
 namespace brenlo::info {
 
 bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
-                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
+                 std::span<const unsigned char> lower, const record_list& records,
                  unsigned char fill, findings& found) {
   // The lanes merged a block at a time, each block against the image's
   // bytes (memcmp runs at memory speed; the offset is sought only on a

@@ -9,7 +9,7 @@
 
 #include "walk/findings.h"
 #include "walk/lane_merge.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -17,7 +17,7 @@ namespace brenlo::info {
 // record the difference lies in). fill: the value a programmer pads a read
 // with, erased too behind the image.
 bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
-                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
+                 std::span<const unsigned char> lower, const record_list& records,
                  unsigned char fill, findings& found);
 
 // A longer lane that is not erased behind the shorter one's end; the

@@ -292,7 +292,7 @@ std::string name_at(const image_lanes& image, std::uint64_t offset) {
 // summed while the pass is inside it, and go to the report as it leaves.
 class hit_tally {
  public:
-  hit_tally(const std::vector<record_info>& records, const image_lanes& image, lane_report& report)
+  hit_tally(const record_list& records, const image_lanes& image, lane_report& report)
       : records_(records), image_(image), report_(report) {}
   void add(std::size_t record, std::uint64_t bytes) {
     if (bytes == 0) return;
@@ -302,7 +302,7 @@ class hit_tally {
   }
   void flush() {
     if (bytes_ == 0) return;
-    const std::uint64_t offset = records_[record_].offset;
+    const std::uint64_t offset = records_.offset_of(record_);
     if (report_.records.size() < records_kept) {
       report_.records.push_back({name_at(image_, offset), offset, bytes_});
     } else {
@@ -312,7 +312,7 @@ class hit_tally {
   }
 
  private:
-  const std::vector<record_info>& records_;
+  const record_list& records_;
   const image_lanes& image_;
   lane_report& report_;
   std::size_t record_ = 0;
@@ -321,15 +321,14 @@ class hit_tally {
 
 // The image offset where a record ends (records lie at even offsets and
 // have even lengths, so their lane bytes are those offsets halved).
-std::uint64_t lane_end(const std::vector<record_info>& records, std::size_t r) {
-  return lane_offset(records[r].offset + record_length(records[r]));
+std::uint64_t lane_end(const record_list& records, std::size_t r) {
+  return lane_offset(records.end_of(r));
 }
 
 // One pass over the lane read back: the counts, the records hit, what lies
 // behind the extent.
-void measure(const lane_input& in, const image_lanes& image,
-             const std::vector<record_info>& records, unsigned char fill, lane_report& report,
-             lane_pass& pass) {
+void measure(const lane_input& in, const image_lanes& image, const record_list& records,
+             unsigned char fill, lane_report& report, lane_pass& pass) {
   const input_bytes& read = in.source.bytes();
   const unsigned char* ties = in.source.ties();
   const std::uint64_t length = in.expected.size();
@@ -377,7 +376,7 @@ void measure(const lane_input& in, const image_lanes& image,
     if (pass.first == no_offset) pass.first = k;
     pass.last = length - 1;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::uint64_t begin = lane_offset(records[i].offset);
+      const std::uint64_t begin = lane_offset(records.offset_of(i));
       const std::uint64_t end = lane_end(records, i);
       if (end > k) hits.add(i, end - std::max(begin, k));
     }
@@ -640,9 +639,9 @@ std::optional<lane_cause> cause_behind(const input_file& source, lane which, std
 
 }  // namespace
 
-void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
-                    const input_file& upper, const input_file& lower, unsigned char fill,
-                    lanes_report& report, lane_bins* bins) {
+void diagnose_lanes(const image_lanes& image, const record_list& records, const input_file& upper,
+                    const input_file& lower, unsigned char fill, lanes_report& report,
+                    lane_bins* bins) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};
   lane_report* reports[] = {&report.upper, &report.lower};

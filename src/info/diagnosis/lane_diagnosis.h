@@ -28,7 +28,7 @@
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -36,9 +36,9 @@ namespace brenlo::info {
 // fill: the value a programmer pads a read with, erased too behind the
 // image. With bins, where each lane differs is marked in them too (by
 // lane).
-void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
-                    const input_file& upper, const input_file& lower, unsigned char fill,
-                    lanes_report& report, lane_bins* bins = nullptr);
+void diagnose_lanes(const image_lanes& image, const record_list& records, const input_file& upper,
+                    const input_file& lower, unsigned char fill, lanes_report& report,
+                    lane_bins* bins = nullptr);
 
 // Two lanes read back without an image, whose merge does not walk as a
 // sound image: the causes that need no image, each lane's (none where none

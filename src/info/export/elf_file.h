@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "export/exporter.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 #include "where/sym_table.h"
 
 namespace brenlo::info {
@@ -30,7 +30,7 @@ namespace brenlo::info {
 // found).
 struct elf_image {
   std::span<const unsigned char> bytes;
-  const std::vector<record_info>* records = nullptr;
+  const record_list* records = nullptr;
   std::uint32_t start = 0;
   std::vector<const symbol_table*> listings;  // by record
 };

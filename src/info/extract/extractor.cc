@@ -88,7 +88,7 @@ bool extractor::write(const record_info& record, std::span<const unsigned char> 
 }
 
 void extractor::extract(const image& walked, findings& found) {
-  const std::vector<record_info>& records = walked.records();
+  const record_list& records = walked.records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
     if (auto why = refusal(record)) {

@@ -8,13 +8,13 @@
 
 #include "report/summary.h"
 #include "walk/findings.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
 struct listing {
   std::uint32_t start = 0;  // the first record's address
-  const std::vector<record_info>& records;
+  const record_list& records;
   const std::vector<finding>& found;  // in the order printed
   const summary& facts;
 };

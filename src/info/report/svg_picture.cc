@@ -176,7 +176,7 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
 
 }  // namespace
 
-picture_records records_pictured(const std::vector<record_info>& records) {
+picture_records records_pictured(const record_list& records) {
   picture_records pictured;
   for (const record_info& record : records) {
     if (pictured.kept.size() < picture_records_kept) {

@@ -1,10 +1,8 @@
 #pragma once
 // One record as the walk found it.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
@@ -25,17 +23,6 @@ struct record_info {
 // The length of the record in the image: header, body, pad byte.
 inline std::uint64_t record_length(const record_info& record) {
   return brenlo::record_length(record.size);
-}
-
-// The index of the record an image offset lies in (of the records in
-// order, each ending where the next begins), or of the first behind it:
-// records.size() behind them all.
-inline std::size_t record_at(const std::vector<record_info>& records, std::uint64_t offset) {
-  return static_cast<std::size_t>(std::upper_bound(records.begin(), records.end(), offset,
-                                                   [](std::uint64_t at, const record_info& r) {
-                                                     return at < r.offset + record_length(r);
-                                                   }) -
-                                  records.begin());
 }
 
 }  // namespace brenlo::info

@@ -22,6 +22,7 @@ class walker {
 
   walked_records walk() {
     out_.totals.bytes = bytes_.size();
+    out_.records = record_list(bytes_);
     // Room for as many records as the bytes could hold, so that a million
     // of them are never copied as the list grows; memory not used is never
     // touched. Where there is no room for so much, the list grows instead.
