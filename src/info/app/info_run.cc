@@ -524,7 +524,7 @@ void info_run::check_image() {
   if (against_ != nullptr) against_->check(image_, found_);
   if (extract_ != nullptr) extract_->extract(image_, found_);
   if (totals.records == 0 && totals.bytes == totals.erased_tail) {
-    found_.fault(0, info_msg::no_records);
+    found_.fault(0, finding_code::no_records);
   }
   if (options_.chip_size) {
     std::vector<lane_file_size> lane_files;
@@ -537,8 +537,8 @@ void info_run::check_image() {
     const std::uint64_t both = 2 * *options_.chip_size;
     // A file's size is checked above; a stream was cut at one byte more.
     if (files_.image != nullptr && files_.image->stream() && files_.image->bytes().size() > both) {
-      found_.fault(both, fill_in(info_msg::image_larger_than_chips, files_.image->path().c_str(),
-                                 number(both)));
+      found_.fault(both, finding_code::image_larger_than_chips, behind_records,
+                   found_.numbers({found_.text(files_.image->path()), both}));
     }
   }
 }
@@ -578,7 +578,7 @@ void info_run::diagnose() {
     if (lower_votes.tied_bytes > 0) {
       first = std::min(first, image_offset_of(lane::lower, lower_votes.tied_first));
     }
-    found_.fault(first, info_msg::lanes_differ);
+    found_.fault(first, finding_code::lanes_differ);
   }
   // A lane longer than the other and not erased there: why, too (a chip
   // read as a larger part).
@@ -616,8 +616,9 @@ void info_run::say_lanes_swapped() {
   swapped.upper.cause->holds = lane::lower;
   swapped.lower.cause = lane_cause{cause_kind::swapped};
   swapped.lower.cause->holds = lane::upper;
-  found_.fault(0, fill_in(info_msg::lanes_given_swapped, files_.lower->path().c_str(),
-                          files_.upper->path().c_str()));
+  found_.fault(
+      0, finding_code::lanes_given_swapped, behind_records,
+      found_.numbers({found_.text(files_.lower->path()), found_.text(files_.upper->path())}));
   facts_.lanes = swapped;
 }
 
@@ -630,14 +631,13 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
   report.unstable_bytes = votes.unstable_bytes;
   report.unstable_first = image_offset_of(which, votes.unstable_first);
   report.unstable_bits = votes.unstable_bits;
-  std::string what =
-      fill_in(info_msg::unstable_bytes[votes.unstable_bytes == 1 ? 0 : 1], lane_file.path().c_str(),
-              number(votes.unstable_bytes), number(votes.reads), votes.unstable_bits);
+  const finding_numbers said = found_.numbers(
+      {found_.text(lane_file.path()), votes.unstable_bytes, votes.reads, votes.unstable_bits});
   const bool proven = against_image() ? report.differing_bytes == 0 : votes.tied_bytes == 0;
   if (proven) {
-    found_.warning(report.unstable_first, std::move(what));
+    found_.warning(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
   } else {
-    found_.fault(report.unstable_first, std::move(what));
+    found_.fault(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
   }
 }
 
@@ -922,7 +922,9 @@ void info_run::draw_picture() {
 }
 
 void info_run::print_listing() {
-  const listing printed{image_.start.address, image_.records(), found_.in_order(), facts_};
+  const std::vector<finding>& in_order = found_.in_order();
+  const finding_source said{image_.records(), image_.walked.cut, found_};
+  const listing printed{image_.start.address, image_.records(), in_order, said, facts_};
   if (options_.json) {
     print_json(out_, printed);
   } else {
@@ -1014,7 +1016,7 @@ int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
     return status_trouble;
   }
   // As cmp: 0 the same bytes; 1 they differ, or either has a fault.
-  return diff.same_bytes && diff.faults.empty() ? status_sound : status_faults;
+  return diff.same_bytes && !diff.any_fault() ? status_sound : status_faults;
 }
 
 }  // namespace brenlo::info

@@ -6,8 +6,6 @@
 #include "brenlo/bus.h"
 #include "brenlo/program_format.h"
 #include "brenlo/run_settings.h"
-#include "checks/check_messages.h"
-#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
@@ -60,25 +58,24 @@ image_start decide_start(const record_list& records, std::optional<std::uint32_t
 }
 
 void check_addresses(const record_list& records, const image_start& start, findings& found) {
+  // What every program that puts the start elsewhere is told, kept once.
+  finding_code elsewhere = finding_code::text_base;
+  finding_numbers said;
+  if (start.from != start_source::program) {
+    said = found.numbers({start.address});
+  } else if (start.agreeing > 1) {
+    elsewhere = finding_code::programs_disagree_most;
+    said =
+        found.numbers({start.agreeing, start.programs, start.address, found.text(start.program)});
+  } else {
+    elsewhere = finding_code::programs_disagree;
+    said = found.numbers({found.text(start.program), start.address});
+  }
   std::uint64_t past = 0, first_past = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const record_info& record = records[i];
+    const record_info record = records[i];
     if (record.is_program && program_start(record) != start.address) {
-      const std::uint32_t text_base = record.program.bases.text;
-      const std::uint32_t puts = program_start(record);
-      std::string what;
-      if (start.from != start_source::program) {
-        what = fill_in(info_msg::text_base, number(text_base), number(record_text_offset),
-                       number(text_base_at(start.address, record.offset)), number(puts));
-      } else if (start.agreeing > 1) {
-        what = fill_in(info_msg::programs_disagree_most, number(text_base), number(puts),
-                       number(start.agreeing), number(start.programs), number(start.address),
-                       start.program.c_str());
-      } else {
-        what = fill_in(info_msg::programs_disagree, number(text_base), number(puts),
-                       start.program.c_str(), number(start.address));
-      }
-      found.fault(record.offset, what, i);
+      found.fault(record.offset, elsewhere, i, said);
     }
     // Counted without wrapping: an address that wrapped lies past the end too.
     if (std::uint64_t{start.address} + record.offset + record_length(record) > address_space_end) {
@@ -86,10 +83,8 @@ void check_addresses(const record_list& records, const image_start& start, findi
     }
   }
   if (past > 0) {
-    found.warning(
-        first_past,
-        fill_in(info_msg::past_address_space, number(start.address_of(first_past)),
-                number(address_space_end - 1), counted(info_msg::records_do, past).c_str()));
+    found.warning(first_past, finding_code::past_address_space, behind_records,
+                  found.numbers({start.address_of(first_past), past}));
   }
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "checks/check_messages.h"
 #include "walk/erased.h"
-#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
@@ -25,17 +23,17 @@ bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned 
       const std::uint64_t at =
           from + static_cast<std::uint64_t>(
                      std::mismatch(block, block + common, image.data() + from).first - block);
-      found.fault(at, info_msg::lanes_differ, record_at(records, at));
+      found.fault(at, finding_code::lanes_differ, record_at(records, at));
       return true;
     }
     const std::size_t erased = erased_prefix(block + common, count - common, fill);
     if (common + erased < count) {
-      found.fault(from + common + erased, info_msg::lanes_behind_image);
+      found.fault(from + common + erased, finding_code::lanes_behind_image);
       return true;
     }
   }
   if (merged < image.size()) {
-    found.fault(merged, info_msg::lanes_short, record_at(records, merged));
+    found.fault(merged, finding_code::lanes_short, record_at(records, merged));
     return true;
   }
   return false;
@@ -44,8 +42,8 @@ bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned 
 void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found) {
   if (!rest.not_erased) return;
   const unsigned longer = parity_of(rest.longer);
-  found.fault(rest.not_erased_offset,
-              fill_in(info_msg::lane_lengths, paths[longer].c_str(), paths[1 - longer].c_str()));
+  found.fault(rest.not_erased_offset, finding_code::lane_lengths, behind_records,
+              found.numbers({found.text(paths[longer]), found.text(paths[1 - longer])}));
 }
 
 }  // namespace brenlo::info

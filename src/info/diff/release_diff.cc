@@ -26,17 +26,6 @@ namespace brenlo::info {
 
 namespace {
 
-// One side read whole and walked: its bytes (its file's, or its lanes
-// merged), its records and its faults.
-struct side {
-  std::unique_ptr<input_file> image, upper, lower;
-  merged_lanes merged;
-  std::span<const unsigned char> bytes;
-  walked_records walked;
-  findings found;
-  std::uint32_t start = default_image_address;
-};
-
 // The name faults give an input: its file, or its two lanes.
 std::string name_of(const diff_input& input) {
   return input.lanes()
@@ -45,7 +34,8 @@ std::string name_of(const diff_input& input) {
 }
 
 // Reads and walks the side; the file that cannot be read, and why.
-std::optional<diff_trouble> read_side(const diff_input& input, side& s) {
+std::optional<diff_trouble> read_side(const diff_input& input, diff_side& s) {
+  s.name = name_of(input);
   const auto open = [](std::unique_ptr<input_file>& file,
                        const std::string& path) -> std::optional<diff_trouble> {
     file = std::make_unique<input_file>(path);
@@ -68,12 +58,12 @@ std::optional<diff_trouble> read_side(const diff_input& input, side& s) {
 
 // The start address of an image: given, or the one most of its converted
 // programs put it at (the walk found them all), or the default.
-std::uint32_t start_of(const side& s, std::optional<std::uint32_t> start) {
+std::uint32_t start_of(const diff_side& s, std::optional<std::uint32_t> start) {
   return decide_start(s.walked.records, start).address;
 }
 
 // A record's body.
-std::span<const unsigned char> body_of(const side& s, const record_info& record) {
+std::span<const unsigned char> body_of(const diff_side& s, const record_info& record) {
   return s.bytes.subspan(record.offset + record_header_size, record.size);
 }
 
@@ -88,7 +78,7 @@ record_side side_of(const record_info& record, std::uint32_t start) {
 }
 
 // The records' bodies compared, each pair's differing bytes counted.
-void compare_bodies(const side& old_side, const side& new_side, const record_info& o,
+void compare_bodies(const diff_side& old_side, const diff_side& new_side, const record_info& o,
                     const record_info& n, record_diff& d) {
   const std::span<const unsigned char> a = body_of(old_side, o), b = body_of(new_side, n);
   // The first difference's offset, and each part once, in order met.
@@ -163,7 +153,8 @@ std::vector<std::size_t> compare_bytes(std::span<const unsigned char> a,
 std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
                                         std::optional<std::uint32_t> start, release_diff& diff) {
   // Each side read whole, once: walked, then its records' bodies compared.
-  side old_image, new_image;
+  diff_side& old_image = diff.sides[0];
+  diff_side& new_image = diff.sides[1];
   if (auto trouble = read_side(old_input, old_image)) return trouble;
   if (auto trouble = read_side(new_input, new_image)) return trouble;
   const std::vector<std::size_t> differing = compare_bytes(old_image.bytes, new_image.bytes, diff);
@@ -177,16 +168,6 @@ std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_
   };
   old_image.start = start_of(old_image, start);
   new_image.start = start_of(new_image, start);
-  const auto faults = [&diff](const diff_input& input, side& s) {
-    for (const finding& f : s.found.in_order()) {
-      if (f.fault) {
-        diff.faults.push_back(name_of(input) + ": " +
-                              fill_in("%llx: %s", number(f.offset), f.what.c_str()));
-      }
-    }
-  };
-  faults(old_input, old_image);
-  faults(new_input, new_image);
 
   // Each name's old records, in their order, for the new ones to take.
   std::map<std::string, std::vector<std::size_t>> by_name;

@@ -17,11 +17,18 @@
 // but FF.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "brenlo/byte_lanes.h"
+#include "brenlo/run_settings.h"
+#include "walk/findings.h"
+#include "walk/input_file.h"
+#include "walk/lane_merge.h"
+#include "walk/record_walk.h"
 
 namespace brenlo::info {
 
@@ -49,14 +56,28 @@ struct chip_diff {
   std::optional<std::uint64_t> first_not_burnable;  // chip offset
 };
 
+// One image of a diff, read whole and walked: its bytes (its file's, or its
+// lanes merged), its records and what the walk found.
+struct diff_side {
+  std::string name;  // as its faults name it: its file, or its two lanes
+  std::unique_ptr<input_file> image, upper, lower;
+  merged_lanes merged;
+  std::span<const unsigned char> bytes;
+  walked_records walked;
+  findings found;
+  std::uint32_t start = default_image_address;
+};
+
 struct release_diff {
   std::vector<record_diff> records;
   chip_diff chips[2];  // by lane
   // The two hold the same bytes, the shorter read as erased (FF) behind
   // its end.
   bool same_bytes = false;
-  // A fault of either image's walk: the records behind it are not compared.
-  std::vector<std::string> faults;
+  // The old image and the new. A fault of either image's walk: the records
+  // behind it are not compared.
+  diff_side sides[2];
+  bool any_fault() const { return sides[0].found.any_fault() || sides[1].found.any_fault(); }
 };
 
 // One image of a diff: its file, or its two lanes as read back from the

@@ -6,9 +6,7 @@
 #include <system_error>
 
 #include "brenlo/path_names.h"
-#include "extract/extract_messages.h"
 #include "extract/extract_name.h"
-#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
@@ -20,27 +18,37 @@ bool extractor::prepare() {
   return fs::is_directory(folder_path_, error) && folder_.open(folder_path_.c_str());
 }
 
-std::optional<std::string> extractor::refusal(const record_info& record) const {
-  if (record.faulty) return fill_in(info_msg::damaged, record.name);
-  if (const char* why = unsafe_name_reason(record.name)) {
-    return fill_in(info_msg::unsafe_name, record.name, why);
+std::optional<extractor::refused> extractor::refusal(const record_info& record) const {
+  if (record.faulty) return refused{finding_code::not_extracted_damaged};
+  if (unsafe_name_reason(record.name) != nullptr) {
+    return refused{finding_code::not_extracted_unsafe_name};
   }
   if (const auto w = written_.find(folded_name(record.name)); w != written_.end()) {
-    return fill_in(info_msg::same_name, record.name, w->second.name.c_str(),
-                   number(w->second.offset));
+    return refused{finding_code::not_extracted_same_name, w->second};
   }
   return std::nullopt;
 }
 
+void extractor::say(const refused& why, std::uint64_t offset, std::size_t index, findings& found) {
+  found.fault(offset, why.why, index,
+              why.why == finding_code::not_extracted_same_name ? found.numbers({why.same})
+                                                               : finding_numbers{});
+}
+
+finding_numbers extractor::folder_numbers(findings& found) {
+  if (!folder_numbers_) folder_numbers_ = found.numbers({found.text(folder_path_)});
+  return *folder_numbers_;
+}
+
 bool extractor::make_room(const record_info& record, findings& found, std::size_t index) {
-  const std::string display = (fs::path(folder_path_) / std::string(record.name)).string();
   switch (folder_.what_is(record.name)) {
     case output_folder::entry::none:
       return true;
     case output_folder::entry::file:
     case output_folder::entry::link:
       if (!force_) {
-        found.fault(record.offset, fill_in(info_msg::exists, record.name, display.c_str()), index);
+        found.fault(record.offset, finding_code::not_extracted_exists, index,
+                    folder_numbers(found));
         return false;
       }
       // The entry itself goes, a link too: its target stays as it is.
@@ -50,8 +58,8 @@ bool extractor::make_room(const record_info& record, findings& found, std::size_
       }
       return true;
     case output_folder::entry::other:
-      found.fault(record.offset, fill_in(info_msg::not_a_file, record.name, display.c_str()),
-                  index);
+      found.fault(record.offset, finding_code::not_extracted_not_a_file, index,
+                  folder_numbers(found));
       return false;
     case output_folder::entry::unknown:
       note_failure(record.name, errno);
@@ -91,17 +99,17 @@ void extractor::extract(const image& walked, findings& found) {
   const record_list& records = walked.records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
-    if (auto why = refusal(record)) {
-      found.fault(record.offset, std::move(*why), i);
+    if (const auto why = refusal(record)) {
+      say(*why, record.offset, i, found);
       continue;
     }
     if (make_room(record, found, i) && write(record, walked.body(record))) {
-      written_.emplace(folded_name(record.name), written{record.name, record.offset});
+      written_.emplace(folded_name(record.name), i);
     }
   }
   // Cut short: never written; what else keeps it from being is said.
   if (const auto& cut = walked.walked.cut) {
-    if (auto why = refusal(*cut)) found.fault(cut->offset, std::move(*why), records.size());
+    if (const auto why = refusal(*cut)) say(*why, cut->offset, records.size(), found);
   }
 }
 

@@ -47,13 +47,16 @@ class extractor {
   bool wrote(const std::string& name) const { return written_.count(folded_name(name)) > 0; }
 
  private:
-  struct written {
-    std::string name;
-    std::uint64_t offset;
+  struct refused {
+    finding_code why;
+    std::size_t same = 0;  // for a name written already: the record written
   };
 
   // Why the record is not written, if it is not: a fault.
-  std::optional<std::string> refusal(const record_info& record) const;
+  std::optional<refused> refusal(const record_info& record) const;
+  void say(const refused& why, std::uint64_t offset, std::size_t index, findings& found);
+  // The folder, as the faults of entries there name it: kept once.
+  finding_numbers folder_numbers(findings& found);
   // Makes room for the name (with --force); false when the record is not
   // written (said, or noted as a failure).
   bool make_room(const record_info& record, findings& found, std::size_t index);
@@ -67,7 +70,8 @@ class extractor {
   bool force_;
   output_folder folder_;
   // The names written, by their letters folded: the record of each.
-  std::unordered_map<std::string, written> written_;
+  std::unordered_map<std::string, std::size_t> written_;
+  std::optional<finding_numbers> folder_numbers_;
   std::optional<failure> failed_;
 };
 

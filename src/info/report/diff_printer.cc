@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "report/finding_words.h"
 #include "report/json_printer.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
@@ -41,12 +42,26 @@ json side_json(const std::optional<record_side>& side) {
   return {{"offset", side->offset}, {"address", side->address}, {"size", side->size}};
 }
 
+// Each fault of the two images' walks, named by its image, in the order
+// printed.
+template <typename Say>
+void each_fault(release_diff& diff, Say say) {
+  for (diff_side& side : diff.sides) {
+    const finding_source from{side.walked.records, side.walked.cut, side.found};
+    for (const finding& f : side.found.in_order()) {
+      if (!f.fault()) continue;
+      say(side.name + ": " +
+          fill_in("%llx: %s", number(f.offset()), finding_words(f, from).c_str()));
+    }
+  }
+}
+
 }  // namespace
 
-void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
-  for (const std::string& fault : diff.faults) {
+void print_diff_text(std::FILE* out, release_diff& diff, bool quiet) {
+  each_fault(diff, [out](const std::string& fault) {
     std::fprintf(out, info_msg::diff_fault, shown(fault).c_str());
-  }
+  });
   for (const record_diff& d : diff.records) {
     const std::string name = shown(d.name);
     switch (d.change) {
@@ -91,7 +106,7 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
   }
 }
 
-void print_diff_json(std::FILE* out, const release_diff& diff) {
+void print_diff_json(std::FILE* out, release_diff& diff) {
   json records = json::array();
   for (const record_diff& d : diff.records) {
     records.push_back({{"name", json_text(d.name)},
@@ -113,7 +128,7 @@ void print_diff_json(std::FILE* out, const release_diff& diff) {
          chip.first_not_burnable ? json(*chip.first_not_burnable) : json(nullptr)}};
   }
   json faults = json::array();
-  for (const std::string& fault : diff.faults) faults.push_back(json_text(fault));
+  each_fault(diff, [&faults](const std::string& fault) { faults.push_back(json_text(fault)); });
   const json document = {
       {"diff", {{"records", records}, {"chips", chips}, {"same_bytes", diff.same_bytes}}},
       {"faults", faults}};

@@ -23,14 +23,14 @@ json segment(std::uint32_t base, std::uint32_t length) {
 
 // The faults (or the warnings) found, with the chip of their offset and
 // the place in it.
-json findings_json(const std::vector<finding>& found, bool faults) {
+json findings_json(const listing& printed, bool faults) {
   json all = json::array();
-  for (const finding& f : found) {
-    if (f.fault != faults) continue;
-    all.push_back({{"offset", f.offset},
-                   {"what", json_text(f.what)},
-                   {"chip", chip_name(lane_of_offset(f.offset))},
-                   {"chip_offset", lane_offset(f.offset)}});
+  for (const finding& f : printed.found) {
+    if (f.fault() != faults) continue;
+    all.push_back({{"offset", f.offset()},
+                   {"what", json_text(finding_words(f, printed.said))},
+                   {"chip", chip_name(lane_of_offset(f.offset()))},
+                   {"chip_offset", lane_offset(f.offset())}});
   }
   return all;
 }
@@ -268,8 +268,8 @@ void print_json(std::FILE* out, const listing& printed) {
                 facts.pattern_chip != 0 ? json{{"chip_size", facts.pattern_chip}} : json(nullptr)},
                {"inputs", json::array()},
                {"unreadable", json::array()},
-               {"faults", findings_json(printed.found, true)},
-               {"warnings", findings_json(printed.found, false)}};
+               {"faults", findings_json(printed, true)},
+               {"warnings", findings_json(printed, false)}};
   for (const input_summary& input : facts.inputs) {
     rest["inputs"].push_back({{"file", json_text(input.path)},
                               {"bytes", input.sums.bytes},

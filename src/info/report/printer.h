@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "report/finding_words.h"
 #include "report/summary.h"
 #include "walk/findings.h"
 #include "walk/record_list.h"
@@ -16,6 +17,7 @@ struct listing {
   std::uint32_t start = 0;  // the first record's address
   const record_list& records;
   const std::vector<finding>& found;  // in the order printed
+  const finding_source& said;         // what their words are read from
   const summary& facts;
 };
 

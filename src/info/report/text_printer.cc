@@ -197,18 +197,18 @@ std::string local_time(std::uint32_t field) {
 }
 
 void text_printer::print(const listing& printed) {
-  const auto say = [this](const finding& f) {
-    if (f.fault) {
-      fault(f.offset, f.what);
+  const auto say = [this, &printed](const finding& f) {
+    if (f.fault()) {
+      fault(f.offset(), finding_words(f, printed.said));
     } else {
-      warning(f.offset, f.what);
+      warning(f.offset(), finding_words(f, printed.said));
     }
   };
   begin();
   std::size_t next = 0;
   const std::vector<finding>& found = printed.found;
   for (std::size_t i = 0; i < printed.records.size(); ++i) {
-    for (; next < found.size() && found[next].record <= i; ++next) say(found[next]);
+    for (; next < found.size() && found[next].record() <= i; ++next) say(found[next]);
     const record_info& r = printed.records[i];
     record(r, printed.start + static_cast<std::uint32_t>(r.offset));
   }

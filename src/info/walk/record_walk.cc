@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "brenlo/bytes.h"
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
-#include "walk/fill_in.h"
-#include "walk/walk_messages.h"
 
 namespace brenlo::info {
 
@@ -41,12 +38,12 @@ class walker {
     const unsigned char* header = bytes_.data() + at_;
     const std::uint64_t left = bytes_.size() - at_;
     if (left < record_header_size && !reads_erased(header[0], fill_)) {
-      fault(at_, fill_in(info_msg::header_cut, number(left), number(record_header_size)));
+      fault(at_, finding_code::header_cut, found_.numbers({left}));
       return false;
     }
     if (left < record_header_size || !has_record_tag(header)) {
       if (reads_erased(header[0], fill_)) return tail();
-      return resync(at_, info_msg::no_tag, at_ + 2);
+      return resync(at_, finding_code::no_tag, at_ + 2);
     }
     return take_record();
   }
@@ -59,8 +56,8 @@ class walker {
     if (from + erased == bytes_.size()) return false;
     // Before any record (a blank chip beside a programmed one) there is no
     // last record to be behind.
-    const char* what =
-        out_.totals.records == 0 ? info_msg::not_erased_no_record : info_msg::tail_not_erased;
+    const finding_code what = out_.totals.records == 0 ? finding_code::not_erased_no_record
+                                                       : finding_code::tail_not_erased;
     // A header's size field is never erased: a record behind may begin up
     // to 24 bytes before the first byte that is not, in bytes that read
     // erased.
@@ -72,17 +69,18 @@ class walker {
   }
 
   // No record at damage: the walk seeks one from the even offset from on.
-  bool resync(std::uint64_t damage, const std::string& what, std::uint64_t from) {
+  // The fault is said before the record found, as skipped to it.
+  bool resync(std::uint64_t damage, finding_code what, std::uint64_t from,
+              finding_numbers numbers = {}) {
     for (std::uint64_t at = from; at + record_header_size <= bytes_.size(); at += 2) {
       if (!could_be_header(at)) continue;
-      fault(damage,
-            fill_in(info_msg::damage_skipped, what.c_str(), number(at), number(at - damage)));
+      fault(damage, skipped_to_a_record(what), numbers);
       out_.totals.erased_tail = 0;
       resynced_ = true;
       at_ = at;
       return true;
     }
-    fault(damage, what);
+    fault(damage, what, numbers);
     return false;
   }
 
@@ -106,22 +104,19 @@ class walker {
     // it, whatever the name.
     const header_trouble trouble = header_trouble_of(fields);
     if (trouble == header_trouble::name_without_nul) {
-      record_fault(record, fill_in(info_msg::name_without_nul, number(record_name_size)));
+      record_fault(record, finding_code::name_without_nul);
     } else if (trouble == header_trouble::empty_name) {
-      record_fault(record, info_msg::empty_name);
+      record_fault(record, finding_code::empty_name);
     }
     if (record.size > record_body_limit) {
-      return resync(
-          record.offset,
-          fill_in(info_msg::size_too_large, number(record.size), number(record_body_limit)),
-          record.offset + 2);
+      return resync(record.offset, finding_code::size_too_large, record.offset + 2,
+                    found_.numbers({record.size}));
     }
     const std::uint64_t body_at = at_ + record_header_size;
     const std::uint64_t body_there = bytes_.size() - body_at;
     if (body_there < even_length(record.size)) {
-      fault(record.offset,
-            fill_in(info_msg::body_cut, number(std::min<std::uint64_t>(body_there, record.size)),
-                    counted(info_msg::n_bytes, record.size).c_str()));
+      fault(record.offset, finding_code::body_cut,
+            found_.numbers({std::min<std::uint64_t>(body_there, record.size)}));
       out_.cut = record;
       return false;
     }
@@ -138,7 +133,7 @@ class walker {
       case record_kind::file:
         return;
       case record_kind::cut_program:
-        record_fault(record, fill_in(info_msg::program_cut, number(converted_header_size)));
+        record_fault(record, finding_code::program_cut);
         return;
       case record_kind::program:
         break;
@@ -146,34 +141,23 @@ class walker {
     record.is_program = true;
     record.program = decode_converted_header(body);
     const converted_fields& p = record.program;
-    if (converted_size(p.lengths) != record.size) {
-      record_fault(record,
-                   fill_in(info_msg::program_size, number(converted_header_size),
-                           number(p.lengths.text), number(p.lengths.data), number(record.size)));
-    }
+    // Said from the record's fields when printed.
+    if (converted_size(p.lengths) != record.size) record_fault(record, finding_code::program_size);
     const segment_bases expected = device_bases(p.bases.text, p.lengths);
-    if (p.bases.data != expected.data) {
-      record_fault(record,
-                   fill_in(info_msg::data_base, number(p.bases.data), number(device_data_base)));
-    }
-    if (p.bases.bss != expected.bss) {
-      record_fault(record,
-                   fill_in(info_msg::bss_base, number(p.bases.bss), number(device_data_base),
-                           counted(info_msg::n_bytes, p.lengths.data).c_str()));
-    }
+    if (p.bases.data != expected.data) record_fault(record, finding_code::data_base);
+    if (p.bases.bss != expected.bss) record_fault(record, finding_code::bss_base);
     if ((p.bases.text & 1u) != 0) {
-      found_.warning(record.offset, fill_in(info_msg::odd_text_base, number(p.bases.text)),
-                     out_.records.size());
+      found_.warning(record.offset, finding_code::odd_text_base, out_.records.size());
     }
   }
 
-  void record_fault(record_info& record, const std::string& what) {
+  void record_fault(record_info& record, finding_code what) {
     record.faulty = true;
     fault(record.offset, what);
   }
   // Before the record the walk takes next.
-  void fault(std::uint64_t offset, const std::string& what) {
-    found_.fault(offset, what, out_.records.size());
+  void fault(std::uint64_t offset, finding_code what, finding_numbers numbers = {}) {
+    found_.fault(offset, what, out_.records.size(), numbers);
   }
 
   std::span<const unsigned char> bytes_;
