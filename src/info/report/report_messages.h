@@ -181,17 +181,22 @@ inline constexpr char release_two[] =
 inline constexpr char release_sums[] =
     "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
 
-// --json, written as the walk goes: the head, each record behind its
-// separator, and the rest of the document as one object's members.
+// --json, written as it is made: the head, each record behind its
+// separator, then the rest of the document's members, those before the
+// faults as one object's (without its braces), each fault and warning,
+// the members behind them, and with --where each of its entries and the
+// members behind those.
 inline constexpr char json_head[] = "{\"start\": %llu, \"records\": [";
-inline constexpr char json_record[] = "%s%s";   // ", " but before the first; the record
-inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, without its "{"
-// With --where, the rest in three parts, its "where" entries written one
-// by one: the members before them (without the braces), each entry behind
-// its separator, then the members behind them (without the "{").
-inline constexpr char json_rest_to_where[] = "], %s,\"where\":[";
-inline constexpr char json_where_entry[] = "%s%s";  // "," but before the first; the entry
-inline constexpr char json_rest_from_where[] = "],%s\n";
+inline constexpr char json_record[] = "%s%s";  // ", " but before the first; the record
+inline constexpr char json_to_faults[] = "], %s,\"faults\":[";
+inline constexpr char json_to_warnings[] = "],\"warnings\":[";
+inline constexpr char json_after_findings[] = "]%s%s";  // "," and the members behind, if any
+inline constexpr char json_to_where[] = ",\"where\":[";
+inline constexpr char json_entry[] = "%s%s";  // "," but before the first; the entry
+inline constexpr char json_from_where[] = "],\"symbols_missing\":";
+inline constexpr char json_symbols_unfit[] = ",\"symbols_unfit\":";
+inline constexpr char json_symbols_unused[] = ",\"symbols_unused\":";
+inline constexpr char json_end[] = "}\n";
 
 // --diff OLD NEW.
 inline constexpr char diff_fault[] = "fault: %s\n";
