@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "brenlo/path_names.h"
@@ -113,8 +112,6 @@ void compare_bodies(const diff_side& old_side, const diff_side& new_side, const 
 // reads as an erased chip, so an erased tail is the same bytes, as in a
 // verify.
 // The blocks that differ, by index, are returned.
-constexpr std::size_t compare_block = 4096;
-
 std::vector<std::size_t> compare_bytes(std::span<const unsigned char> a,
                                        std::span<const unsigned char> b, release_diff& diff) {
   std::vector<std::size_t> differing;
@@ -148,65 +145,109 @@ std::vector<std::size_t> compare_bytes(std::span<const unsigned char> a,
   return differing;
 }
 
+// Names compared as the device compares them: letters A-Z in either case.
+bool name_less(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return fold_letter(static_cast<unsigned char>(x)) < fold_letter(static_cast<unsigned char>(y));
+  });
+}
+
+constexpr std::uint32_t none_taken = 0xFFFFFFFF;
+
+// Which record of the other image each takes: first the old records' (the
+// new one that takes it), then the new records' (the old one taken), or
+// none_taken. The k-th new record of a name takes the k-th old one: each
+// image's records are sorted by name, in their order within a name, and
+// the two lists are walked side by side (4 bytes a record and a sort,
+// where a map of the names took a hundred).
+std::vector<std::uint32_t> old_taken(const record_list& olds, const record_list& news) {
+  const auto by_name = [](const record_list& records) {
+    std::vector<std::uint32_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&records](std::uint32_t a, std::uint32_t b) {
+      return name_less(records.name_of(a), records.name_of(b));
+    });
+    return order;
+  };
+  std::vector<std::uint32_t> taken(olds.size() + news.size(), none_taken);
+  const std::vector<std::uint32_t> old_order = by_name(olds), new_order = by_name(news);
+  for (std::size_t o = 0, n = 0; o < old_order.size() && n < new_order.size();) {
+    const std::string_view old_name = olds.name_of(old_order[o]);
+    const std::string_view new_name = news.name_of(new_order[n]);
+    if (name_less(old_name, new_name)) {
+      ++o;
+    } else if (name_less(new_name, old_name)) {
+      ++n;
+    } else {
+      taken[old_order[o]] = new_order[n];
+      taken[olds.size() + new_order[n]] = old_order[o];
+      ++o;
+      ++n;
+    }
+  }
+  return taken;
+}
+
 }  // namespace
 
 std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
                                         std::optional<std::uint32_t> start, release_diff& diff) {
-  // Each side read whole, once: walked, then its records' bodies compared.
+  // Each side read whole, once: walked, then its bytes compared.
   diff_side& old_image = diff.sides[0];
   diff_side& new_image = diff.sides[1];
   if (auto trouble = read_side(old_input, old_image)) return trouble;
   if (auto trouble = read_side(new_input, new_image)) return trouble;
-  const std::vector<std::size_t> differing = compare_bytes(old_image.bytes, new_image.bytes, diff);
+  diff.differing_blocks = compare_bytes(old_image.bytes, new_image.bytes, diff);
+  old_image.start = start_of(old_image, start);
+  new_image.start = start_of(new_image, start);
+  return std::nullopt;
+}
+
+void compare_records(const release_diff& diff,
+                     const std::function<void(const record_diff&)>& each) {
+  const diff_side& old_image = diff.sides[0];
+  const diff_side& new_image = diff.sides[1];
+  const record_list& olds = old_image.walked.records;
+  const record_list& news = new_image.walked.records;
   // A record at the same place in both, in blocks where the images agree,
   // has the same body: it is not compared again.
+  const std::vector<std::size_t>& differing = diff.differing_blocks;
   const auto same_place_same_bytes = [&differing](const record_info& o, const record_info& n) {
     if (o.offset != n.offset || o.size != n.size) return false;
     const auto first = std::lower_bound(differing.begin(), differing.end(),
                                         static_cast<std::size_t>(n.offset / compare_block));
     return first == differing.end() || *first * compare_block >= n.offset + record_length(n);
   };
-  old_image.start = start_of(old_image, start);
-  new_image.start = start_of(new_image, start);
-
-  // Each name's old records, in their order, for the new ones to take.
-  std::map<std::string, std::vector<std::size_t>> by_name;
-  for (std::size_t i = old_image.walked.records.size(); i-- > 0;) {
-    by_name[folded_name(old_image.walked.records[i].name)].push_back(i);
-  }
-  std::vector<bool> taken(old_image.walked.records.size(), false);
-  for (const record_info& n : new_image.walked.records) {
+  const std::vector<std::uint32_t> taken = old_taken(olds, news);
+  for (std::size_t i = 0; i < news.size(); ++i) {
+    const record_info n = news[i];
     record_diff d;
     d.name = n.name;
     d.new_side = side_of(n, new_image.start);
-    std::vector<std::size_t>& olds = by_name[folded_name(n.name)];
-    if (olds.empty()) {
+    if (taken[olds.size() + i] == none_taken) {
       d.change = record_change::added;
       d.differing_bytes = n.size;
       d.first = n.offset + record_header_size;
-      diff.records.push_back(std::move(d));
+      each(d);
       continue;
     }
-    const record_info& o = old_image.walked.records[olds.back()];
-    taken[olds.back()] = true;
-    olds.pop_back();
+    const record_info o = olds[taken[olds.size() + i]];
     d.old_side = side_of(o, old_image.start);
     d.moved = d.old_side->address != d.new_side->address;
     if (!same_place_same_bytes(o, n)) compare_bodies(old_image, new_image, o, n, d);
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
-    diff.records.push_back(std::move(d));
+    each(d);
   }
-  for (std::size_t i = 0; i < old_image.walked.records.size(); ++i) {
-    if (taken[i]) continue;
-    const record_info& o = old_image.walked.records[i];
+  for (std::size_t i = 0; i < olds.size(); ++i) {
+    if (taken[i] != none_taken) continue;
+    const record_info o = olds[i];
     record_diff d;
     d.name = o.name;
     d.change = record_change::removed;
     d.old_side = side_of(o, old_image.start);
     d.differing_bytes = o.size;
-    diff.records.push_back(std::move(d));
+    each(d);
   }
-  return std::nullopt;
 }
 
 }  // namespace brenlo::info

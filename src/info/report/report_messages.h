@@ -200,6 +200,11 @@ inline constexpr char json_end[] = "}\n";
 
 // --diff OLD NEW.
 inline constexpr char diff_fault[] = "fault: %s\n";
+// With --json, written as it is made: the chips, each record behind its
+// separator (json_entry), whether the bytes are the same, each fault.
+inline constexpr char diff_json_head[] = "{\"diff\":{\"chips\":%s,\"records\":[";
+inline constexpr char diff_json_faults[] = "],\"same_bytes\":%s},\"faults\":[";
+inline constexpr char diff_json_end[] = "]}\n";
 inline constexpr char diff_added[] = "added %s at %llx (image offset %llx), %s\n";
 inline constexpr char diff_removed[] = "removed %s, at %llx before\n";
 inline constexpr char diff_changed[] = "changed %s: %s, the first at image offset %llx (%s)";

@@ -1,5 +1,6 @@
 #include "walk/record_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brenlo/bytes.h"
@@ -27,6 +28,12 @@ record_info record_list::operator[](std::size_t i) const {
 std::uint64_t record_list::end_of(std::size_t i) const {
   const std::uint64_t offset = entries_[i].offset;
   return offset + brenlo::record_length(get_be32(bytes_.data() + offset + record_size_offset));
+}
+
+std::string_view record_list::name_of(std::size_t i) const {
+  const char* field = reinterpret_cast<const char*>(bytes_.data() + entries_[i].offset);
+  return {field,
+          static_cast<std::size_t>(std::find(field, field + record_name_size, '\0') - field)};
 }
 
 void record_list::push_back(const record_info& record) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "walk/record_info.h"
@@ -30,6 +31,8 @@ class record_list {
   // Where record i lies and where it ends, read without the rest of it.
   std::uint64_t offset_of(std::size_t i) const { return entries_[i].offset; }
   std::uint64_t end_of(std::size_t i) const;
+  // Record i's name as its field holds it: up to its NUL, or all of it.
+  std::string_view name_of(std::size_t i) const;
 
   // The records in order, each read as it is reached.
   class iterator {
