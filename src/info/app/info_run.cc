@@ -444,7 +444,7 @@ bool info_run::check_outputs() {
 // the records: none is written over a file the run extracted.
 bool info_run::over_extracted(const std::string& output) {
   if (std::find(in_extraction_.begin(), in_extraction_.end(), output) == in_extraction_.end() ||
-      !extract_->wrote(base_name(output.c_str()))) {
+      !extract_->wrote(image_.records(), base_name(output.c_str()))) {
     return false;
   }
   trouble(fill_in(info_msg::output_extracted, output.c_str()));

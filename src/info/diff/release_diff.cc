@@ -145,13 +145,6 @@ std::vector<std::size_t> compare_bytes(std::span<const unsigned char> a,
   return differing;
 }
 
-// Names compared as the device compares them: letters A-Z in either case.
-bool name_less(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return fold_letter(static_cast<unsigned char>(x)) < fold_letter(static_cast<unsigned char>(y));
-  });
-}
-
 constexpr std::uint32_t none_taken = 0xFFFFFFFF;
 
 // Which record of the other image each takes: first the old records' (the
@@ -165,7 +158,7 @@ std::vector<std::uint32_t> old_taken(const record_list& olds, const record_list&
     std::vector<std::uint32_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(order.begin(), order.end(), [&records](std::uint32_t a, std::uint32_t b) {
-      return name_less(records.name_of(a), records.name_of(b));
+      return less_ignoring_case(records.name_of(a), records.name_of(b));
     });
     return order;
   };
@@ -174,9 +167,9 @@ std::vector<std::uint32_t> old_taken(const record_list& olds, const record_list&
   for (std::size_t o = 0, n = 0; o < old_order.size() && n < new_order.size();) {
     const std::string_view old_name = olds.name_of(old_order[o]);
     const std::string_view new_name = news.name_of(new_order[n]);
-    if (name_less(old_name, new_name)) {
+    if (less_ignoring_case(old_name, new_name)) {
       ++o;
-    } else if (name_less(new_name, old_name)) {
+    } else if (less_ignoring_case(new_name, old_name)) {
       ++n;
     } else {
       taken[old_order[o]] = new_order[n];

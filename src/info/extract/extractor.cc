@@ -1,5 +1,6 @@
 #include "extract/extractor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,15 +19,44 @@ bool extractor::prepare() {
   return fs::is_directory(folder_path_, error) && folder_.open(folder_path_.c_str());
 }
 
-std::optional<extractor::refused> extractor::refusal(const record_info& record) const {
+namespace {
+
+constexpr std::uint32_t none = 0xFFFFFFFF;
+
+// For each record, a number its name shares with those of the same name
+// (letters in either case) alone: the records sorted by name, 4 bytes a
+// record where a table of the names took a hundred.
+std::vector<std::uint32_t> name_groups(const record_list& records) {
+  std::vector<std::uint32_t> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&records](std::uint32_t a, std::uint32_t b) {
+    return less_ignoring_case(records.name_of(a), records.name_of(b));
+  });
+  std::vector<std::uint32_t> group(records.size());
+  std::uint32_t g = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && less_ignoring_case(records.name_of(order[k - 1]), records.name_of(order[k]))) ++g;
+    group[order[k]] = g;
+  }
+  return group;
+}
+
+}  // namespace
+
+std::optional<extractor::refused> extractor::refusal(const record_info& record,
+                                                     std::optional<std::size_t> written) {
   if (record.faulty) return refused{finding_code::not_extracted_damaged};
   if (unsafe_name_reason(record.name) != nullptr) {
     return refused{finding_code::not_extracted_unsafe_name};
   }
-  if (const auto w = written_.find(folded_name(record.name)); w != written_.end()) {
-    return refused{finding_code::not_extracted_same_name, w->second};
-  }
+  if (written) return refused{finding_code::not_extracted_same_name, *written};
   return std::nullopt;
+}
+
+bool extractor::wrote(const record_list& records, const std::string& name) const {
+  return std::any_of(written_.begin(), written_.end(), [&records, &name](std::uint32_t i) {
+    return equal_ignoring_case(records[i].name, name.c_str());
+  });
 }
 
 void extractor::say(const refused& why, std::uint64_t offset, std::size_t index, findings& found) {
@@ -97,19 +127,32 @@ bool extractor::write(const record_info& record, std::span<const unsigned char> 
 
 void extractor::extract(const image& walked, findings& found) {
   const record_list& records = walked.records();
+  const std::vector<std::uint32_t> group = name_groups(records);
+  // The record written of each name, by its group.
+  std::vector<std::uint32_t> first(records.size(), none);
+  const auto written_of = [&first](std::uint32_t g) {
+    return first[g] == none ? std::nullopt : std::optional<std::size_t>(first[g]);
+  };
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
-    if (const auto why = refusal(record)) {
+    if (const auto why = refusal(record, written_of(group[i]))) {
       say(*why, record.offset, i, found);
       continue;
     }
     if (make_room(record, found, i) && write(record, walked.body(record))) {
-      written_.emplace(folded_name(record.name), i);
+      first[group[i]] = static_cast<std::uint32_t>(i);
+      written_.push_back(static_cast<std::uint32_t>(i));
     }
   }
   // Cut short: never written; what else keeps it from being is said.
   if (const auto& cut = walked.walked.cut) {
-    if (const auto why = refusal(*cut)) say(*why, cut->offset, records.size(), found);
+    std::optional<std::size_t> same;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (!equal_ignoring_case(records[i].name, cut->name)) continue;
+      same = written_of(group[i]);
+      break;
+    }
+    if (const auto why = refusal(*cut, same)) say(*why, cut->offset, records.size(), found);
   }
 }
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "brenlo/path_names.h"
 #include "platform/output_folder.h"
@@ -43,8 +43,9 @@ class extractor {
     std::string reason;  // the system's
   };
   const std::optional<failure>& failed() const { return failed_; }
-  // Whether this run wrote a file of that name (letters in either case).
-  bool wrote(const std::string& name) const { return written_.count(folded_name(name)) > 0; }
+  // Whether this run wrote a file of that name (letters in either case),
+  // of the records it extracted.
+  bool wrote(const record_list& records, const std::string& name) const;
 
  private:
   struct refused {
@@ -52,8 +53,10 @@ class extractor {
     std::size_t same = 0;  // for a name written already: the record written
   };
 
-  // Why the record is not written, if it is not: a fault.
-  std::optional<refused> refusal(const record_info& record) const;
+  // Why the record is not written, if it is not: a fault. written: the
+  // record of its name written already, if any.
+  static std::optional<refused> refusal(const record_info& record,
+                                        std::optional<std::size_t> written);
   void say(const refused& why, std::uint64_t offset, std::size_t index, findings& found);
   // The folder, as the faults of entries there name it: kept once.
   finding_numbers folder_numbers(findings& found);
@@ -69,8 +72,8 @@ class extractor {
   std::string folder_path_;
   bool force_;
   output_folder folder_;
-  // The names written, by their letters folded: the record of each.
-  std::unordered_map<std::string, std::size_t> written_;
+  // The records written, in order.
+  std::vector<std::uint32_t> written_;
   std::optional<finding_numbers> folder_numbers_;
   std::optional<failure> failed_;
 };
