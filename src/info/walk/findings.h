@@ -163,10 +163,14 @@ class findings {
   }
   const std::string& text_of(std::uint64_t number) const { return texts_[number]; }
 
-  // In the order they are printed.
+  // In the order they are printed. Those of the walk alone are in it
+  // already, and are not sorted again: the sort takes half their memory
+  // again.
   const std::vector<finding>& in_order() {
-    std::stable_sort(list_.begin(), list_.end(),
-                     [](const finding& a, const finding& b) { return a.record() < b.record(); });
+    const auto before = [](const finding& a, const finding& b) { return a.record() < b.record(); };
+    if (!std::is_sorted(list_.begin(), list_.end(), before)) {
+      std::stable_sort(list_.begin(), list_.end(), before);
+    }
     return list_;
   }
 
