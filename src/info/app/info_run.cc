@@ -475,17 +475,21 @@ void info_run::read_image() {
     lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
     image_.walked = walk_records(lanes_.bytes, fill, found_);
     if (image_.records().empty() || found_.any_fault()) {
+      // The other order, merged in place of this one (one image held at a
+      // time): kept where it walks sound, else this one merged again.
       both_orders_tried_ = true;
-      merged_lanes other = merge_lane_bytes(files_.lower->bytes(), files_.upper->bytes(), fill);
-      findings other_found;
-      walked_records other_walked = walk_records(other.bytes, fill, other_found);
-      if (!other_walked.records.empty() && !other_found.any_fault()) {
+      image_.walked = {};
+      found_ = {};
+      lanes_ = {};
+      lanes_ = merge_lane_bytes(files_.lower->bytes(), files_.upper->bytes(), fill);
+      lanes_swapped_ = walks_sound(lanes_.bytes, fill);
+      if (lanes_swapped_) {
         std::swap(files_.upper, files_.lower);
-        lanes_ = std::move(other);
-        image_.walked = std::move(other_walked);
-        found_ = std::move(other_found);
-        lanes_swapped_ = true;
+      } else {
+        lanes_ = {};
+        lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
       }
+      image_.walked = walk_records(lanes_.bytes, fill, found_);
     }
     image_.bytes = lanes_.bytes;
   }
@@ -602,8 +606,8 @@ void info_run::diagnose() {
 void info_run::diagnose_alone() {
   lanes_report alone{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
   // Where both orders were walked already, they are not walked again.
-  diagnose_lanes_alone(*files_.upper, *files_.lower, image_.totals().image_bytes, options_.fill,
-                       !both_orders_tried_, alone);
+  diagnose_lanes_alone(*files_.upper, *files_.lower, lanes_.bytes, image_.totals().image_bytes,
+                       options_.fill, !both_orders_tried_, alone);
   alone.chip_bytes = options_.chip_size.value_or(0);
   if (alone.upper.cause || alone.lower.cause) facts_.lanes = alone;
 }

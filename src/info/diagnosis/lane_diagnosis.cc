@@ -680,22 +680,46 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
   }
 }
 
-bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
-                      unsigned char fill) {
-  const merged_lanes merged = merge_lane_bytes(upper, lower, fill);
-  return !merged.rest.not_erased && walks_sound(merged.bytes, fill);
+namespace {
+
+// Whether the lanes merged walk as a sound image once change is made to
+// them: made in place and undone again (each change undoes itself), so
+// that no second image of the lanes is held.
+template <typename Change>
+bool walks_sound_changed(std::span<unsigned char> merged, unsigned char fill, Change change) {
+  change(merged);
+  const bool sound = walks_sound(merged, fill);
+  change(merged);
+  return sound;
 }
 
-namespace {
+// Whether the lanes make a sound image merged the other way round (the
+// longer one erased behind the shorter, whichever it is).
+bool walks_swapped(std::span<unsigned char> merged, bool rest_erased, unsigned char fill) {
+  return rest_erased && walks_sound_changed(merged, fill, [](std::span<unsigned char> bytes) {
+           for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) std::swap(bytes[k], bytes[k + 1]);
+         });
+}
 
 // Whether the lane, every bit of it inverted (as an inverting buffer reads
 // a chip, its erased part too), makes a sound image with the other.
-bool reads_inverted(const input_file& file, const input_file& other, lane which,
-                    unsigned char fill) {
-  std::vector<unsigned char> flipped(file.bytes().begin(), file.bytes().end());
-  for (unsigned char& b : flipped) b = static_cast<unsigned char>(~b);
-  return which == lane::upper ? lanes_walk_sound(flipped, other.bytes(), fill)
-                              : lanes_walk_sound(other.bytes(), flipped, fill);
+bool reads_inverted(std::span<unsigned char> merged, const input_file& file,
+                    const input_file& other, lane which, unsigned char fill) {
+  // Behind the shorter lane, the longer must read erased: inverted, where
+  // it is this one.
+  const std::size_t pairs = merged.size() / 2;
+  const std::span<const unsigned char> mine = file.bytes(), theirs = other.bytes();
+  for (std::size_t k = pairs; k < mine.size(); ++k) {
+    if (!reads_erased(static_cast<unsigned char>(~mine[k]), fill)) return false;
+  }
+  if (erased_prefix(theirs.data() + pairs, theirs.size() - pairs, fill) < theirs.size() - pairs) {
+    return false;
+  }
+  return walks_sound_changed(merged, fill, [which](std::span<unsigned char> bytes) {
+    for (std::size_t k = parity_of(which); k < bytes.size(); k += 2) {
+      bytes[k] = static_cast<unsigned char>(~bytes[k]);
+    }
+  });
 }
 
 // One lane read alone: whether it is all FF, and behind the extent what a
@@ -707,8 +731,9 @@ struct alone_pass {
 
 }  // namespace
 
-void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
-                          unsigned char fill, bool try_swapped, lanes_report& report) {
+void diagnose_lanes_alone(const input_file& upper, const input_file& lower,
+                          std::span<unsigned char> merged, std::uint64_t extent, unsigned char fill,
+                          bool try_swapped, lanes_report& report) {
   const input_file* files[] = {&upper, &lower};
   lane_report* reports[] = {&report.upper, &report.lower};
   const std::uint64_t lane_extent = lane_offset(extent);
@@ -720,8 +745,9 @@ void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std:
     p.blank = erased_prefix(read.data(), read.size(), erased_byte) == read.size();
     for (std::size_t k = lane_extent; k < read.size(); ++k) p.behind.note_behind(read[k]);
   }
-  const bool swapped = try_swapped && !passes[0].blank && !passes[1].blank && !same &&
-                       lanes_walk_sound(lower.bytes(), upper.bytes(), fill);
+  const bool swapped =
+      try_swapped && !passes[0].blank && !passes[1].blank && !same &&
+      walks_swapped(merged, !rest_of_lanes(upper.bytes(), lower.bytes(), fill).not_erased, fill);
   for (int i = 0; i < 2; ++i) {
     const lane which = i == 0 ? lane::upper : lane::lower;
     lane_cause cause;
@@ -739,7 +765,7 @@ void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std:
       // The file is an image of its own: the image burned instead of the
       // lane.
       cause.kind = cause_kind::whole_image;
-    } else if (reads_inverted(*files[i], *files[1 - i], which, fill)) {
+    } else if (reads_inverted(merged, *files[i], *files[1 - i], which, fill)) {
       cause.kind = cause_kind::inverted;
       cause.mask = 0xFF;
     } else {

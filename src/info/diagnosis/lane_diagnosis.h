@@ -48,13 +48,10 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
 // the lane (the file alone walks as a sound image); a lane read inverted
 // (every bit inverted back, it makes a sound image); behind the records
 // (extent, the bytes the walk took as records), a programmer's fill or a
-// mirrored read.
-void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
-                          unsigned char fill, bool try_swapped, lanes_report& report);
-
-// Whether two lanes merged walk as a sound image: records, no fault, and
-// the longer lane erased behind the shorter.
-bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
-                      unsigned char fill);
+// mirrored read. merged: the two merged (merge_lane_bytes), changed in
+// place to try them swapped and a lane inverted, and left as they were.
+void diagnose_lanes_alone(const input_file& upper, const input_file& lower,
+                          std::span<unsigned char> merged, std::uint64_t extent, unsigned char fill,
+                          bool try_swapped, lanes_report& report);
 
 }  // namespace brenlo::info

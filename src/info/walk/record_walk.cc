@@ -14,8 +14,11 @@ namespace {
 
 class walker {
  public:
-  walker(std::span<const unsigned char> bytes, unsigned char fill, findings& found)
-      : bytes_(bytes), fill_(fill), found_(found) {}
+  // until_fault: the walk ends at the first fault (whether the bytes walk
+  // sound is all that is asked).
+  walker(std::span<const unsigned char> bytes, unsigned char fill, findings& found,
+         bool until_fault = false)
+      : bytes_(bytes), fill_(fill), found_(found), until_fault_(until_fault) {}
 
   walked_records walk() {
     out_.totals.bytes = bytes_.size();
@@ -27,7 +30,7 @@ class walker {
       out_.records.reserve(static_cast<std::size_t>(bytes_.size() / record_header_size));
     } catch (const std::bad_alloc&) {
     }
-    while (at_ < bytes_.size() && step()) {
+    while (at_ < bytes_.size() && !(until_fault_ && found_.any_fault()) && step()) {
     }
     return std::move(out_);
   }
@@ -163,6 +166,7 @@ class walker {
   std::span<const unsigned char> bytes_;
   unsigned char fill_;
   findings& found_;
+  bool until_fault_;
   walked_records out_;
   std::uint64_t at_ = 0;
   bool resynced_ = false;  // the next record is found behind damage
@@ -177,7 +181,7 @@ walked_records walk_records(std::span<const unsigned char> bytes, unsigned char 
 
 bool walks_sound(std::span<const unsigned char> bytes, unsigned char fill) {
   findings found;
-  const walked_records walked = walk_records(bytes, fill, found);
+  const walked_records walked = walker(bytes, fill, found, true).walk();
   return !walked.records.empty() && !found.any_fault();
 }
 
