@@ -387,6 +387,62 @@ TEST_F(InfoRun, JsonIsWholeWhateverTheBytes) {
   EXPECT_TRUE(j["unreadable"].empty());
 }
 
+// Each fault and warning of the JSON document names what it is by its
+// code, whatever its words say: damage the walk went on behind has the
+// code of the damage, as damage it ended at has.
+TEST_F(InfoRun, EachFaultNamesWhatItIsByItsCode) {
+  const bytes plain = record("a.bin", 1, to_bytes("abc"));
+  bytes cut = record("c.bin", 1, to_bytes("abcdef"));
+  cut.resize(cut.size() - 2);
+  const bytes junk = {0, 0};
+  const bytes zeros(40, 0);
+  bytes not_erased(40, 0xFF);
+  not_erased.push_back(0);
+  bytes too_large = record("big.bin", 1, {});
+  too_large[24] = 0x7F;  // the size field
+  const struct {
+    const char* what;
+    bytes image;
+    std::vector<std::string> args;
+    std::vector<std::string> faults, warnings;
+  } cases[] = {
+      {"sound", plain, {}, {}, {}},
+      {"damage, a record behind it", concat({junk, plain}), {}, {"no-tag"}, {}},
+      {"damage, none behind it", concat({plain, zeros}), {}, {"no-tag"}, {}},
+      {"a header cut short", concat({plain, junk}), {}, {"header-cut"}, {}},
+      {"a size too large", concat({too_large, plain}), {}, {"size-too-large"}, {}},
+      {"not erased behind the records", concat({plain, not_erased}), {}, {"tail-not-erased"}, {}},
+      {"not erased before any record", not_erased, {}, {"not-erased-no-record"}, {}},
+      {"a name of 20 letters, a program cut short",
+       record("AAAAAAAAAAAAAAAA.APL", 1, {0x60, 0x1B}),
+       {},
+       {"name-without-nul", "program-cut"},
+       {}},
+      {"an empty name", concat({plain, record("", 1, {})}), {}, {"empty-name"}, {}},
+      {"a body cut short", concat({plain, cut}), {}, {"body-cut"}, {}},
+      {"an odd text base",
+       record("P.APL", 1, test::converted_program(0x206045)),
+       {},
+       {},
+       {"odd-text-base"}},
+      {"a program made for another start",
+       record("P.APL", 1, test::converted_program(0x206044)),
+       {"-a", "400000"},
+       {"text-base"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(write("A.ABS", c.image));
+    const json j = run_json(args);
+    std::vector<std::string> faults, warnings;
+    for (const json& f : j["faults"]) faults.push_back(f["code"]);
+    for (const json& w : j["warnings"]) warnings.push_back(w["code"]);
+    EXPECT_EQ(faults, c.faults) << c.what << j["faults"];
+    EXPECT_EQ(warnings, c.warnings) << c.what << j["warnings"];
+  }
+}
+
 TEST_F(InfoRun, StandardOutputThatCannotBeWrittenIsTrouble) {
   const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
   // A stream open for reading only: every write to it fails.

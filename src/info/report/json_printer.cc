@@ -27,13 +27,14 @@ std::string members(const json& object) {
   return all.substr(1, all.size() - 2);
 }
 
-// Each fault (or warning) found, written as it is worded: its words, the
-// chip of its offset and the place in it.
+// Each fault (or warning) found, written as it is worded: its code and
+// words, the chip of its offset and the place in it.
 void print_findings(std::FILE* out, const listing& printed, bool faults) {
   const char* between = "";
   for (const finding& f : printed.found) {
     if (f.fault() != faults) continue;
     const json one = {{"offset", f.offset()},
+                      {"code", finding_name(f.code())},
                       {"what", json_text(finding_words(f, printed.said))},
                       {"chip", chip_name(lane_of_offset(f.offset()))},
                       {"chip_offset", lane_offset(f.offset())}};
