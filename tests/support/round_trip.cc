@@ -128,10 +128,10 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
   const info::walked_records walk = info::walk_records(packed, info::erased_byte, found);
   std::string faults;
   const info::finding_source said{walk.records, walk.cut, found};
-  for (const info::finding& f : found.in_order()) {
+  found.each_in_order([&](const info::finding& f) {
     if (f.fault())
       faults += std::to_string(f.offset()) + ": " + info::finding_words(f, said) + "; ";
-  }
+  });
   if (!faults.empty()) return "faults: " + faults;
   struct collected {
     std::vector<packed_file> records;

@@ -29,7 +29,8 @@ walked walk(const bytes& image) {
   findings found;
   const walked_records w = walk_records(image, erased_byte, found);
   walked out;
-  const std::vector<finding>& said = found.in_order();
+  std::vector<finding> said;
+  found.each_in_order([&said](const finding& f) { said.push_back(f); });
   const finding_source from{w.records, w.cut, found};
   std::size_t next = 0;
   const auto say = [&out, &from](const finding& f) {

@@ -926,9 +926,8 @@ void info_run::draw_picture() {
 }
 
 void info_run::print_listing() {
-  const std::vector<finding>& in_order = found_.in_order();
   const finding_source said{image_.records(), image_.walked.cut, found_};
-  const listing printed{image_.start.address, image_.records(), in_order, said, facts_};
+  const listing printed{image_.start.address, image_.records(), found_, said, facts_};
   if (options_.json) {
     print_json(out_, printed);
   } else {

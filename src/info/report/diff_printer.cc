@@ -45,20 +45,20 @@ json side_json(const std::optional<record_side>& side) {
 // Each fault of the two images' walks, named by its image, in the order
 // printed.
 template <typename Say>
-void each_fault(release_diff& diff, Say say) {
-  for (diff_side& side : diff.sides) {
+void each_fault(const release_diff& diff, Say say) {
+  for (const diff_side& side : diff.sides) {
     const finding_source from{side.walked.records, side.walked.cut, side.found};
-    for (const finding& f : side.found.in_order()) {
-      if (!f.fault()) continue;
+    side.found.each_in_order([&](const finding& f) {
+      if (!f.fault()) return;
       say(side.name + ": " +
           fill_in("%llx: %s", number(f.offset()), finding_words(f, from).c_str()));
-    }
+    });
   }
 }
 
 }  // namespace
 
-void print_diff_text(std::FILE* out, release_diff& diff, bool quiet) {
+void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
   each_fault(diff, [out](const std::string& fault) {
     std::fprintf(out, info_msg::diff_fault, shown(fault).c_str());
   });
@@ -106,7 +106,7 @@ void print_diff_text(std::FILE* out, release_diff& diff, bool quiet) {
   }
 }
 
-void print_diff_json(std::FILE* out, release_diff& diff) {
+void print_diff_json(std::FILE* out, const release_diff& diff) {
   json chips;
   for (const lane which : {lane::upper, lane::lower}) {
     const chip_diff& chip = diff.chips[parity_of(which)];

@@ -8,9 +8,8 @@
 
 namespace brenlo::info {
 
-// With quiet, the unchanged records are left out. The sides' findings are
-// put in the order printed.
-void print_diff_text(std::FILE* out, release_diff& diff, bool quiet);
-void print_diff_json(std::FILE* out, release_diff& diff);
+// With quiet, the unchanged records are left out.
+void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet);
+void print_diff_json(std::FILE* out, const release_diff& diff);
 
 }  // namespace brenlo::info

@@ -31,8 +31,8 @@ std::string members(const json& object) {
 // words, the chip of its offset and the place in it.
 void print_findings(std::FILE* out, const listing& printed, bool faults) {
   const char* between = "";
-  for (const finding& f : printed.found) {
-    if (f.fault() != faults) continue;
+  printed.found.each_in_order([&](const finding& f) {
+    if (f.fault() != faults) return;
     const json one = {{"offset", f.offset()},
                       {"code", finding_name(f.code())},
                       {"what", json_text(finding_words(f, printed.said))},
@@ -40,7 +40,7 @@ void print_findings(std::FILE* out, const listing& printed, bool faults) {
                       {"chip_offset", lane_offset(f.offset())}};
     std::fprintf(out, info_msg::json_entry, between, one.dump().c_str());
     between = ",";
-  }
+  });
 }
 
 // A list written one entry at a time, each as entry makes it.

@@ -16,8 +16,8 @@ namespace brenlo::info {
 struct listing {
   std::uint32_t start = 0;  // the first record's address
   const record_list& records;
-  const std::vector<finding>& found;  // in the order printed
-  const finding_source& said;         // what their words are read from
+  const findings& found;
+  const finding_source& said;  // what their words are read from
   const summary& facts;
 };
 

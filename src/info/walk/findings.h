@@ -12,9 +12,9 @@
 // are found in. What the words take from the record a finding belongs to
 // (its name, a program's fields) is read from that record then.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -163,20 +163,41 @@ class findings {
   }
   const std::string& text_of(std::uint64_t number) const { return texts_[number]; }
 
-  // In the order they are printed. Those of the walk alone are in it
-  // already, and are not sorted again: the sort takes half their memory
-  // again.
-  const std::vector<finding>& in_order() {
-    const auto before = [](const finding& a, const finding& b) { return a.record() < b.record(); };
-    if (!std::is_sorted(list_.begin(), list_.end(), before)) {
-      std::stable_sort(list_.begin(), list_.end(), before);
+  // Each in the order printed: by the record it is before, those of one
+  // record in the order found. Each walk or check finds its own in that
+  // order, so the findings are a few such runs one behind the other, and
+  // are merged as they are handed on rather than sorted (a sort would take
+  // half their memory again).
+  template <typename Each>
+  void each_in_order(Each each) const {
+    std::vector<std::size_t> at, end;  // each run's next finding, and its end
+    for (std::size_t k = 0; k < list_.size(); ++k) {
+      if (k == 0 || list_[k].record() < list_[k - 1].record()) {
+        if (k > 0) end.push_back(k);
+        at.push_back(k);
+      }
     }
-    return list_;
+    end.push_back(list_.size());
+    for (;;) {
+      std::size_t record = behind_records;
+      bool any = false;
+      for (std::size_t r = 0; r < at.size(); ++r) {
+        if (at[r] == end[r]) continue;
+        if (!any || list_[at[r]].record() < record) record = list_[at[r]].record();
+        any = true;
+      }
+      if (!any) return;
+      for (std::size_t r = 0; r < at.size(); ++r) {
+        for (; at[r] < end[r] && list_[at[r]].record() == record; ++at[r]) each(list_[at[r]]);
+      }
+    }
   }
 
  private:
-  std::vector<finding> list_;
-  std::vector<std::uint64_t> numbers_;
+  // In blocks, not one array: a million findings are never copied, nor
+  // held twice, as the list grows.
+  std::deque<finding> list_;
+  std::deque<std::uint64_t> numbers_;
   std::vector<std::string> texts_;
   std::size_t faults_ = 0;
 };
