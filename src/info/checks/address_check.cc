@@ -1,7 +1,6 @@
 #include "checks/address_check.h"
 
-#include <unordered_map>
-#include <utility>
+#include <algorithm>
 
 #include "brenlo/bus.h"
 #include "brenlo/program_format.h"
@@ -10,15 +9,21 @@
 namespace brenlo::info {
 
 std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts) {
-  // Each start's programs, and the first of them.
-  std::unordered_map<std::uint32_t, std::pair<std::uint64_t, std::size_t>> votes;
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    ++votes.try_emplace(starts[k], 0, k).first->second.first;
-  }
+  // The programs sorted by the start they put it at, each start's in
+  // order: 4 bytes a program, where a table of the starts took fifty.
+  std::vector<std::uint32_t> order(starts.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(), [&starts](std::uint32_t a, std::uint32_t b) {
+    return starts[a] != starts[b] ? starts[a] < starts[b] : a < b;
+  });
   std::optional<start_majority> most;
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    const auto& [count, first] = votes[starts[k]];
-    if (first == k && (!most || count > most->agreeing)) most = start_majority{k, count};
+  for (std::size_t from = 0, to = 0; from < order.size(); from = to) {
+    while (to < order.size() && starts[order[to]] == starts[order[from]]) ++to;
+    const start_majority here{order[from], to - from};
+    if (!most || here.agreeing > most->agreeing ||
+        (here.agreeing == most->agreeing && here.first < most->first)) {
+      most = here;
+    }
   }
   return most;
 }
