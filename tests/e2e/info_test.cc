@@ -1165,7 +1165,9 @@ TEST_F(Info, LanesAndImageFromStreamsAreDiagnosedAsFromFiles) {
 }
 
 // Hostile inputs in every role, under a bound on the address space: each
-// run ends with its own answer, none holds what it reads.
+// run ends with its own answer, none holds what it reads. Many records
+// and many faults, in every mode, within three times the bytes of the
+// inputs and 16 MiB (the tool itself takes about half of that).
 TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
   program_file p;
   p.text = bytes(4, 0x4E);
@@ -1183,11 +1185,48 @@ TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
     std::fclose(f);
   };
   sparse("HUGE.BIN");
+  // A hundred thousand empty records (M.ABS; N.ABS of other names), and as
+  // many behind two bytes of damage each (D.ABS, with its lanes); and a
+  // fault every dozen bytes (F.ABS: damage, then a record of a name with
+  // no NUL and a program cut short).
+  constexpr int many = 100000;
+  bytes empty, other, damaged, densest;
+  const bytes damage = {0, 0};
+  for (int i = 0; i < many; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "e%07d", i);
+    const bytes e = record(name, 1, {});
+    empty.insert(empty.end(), e.begin(), e.end());
+    name[0] = 'n';
+    const bytes n = record(name, 1, {});
+    other.insert(other.end(), n.begin(), n.end());
+    for (const bytes* part : {&damage, &e})
+      damaged.insert(damaged.end(), part->begin(), part->end());
+    const bytes f = record("AAAAAAAAAAAAAAAA.APL", 1, {0x60, 0x1B});
+    for (const bytes* part : {&damage, &f})
+      densest.insert(densest.end(), part->begin(), part->end());
+  }
+  file("M.ABS", empty);
+  file("N.ABS", other);
+  file("D.ABS", damaged);
+  file("F.ABS", densest);
+  bytes upper, lower;
+  for (std::size_t k = 0; k < damaged.size(); ++k)
+    (k % 2 == 0 ? upper : lower).push_back(damaged[k]);
+  file("D.UPR", upper);
+  file("D.LWR", lower);
+  // Three times the inputs, and 16 MiB.
+  const auto within = [this](std::initializer_list<const char*> inputs) {
+    std::uint64_t bytes = 0;
+    for (const char* input : inputs) bytes += fs::file_size(dir / input);
+    return 3 * bytes + (std::uint64_t{16} << 20);
+  };
   const struct {
     const char* what;
     std::vector<std::string> args;
     std::string input;  // standard input
     int status;
+    std::uint64_t memory = 256u << 20;
   } cases[] = {
       // Past the limit of every input: refused, said, nothing printed.
       {"a sparse GiB as the image", {"-q", "HUGE.BIN"}, "", 2},
@@ -1207,19 +1246,61 @@ TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
        "",
        2},
       {"a sparse GiB as a file to compare", {"-q", "ZKFILE.ABS", "--against", "HUGE.BIN"}, "", 1},
+      {"many records listed", {"M.ABS"}, "", 0, within({"M.ABS"})},
+      {"many damage spots listed", {"D.ABS"}, "", 1, within({"D.ABS"})},
+      {"many damage spots in JSON", {"--json", "D.ABS"}, "", 1, within({"D.ABS"})},
+      {"a fault every dozen bytes", {"F.ABS"}, "", 1, within({"F.ABS"})},
+      {"many damage spots as lanes", {"-q", "D.UPR", "D.LWR"}, "", 1, within({"D.UPR", "D.LWR"})},
+      {"many damage spots with its lanes swapped",
+       {"-q", "D.ABS", "--upper", "D.LWR", "--lower", "D.UPR"},
+       "",
+       1,
+       within({"D.ABS", "D.UPR", "D.LWR"})},
+      {"many records extracted", {"-q", "M.ABS", "-x", "out"}, "", 0, within({"M.ABS"})},
+      {"many records of other names diffed",
+       {"-q", "--diff", "M.ABS", "N.ABS"},
+       "",
+       1,
+       within({"M.ABS", "N.ABS"})},
+      {"many records diffed in JSON",
+       {"--json", "--diff", "M.ABS", "M.ABS"},
+       "",
+       0,
+       within({"M.ABS", "M.ABS"})},
+      {"many damage spots diffed in JSON",
+       {"--json", "--diff", "M.ABS", "D.ABS"},
+       "",
+       1,
+       within({"M.ABS", "D.ABS"})},
+      {"many records as ELF",
+       {"-q", "M.ABS", "--export", "elf", "M.ELF"},
+       "",
+       0,
+       within({"M.ABS"})},
+      {"many damage spots looked up", {"-q", "D.ABS", "-w", "206000"}, "", 1, within({"D.ABS"})},
+      {"many records against a file",
+       {"-q", "M.ABS", "--against", "a.bin"},
+       "",
+       1,
+       within({"M.ABS", "a.bin"})},
   };
   for (const auto& c : cases) {
     const std::string input = c.input;
-    const tool_result r = run_info_tool_within(dir.path(), c.args, 256u << 20, input);
+    const tool_result r = run_info_tool_within(dir.path(), c.args, c.memory, input);
     if (r.status == -2) GTEST_SKIP() << "no memory bound for a process here";
-    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out.substr(0, 1000) << r.err;
     if (c.status == 2 && std::string(c.what).find("listing") == std::string::npos) {
       EXPECT_EQ(r.out, "") << c.what;
       EXPECT_NE(r.err.find("it is larger than 256 MiB, the most one input may hold"),
                 std::string::npos)
           << c.what << ": " << r.err;
     }
+    // The JSON document whole, to its end.
+    if (c.args.front() == "--json") {
+      EXPECT_EQ(r.out.substr(std::max<std::size_t>(r.out.size(), 2) - 2), "}\n") << c.what;
+    }
   }
+  EXPECT_EQ(entries(dir / "out"), many);
 }
 
 // --export: every file the programmers read back (srec_cat, with its
