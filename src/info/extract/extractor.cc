@@ -23,25 +23,26 @@ namespace {
 
 constexpr std::uint32_t none = 0xFFFFFFFF;
 
-// For each record, a number its name shares with those of the same name
-// (letters in either case) alone: the records sorted by name, 4 bytes a
-// record where a table of the names took a hundred.
-std::vector<std::uint32_t> name_groups(const record_list& records) {
-  std::vector<std::uint32_t> order(records.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::sort(order.begin(), order.end(), [&records](std::uint32_t a, std::uint32_t b) {
-    return less_ignoring_case(records.name_of(a), records.name_of(b));
-  });
-  std::vector<std::uint32_t> group(records.size());
-  std::uint32_t g = 0;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k > 0 && less_ignoring_case(records.name_of(order[k - 1]), records.name_of(order[k]))) ++g;
-    group[order[k]] = g;
+}  // namespace
+
+std::optional<std::size_t> extractor::first_of_name(const record_list& records,
+                                                    std::string_view name) const {
+  const auto first = std::lower_bound(by_name_.begin(), by_name_.end(), name,
+                                      [&records](std::uint32_t i, std::string_view n) {
+                                        return less_ignoring_case(records.name_of(i), n);
+                                      });
+  if (first == by_name_.end() || less_ignoring_case(name, records.name_of(*first))) {
+    return std::nullopt;
   }
-  return group;
+  return static_cast<std::size_t>(first - by_name_.begin());
 }
 
-}  // namespace
+std::optional<std::size_t> extractor::written_of_name(const record_list& records,
+                                                      std::string_view name) const {
+  const auto first = first_of_name(records, name);
+  if (!first || written_[*first] == none) return std::nullopt;
+  return written_[*first];
+}
 
 std::optional<extractor::refused> extractor::refusal(const record_info& record,
                                                      std::optional<std::size_t> written) {
@@ -54,9 +55,7 @@ std::optional<extractor::refused> extractor::refusal(const record_info& record,
 }
 
 bool extractor::wrote(const record_list& records, const std::string& name) const {
-  return std::any_of(written_.begin(), written_.end(), [&records, &name](std::uint32_t i) {
-    return equal_ignoring_case(records[i].name, name.c_str());
-  });
+  return written_of_name(records, name).has_value();
 }
 
 void extractor::say(const refused& why, std::uint64_t offset, std::size_t index, findings& found) {
@@ -127,32 +126,33 @@ bool extractor::write(const record_info& record, std::span<const unsigned char> 
 
 void extractor::extract(const image& walked, findings& found) {
   const record_list& records = walked.records();
-  const std::vector<std::uint32_t> group = name_groups(records);
-  // The record written of each name, by its group.
-  std::vector<std::uint32_t> first(records.size(), none);
-  const auto written_of = [&first](std::uint32_t g) {
-    return first[g] == none ? std::nullopt : std::optional<std::size_t>(first[g]);
-  };
+  // The records that may be written, by name: the others are refused
+  // whatever their names.
+  by_name_.clear();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info record = records[i];
+    if (!refusal(record, std::nullopt)) by_name_.push_back(static_cast<std::uint32_t>(i));
+  }
+  std::sort(by_name_.begin(), by_name_.end(), [&records](std::uint32_t a, std::uint32_t b) {
+    const std::string_view x = records.name_of(a), y = records.name_of(b);
+    return less_ignoring_case(x, y) || (!less_ignoring_case(y, x) && a < b);
+  });
+  written_.assign(by_name_.size(), none);
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
-    if (const auto why = refusal(record, written_of(group[i]))) {
+    if (const auto why = refusal(record, written_of_name(records, records.name_of(i)))) {
       say(*why, record.offset, i, found);
       continue;
     }
     if (make_room(record, found, i) && write(record, walked.body(record))) {
-      first[group[i]] = static_cast<std::uint32_t>(i);
-      written_.push_back(static_cast<std::uint32_t>(i));
+      written_[*first_of_name(records, records.name_of(i))] = static_cast<std::uint32_t>(i);
     }
   }
   // Cut short: never written; what else keeps it from being is said.
   if (const auto& cut = walked.walked.cut) {
-    std::optional<std::size_t> same;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      if (!equal_ignoring_case(records[i].name, cut->name)) continue;
-      same = written_of(group[i]);
-      break;
+    if (const auto why = refusal(*cut, written_of_name(records, cut->name))) {
+      say(*why, cut->offset, records.size(), found);
     }
-    if (const auto why = refusal(*cut, same)) say(*why, cut->offset, records.size(), found);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brenlo/path_names.h"
@@ -58,6 +59,11 @@ class extractor {
   static std::optional<refused> refusal(const record_info& record,
                                         std::optional<std::size_t> written);
   void say(const refused& why, std::uint64_t offset, std::size_t index, findings& found);
+  // Where the name's records begin in by_name_, if it has any; the record
+  // of that name written, if any.
+  std::optional<std::size_t> first_of_name(const record_list& records, std::string_view name) const;
+  std::optional<std::size_t> written_of_name(const record_list& records,
+                                             std::string_view name) const;
   // The folder, as the faults of entries there name it: kept once.
   finding_numbers folder_numbers(findings& found);
   // Makes room for the name (with --force); false when the record is not
@@ -72,8 +78,12 @@ class extractor {
   std::string folder_path_;
   bool force_;
   output_folder folder_;
-  // The records written, in order.
-  std::vector<std::uint32_t> written_;
+  // The records that may be written (sound, of a plain name), sorted by
+  // name (letters in either case), each name's in order; and at the first
+  // of each name, the record of that name written, if any. A name is found
+  // by a binary search: 8 bytes a record, where a table of the names took
+  // a hundred.
+  std::vector<std::uint32_t> by_name_, written_;
   std::optional<finding_numbers> folder_numbers_;
   std::optional<failure> failed_;
 };
