@@ -442,21 +442,24 @@ TEST_F(InfoRun, AWriteCutShortByTheFileSizeLimitSaysWhy) {
   ASSERT_NE(full, nullptr);
   std::fwrite(bytes(most, 0).data(), 1, most, full);
   std::fflush(full);
+  std::FILE* empty = std::fopen(path("empty").c_str(), "wb");
+  ASSERT_NE(empty, nullptr);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   errno = 0;
   EXPECT_EQ(write_error(full), EFBIG);
-  std::fclose(full);
   errno = 0;
-  EXPECT_EQ(write_error(stdout), ENOSPC);
+  EXPECT_EQ(write_error(empty), ENOSPC);
+  std::fclose(full);
+  std::fclose(empty);
   setrlimit(RLIMIT_FSIZE, &unlimited);
   std::signal(SIGXFSZ, handler);
-  // Nothing but the image, the streams' files and that file is left.
+  // Nothing but the image, the streams' files and those two is left.
   std::vector<std::string> left;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
   }
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"A.ABS", "err.txt", "full", "out.txt"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"A.ABS", "empty", "err.txt", "full", "out.txt"}));
 #else
   GTEST_SKIP() << "no file-size limit here";
 #endif
