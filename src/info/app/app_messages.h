@@ -84,6 +84,8 @@ inline constexpr char cannot_read[] = "brenlo-info: %s: cannot read it (%s)\n"; 
 inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it (%s)\n";  // path, why
 inline constexpr char output_is_input[] =
     "brenlo-info: %s: not written: it is the input %s\n";  // output, input
+inline constexpr char output_is_listing[] =
+    "brenlo-info: %s: not written: it is a listing this run looks for in %s\n";  // output, folder
 inline constexpr char output_twice[] = "brenlo-info: %s: not written: it is also the output %s\n";
 inline constexpr char output_extracted[] =
     "brenlo-info: %s: not written: it is a file this run extracted\n";

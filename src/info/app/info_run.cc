@@ -23,7 +23,6 @@
 #include "diagnosis/lane_diagnosis.h"
 #include "export/elf_file.h"
 #include "extract/extractor.h"
-#include "platform/dir_search.h"
 #include "platform/file_kind.h"
 #include "platform/whole_output.h"
 #include "report/diff_printer.h"
@@ -37,6 +36,7 @@
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
+#include "walk/run_files.h"
 #include "walk/walk_messages.h"
 #include "where/address_lookup.h"
 #include "where/disassembly.h"
@@ -68,11 +68,12 @@ const std::string& first_read(const std::vector<std::string>& reads, const std::
 }
 
 // Why everything printed did not reach standard output; none when it did.
+// errno is cleared before the printing, so that what it holds here is the
+// failed write's.
 std::optional<std::string> output_trouble(std::FILE* out) {
-  // The failed write's errno stays: no later call of the run resets it.
   if (std::fflush(out) == 0 && std::ferror(out) == 0) return std::nullopt;
   return fill_in(info_msg::cannot_write, info_msg::standard_output,
-                 std::strerror(errno != 0 ? errno : EIO));
+                 std::strerror(write_error(out)));
 }
 
 // Lanes given by their names are told apart by their extension (.UPR,
@@ -137,6 +138,7 @@ class info_run {
   // texts and listings --where reads, the --against files, the -x folder.
   bool prepare();
   bool expand_against();
+  bool place_inputs();
   bool check_outputs();
   bool open_inputs();
   bool read_where_in();
@@ -147,6 +149,11 @@ class info_run {
   // The addresses of -w, then those of each --where-in text in the order
   // met.
   std::vector<std::uint32_t> asked() const;
+  // Whether listings are read: for --where, and for the symbols of
+  // --export elf.
+  bool reads_listings() const;
+  // The folder listings are looked for in beside the image (or the lanes).
+  std::string folder_beside() const;
 
   void read_image();
   void check_image();
@@ -191,7 +198,7 @@ class info_run {
   std::vector<std::string> against_paths_;  // --against's words expanded
   std::unique_ptr<against_check> against_;
   std::unique_ptr<extractor> extract_;
-  std::vector<std::string> in_extraction_;             // outputs in the folder -x fills
+  run_files run_files_;                                // every file read and written
   std::vector<std::unique_ptr<input_file>> releases_;  // --releases, each image read
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
@@ -251,11 +258,9 @@ int info_run::run() {
 // Every input and output is checked before anything is printed; a step
 // that fails has said why.
 bool info_run::prepare() {
-  // The listings are read for --where, and for the symbols of --export elf.
-  const bool where = !options_.where_order.empty() || !options_.where_in.empty() ||
-                     (options_.export_to && options_.export_to->elf);
-  return (options_.against.empty() || expand_against()) && check_outputs() && open_inputs() &&
-         (options_.where_in.empty() || read_where_in()) && (!where || read_given_listings()) &&
+  return (options_.against.empty() || expand_against()) && place_inputs() && check_outputs() &&
+         open_inputs() && (options_.where_in.empty() || read_where_in()) &&
+         (!reads_listings() || read_given_listings()) &&
          (options_.against.empty() || open_against()) &&
          (options_.releases.empty() || read_releases()) &&
          (options_.extract_folder.empty() || prepare_extraction());
@@ -266,21 +271,10 @@ bool info_run::prepare() {
 bool info_run::read_releases() {
   std::vector<std::string> paths;
   for (const std::string& word : options_.releases) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(word, error)) {
-      paths.push_back(word);
-      continue;
-    }
-    const std::string folder = word.back() == '/' ? word : word + "/";
-    const folder_matches found = search_folder((folder + "*").c_str());
-    if (found.unreadable) {
-      trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(found.error)));
+    int error = 0;
+    if (!files_named(word, paths, error)) {
+      trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(error)));
       return false;
-    }
-    for (const dir_entry& entry : found.entries) {
-      if ((entry.attrib & (attrib_directory | attrib_device)) == 0) {
-        paths.push_back(folder + entry.name);
-      }
     }
   }
   for (const std::string& path : paths) {
@@ -294,11 +288,13 @@ bool info_run::read_releases() {
   return true;
 }
 
+bool info_run::place_inputs() {
+  if (sort_inputs(options_, files_)) return true;
+  trouble(std::string(info_msg::bad_inputs) + info_msg::usage);
+  return false;
+}
+
 bool info_run::open_inputs() {
-  if (!sort_inputs(options_, files_)) {
-    trouble(std::string(info_msg::bad_inputs) + info_msg::usage);
-    return false;
-  }
   if (options_.chip_size) {
     // An input read from a stream (standard input, a FIFO, a device) is
     // read up to one byte more than the chips hold: enough to tell an
@@ -339,6 +335,18 @@ bool info_run::read_where_in() {
   return true;
 }
 
+bool info_run::reads_listings() const {
+  return !options_.where_order.empty() || !options_.where_in.empty() ||
+         (options_.export_to && options_.export_to->elf);
+}
+
+std::string info_run::folder_beside() const {
+  const input_file* beside = files_.image != nullptr ? files_.image.get() : files_.upper.get();
+  const std::string& path = beside->path();
+  return path == standard_input_path ? std::string()
+                                     : std::string(path.c_str(), last_component(path.c_str()));
+}
+
 std::vector<std::uint32_t> info_run::asked() const {
   std::vector<std::uint32_t> asked(options_.where.begin(), options_.where.end());
   for (const auto& met : where_in_addresses_) {
@@ -364,11 +372,7 @@ bool info_run::read_given_listings() {
     }
     given_listings_.push_back({path, std::move(table)});
   }
-  const input_file* beside = files_.image != nullptr ? files_.image.get() : files_.upper.get();
-  const std::string& path = beside->path();
-  listing_folders_.push_back(path == standard_input_path
-                                 ? std::string()
-                                 : std::string(path.c_str(), last_component(path.c_str())));
+  listing_folders_.push_back(folder_beside());
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
   return true;
 }
@@ -390,69 +394,55 @@ bool info_run::open_against() {
   return true;
 }
 
-// No output is one of the run's inputs or another output: such a run is
-// refused before anything is read or written. Outputs in the folder -x
-// fills are noted, to be checked against the files it extracted once the
-// walk has named them (over_extracted).
+// No output is a file the run reads or another output: such a run is
+// refused before anything is read or written. The files -x writes are
+// checked as it writes them, and the outputs against those once it has.
 bool info_run::check_outputs() {
   std::vector<std::string> outputs;
   if (options_.export_to) outputs = export_paths(*options_.export_to);
   if (!options_.svg.empty()) outputs.push_back(options_.svg);
-  if (outputs.empty()) return true;
-  std::vector<std::string> inputs = options_.inputs;
-  for (const std::vector<std::string>* more :
-       {&options_.upper, &options_.lower, &options_.where_in, &options_.symbols, &options_.releases,
+  if (outputs.empty() && options_.extract_folder.empty()) return true;
+  for (const std::vector<std::string>* read :
+       {&options_.inputs, &options_.upper, &options_.lower, &options_.where_in,
         static_cast<const std::vector<std::string>*>(&against_paths_)}) {
-    inputs.insert(inputs.end(), more->begin(), more->end());
+    for (const std::string& path : *read) run_files_.read(path);
   }
-  const auto identity = [](const std::string& path) {
-    return path == standard_input_path ? identify_stream(stdin) : identify_path(path.c_str());
-  };
-  // Spelled the same, for paths not there yet ("out/" is "out").
-  const auto spelled = [](const std::string& path) {
-    std::filesystem::path p = std::filesystem::path(path).lexically_normal();
-    return p.has_filename() ? p : p.parent_path();
-  };
-  const auto same = [&identity, &spelled](const std::string& a, const std::string& b) {
-    return same_file(identity(a), identity(b)) || spelled(a) == spelled(b);
-  };
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const std::string& output = outputs[i];
-    for (const std::string& input : inputs) {
-      if (same(output, input)) {
-        trouble(fill_in(info_msg::output_is_input, output.c_str(), input.c_str()));
-        return false;
-      }
+  for (const std::string& path : options_.releases) run_files_.read_each(path);
+  for (const std::string& path : options_.symbols) {
+    run_files_.read(path);
+    if (kind_of(path.c_str()) == path_kind::folder) run_files_.read_listings_in(path);
+  }
+  if (reads_listings()) run_files_.read_listings_in(folder_beside());
+  for (const std::string& output : outputs) {
+    const auto clash = run_files_.write(output);
+    if (!clash) continue;
+    const std::string& other = clash->other;
+    switch (clash->what) {
+      case output_clash::kind::input:
+        trouble(fill_in(info_msg::output_is_input, output.c_str(), other.c_str()));
+        break;
+      case output_clash::kind::listing:
+        trouble(fill_in(info_msg::output_is_listing, output.c_str(), other.c_str()));
+        break;
+      case output_clash::kind::output:
+        trouble(fill_in(info_msg::output_twice, output.c_str(), other.c_str()));
+        break;
     }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (same(output, outputs[j])) {
-        trouble(fill_in(info_msg::output_twice, output.c_str(), outputs[j].c_str()));
-        return false;
-      }
-    }
-    if (!options_.extract_folder.empty()) {
-      const std::string folder = spelled(output).parent_path().string();
-      if (same(folder.empty() ? "." : folder, options_.extract_folder)) {
-        in_extraction_.push_back(output);
-      }
-    }
+    return false;
   }
   return true;
 }
 
-// An output in the folder -x fills, checked once the walk has extracted
-// the records: none is written over a file the run extracted.
+// An output checked once the walk has extracted the records: none is
+// written over a file the run extracted.
 bool info_run::over_extracted(const std::string& output) {
-  if (std::find(in_extraction_.begin(), in_extraction_.end(), output) == in_extraction_.end() ||
-      !extract_->wrote(base_name(output.c_str()))) {
-    return false;
-  }
+  if (!run_files_.extracted_at(output)) return false;
   trouble(fill_in(info_msg::output_extracted, output.c_str()));
   return true;
 }
 
 bool info_run::prepare_extraction() {
-  extract_ = std::make_unique<extractor>(options_.extract_folder, options_.force);
+  extract_ = std::make_unique<extractor>(options_.extract_folder, options_.force, run_files_);
   if (!extract_->prepare()) {
     trouble(fill_in(info_msg::cannot_make_folder, options_.extract_folder.c_str()));
     return false;
@@ -922,6 +912,7 @@ void info_run::draw_picture() {
 }
 
 void info_run::print_listing() {
+  errno = 0;  // for output_trouble
   const listing printed{image_.start.address, image_.records(), found_.in_order(), facts_};
   if (options_.json) {
     print_json(out_, printed);
@@ -974,14 +965,14 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
   whole_output files[3];
   for (std::size_t i = 0; i < 3; ++i) {
     const bool written = files[i].open(paths[i], false) &&
-                         std::fwrite(contents[i].data(), 1, contents[i].size(),
-                                     files[i].stream()) == contents[i].size() &&
+                         files[i].write(contents[i].data(), contents[i].size()) &&
                          files[i].finish();
     if (!written) {
       std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
       return status_trouble;
     }
   }
+  errno = 0;  // for output_trouble
   for (std::size_t i = 0; i < 3; ++i) {
     if (!files[i].commit()) {
       std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
@@ -1004,6 +995,7 @@ int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
     std::fprintf(err, info_msg::cannot_read, trouble->path.c_str(), trouble->reason.c_str());
     return status_trouble;
   }
+  errno = 0;  // for output_trouble
   if (options.json) {
     print_diff_json(out, diff);
   } else {

@@ -179,11 +179,9 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
     return export_trouble{path, export_trouble::kind::unwritable, file.reason()};
   };
   if (!file.open(path, false)) return failed();
-  std::FILE* out = file.stream();
-  const bool written =
-      std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-      std::fwrite(image.bytes.data(), 1, static_cast<std::size_t>(extent), out) == extent &&
-      std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
+  const bool written = file.write(head.data(), head.size()) &&
+                       file.write(image.bytes.data(), static_cast<std::size_t>(extent)) &&
+                       file.write(tail.data(), tail.size());
   if (!written || !file.commit()) return failed();
   return std::nullopt;
 }

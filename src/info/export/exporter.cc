@@ -78,7 +78,7 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     // A lane's file is named for its chip, and its offsets start no program.
     const std::string& name = request.lanes ? facts.lane_names[i] : facts.name;
     out.writers.push_back(
-        std::make_unique<hex_writer>(file->stream(), request.format, last > narrow_end, name));
+        std::make_unique<hex_writer>(*file, request.format, last > narrow_end, name));
     out.files.push_back(std::move(file));
   }
 

@@ -8,6 +8,7 @@
 #include "brenlo/path_names.h"
 #include "extract/extract_messages.h"
 #include "extract/extract_name.h"
+#include "platform/whole_output.h"
 #include "walk/fill_in.h"
 
 namespace brenlo::info {
@@ -34,6 +35,13 @@ std::optional<std::string> extractor::refusal(const record_info& record) const {
 
 bool extractor::make_room(const record_info& record, findings& found, std::size_t index) {
   const std::string display = (fs::path(folder_path_) / std::string(record.name)).string();
+  if (const auto clash = files_.read_at(display)) {
+    const char* what =
+        clash->what == output_clash::kind::listing ? info_msg::is_listing : info_msg::is_input;
+    found.fault(record.offset, fill_in(what, record.name, display.c_str(), clash->other.c_str()),
+                index);
+    return false;
+  }
   switch (folder_.what_is(record.name)) {
     case output_folder::entry::none:
       return true;
@@ -69,8 +77,10 @@ bool extractor::write(const record_info& record, std::span<const unsigned char> 
     return false;
   }
   int error = 0;
-  bool whole = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-  if (!whole) error = errno;
+  errno = 0;
+  bool whole =
+      std::fwrite(body.data(), 1, body.size(), file) == body.size() && std::fflush(file) == 0;
+  if (!whole) error = write_error(file);
   // The time is set on the open file, so that it is this file's.
   if (whole && record.time != time_unknown &&
       !output_folder::set_time(file, static_cast<std::int32_t>(record.time))) {
@@ -97,6 +107,7 @@ void extractor::extract(const image& walked, findings& found) {
     }
     if (make_room(record, found, i) && write(record, walked.body(record))) {
       written_.emplace(folded_name(record.name), written{record.name, record.offset});
+      files_.extracted(folder_path_, record.name);
     }
   }
   // Cut short: never written; what else keeps it from being is said.
