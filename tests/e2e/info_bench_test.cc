@@ -392,8 +392,8 @@ TEST_F(InfoReleases, AFoldersImagesAreNamedWithItsSeparator) {
       info({"--upper", "ZK-1.2.UPR", "--lower", "ZK-1.2.LWR", "--releases", "empty"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "brenlo-info: --releases empty: the folder holds no image to compare the chips with\n");
+  EXPECT_EQ(r.err, console("brenlo-info: --releases empty: the folder holds no image to compare "
+                           "the chips with\n"));
 }
 
 // --releases needs the chips read back.
