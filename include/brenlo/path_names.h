@@ -20,10 +20,6 @@ bool is_path_separator(char c);
 // The text behind the last separator (the whole path if there is none).
 const char* last_component(const char* path);
 
-// The path of name in folder ("": the current folder), a separator put
-// between them where the folder does not end in one.
-std::string path_in_folder(const std::string& folder, const std::string& name);
-
 // Like last_component, but "." and ".." count as no name: for them the
 // empty text at the end of the path is returned.
 const char* base_name(const char* path);

@@ -14,11 +14,6 @@ const char* last_component(const char* path) {
   return start;
 }
 
-std::string path_in_folder(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return is_path_separator(folder.back()) ? folder + name : folder + "/" + name;
-}
-
 const char* base_name(const char* path) {
   const char* name = last_component(path);
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {

@@ -309,6 +309,93 @@ TEST_F(InfoReleases, ASharedLaneNamesTheOtherChipsRelease) {
   EXPECT_EQ(releases["lower"]["match"], "exact");
 }
 
+// Only both chips of one release, each its own lane, are sound; a chip
+// that is not exactly one release's lane is a fault, as the image given
+// beside it would find: chips of two releases (here of one length, so
+// that they merge into an image that walks sound), a byte cleared in a
+// body, the chips swapped, one lane in both, a chip of none.
+TEST_F(InfoReleases, OnlyBothLanesOfOneReleaseAreSound) {
+  fs::create_directories(dir / "same");
+  // The two versions differ at an even and at an odd offset: in both lanes.
+  for (const char* version : {"1.41", "1.52"}) {
+    file("VERSION.TXT", std::string(version) + "\r\n");
+    pack({"CODE.BIN", "VERSION.TXT"});
+    const std::string name = std::string("ZK-") + version;
+    fs::copy_file(dir / "ZKFILE.ABS", dir / "same" / (name + ".ABS"));
+    fs::copy_file(dir / "ZKFILE.UPR", dir / (name + ".UPR"));
+    fs::copy_file(dir / "ZKFILE.LWR", dir / (name + ".LWR"));
+  }
+  bytes cleared = dir.read("ZK-1.41.LWR");
+  constexpr std::size_t at = 100;  // in CODE.BIN's body
+  ASSERT_NE(cleared[at], 0);
+  cleared[at] = 0;
+  dir.write("CLEARED.LWR", cleared);
+  dir.write("NOISE.UPR", pattern_bytes(cleared.size(), 99));
+  const std::string image_at = hex(2 * at + 1) + " (lower +" + hex(at) + "): ";
+  const struct {
+    std::string upper, lower;
+    int status;
+    const char* verdict;
+    std::string fault;
+  } cases[] = {
+      {"ZK-1.41.UPR", "ZK-1.41.LWR", 0, "one-release", ""},
+      {"ZK-1.52.UPR", "ZK-1.52.LWR", 0, "one-release", ""},
+      {"ZK-1.41.UPR", "ZK-1.52.LWR", 1, "two-releases",
+       "0 (upper +0): the chips are of two releases: ZK-1.41.UPR holds the even bytes of "
+       "same/ZK-1.41.ABS, ZK-1.52.LWR the odd bytes of same/ZK-1.52.ABS\n"},
+      {"ZK-1.41.UPR", "CLEARED.LWR", 1, "unmatched",
+       image_at +
+           "CLEARED.LWR differs from the odd bytes of same/ZK-1.41.ABS, the closest release, in "
+           "1 byte\n"},
+      {"ZK-1.41.LWR", "ZK-1.41.UPR", 1, "swapped",
+       "0 (upper +0): the chips hold same/ZK-1.41.ABS swapped: ZK-1.41.LWR holds its odd bytes, "
+       "ZK-1.41.UPR its even ones\n"},
+      {"ZK-1.41.UPR", "ZK-1.41.UPR", 1, "one-lane-twice",
+       "0 (upper +0): both chips hold the even bytes of same/ZK-1.41.ABS: one chip read twice, "
+       "or one lane burned into both\n"},
+      {"NOISE.UPR", "ZK-1.41.LWR", 1, "unmatched",
+       "(upper +0): NOISE.UPR holds none of the releases: the closest, the "},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> run = {"-q",    "--upper",    c.upper, "--lower",
+                                          c.lower, "--releases", "same"};
+    const tool_result r = info(run);
+    EXPECT_EQ(r.status, c.status) << c.upper << " " << c.lower << ": " << r.out;
+    if (c.fault.empty()) {
+      EXPECT_EQ(r.out.find("): "), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.out.find(console(c.fault)), std::string::npos) << r.out;
+    }
+    std::vector<std::string> json_run(run.begin() + 1, run.end());
+    EXPECT_EQ(info_json(json_run)["releases"]["verdict"], c.verdict) << c.upper << " " << c.lower;
+  }
+  // The listing of the two releases merged agrees: no record is damaged.
+  EXPECT_EQ(info({"-q", "--upper", "ZK-1.41.UPR", "--lower", "ZK-1.52.LWR"}).status, 0);
+}
+
+// The files of a folder are named with the folder's own separator; a
+// folder that holds no image leaves the chips unanswered.
+TEST_F(InfoReleases, AFoldersImagesAreNamedWithItsSeparator) {
+  std::vector<std::pair<std::string, std::string>> cases = {{"rel", "rel/ZK-1.2.ABS"},
+                                                            {"rel/", "rel/ZK-1.2.ABS"}};
+  if (backslash_separates_folders) {
+    cases.insert(cases.end(), {{"rel\\", "rel\\ZK-1.2.ABS"}, {".\\rel", ".\\rel\\ZK-1.2.ABS"}});
+  }
+  for (const auto& [word, first] : cases) {
+    const json j =
+        info_json({"--upper", "ZK-1.2.UPR", "--lower", "ZK-1.2.LWR", "--releases", word});
+    EXPECT_EQ(j["releases"]["images"][0]["image"], first) << word;
+    EXPECT_EQ(j["releases"]["upper"]["image"], first) << word;
+  }
+  fs::create_directories(dir / "empty" / "sub");
+  const tool_result r =
+      info({"--upper", "ZK-1.2.UPR", "--lower", "ZK-1.2.LWR", "--releases", "empty"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, console("brenlo-info: --releases empty: the folder holds no image to compare "
+                           "the chips with\n"));
+}
+
 // --releases needs the chips read back.
 TEST_F(InfoReleases, ReleasesNeedTheChips) {
   const tool_result r = info({"rel/ZK-1.3.ABS", "--releases", "rel"});

@@ -296,6 +296,47 @@ TEST_F(Info, SeveralReadsOfAChipAreVotedOn) {
           .contains("reads"));
 }
 
+// A read shorter than the other reads of its chip (empty, or stopped)
+// cannot vote on the bytes behind its end: a fault at the first byte it
+// lacks, with the image and without; reads as long as each other are not.
+TEST_F(Info, AReadCutShortIsAFault) {
+  file("a.bin", std::string(300, 'a'));
+  pack({"a.bin"});
+  const bytes upper = dir.read("ZKFILE.UPR");
+  dir.write("R1.BIN", upper);
+  dir.write("R2.BIN", upper);
+  dir.write("EMPTY.BIN", "");
+  dir.write("HALF.BIN", bytes(upper.begin(), upper.begin() + 100));
+  const std::string longest = std::to_string(upper.size()) + " bytes the longest read";
+  const struct {
+    std::vector<std::string> reads;
+    int status;
+    std::string fault;
+  } cases[] = {
+      {{"R1.BIN", "EMPTY.BIN"},
+       1,
+       "0 (upper +0): EMPTY.BIN is a read cut short: it holds 0 bytes of the " + longest},
+      {{"R1.BIN", "HALF.BIN"},
+       1,
+       "c8 (upper +64): HALF.BIN is a read cut short: it holds 100 bytes of the " + longest},
+      {{"HALF.BIN", "R1.BIN", "R2.BIN"}, 1, "c8 (upper +64): HALF.BIN is a read cut short"},
+      {{"R1.BIN", "R2.BIN"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool with_image : {true, false}) {
+      std::vector<std::string> args = {"-q", "--lower", "ZKFILE.LWR"};
+      if (with_image) args.push_back("ZKFILE.ABS");
+      for (const std::string& read : c.reads) args.insert(args.end(), {"--upper", read});
+      const tool_result r = info(args);
+      EXPECT_EQ(r.status, c.status) << c.reads[1] << " " << with_image << ": " << r.out;
+      EXPECT_EQ(r.out.find("cut short") != std::string::npos, !c.fault.empty()) << r.out;
+      if (!c.fault.empty()) {
+        EXPECT_NE(r.out.find(c.fault), std::string::npos) << r.out;
+      }
+    }
+  }
+}
+
 // A programmer whose buffer is larger than the chip pads the read: behind
 // the image the chip's FF, then the pad. --fill counts the pad as erased.
 TEST_F(Info, FillCountsAPaddedReadAsErased) {

@@ -45,6 +45,11 @@ tool_result run_info_tool_reading(const std::filesystem::path& folder,
                                   const std::vector<std::string>& args,
                                   const std::string& input_file);
 
+// Runs brenlo-info with standard input closed, as "<&-" leaves it; status
+// -2 where this machine cannot arrange that (Windows).
+tool_result run_info_tool_without_input(const std::filesystem::path& folder,
+                                        const std::vector<std::string>& args);
+
 // Runs brenlo-info with at most memory_limit bytes of address space (and
 // its standard input read from input_file, if one is named); status -2
 // where this machine cannot arrange that (Windows).

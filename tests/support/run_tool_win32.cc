@@ -150,6 +150,11 @@ tool_result run_info_tool_reading(const std::filesystem::path&, const std::vecto
   return {"", -2, ""};
 }
 
+tool_result run_info_tool_without_input(const std::filesystem::path&,
+                                        const std::vector<std::string>&) {
+  return {"", -2, ""};
+}
+
 tool_result run_info_tool_within(const std::filesystem::path&, const std::vector<std::string>&,
                                  std::uint64_t, const std::string&) {
   return {"", -2, ""};

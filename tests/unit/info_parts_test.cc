@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,39 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   EXPECT_EQ(programs[0].table.get(), programs[2].table.get());
   EXPECT_EQ(programs[1].table, nullptr);
   EXPECT_EQ(programs[0].table->all.size(), 1u);
+}
+
+// Inputs opened through one set read each file once, however it is
+// spelled: a file given again takes the bytes read the first time (here,
+// though it changed since), also where it is one of several reads voted
+// on, whose own bytes the vote leaves as they were read.
+TEST(InputSet, AFileGivenAgainIsNotReadAgain) {
+  test::scratch_folder folder;
+  folder.make_folder("sub");
+  const std::string a = folder.write("a.bin", std::string("abcd")).string();
+  const std::string b = folder.write("b.bin", std::string("abcX")).string();
+  input_set read;
+  std::vector<std::unique_ptr<input_file>> reads;
+  reads.push_back(std::make_unique<input_file>(a));
+  reads.push_back(std::make_unique<input_file>(b));
+  input_file voted("a + b", std::move(reads));
+  ASSERT_TRUE(voted.open(&read));
+  folder.write("a.bin", std::string("changed"));
+  input_file again((folder / "sub" / ".." / "a.bin").string());
+  ASSERT_TRUE(again.open(&read));
+  EXPECT_EQ(std::string(again.bytes().begin(), again.bytes().end()), "abcd");
+  input_file unshared(a);
+  ASSERT_TRUE(unshared.open());
+  EXPECT_EQ(std::string(unshared.bytes().begin(), unshared.bytes().end()), "changed");
+  // Reads that agree are their first read's bytes.
+  std::vector<std::unique_ptr<input_file>> same;
+  same.push_back(std::make_unique<input_file>(b));
+  same.push_back(std::make_unique<input_file>(b));
+  input_file agreed("b + b", std::move(same));
+  ASSERT_TRUE(agreed.open(&read));
+  input_file b_again(b);
+  ASSERT_TRUE(b_again.open(&read));
+  EXPECT_EQ(&agreed.bytes(), &b_again.bytes());
 }
 
 // A listing fits its program where every text symbol lies in its text

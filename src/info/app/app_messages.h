@@ -133,6 +133,11 @@ inline constexpr char export_once[] = "brenlo-info: --export is given once (a se
 inline constexpr char bad_diff[] =
     "brenlo-info: --diff takes two images, each a file or its two lanes as --upper FILE "
     "--lower FILE\n";
+inline constexpr char stream_given_twice[] =
+    "brenlo-info: %s and %s name one stream (standard input, a FIFO, a device): its bytes can be "
+    "read only once; give it once\n";
+inline constexpr char no_release_in_folder[] =
+    "brenlo-info: --releases %s: the folder holds no image to compare the chips with\n";
 inline constexpr char where_in_and_image_from_stdin[] =
     "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =

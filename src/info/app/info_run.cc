@@ -195,6 +195,7 @@ class info_run {
   std::FILE* err_;
 
   inputs files_;
+  input_set read_;                          // every input read, so that none is read twice
   std::vector<std::string> against_paths_;  // --against's words expanded
   std::unique_ptr<against_check> against_;
   std::unique_ptr<extractor> extract_;
@@ -271,15 +272,21 @@ bool info_run::prepare() {
 bool info_run::read_releases() {
   std::vector<std::string> paths;
   for (const std::string& word : options_.releases) {
+    const std::size_t before = paths.size();
     int error = 0;
     if (!files_named(word, paths, error)) {
       trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(error)));
       return false;
     }
+    // A folder of no image would leave the chips unanswered.
+    if (paths.size() == before) {
+      trouble(fill_in(info_msg::no_release_in_folder, word.c_str()));
+      return false;
+    }
   }
   for (const std::string& path : paths) {
     auto image = std::make_unique<input_file>(path);
-    if (!image->open()) {
+    if (!image->open(&read_)) {
       trouble(fill_in(info_msg::cannot_read, path.c_str(), image->reason().c_str()));
       return false;
     }
@@ -304,8 +311,20 @@ bool info_run::open_inputs() {
     if (files_.upper != nullptr) files_.upper->limit_to(chip + 1, true);
     if (files_.lower != nullptr) files_.lower->limit_to(chip + 1, true);
   }
+  // A stream given twice cannot be read for both: refused before any
+  // input is opened.
+  std::vector<std::string> read = options_.inputs;
+  for (const std::vector<std::string>* more :
+       {&options_.upper, &options_.lower, &options_.where_in, &options_.releases}) {
+    read.insert(read.end(), more->begin(), more->end());
+  }
+  if (const auto twice = stream_given_twice(read)) {
+    trouble(fill_in(info_msg::stream_given_twice, (*twice)[0].c_str(), (*twice)[1].c_str()) +
+            info_msg::usage);
+    return false;
+  }
   for (input_file* file : files_.all()) {
-    if (!file->open()) {
+    if (!file->open(&read_)) {
       trouble(fill_in(info_msg::cannot_read, file->path().c_str(), file->reason().c_str()));
       return false;
     }
@@ -324,7 +343,7 @@ bool info_run::read_where_in() {
       }
     }
     input_file text(path);
-    if (!text.open()) {
+    if (!text.open(&read_)) {
       trouble(fill_in(info_msg::cannot_read, path.c_str(), text.reason().c_str()));
       return false;
     }
@@ -513,9 +532,7 @@ void info_run::check_image() {
   }
   if (against_ != nullptr) against_->check(image_, found_);
   if (extract_ != nullptr) extract_->extract(image_, found_);
-  if (totals.records == 0 && totals.bytes == totals.erased_tail) {
-    found_.fault(0, info_msg::no_records);
-  }
+  check_some_record(totals, found_);
   if (options_.chip_size) {
     std::vector<lane_file_size> lane_files;
     if (files_.upper != nullptr) {
@@ -616,6 +633,12 @@ void info_run::say_lanes_swapped() {
 void info_run::report_unstable(const input_file& lane_file, lane which, lane_report& report) {
   const read_votes& votes = lane_file.votes();
   report.reads = votes.reads;
+  for (const read_votes::short_read& cut : votes.short_reads) {
+    found_.fault(image_offset_of(which, cut.bytes),
+                 fill_in(info_msg::read_cut_short, cut.path.c_str(),
+                         counted(info_msg::n_bytes, cut.bytes).c_str(),
+                         counted(info_msg::n_bytes, votes.longest).c_str()));
+  }
   if (votes.unstable_bytes == 0) return;
   report.unstable_bytes = votes.unstable_bytes;
   report.unstable_first = image_offset_of(which, votes.unstable_first);
@@ -641,10 +664,9 @@ void info_run::identify_release() {
   const input_file& lower = lanes_swapped_ ? *files_.upper : *files_.lower;
   const std::uint64_t chip =
       options_.chip_size.value_or(std::max(upper.bytes().size(), lower.bytes().size()));
-  facts_.releases = identify_releases(images, upper.bytes(), lower.bytes(), chip, options_.fill,
-                                      options_.json || !options_.quiet);
-  facts_.releases->files[0] = upper.path();
-  facts_.releases->files[1] = lower.path();
+  facts_.releases =
+      identify_releases(images, {upper.path(), upper.bytes()}, {lower.path(), lower.bytes()}, chip,
+                        options_.fill, options_.json || !options_.quiet, found_);
   // A chip that holds an image's lane but for some bytes: why, as if that
   // image had been given.
   for (const unsigned c : {0u, 1u}) {
@@ -989,6 +1011,17 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
 }
 
 int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> read;
+  for (const diff_input& side : options.diff) {
+    for (const std::string* path : {&side.image, &side.upper, &side.lower}) {
+      if (!path->empty()) read.push_back(*path);
+    }
+  }
+  if (const auto twice = stream_given_twice(read)) {
+    std::fprintf(err, info_msg::stream_given_twice, (*twice)[0].c_str(), (*twice)[1].c_str());
+    std::fputs(info_msg::usage, err);
+    return status_trouble;
+  }
   release_diff diff;
   if (const auto trouble =
           diff_images(options.diff[0], options.diff[1], options.start_address, diff)) {

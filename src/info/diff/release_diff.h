@@ -55,7 +55,9 @@ struct release_diff {
   // The two hold the same bytes, the shorter read as erased (FF) behind
   // its end.
   bool same_bytes = false;
-  // A fault of either image's walk: the records behind it are not compared.
+  // A fault of either image, as its own listing finds it with the same
+  // start address (the walk's, where its programs put the start, no record
+  // at all): the records behind a fault of the walk are not compared.
   std::vector<std::string> faults;
 };
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "checks/address_check.h"
+#include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "report/report_messages.h"
 #include "where/where_answer.h"
@@ -79,5 +80,16 @@ inline constexpr enum_entry<start_source> start_entries[] = {
     {start_source::assumed, "assumed", info_msg::summary_start_assumed},
 };
 static_assert(in_enum_order(start_entries, start_source::assumed));
+
+// What the chips hold together; no line where a chip holds no lane exactly
+// (each chip's line says what it holds).
+inline constexpr enum_entry<release_verdict> release_verdict_entries[] = {
+    {release_verdict::one_release, "one-release", info_msg::release_both},
+    {release_verdict::swapped, "swapped", info_msg::release_both_swapped},
+    {release_verdict::two_releases, "two-releases", info_msg::release_two},
+    {release_verdict::one_lane_twice, "one-lane-twice", info_msg::release_one_lane},
+    {release_verdict::unmatched, "unmatched", nullptr},
+};
+static_assert(in_enum_order(release_verdict_entries, release_verdict::unmatched));
 
 }  // namespace brenlo::info

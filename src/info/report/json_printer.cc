@@ -319,6 +319,7 @@ void print_json(std::FILE* out, const listing& printed) {
           {{"image", json_text(r.images[i])}, {"chip_size", r.chip_bytes}, {"chips", sums}});
     }
     chips["images"] = images;
+    chips["verdict"] = entry_of(release_verdict_entries, r.verdict).json;
     rest["releases"] = chips;
   }
   if (facts.lanes) {

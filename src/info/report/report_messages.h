@@ -178,6 +178,7 @@ inline constexpr char release_both_swapped[] =
     "release        the chips hold %s, swapped: each holds the other's lane\n";
 inline constexpr char release_two[] =
     "release        upper of %s, lower of %s: chips of two releases\n";
+inline constexpr char release_one_lane[] = "release        both chips hold the %s bytes of %s\n";
 inline constexpr char release_sums[] =
     "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
 

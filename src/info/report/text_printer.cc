@@ -490,15 +490,21 @@ void text_printer::print_releases(const releases_report& releases, const summary
   }
   const chip_release& up = releases.chips[0];
   const chip_release& low = releases.chips[1];
-  if (up.match == release_match::exact && low.match == release_match::exact) {
-    if (up.image != low.image) {
-      std::fprintf(out_, info_msg::release_two, releases.images[up.image].c_str(),
-                   releases.images[low.image].c_str());
-    } else if (up.holds == lane::upper && low.holds == lane::lower) {
-      std::fprintf(out_, info_msg::release_both, releases.images[up.image].c_str());
-    } else if (up.holds == lane::lower && low.holds == lane::upper) {
-      std::fprintf(out_, info_msg::release_both_swapped, releases.images[up.image].c_str());
-    }
+  const char* both = entry_of(release_verdict_entries, releases.verdict).words;
+  const char* up_image = releases.images[up.image].c_str();
+  switch (releases.verdict) {
+    case release_verdict::one_release:
+    case release_verdict::swapped:
+      std::fprintf(out_, both, up_image);
+      break;
+    case release_verdict::two_releases:
+      std::fprintf(out_, both, up_image, releases.images[low.image].c_str());
+      break;
+    case release_verdict::one_lane_twice:
+      std::fprintf(out_, both, lane_words(up.holds), up_image);
+      break;
+    case release_verdict::unmatched:
+      break;
   }
   if (quiet_) return;
   for (std::size_t i = 0; i < releases.images.size(); ++i) {

@@ -196,4 +196,10 @@ bool walks_sound(std::span<const unsigned char> bytes, unsigned char fill) {
   return !walked.records.empty() && !found.any_fault();
 }
 
+void check_some_record(const walk_totals& totals, findings& found) {
+  if (totals.records == 0 && totals.bytes == totals.erased_tail) {
+    found.fault(0, info_msg::no_records);
+  }
+}
+
 }  // namespace brenlo::info

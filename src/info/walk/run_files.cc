@@ -103,15 +103,14 @@ bool files_named(const std::string& word, std::vector<std::string>& paths, int& 
     paths.push_back(word);
     return true;
   }
-  const std::string folder = word.back() == '/' ? word : word + "/";
-  const folder_matches found = search_folder((folder + "*").c_str());
+  const folder_matches found = search_folder(path_in_folder(word, "*").c_str());
   if (found.unreadable) {
     error = found.error;
     return false;
   }
   for (const dir_entry& entry : found.entries) {
     if ((entry.attrib & (attrib_directory | attrib_device)) == 0) {
-      paths.push_back(folder + entry.name);
+      paths.push_back(path_in_folder(word, entry.name));
     }
   }
   return true;
