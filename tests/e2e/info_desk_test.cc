@@ -65,5 +65,25 @@ TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
   EXPECT_EQ(info({"ZKFILE.ABS", "--disassemble", "2"}).status, 2);
 }
 
+// The listing beside the chips is found in the folder of the first read of
+// a chip read several times, as beside a single read.
+TEST_F(InfoDesk, TheListingBesideSeveralReadsIsFound) {
+  dir.make_folder("r1");
+  dir.make_folder("r2");
+  brenlo({"-s", "BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"});
+  for (const char* folder : {"r1", "r2"}) {
+    fs::copy_file(dir / "ZKFILE.UPR", dir / folder / "U.BIN");
+    fs::copy_file(dir / "ZKFILE.LWR", dir / folder / "L.BIN");
+  }
+  fs::copy_file(dir / "BLINK.SYM", dir / "r1" / "BLINK.SYM");
+  const std::string loop = "2061fe  BLINK.APL text +16  loop (image offset 1fe, upper +ff)\n";
+  EXPECT_EQ(info({"-q", "--upper", "r1/U.BIN", "--lower", "r1/L.BIN", "-w", "2061fe"}).out,
+            console(loop));
+  const tool_result reads = info(
+      {"-q", "--upper", "r1/U.BIN", "--upper", "r2/U.BIN", "--lower", "r1/L.BIN", "-w", "2061fe"});
+  EXPECT_EQ(reads.status, 0) << reads.err;
+  EXPECT_EQ(reads.out, console(loop));
+}
+
 }  // namespace
 }  // namespace brenlo::test

@@ -360,8 +360,10 @@ bool info_run::reads_listings() const {
 }
 
 std::string info_run::folder_beside() const {
-  const input_file* beside = files_.image != nullptr ? files_.image.get() : files_.upper.get();
-  const std::string& path = beside->path();
+  // Of several reads of a chip, the first one's folder.
+  const std::string& path = files_.image != nullptr
+                                ? files_.image->path()
+                                : first_read(options_.upper, files_.upper->path());
   return path == standard_input_path ? std::string()
                                      : std::string(path.c_str(), last_component(path.c_str()));
 }
