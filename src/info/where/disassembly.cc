@@ -3,7 +3,8 @@
 #include <capstone/capstone.h>
 
 #include <algorithm>
-#include <vector>
+#include <cstdio>
+#include <deque>
 
 #include "brenlo/hex.h"
 
@@ -43,6 +44,81 @@ std::string with_names(const std::string& operands, const value_namer& names) {
   return out;
 }
 
+// Each instruction is decoded from a copy of the bytes at it, padded with
+// zeros to more than the longest instruction: Capstone never reads past
+// what it is given, and an instruction that needs more bytes than the text
+// has left shows by its length.
+constexpr std::size_t decode_window = 32;
+
+// An instruction as decoded, before its operands are named.
+struct decoded {
+  std::uint32_t offset = 0;  // into the text
+  std::uint32_t size = 0;
+  std::string mnemonic, operands;
+  bool data = false;  // no instruction: a word (or the last byte) as dc.w (dc.b)
+  bool cut = false;   // the text ends inside the instruction that begins here
+};
+
+// Whether Capstone decodes the window at pc as an instruction (into one).
+bool decode_window_at(csh handle, cs_insn* one, const unsigned char* window, std::uint64_t pc) {
+  const std::uint8_t* code = window;
+  std::size_t size = decode_window;
+  return cs_disasm_iter(handle, &code, &size, &pc, one) && one->id != M68K_INS_INVALID;
+}
+
+// The static bit operations (08xx) and the immediates to CCR take the low
+// byte of their second word; the 68000 ignores its high byte, as objdump
+// does, where Capstone calls the word no instruction.
+bool ignores_high_byte_of_second_word(unsigned first) {
+  return (first & 0xFF00) == 0x0800 || first == 0x003C || first == 0x023C || first == 0x0A3C;
+}
+
+// The instruction at offset of the text. A word that is no 68000
+// instruction is that word as data, and so is the first word of one that
+// the text's end cuts; decoding goes on behind it.
+decoded decode_at(csh handle, cs_insn* one, std::span<const unsigned char> text,
+                  std::uint32_t text_base, std::uint32_t offset) {
+  const std::size_t left = text.size() - offset;
+  unsigned char window[decode_window] = {};
+  std::copy_n(text.data() + offset, std::min(left, decode_window), window);
+  const std::uint64_t pc = std::uint32_t{text_base + offset};
+  const unsigned first = unsigned{window[0]} << 8 | window[1];
+  bool instruction = left >= 2 && decode_window_at(handle, one, window, pc);
+  if (left >= 2 && !instruction && ignores_high_byte_of_second_word(first)) {
+    window[2] = 0;
+    instruction = decode_window_at(handle, one, window, pc);
+  }
+  // SBCD -(Ay),-(Ax) is one word; Capstone reads a second as an operand.
+  if (instruction && (first & 0xF1F8) == 0x8108 && one->size > 2) {
+    one->size = 2;
+    const std::string operands = one->op_str;
+    const std::size_t third = operands.rfind(", ");
+    std::snprintf(one->op_str, sizeof one->op_str, "%s", operands.substr(0, third).c_str());
+  }
+  decoded d;
+  d.offset = offset;
+  if (instruction && one->size <= left) {
+    d.size = one->size;
+    d.mnemonic = one->mnemonic;
+    d.operands = one->op_str;
+    return d;
+  }
+  d.data = true;
+  d.cut = instruction || left < 2;
+  char operand[8];
+  if (left < 2) {
+    d.size = 1;
+    d.mnemonic = "dc.b";
+    std::snprintf(operand, sizeof operand, "$%02x", window[0]);
+  } else {
+    d.size = 2;
+    d.mnemonic = "dc.w";
+    std::snprintf(operand, sizeof operand, "$%02x%02x", window[0], window[1]);
+  }
+  d.operands = operand;
+  return d;
+}
+
 }  // namespace
 
 m68k_decoder::m68k_decoder() {
@@ -62,59 +138,51 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
                                                 std::uint32_t text_base, std::uint32_t from,
                                                 std::uint32_t address, unsigned count,
                                                 const value_namer& names) {
-  if (!open_) return std::nullopt;
+  // Offsets into the text: the addresses may wrap past ffffffff with it.
+  const std::uint32_t target = address - text_base;
+  if (!open_ || target >= text.size()) return std::nullopt;
+  std::uint32_t offset = from - text_base;
+  if (offset > target) offset = 0;  // a start outside the text: its base
   const csh handle = handle_;
   cs_insn* one = cs_malloc(handle);
-  const auto at_of = [&text, text_base](std::uint64_t pc) {
-    return text.data() + (pc - text_base);
+  if (one == nullptr) return std::nullopt;
+  const auto next = [&] {
+    decoded d = decode_at(handle, one, text, text_base, offset);
+    offset += d.size;
+    return d;
   };
-  // An instruction as Capstone gave it, named.
-  const auto named = [&names](const cs_insn& d) {
+  const auto named = [&names, text, text_base](const decoded& d) {
     instruction i;
-    i.address = static_cast<std::uint32_t>(d.address);
-    i.bytes.assign(d.bytes, d.bytes + d.size);
+    i.address = text_base + d.offset;
+    i.bytes.assign(text.begin() + d.offset, text.begin() + d.offset + d.size);
     i.text = d.mnemonic;
-    if (d.op_str[0] != '\0') {
+    if (!d.operands.empty()) {
       i.text += ' ';
-      i.text += with_names(d.op_str, names);
+      // A data word is a value, not an address.
+      i.text += d.data ? d.operands : with_names(d.operands, names);
     }
     i.symbol = names(i.address, true);
+    i.cut = d.cut;
     return i;
   };
+  // The last count instructions before the address's own, named once it
+  // is met. Each step takes a byte at least, so the address is met.
+  std::deque<decoded> before;
+  decoded own = next();
+  for (; offset <= target; own = next()) {
+    before.push_back(std::move(own));
+    if (before.size() > count) before.pop_front();
+  }
   disassembly found;
-  // The last count instructions before the address, as decoded (plain
-  // data, copied); named only once the address's own is met.
-  std::vector<cs_insn> before(count);
-  std::size_t kept = 0, next = 0;
-  std::uint64_t pc = from;
-  const unsigned char* code = at_of(from);
-  std::size_t left = text.size() - (from - text_base);
-  while (left > 0) {
-    const std::uint64_t begins = pc;
-    if (!cs_disasm_iter(handle, &code, &left, &pc, one)) break;
-    if (address >= begins + one->size) {
-      if (count == 0) continue;
-      before[next] = *one;
-      next = (next + 1) % count;
-      kept = std::min<std::size_t>(kept + 1, count);
-      continue;
-    }
-    // The address's own: those before it, it, and count behind it.
-    for (std::size_t k = 0; k < kept; ++k) {
-      found.instructions.push_back(named(before[(next + count - kept + k) % count]));
-    }
-    instruction own = named(*one);
-    own.own = true;
-    if (address != own.address) found.inside = own.address;
-    found.instructions.push_back(std::move(own));
-    for (unsigned k = 0; k < count && left > 0; ++k) {
-      if (!cs_disasm_iter(handle, &code, &left, &pc, one)) break;
-      found.instructions.push_back(named(*one));
-    }
-    break;
+  for (const decoded& d : before) found.instructions.push_back(named(d));
+  instruction mine = named(own);
+  mine.own = true;
+  if (address != mine.address) found.inside = mine.address;
+  found.instructions.push_back(std::move(mine));
+  for (unsigned k = 0; k < count && offset < text.size(); ++k) {
+    found.instructions.push_back(named(next()));
   }
   cs_free(one, 1);
-  if (found.instructions.empty()) return std::nullopt;
   return found;
 }
 
