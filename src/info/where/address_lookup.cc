@@ -125,25 +125,24 @@ void address_lookup::add_image_place(std::size_t asked, current& r) {
   const std::uint64_t stored = record.offset + into;
   const std::uint64_t body = into - record_header_size;
   const converted_fields& pr = record.program;
+  const stored_parts parts = stored_parts_of(record);  // none of a file
+  const std::uint64_t in_program = body - converted_header_size;
   if (into < record_header_size) {
     add(asked, r, place_part::header, into, stored);
   } else if (body >= record.size) {
     add(asked, r, place_part::pad, 0, stored);
-  } else if (!record.is_program) {
-    add(asked, r, place_part::body, body, stored);
-  } else if (body < converted_header_size) {
+  } else if (record.is_program && body < converted_header_size) {
     add(asked, r, place_part::program_header, body, stored);
-  } else if (const stored_parts parts = stored_parts_of(record);
-             body - converted_header_size < parts.text) {
-    place* p = add(asked, r, place_part::text, body - converted_header_size, stored);
+  } else if (record.is_program && in_program < parts.text) {
+    place* p = add(asked, r, place_part::text, in_program, stored);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_text, address);
-  } else if (const std::uint64_t data = body - converted_header_size - parts.text;
-             data < parts.data) {
+  } else if (record.is_program && in_program - parts.text < parts.data) {
+    const std::uint64_t data = in_program - parts.text;
     place* p = add(asked, r, place_part::stored_data, data, stored);
     p->copied_to = pr.bases.data + static_cast<std::uint32_t>(data);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_data, p->copied_to);
   } else {
-    // Behind the parts the header gives (a faulty record): its body's bytes.
+    // A file's body, or a faulty program's behind the parts its header gives.
     add(asked, r, place_part::body, body, stored);
   }
 }

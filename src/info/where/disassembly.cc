@@ -169,9 +169,10 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   // is met. Each step takes a byte at least, so the address is met.
   std::deque<decoded> before;
   decoded own = next();
-  for (; offset <= target; own = next()) {
+  while (offset <= target) {
     before.push_back(std::move(own));
     if (before.size() > count) before.pop_front();
+    own = next();
   }
   disassembly found;
   for (const decoded& d : before) found.instructions.push_back(named(d));
