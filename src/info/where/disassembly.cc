@@ -3,8 +3,8 @@
 #include <capstone/capstone.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <deque>
+#include <cstring>
+#include <vector>
 
 #include "brenlo/hex.h"
 
@@ -44,22 +44,23 @@ std::string with_names(const std::string& operands, const value_namer& names) {
   return out;
 }
 
-// Each instruction is decoded from a copy of the bytes at it, padded with
-// zeros to more than the longest instruction: Capstone never reads past
-// what it is given, and an instruction that needs more bytes than the text
-// has left shows by its length.
+// Capstone is given 32 bytes at an instruction, more than the longest: the
+// text's own bytes, or near its end a copy padded with zeros. It never
+// reads past what it is given, and an instruction that needs more bytes
+// than the text has left shows by its length.
 constexpr std::size_t decode_window = 32;
 
-// An instruction as decoded, before its operands are named.
+// An instruction as decoded, before its operands are named: plain data,
+// copied into the ring of those before the address.
 struct decoded {
   std::uint32_t offset = 0;  // into the text
   std::uint32_t size = 0;
-  std::string mnemonic, operands;
   bool data = false;  // no instruction: a word (or the last byte) as dc.w (dc.b)
   bool cut = false;   // the text ends inside the instruction that begins here
+  cs_insn insn{};     // as Capstone gave it, where it is an instruction
 };
 
-// Whether Capstone decodes the window at pc as an instruction (into one).
+// Whether Capstone decodes the window's 32 bytes at pc as an instruction.
 bool decode_window_at(csh handle, cs_insn* one, const unsigned char* window, std::uint64_t pc) {
   const std::uint8_t* code = window;
   std::size_t size = decode_window;
@@ -76,47 +77,33 @@ bool ignores_high_byte_of_second_word(unsigned first) {
 // The instruction at offset of the text. A word that is no 68000
 // instruction is that word as data, and so is the first word of one that
 // the text's end cuts; decoding goes on behind it.
-decoded decode_at(csh handle, cs_insn* one, std::span<const unsigned char> text,
-                  std::uint32_t text_base, std::uint32_t offset) {
+void decode_at(csh handle, cs_insn* one, std::span<const unsigned char> text,
+               std::uint32_t text_base, std::uint32_t offset, decoded& d) {
   const std::size_t left = text.size() - offset;
+  const unsigned char* at = text.data() + offset;
   unsigned char window[decode_window] = {};
-  std::copy_n(text.data() + offset, std::min(left, decode_window), window);
+  if (left < decode_window) {
+    std::copy_n(at, left, window);
+    at = window;
+  }
   const std::uint64_t pc = std::uint32_t{text_base + offset};
-  const unsigned first = unsigned{window[0]} << 8 | window[1];
-  bool instruction = left >= 2 && decode_window_at(handle, one, window, pc);
+  const unsigned first = left < 2 ? 0 : unsigned{at[0]} << 8 | at[1];
+  bool instruction = left >= 2 && decode_window_at(handle, one, at, pc);
   if (left >= 2 && !instruction && ignores_high_byte_of_second_word(first)) {
+    std::copy_n(at, decode_window, window);
     window[2] = 0;
     instruction = decode_window_at(handle, one, window, pc);
   }
   // SBCD -(Ay),-(Ax) is one word; Capstone reads a second as an operand.
   if (instruction && (first & 0xF1F8) == 0x8108 && one->size > 2) {
     one->size = 2;
-    const std::string operands = one->op_str;
-    const std::size_t third = operands.rfind(", ");
-    std::snprintf(one->op_str, sizeof one->op_str, "%s", operands.substr(0, third).c_str());
+    if (char* third = std::strrchr(one->op_str, ','); third != nullptr) *third = '\0';
   }
-  decoded d;
   d.offset = offset;
-  if (instruction && one->size <= left) {
-    d.size = one->size;
-    d.mnemonic = one->mnemonic;
-    d.operands = one->op_str;
-    return d;
-  }
-  d.data = true;
-  d.cut = instruction || left < 2;
-  char operand[8];
-  if (left < 2) {
-    d.size = 1;
-    d.mnemonic = "dc.b";
-    std::snprintf(operand, sizeof operand, "$%02x", window[0]);
-  } else {
-    d.size = 2;
-    d.mnemonic = "dc.w";
-    std::snprintf(operand, sizeof operand, "$%02x%02x", window[0], window[1]);
-  }
-  d.operands = operand;
-  return d;
+  d.data = !instruction || one->size > left;
+  d.cut = d.data && (instruction || left < 2);
+  d.size = d.data ? (left < 2 ? 1 : 2) : one->size;
+  if (!d.data) d.insn = *one;
 }
 
 }  // namespace
@@ -146,42 +133,58 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   const csh handle = handle_;
   cs_insn* one = cs_malloc(handle);
   if (one == nullptr) return std::nullopt;
-  const auto next = [&] {
-    decoded d = decode_at(handle, one, text, text_base, offset);
+  const auto next = [&](decoded& d) {
+    decode_at(handle, one, text, text_base, offset, d);
     offset += d.size;
-    return d;
   };
   const auto named = [&names, text, text_base](const decoded& d) {
     instruction i;
     i.address = text_base + d.offset;
     i.bytes.assign(text.begin() + d.offset, text.begin() + d.offset + d.size);
-    i.text = d.mnemonic;
-    if (!d.operands.empty()) {
-      i.text += ' ';
-      // A data word is a value, not an address.
-      i.text += d.data ? d.operands : with_names(d.operands, names);
+    if (d.data) {
+      // A data word is a value, not an address: never named.
+      i.text = d.size == 1 ? "dc.b $" : "dc.w $";
+      for (const unsigned char b : i.bytes) append_hex_byte(i.text, b);
+    } else {
+      i.text = d.insn.mnemonic;
+      if (d.insn.op_str[0] != '\0') {
+        i.text += ' ';
+        i.text += with_names(d.insn.op_str, names);
+      }
     }
     i.symbol = names(i.address, true);
     i.cut = d.cut;
     return i;
   };
-  // The last count instructions before the address's own, named once it
-  // is met. Each step takes a byte at least, so the address is met.
-  std::deque<decoded> before;
-  decoded own = next();
+  // The last count instructions before the address's own, in a ring,
+  // named once it is met. Each step takes a byte at least, so the address
+  // is met.
+  std::vector<decoded> before(count);
+  std::size_t kept = 0, first = 0;
+  decoded own;
+  next(own);
   while (offset <= target) {
-    before.push_back(std::move(own));
-    if (before.size() > count) before.pop_front();
-    own = next();
+    if (count > 0) {
+      before[(first + kept) % count] = own;
+      if (kept < count) {
+        ++kept;
+      } else {
+        first = (first + 1) % count;
+      }
+    }
+    next(own);
   }
   disassembly found;
-  for (const decoded& d : before) found.instructions.push_back(named(d));
+  found.instructions.reserve(kept + 1 + count);
+  for (std::size_t k = 0; k < kept; ++k)
+    found.instructions.push_back(named(before[(first + k) % count]));
   instruction mine = named(own);
   mine.own = true;
   if (address != mine.address) found.inside = mine.address;
   found.instructions.push_back(std::move(mine));
   for (unsigned k = 0; k < count && offset < text.size(); ++k) {
-    found.instructions.push_back(named(next()));
+    next(own);
+    found.instructions.push_back(named(own));
   }
   cs_free(one, 1);
   return found;
