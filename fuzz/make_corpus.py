@@ -139,6 +139,23 @@ def main():
     for name, content in syms.items():
         write("sym", name, content)
 
+    # The decoder: the text base, the address's and the start's offsets,
+    # the count, then the text.
+    def decode(text, at, start=0, count=3, base=0x206044):
+        return struct.pack(">IHHB", base, at, start, count) + text
+    blink_text = blink[28:28 + struct.unpack(">I", blink[2:6])[0]]
+    words = struct.pack(">11H", 0x4e71, 0x7f1a, 0x347f, 0x4c00, 0x0800, 0x4e71, 0x49c0,
+                        0x08c7, 0x50d2, 0x8d08, 0x4e75)
+    decodes = {
+        "blink": decode(blink_text, 0x18, 0x16),
+        "cut-jmp": decode(b"\x4e\x71\x4e\x71\x4e\xf9\x00\x20", 4, 0, 5),
+        "no-instructions": decode(words, 0x14, 0, 7),
+        "odd-end": decode(b"\x4e\x71\x4e", 2),
+        "wraps": decode(b"\x4e\xb9\x00\x00\x00\x04\x4e\x75", 6, 0, 2, 0xFFFFFFFC),
+    }
+    for name, content in decodes.items():
+        write("disassembly", name, content)
+
     # The whole run: flags, the image's and the upper lane's lengths, then
     # image, upper lane, lower lane.
     image = rec("a.bin", b"abc") + rec("P.APL", converted)

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "support/info_case.h"
+#include "support/program_file.h"
 
 namespace brenlo::test {
 namespace {
@@ -46,7 +48,7 @@ TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
   EXPECT_EQ(where[0]["inside"], 0x206212);
   EXPECT_EQ(where[0]["instructions"],
             json::parse(R"([{"address": 2122258, "bytes": "4ef9002061fe", "text": "jmp loop",
-                             "symbol": null, "own": true}])"));
+                             "symbol": null, "own": true, "cut": false}])"));
   EXPECT_TRUE(where[1]["instructions"].is_null());
   // The README's crash log: each address of a text with its instructions.
   file("crash.txt", "bus error at PC=0x206200, address $80c\nD0=0020605c D1=00000003\n");
@@ -83,6 +85,102 @@ TEST_F(InfoDesk, TheListingBesideSeveralReadsIsFound) {
       {"-q", "--upper", "r1/U.BIN", "--upper", "r2/U.BIN", "--lower", "r1/L.BIN", "-w", "2061fe"});
   EXPECT_EQ(reads.status, 0) << reads.err;
   EXPECT_EQ(reads.out, console(loop));
+}
+
+// A program whose header gives a text longer than its body (a fault of
+// the record): its text is what the body holds, and no byte behind the
+// body is decoded, or given as the place of an address.
+TEST_F(InfoDesk, ATextPastItsBodyIsTakenOnlyAsFarAsTheBody) {
+  bytes image = dir.read("ZKFILE.ABS");
+  const std::size_t body = 0x1a4 + 32, end = body + 108;  // BLINK.APL's
+  put_be32(image, body + 2, 0xffffffff);                  // its text length
+  dir.write("ZKFILE.ABS", image);
+  const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "206200", "--disassemble", "3"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, console("1a4 (upper +d2): converted program: 36 + text 4294967295 + data 24 "
+                           "bytes is not its size 108\n"
+                           "206200  BLINK.APL text +18  loop+2 (image offset 200, upper +100)\n"
+                           "  206200 is inside the instruction at 2061fe\n"
+                           "  > 2061fe  0a39 0001 00ff 8001   eori.b #$1, LED_PORT    <loop>\n"
+                           "    206206  5292                  addq.l #$1, (a2)\n"
+                           "    206208  203c 0000 c350        move.l #$c350, d0\n"
+                           "    20620e  5380                  subq.l #$1, d0    <wait>\n"));
+  // Up to the body's last word, each instruction the image's bytes there;
+  // the data's initial value, which the header puts behind the text, is
+  // nowhere in the image.
+  const json where = info_json({"ZKFILE.ABS", "-w", "206228", "-w", "20622e", "-w", "206230", "-w",
+                                "80c", "--disassemble", "100"})["where"];
+  for (const std::size_t k : {0u, 1u}) {
+    ASSERT_FALSE(where[k]["instructions"].empty()) << k;
+    for (const json& i : where[k]["instructions"]) {
+      const std::uint64_t at = i["address"].get<std::uint64_t>() - 0x206000;
+      const std::string code = i["bytes"];
+      ASSERT_LE(at + code.size() / 2, end) << i;
+      std::string there;
+      for (std::size_t b = 0; b < code.size() / 2; ++b) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", image[at + b]);
+        there += two;
+      }
+      EXPECT_EQ(code, there) << i;
+    }
+  }
+  EXPECT_EQ(where[0]["places"][0]["part"], "text");
+  // Decoded to the body's end, and not beyond it.
+  const json& last = where[1]["instructions"].back();
+  EXPECT_EQ(
+      last["address"].get<std::size_t>() - 0x206000 + last["bytes"].get<std::string>().size() / 2,
+      end);
+  EXPECT_TRUE(where[2]["places"].empty());  // behind the image
+  EXPECT_TRUE(where[2]["instructions"].is_null());
+  EXPECT_EQ(where[3]["places"][0]["part"], "data");
+  EXPECT_TRUE(where[3]["places"][0]["image_offset"].is_null());
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "80c"}).out,
+            console("1a4 (upper +d2): converted program: 36 + text 4294967295 + data 24 bytes is "
+                    "not its size 108\n"
+                    "80c  BLINK.APL data +c  blinks (no initial value in the image: the record's "
+                    "body ends before it)\n"));
+}
+
+// An instruction the text's end cuts is shown as the data it is, never
+// decoded from bytes that are not there; a word that is no 68000
+// instruction is a data word, and the decoding goes on behind it.
+TEST_F(InfoDesk, ACutInstructionIsDataAndDecodingGoesOnBehindAWordThatIsNone) {
+  program_file cut;
+  cut.text = {0x4e, 0x71, 0x4e, 0x71, 0x4e, 0xf9, 0x00, 0x20};
+  cut.first_fixup = 0;
+  file("CUT.APL", cut.build());
+  brenlo({"CUT.APL"});
+  const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "206048", "--disassemble", "5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            console("symbols missing: no listing CUT.SYM found for CUT.APL\n"
+                    "206048  CUT.APL text +4  (its symbol listing was not found) (image offset "
+                    "48, upper +24)\n"
+                    "    206044  4e71                  nop\n"
+                    "    206046  4e71                  nop\n"
+                    "  > 206048  4ef9                  dc.w $4ef9    (cut by the text's end)\n"
+                    "    20604a  0020                  dc.w $0020    (cut by the text's end)\n"));
+  const json where = info_json({"ZKFILE.ABS", "-w", "206048", "--disassemble", "0"})["where"];
+  EXPECT_EQ(where[0]["instructions"],
+            json::parse(R"([{"address": 2121800, "bytes": "4ef9", "text": "dc.w $4ef9",
+                             "symbol": null, "own": true, "cut": true}])"));
+
+  program_file none;
+  none.text = {0x4e, 0x71, 0x7f, 0x1a, 0x34, 0x7f, 0x4c, 0x00, 0x08, 0x00, 0x4e, 0x71, 0x4e, 0x75};
+  none.first_fixup = 0;
+  file("CUT.APL", none.build());
+  brenlo({"CUT.APL"});
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "206050", "--disassemble", "5"}).out,
+            console("symbols missing: no listing CUT.SYM found for CUT.APL\n"
+                    "206050  CUT.APL text +c  (its symbol listing was not found) (image offset "
+                    "50, upper +28)\n"
+                    "    206044  4e71                  nop\n"
+                    "    206046  7f1a                  dc.w $7f1a\n"
+                    "    206048  347f                  dc.w $347f\n"
+                    "    20604a  4c00                  dc.w $4c00\n"
+                    "    20604c  0800 4e71             btst.b #$71, d0\n"
+                    "  > 206050  4e75                  rts\n"));
 }
 
 }  // namespace

@@ -1390,6 +1390,70 @@ TEST_F(Info, ExportIsWholeOrNotThere) {
   EXPECT_EQ(info({"ZKFILE.ABS", "--lanes"}).status, 2);
 }
 
+// An export writes addresses up to ffffffff and none wrapped round to 0:
+// an image that ends at 2^32 is written in every format, one that passes
+// it in none (status 2, nothing written). The ELF file says its CPU is the
+// 68000.
+TEST_F(Info, AnExportNeverWrapsPastTheLastAddress) {
+  const struct {
+    const char* what;
+    std::size_t body;  // one file's bytes, behind its 32-byte header at ffffff00 (-a)
+    int status;
+  } cases[] = {
+      {"ending at 2^32", 224, 0},
+      {"passing 2^32 by a word", 226, 2},
+  };
+  for (const auto& c : cases) {
+    file("a.bin", pattern_bytes(c.body, 1));
+    pack({"a.bin"});
+    for (const char* format : {"ihex", "srec", "elf"}) {
+      fs::remove(dir / "out");
+      const tool_result r = info({"-q", "ZKFILE.ABS", "-a", "ffffff00", "--export", format, "out"});
+      EXPECT_EQ(r.status, c.status) << c.what << " " << format << ": " << r.err;
+      EXPECT_EQ(fs::exists(dir / "out"), c.status == 0) << c.what << " " << format;
+      if (c.status != 0) {
+        EXPECT_NE(r.err.find("out: not written: the image reaches past 32-bit addresses"),
+                  std::string::npos)
+            << c.what << " " << format << ": " << r.err;
+      } else if (std::string(format) == "elf") {
+        const bytes elf = dir.read("out");
+        ASSERT_GT(elf.size(), 40u);
+        EXPECT_EQ(get_be32(elf, 36), 0x01000000u) << "e_flags: EF_M68K_M68000";
+      }
+    }
+  }
+}
+
+// --make-pattern: chips too small for the pattern's record are a usage
+// error said before anything is made; from the smallest that hold it, the
+// pattern is written and its chips read back verify. A read of such small
+// chips is no pattern.
+TEST_F(Info, ThePatternNeedsChipsThatHoldItsRecord) {
+  for (const char* chip : {"1", "15"}) {
+    const tool_result r = info({"--chip", chip, "--make-pattern", "pat"});
+    EXPECT_EQ(r.status, 2) << chip;
+    EXPECT_EQ(r.out, "") << chip;
+    EXPECT_NE(r.err.find("too small for the test pattern"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("give 16 or more"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "pat")) << chip;
+  }
+  for (const char* chip : {"16", "17"}) {
+    fs::remove_all(dir / "pat");
+    const tool_result made = info({"--chip", chip, "--make-pattern", "pat"});
+    ASSERT_EQ(made.status, 0) << chip << ": " << made.err;
+    const std::size_t size = std::stoul(chip);
+    EXPECT_EQ(dir.read("pat/PATTERN.UPR").size(), size);
+    EXPECT_EQ(dir.read("pat/PATTERN.ABS").size(), 2 * size);
+    const json read = info_json({"--chip", chip, "pat/PATTERN.UPR", "pat/PATTERN.LWR"});
+    EXPECT_EQ(read["pattern"]["chip_size"], size) << chip;
+    EXPECT_TRUE(read["faults"].empty()) << chip << read["faults"];
+  }
+  file("u.bin", bytes(1, 0));
+  file("l.bin", bytes(1, 0));
+  const tool_result small = info({"--chip", "1", "--upper", "u.bin", "--lower", "l.bin"});
+  EXPECT_EQ(small.status, 1) << small.err;
+}
+
 // --diff: two releases, record by record and chip by chip, with cmp's
 // statuses.
 TEST_F(Info, DiffComparesTwoReleases) {

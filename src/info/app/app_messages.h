@@ -124,6 +124,9 @@ inline constexpr char elf_without_lanes[] =
 inline constexpr char make_pattern_alone[] =
     "brenlo-info: --make-pattern DIR writes the test pattern for a part: give --chip PART and no "
     "inputs\n";
+inline constexpr char pattern_chip_too_small[] =
+    "brenlo-info: --chip %s: too small for the test pattern, whose record's header takes %llu "
+    "bytes of each chip: give %llu or more\n";  // chip, then the smallest size twice
 inline constexpr char pattern_written[] = "%s  %s\n";
 inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "

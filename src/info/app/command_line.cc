@@ -13,6 +13,8 @@
 #include "brenlo/path_names.h"
 #include "brenlo/sym_format.h"
 #include "checks/chip_size.h"
+#include "checks/test_pattern.h"
+#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
@@ -217,6 +219,11 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     if (!options.chip_size || options.make_pattern.empty() || !options.inputs.empty() ||
         !options.upper.empty() || !options.lower.empty() || !options.diff.empty()) {
       return usage_error("%s", info_msg::make_pattern_alone);
+    }
+    // Said before the folder is made or anything written.
+    if (*options.chip_size < pattern_chip_minimum) {
+      return usage_error("%s", fill_in(info_msg::pattern_chip_too_small, chip.c_str(),
+                                       number(pattern_chip_minimum), number(pattern_chip_minimum)));
     }
     return run_make_pattern(options, out, err);
   }

@@ -826,8 +826,9 @@ void info_run::disassemble() {
       const record_info& record = records[record_at(records, p.image_offset)];
       const converted_fields& program = record.program;
       const std::uint32_t text_base = program.bases.text;
+      // The text as the record's body holds it, never past the body's end.
       const std::span<const unsigned char> text =
-          image_.bytes.subspan(record.offset + record_text_offset, program.lengths.text);
+          image_.bytes.subspan(record.offset + record_text_offset, stored_parts_of(record).text);
       const symbol_table* table = listing_of(record);
       const auto names = [table, &program](std::uint32_t value, bool begins) -> std::string {
         if (table == nullptr) return {};

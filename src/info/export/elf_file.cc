@@ -13,6 +13,9 @@ namespace {
 
 // The ELF constants used (the System V ABI, and m68k's machine number).
 constexpr std::uint16_t et_exec = 2, em_68k = 4;
+// The CPU in e_flags (binutils' elf/m68k.h): the 68000, so that objdump
+// decodes as the device does, not as a 68020 would.
+constexpr std::uint32_t ef_m68k_m68000 = 0x01000000;
 constexpr std::uint32_t pt_load = 1, pf_x = 1, pf_r = 4;
 constexpr std::uint32_t sht_progbits = 1, sht_symtab = 2, sht_strtab = 3;
 constexpr std::uint32_t shf_alloc = 2, shf_execinstr = 4;
@@ -50,7 +53,14 @@ void put32(std::vector<unsigned char>& out, std::uint32_t v) {
 
 std::optional<export_trouble> export_elf(const std::string& path, const elf_image& image) {
   const std::uint32_t image_at = ehdr_size + phdr_size;  // the image's bytes in the file
-  std::uint64_t extent = 0;
+  const std::vector<record_info>& records = *image.records;
+  const std::uint64_t extent =
+      records.empty() ? 0 : records.back().offset + record_length(records.back());
+  // Sections that wrap round past ffffffff would lie at 0: refused, as in
+  // the hex formats.
+  if (!within_addresses(image.start, extent)) {
+    return export_trouble{path, export_trouble::kind::out_of_range, {}};
+  }
   strings names, symbol_names;
   std::vector<section> sections(1);                 // the null section
   std::vector<unsigned char> symbols(sym_size, 0);  // the null symbol
@@ -78,9 +88,8 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
     put16(symbols, in);
     ++symbol_count;
   };
-  for (std::size_t i = 0; i < image.records->size(); ++i) {
-    const record_info& r = (*image.records)[i];
-    extent = r.offset + record_length(r);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info& r = records[i];
     const std::string name = r.name;
     const std::uint64_t body = r.offset + record_header_size;
     if (!r.is_program) {
@@ -89,14 +98,13 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
       continue;
     }
     add_section(name + ".header", r.offset, record_text_offset, false);
-    const std::uint32_t text_length = r.program.lengths.text;
+    const stored_parts parts = stored_parts_of(r);
     const std::uint16_t text =
-        text_length > 0
-            ? add_section(name + ".text", r.offset + record_text_offset, text_length, true)
+        parts.text > 0
+            ? add_section(name + ".text", r.offset + record_text_offset, parts.text, true)
             : 0;
-    if (r.program.lengths.data > 0) {
-      add_section(name + ".data", r.offset + record_text_offset + text_length,
-                  r.program.lengths.data, false);
+    if (parts.data > 0) {
+      add_section(name + ".data", r.offset + record_text_offset + parts.text, parts.data, false);
     }
     const symbol_table* listing = image.listings[i];
     if (listing == nullptr) continue;
@@ -144,7 +152,7 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
   put32(head, image.start);
   put32(head, ehdr_size);
   put32(head, section_headers);
-  put32(head, 0);  // flags
+  put32(head, ef_m68k_m68000);
   put16(head, ehdr_size);
   put16(head, phdr_size);
   put16(head, 1);

@@ -202,7 +202,8 @@ json where_json(const where_answer& answer, const where_answers& found,
              {"bytes", bytes},
              {"text", json_text(i.text)},
              {"symbol", i.symbol.empty() ? json(nullptr) : json(json_text(i.symbol))},
-             {"own", i.own}});
+             {"own", i.own},
+             {"cut", i.cut}});
       }
       if (d->inside) inside = *d->inside;
     }

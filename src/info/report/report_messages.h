@@ -101,6 +101,7 @@ inline constexpr char cause_unexplained[] =
 inline constexpr char disasm_inside[] = "%s  %llx is inside the instruction at %llx\n";
 inline constexpr char disasm_line[] = "%s  %c %6llx  %-20s  %s%s\n";
 inline constexpr char disasm_symbol[] = "    <%s>";
+inline constexpr char disasm_cut[] = "    (cut by the text's end)";
 
 // --where: each place on a line of its own, the address first.
 inline constexpr char where_header[] =
@@ -115,6 +116,12 @@ inline constexpr char where_stored_data[] =
 inline constexpr char where_data[] =
     "%llx  %s data +%llx%s (initial value at image offset %llx, %s +%llx)\n";
 inline constexpr char where_bss[] = "%llx  %s bss +%llx%s\n";
+// A faulty program's header gives a text or data longer than its body:
+// what lies behind the body's end is in no byte of the image.
+inline constexpr char where_text_unstored[] =
+    "%llx  %s text +%llx%s (not in the image: the record's body ends before it)\n";
+inline constexpr char where_data_unstored[] =
+    "%llx  %s data +%llx%s (no initial value in the image: the record's body ends before it)\n";
 inline constexpr char where_query[] = "%s: ";      // --where NAME: the name as given
 inline constexpr char where_in_indent[] = "    ";  // --where-in: the answers under their line
 inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";

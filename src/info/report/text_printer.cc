@@ -365,16 +365,20 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, stored, chip, in_chip);
         break;
       case place_part::text:
+      case place_part::data:
+        if (!p.stored) {
+          std::fprintf(out_,
+                       p.part == place_part::text ? info_msg::where_text_unstored
+                                                  : info_msg::where_data_unstored,
+                       a, name, offset, symbol.c_str());
+          break;
+        }
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
                      stored, chip, in_chip);
         break;
       case place_part::stored_data:
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
                      number(p.copied_to), symbol.c_str(), stored, chip, in_chip);
-        break;
-      case place_part::data:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
-                     stored, chip, in_chip);
         break;
       case place_part::bss:
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
@@ -407,9 +411,10 @@ void text_printer::print_instructions(const disassembly& found, std::uint32_t ad
       if (b > 0 && b % 2 == 0) bytes += ' ';
       append_hex_byte(bytes, i.bytes[b]);
     }
-    const std::string label = i.symbol.empty()
-                                  ? std::string()
-                                  : fill_in(info_msg::disasm_symbol, shown(i.symbol).c_str());
+    std::string label = i.symbol.empty()
+                            ? std::string()
+                            : fill_in(info_msg::disasm_symbol, shown(i.symbol).c_str());
+    if (i.cut) label += info_msg::disasm_cut;
     std::fprintf(out_, info_msg::disasm_line, indent, i.own ? '>' : ' ', number(i.address),
                  bytes.c_str(), i.text.c_str(), label.c_str());
   }
