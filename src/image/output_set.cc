@@ -1,6 +1,7 @@
 #include "image/output_set.h"
 
 #include "brenlo/messages.h"
+#include "platform/output_file.h"
 
 namespace brenlo {
 
@@ -17,7 +18,8 @@ output_set::~output_set() {
 }
 
 bool output_set::open(output_file which, const char* name) {
-  std::FILE* file = std::fopen(name, "wb");
+  bool created = false;
+  std::FILE* file = open_output_file(name, created);
   if (file == nullptr) {
     std::printf("%s", msg::output_open_failed);
     return false;
@@ -25,6 +27,7 @@ bool output_set::open(output_file which, const char* name) {
   files_[slot(which)] = file;
   identities_[slot(which)] = identify_stream(file);
   names_[slot(which)] = name;
+  created_[slot(which)] = created;
   return true;
 }
 
@@ -50,14 +53,27 @@ void output_set::discard() {
   for (int i = 0; i < count_; ++i) {
     if (files_[i] != nullptr) std::fclose(files_[i]);
     files_[i] = nullptr;
-    // Only the regular file this run opened, if the name still holds it:
-    // never a device, a FIFO or whatever took the name since.
-    if (!names_[i].empty() && identities_[i].regular &&
-        same_file(identify_path(names_[i].c_str()), identities_[i])) {
-      std::remove(names_[i].c_str());
-    }
+    if (!names_[i].empty()) take_back(i);
     identities_[i] = {};
     names_[i].clear();
+  }
+}
+
+// Only the regular file this run opened, where the name still leads to it:
+// never a device or a FIFO, never a link (its target is the file), never
+// whatever took the name since. A file that cannot be told is said.
+void output_set::take_back(int i) const {
+  const file_identity& opened = identities_[i];
+  if (opened.known && !opened.regular) return;
+  const std::string file = opened.known ? file_behind(names_[i].c_str()) : std::string();
+  const char* said = file.empty() ? names_[i].c_str() : file.c_str();
+  if (created_[i] && !file.empty() && remove_if_same(file.c_str(), opened)) {
+    std::printf(msg::output_removed, said);
+  } else if (!file.empty() && empty_if_same(file.c_str(), opened)) {
+    // Where a file the run made cannot go, it is at least left empty.
+    std::printf(msg::output_emptied, said);
+  } else {
+    std::printf(created_[i] ? msg::output_not_removed : msg::output_not_emptied, said);
   }
 }
 

@@ -39,9 +39,11 @@ class output_set {
   [[nodiscard]] bool close();
 
   // After a failure that ends the run: closes what is still open without a
-  // word and removes the image and lane files this run opened, so that no
-  // image cut at a record boundary is left to read as sound. The listings
-  // are not among them: each one written is whole.
+  // word and takes back the image and lane files this run opened, each
+  // said, so that no image cut at a record boundary is left to read as
+  // sound: a file the run created is removed (through a link, its target;
+  // the link stays), one that was there is emptied, a device or a FIFO is
+  // left alone. The listings are not among them.
   void discard();
 
   // Whether path names one of the open outputs, however it is spelled, so
@@ -50,10 +52,13 @@ class output_set {
   bool holds(const char* path) const;
 
  private:
+  void take_back(int i) const;
+
   static constexpr int count_ = 3;
   std::FILE* files_[count_] = {};
   file_identity identities_[count_];
   std::string names_[count_];  // as opened, for discard
+  bool created_[count_] = {};  // by this run, not there before
 };
 
 }  // namespace brenlo

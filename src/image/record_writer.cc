@@ -101,7 +101,9 @@ bool record_writer::write(const char* path) {
   const auto length = static_cast<std::size_t>(record_length(*size));
   image_address_ = next_record_address(image_address_, *size);
   if (settings_.split_output && !lanes_.write(outputs_, buffer_.record(), length)) return false;
-  return outputs_.write(output_file::image, buffer_.record(), length);
+  if (!outputs_.write(output_file::image, buffer_.record(), length)) return false;
+  ++records_;
+  return true;
 }
 
 bool write_record(void* context, const char* path) {

@@ -31,6 +31,8 @@ class record_writer {
   std::uint32_t image_address() const { return image_address_; }
   // The files refused, or packed with a warning: each said with its path.
   std::uint64_t refused() const { return refused_; }
+  // The records written.
+  std::uint64_t records() const { return records_; }
 
  private:
   // Reads a plain file into the data area; false after saying why there is
@@ -41,6 +43,7 @@ class record_writer {
   const run_settings& settings_;
   output_set& outputs_;
   std::uint64_t refused_ = 0;
+  std::uint64_t records_ = 0;
   std::uint32_t image_address_;
   image_buffer buffer_;
   lane_splitter lanes_;

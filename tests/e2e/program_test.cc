@@ -160,7 +160,8 @@ TEST_F(Program, ListingThatCannotBeWrittenEndsTheRunWithStatusOne) {
   fs::create_symlink("/dev/full", dir / "PROG.SYM");
   const tool_result r = brenlo({"-v", "PROG.APL", "after.bin"});
   EXPECT_EQ(r.out, console("BRENLO2\n\n" + padded_path("PROG.APL") +
-                           "Fehler beim Schreiben der Ausgabedatei\n"));
+                           "Fehler beim Schreiben der Ausgabedatei\n"
+                           "Ausgabedatei ZKFILE.ABS entfernt\n"));
   EXPECT_EQ(r.status, 1);
 }
 
