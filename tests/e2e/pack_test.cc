@@ -487,9 +487,10 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
       {"a pattern over a folder with a file", {"full/*"}, 0, ""},
   };
   for (const auto& c : cases) {
+    // The run without -e once: each run under the sanitizers takes a while.
+    const tool_result plain = brenlo(c.args);
+    const bytes image = dir.read("ZKFILE.ABS");
     for (const char* letter : {"-e", "-E"}) {
-      const tool_result plain = brenlo(c.args);
-      const bytes image = dir.read("ZKFILE.ABS");
       std::vector<std::string> args = c.args;
       args.insert(args.begin(), letter);
       const tool_result failing = brenlo(args);
