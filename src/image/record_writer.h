@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "brenlo/run_settings.h"
 #include "image/byte_lanes.h"
@@ -48,6 +49,9 @@ class record_writer {
   image_buffer buffer_;
   lane_splitter lanes_;
   symbol_sort_scratch sort_scratch_;
+  // The listings this run created, so that one a later program of the
+  // same base name fails to write is removed, not emptied.
+  std::vector<file_identity> listings_created_;
 };
 
 // The per-file action of the expansion, with a record_writer as its

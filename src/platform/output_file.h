@@ -12,10 +12,17 @@
 
 namespace brenlo {
 
-// Opens name to write bytes ("wb"); created says whether the run made the
-// file (also through a link whose target was not there). nullptr where it
-// cannot be opened.
-std::FILE* open_output_file(const char* name, bool& created);
+// An output as the run opened it: what taking it back after a failure
+// needs.
+struct opened_output {
+  std::string name;        // as opened; empty: nothing was opened
+  file_identity identity;  // of the open file
+  bool created = false;    // by this run (also through a link whose target was not there)
+};
+
+// Opens name to write bytes ("wb") and tells opened how; nullptr (opened
+// left empty) where it cannot be opened.
+std::FILE* open_output_file(const char* name, opened_output& opened);
 
 // The path of the file that name leads to: name itself, or where name is a
 // link, the file at its end. Empty where that cannot be told.

@@ -20,10 +20,11 @@ bool is_file(const struct stat& info, const file_identity& file) {
 
 }  // namespace
 
-std::FILE* open_output_file(const char* name, bool& created) {
+std::FILE* open_output_file(const char* name, opened_output& opened) {
+  opened = {};
   constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
   int fd = open(name, flags | O_CREAT | O_EXCL, 0666);
-  created = fd >= 0;
+  bool created = fd >= 0;
   if (fd < 0 && errno == EEXIST) fd = open(name, flags | O_TRUNC);
   // EEXIST, then ENOENT: a link whose target is not there, made through it.
   if (fd < 0 && errno == ENOENT) {
@@ -35,7 +36,9 @@ std::FILE* open_output_file(const char* name, bool& created) {
   if (file == nullptr) {
     close(fd);
     if (created) unlink(name);
+    return nullptr;
   }
+  opened = {name, identify_stream(file), created};
   return file;
 }
 

@@ -23,10 +23,11 @@ bool same_handle(HANDLE handle, const file_identity& file) {
 
 }  // namespace
 
-std::FILE* open_output_file(const char* name, bool& created) {
+std::FILE* open_output_file(const char* name, opened_output& opened) {
+  opened = {};
   constexpr int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
   int fd = _open(name, flags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
-  created = fd >= 0;
+  const bool created = fd >= 0;
   // As "wb" opens it: a device (NUL) too.
   if (fd < 0 && errno == EEXIST)
     fd = _open(name, flags | _O_CREAT | _O_TRUNC, _S_IREAD | _S_IWRITE);
@@ -35,7 +36,9 @@ std::FILE* open_output_file(const char* name, bool& created) {
   if (file == nullptr) {
     _close(fd);
     if (created) DeleteFileA(name);
+    return nullptr;
   }
+  opened = {name, identify_stream(file), created};
   return file;
 }
 
