@@ -1,8 +1,10 @@
 #include "image/record_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "brenlo/bytes.h"
 #include "brenlo/dir_entry.h"
@@ -70,20 +72,32 @@ bool record_writer::write(const char* path) {
   // header in the device's memory.
   std::optional<std::uint32_t> size;
   bool listing_failed = false;
+  opened_output listing;
   std::uint32_t beyond_bss = 0;
   if (settings_.relocate && is_program_file(path)) {
-    const conversion converted =
+    conversion converted =
         convert_program(buffer_.data_area(), record_body_limit, file,
                         image_address_ + record_text_offset, path, sort_scratch_);
     if (converted.result == conversion_result::converted) size = converted.size;
     beyond_bss = converted.beyond_bss;
     listing_failed = converted.result == conversion_result::listing_failed;
+    listing = std::move(converted.listing);
   } else if (read_plain_body(file, path, record_entry.size)) {
     size = record_entry.size;
   }
   std::fclose(file);
+  // A listing this run made for an earlier program of the same base name
+  // was not there before the run either.
+  if (listing.created) {
+    listings_created_.push_back(listing.identity);
+  } else if (!listing.name.empty()) {
+    listing.created =
+        std::any_of(listings_created_.begin(), listings_created_.end(),
+                    [&](const file_identity& made) { return same_file(made, listing.identity); });
+  }
   if (listing_failed) {
     std::printf("%s", msg::output_write_failed);
+    outputs_.take_back_too(std::move(listing));
     return false;
   }
   if (!size) {
@@ -101,7 +115,9 @@ bool record_writer::write(const char* path) {
   const auto length = static_cast<std::size_t>(record_length(*size));
   image_address_ = next_record_address(image_address_, *size);
   if (settings_.split_output && !lanes_.write(outputs_, buffer_.record(), length)) return false;
-  return outputs_.write(output_file::image, buffer_.record(), length);
+  if (!outputs_.write(output_file::image, buffer_.record(), length)) return false;
+  ++records_;
+  return true;
 }
 
 bool write_record(void* context, const char* path) {

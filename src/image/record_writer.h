@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "brenlo/run_settings.h"
 #include "image/byte_lanes.h"
@@ -31,6 +32,8 @@ class record_writer {
   std::uint32_t image_address() const { return image_address_; }
   // The files refused, or packed with a warning: each said with its path.
   std::uint64_t refused() const { return refused_; }
+  // The records written.
+  std::uint64_t records() const { return records_; }
 
  private:
   // Reads a plain file into the data area; false after saying why there is
@@ -41,10 +44,14 @@ class record_writer {
   const run_settings& settings_;
   output_set& outputs_;
   std::uint64_t refused_ = 0;
+  std::uint64_t records_ = 0;
   std::uint32_t image_address_;
   image_buffer buffer_;
   lane_splitter lanes_;
   symbol_sort_scratch sort_scratch_;
+  // The listings this run created, so that one a later program of the
+  // same base name fails to write is removed, not emptied.
+  std::vector<file_identity> listings_created_;
 };
 
 // The per-file action of the expansion, with a record_writer as its

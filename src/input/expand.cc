@@ -37,6 +37,13 @@ std::optional<std::size_t> argument_expander::collect_names(const char* argument
 
 bool argument_expander::expand(const char* argument, file_action action, void* context) {
   const std::size_t argument_length = std::strlen(argument);
+  // An empty word (an unset variable in a build script) names no file: it
+  // is said as a name that names nothing.
+  if (argument_length == 0) {
+    std::printf(msg::input_open_failed, argument);
+    ++refused_;
+    return true;
+  }
   if (argument_length >= working_path_size) {
     std::printf(msg::path_too_long, argument);
     ++refused_;
@@ -54,12 +61,6 @@ bool argument_expander::expand(const char* argument, file_action action, void* c
   // the image unnoticed: it goes on as typed, and the record writer says
   // that it cannot open it.
   if (used == 0 && !has_wildcards(last_component(argument))) return action(context, working_path_);
-  // A pattern that matches nothing is said only with -e: a build script
-  // asked for it.
-  if (used == 0 && say_unmatched_) {
-    std::printf(msg::input_open_failed, argument);
-    ++refused_;
-  }
   for (std::size_t at = 0; at < used;) {
     const char* name = name_list_ + at;
     const std::size_t name_length = std::strlen(name);

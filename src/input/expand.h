@@ -16,15 +16,13 @@ using file_action = bool (*)(void* context, const char* path);
 // expansions with the same expander).
 class argument_expander {
  public:
-  // With say_unmatched (-e), an argument that matches nothing is said.
-  explicit argument_expander(bool say_unmatched = false) : say_unmatched_(say_unmatched) {}
-
   // Hands every name matching the argument's last component to the action,
   // each in place of that component. false when an action ended the
   // expansion. An argument without wildcards that matches nothing is handed
-  // on as typed, so that its absence is reported.
+  // on as typed, so that its absence is reported; an empty one is said
+  // here. A pattern that matches nothing calls nothing, silently.
   bool expand(const char* argument, file_action action, void* context);
-  // The arguments and names said to be refused, or that matched nothing.
+  // The arguments and names said to be refused.
   std::uint64_t refused() const { return refused_; }
 
  private:
@@ -37,7 +35,6 @@ class argument_expander {
   // The path handed to the action, rewritten for every name.
   static constexpr std::size_t working_path_size = 4096;
   char working_path_[working_path_size] = {};
-  bool say_unmatched_;
   std::uint64_t refused_ = 0;
 };
 

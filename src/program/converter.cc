@@ -84,7 +84,7 @@ conversion convert_program(unsigned char* data_area, std::size_t capacity, std::
       std::printf(msg::program_damaged, path);
       return done;
   }
-  if (!list_symbols(view, listing.c_str(), sort_scratch)) {
+  if (!list_symbols(view, listing.c_str(), sort_scratch, done.listing)) {
     done.result = conversion_result::listing_failed;
   }
   return done;

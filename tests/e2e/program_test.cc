@@ -160,8 +160,89 @@ TEST_F(Program, ListingThatCannotBeWrittenEndsTheRunWithStatusOne) {
   fs::create_symlink("/dev/full", dir / "PROG.SYM");
   const tool_result r = brenlo({"-v", "PROG.APL", "after.bin"});
   EXPECT_EQ(r.out, console("BRENLO2\n\n" + padded_path("PROG.APL") +
-                           "Fehler beim Schreiben der Ausgabedatei\n"));
+                           "Fehler beim Schreiben der Ausgabedatei\n"
+                           "Ausgabedatei ZKFILE.ABS entfernt\n"));
   EXPECT_EQ(r.status, 1);
+}
+
+// A listing cut by a failed write (here beyond a file-size limit, as
+// ulimit -f sets it) would read as a listing of fewer symbols: it is taken
+// back with the image, by what was there before, and said. A listing
+// written whole before the failure stays, whether the failure is another
+// listing's or the image's.
+TEST_F(Program, FailedWriteTakesBackACutListingAndKeepsTheWholeOnes) {
+  enum class before { nothing, file, link_to_nothing, link_to_file };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    before was;  // P.SYM before the run
+    bool cut;    // P.SYM cut by the limit, not written whole
+  } cases[] = {
+      {"a listing not there", {"A.APL", "P.APL"}, before::nothing, true},
+      {"a listing there from before", {"A.APL", "P.APL"}, before::file, true},
+      {"a link to a listing not there", {"A.APL", "P.APL"}, before::link_to_nothing, true},
+      {"a link to a listing there", {"A.APL", "P.APL"}, before::link_to_file, true},
+      // The first program of that name made the listing the second cuts.
+      {"the run's own listing, replaced", {"A.APL", "one/P.APL", "P.APL"}, before::nothing, true},
+      {"the image cut after the listing",
+       {"A.APL", "one/P.APL", "big.bin"},
+       before::nothing,
+       false},
+      {"the image cut after a link's listing",
+       {"A.APL", "one/P.APL", "big.bin"},
+       before::link_to_nothing,
+       false},
+  };
+  program_file small;
+  small.text = {0x4E, 0x75};
+  small.symbols = {{"two", 0x0200, 0}, {"one", 0x0200, 2}};
+  program_file many = small;  // a listing of some 3,800 bytes
+  many.symbols.clear();
+  for (std::uint32_t i = 0; i < 100; ++i) {
+    many.symbols.push_back({"s" + std::to_string(100 + i), 0x0200, 2 * i});
+  }
+  constexpr std::uint64_t limit = 2048;
+  // The listings of a run without the limit, each at its program's place.
+  file("A.APL", small.build());
+  file("one/P.APL", small.build());
+  ASSERT_EQ(brenlo({"A.APL", "one/P.APL"}).status, 0);
+  const bytes a_listing = dir.read("A.SYM");
+  const bytes p_listing = dir.read("P.SYM");
+  for (const auto& c : cases) {
+    scratch_folder root;
+    root.write("run/A.APL", small.build());
+    root.write("run/one/P.APL", small.build());
+    root.write("run/P.APL", many.build());
+    root.write("run/big.bin", pattern_bytes(2 * limit, 3));
+    const bool link = c.was == before::link_to_nothing || c.was == before::link_to_file;
+    const std::string file = link ? "P.SYM.target" : "run/P.SYM";
+    if (c.was == before::file || c.was == before::link_to_file) root.write(file, "older lines");
+    if (link) fs::create_symlink("../P.SYM.target", root / "run/P.SYM");
+    const tool_result r = run_tool_within_file_size(root / "run", c.args, limit);
+    if (r.status == -2) GTEST_SKIP() << "cannot limit the size of a file written here";
+
+    std::string said = "Fehler beim Schreiben der Ausgabedatei\nAusgabedatei ZKFILE.ABS entfernt\n";
+    if (c.cut) {
+      const bool created = c.was == before::nothing || c.was == before::link_to_nothing;
+      said += "Ausgabedatei " +
+              (link ? (fs::canonical(root.path()) / file).string() : std::string("P.SYM")) +
+              (created ? " entfernt\n" : " geleert\n");
+    }
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, console(said)) << c.what;
+    EXPECT_FALSE(root.exists("run/ZKFILE.ABS")) << c.what;
+    EXPECT_EQ(root.read("run/A.SYM"), a_listing) << c.what;
+    if (link) {
+      EXPECT_EQ(fs::symlink_status(root / "run/P.SYM").type(), fs::file_type::symlink) << c.what;
+    }
+    if (!c.cut) {
+      EXPECT_EQ(root.read(file), p_listing) << c.what;
+    } else if (c.was == before::file || c.was == before::link_to_file) {
+      EXPECT_TRUE(root.read(file).empty()) << c.what;
+    } else {
+      EXPECT_FALSE(root.exists(file)) << c.what;
+    }
+  }
 }
 
 TEST_F(Program, OddSizeTakesItsPadByteFromTheSortedSymbolTable) {
