@@ -223,6 +223,31 @@ TEST_F(InfoOutputs, AFailedWriteSaysTheSystemsReason) {
 #endif
 }
 
+// A write past the file-size limit (ulimit -f) fails as a full disk does:
+// the system's reason said, status 2, nothing left behind; the tool is not
+// ended by the limit's signal.
+TEST_F(InfoOutputs, AWritePastTheFileSizeLimitIsSaid) {
+  const struct {
+    std::vector<std::string> args;
+    std::string path;
+  } cases[] = {
+      {{"ZKFILE.ABS", "--export", "ihex", "out.hex"}, "out.hex"},
+      {{"ZKFILE.ABS", "--export", "elf", "out.elf"}, "out.elf"},
+      {{"ZKFILE.ABS", "-x", "x"}, "x/BLANK.BIN"},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = run_info_tool_within_file_size(dir.path(), c.args, 256);
+    if (r.status == -2) GTEST_SKIP() << "no file-size limit for a process here";
+    EXPECT_EQ(r.status, 2) << c.path;
+    EXPECT_NE(r.err.find(c.path + ": cannot write it (File too large)"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(dir.exists(c.path)) << c.path;
+  }
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+
 // Whatever is at an output's path: a regular file is replaced only whole
 // (no temporary file stays behind), a link's target is written and the
 // link kept, a device written to and kept, a folder refused and kept.

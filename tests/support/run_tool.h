@@ -63,6 +63,10 @@ tool_result run_info_tool_within(const std::filesystem::path& folder,
 tool_result run_tool_within_file_size(const std::filesystem::path& folder,
                                       const std::vector<std::string>& args,
                                       std::uint64_t file_size_limit);
+// The same for brenlo-info.
+tool_result run_info_tool_within_file_size(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& args,
+                                           std::uint64_t file_size_limit);
 
 // Makes a FIFO; false where there are none (Windows).
 bool make_fifo(const std::filesystem::path& path);

@@ -154,6 +154,13 @@ tool_result run_tool_within_file_size(const std::filesystem::path& folder,
              file_size_limit);
 }
 
+tool_result run_info_tool_within_file_size(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& args,
+                                           std::uint64_t file_size_limit) {
+  return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, nullptr, nullptr, 0, false,
+             file_size_limit);
+}
+
 bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
 
 int run_with_standard_output_closed(const std::filesystem::path& folder,

@@ -165,6 +165,11 @@ tool_result run_tool_within_file_size(const std::filesystem::path&, const std::v
   return {"", -2, ""};
 }
 
+tool_result run_info_tool_within_file_size(const std::filesystem::path&,
+                                           const std::vector<std::string>&, std::uint64_t) {
+  return {"", -2, ""};
+}
+
 bool make_fifo(const std::filesystem::path&) { return false; }
 
 int run_with_standard_output_closed(const std::filesystem::path&, const std::vector<std::string>&,
