@@ -348,4 +348,13 @@ std::string fresh_run_folder(std::span<const std::uint8_t> edits) {
   return work_folder + "/run";
 }
 
+std::vector<std::string> changed_run_files() {
+  std::vector<std::string> changed;
+  for (std::size_t i = 0; i < std::size(run_files); ++i) {
+    const std::string name(run_files[i].name);
+    if (!as_written(name, stamps[i])) changed.push_back(name);
+  }
+  return changed;
+}
+
 }  // namespace brenlo::fuzz

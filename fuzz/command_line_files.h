@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace brenlo::fuzz {
 
@@ -42,5 +43,9 @@ void make_base_files();
 // Sets run/ back to base/ with the edits, makes it the current folder
 // and has standard input read its stdin.bin. The run folder's full path.
 std::string fresh_run_folder(std::span<const std::uint8_t> edits);
+
+// The run files that are no longer as they were set back (written over,
+// replaced, removed), by their names in the run folder.
+std::vector<std::string> changed_run_files();
 
 }  // namespace brenlo::fuzz

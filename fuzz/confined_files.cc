@@ -16,6 +16,7 @@ namespace brenlo::fuzz {
 namespace {
 
 std::string confined;  // empty: not watching
+std::vector<std::string> read;
 
 std::string folder_of(int dirfd) {
   char path[4096];
@@ -46,26 +47,38 @@ std::string plain(const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
-void check(const char* function, int dirfd, const char* path) {
+void check(const char* function, int dirfd, const char* path, bool reads = false) {
   if (confined.empty() || path == nullptr) return;
   const std::string full =
       plain(path[0] == '/' ? std::string(path) : folder_of(dirfd) + "/" + path);
-  if (full == confined || full.compare(0, confined.size() + 1, confined + "/") == 0) return;
+  if (full == confined || full.compare(0, confined.size() + 1, confined + "/") == 0) {
+    if (reads) read.push_back(full);
+    return;
+  }
   confined.clear();  // libFuzzer writes the finding
   std::fprintf(stderr, "invariant broken: %s of a path outside the run folder: %s (%s)\n", function,
                path, full.c_str());
   std::abort();
 }
 
+// A file opened to be read from, not a folder opened to work in.
+bool reads_file(int flags) { return (flags & O_ACCMODE) == O_RDONLY && (flags & O_DIRECTORY) == 0; }
+
 }  // namespace
 
-void confine_paths_to(const std::string& folder) { confined = plain(folder); }
+void confine_paths_to(const std::string& folder) {
+  confined = plain(folder);
+  read.clear();
+}
+
+const std::vector<std::string>& files_read() { return read; }
 
 void free_paths() { confined.clear(); }
 
 }  // namespace brenlo::fuzz
 
 using brenlo::fuzz::check;
+using brenlo::fuzz::reads_file;
 
 // The C library's functions, each checked and then called: references to
 // them in the linked code lead here (-Wl,--wrap=NAME), __real_NAME is the
@@ -94,7 +107,8 @@ int __real_rmdir(const char*);
 int __real_truncate(const char*, off_t);
 
 std::FILE* __wrap_fopen(const char* path, const char* mode) {
-  check("fopen", AT_FDCWD, path);
+  check("fopen", AT_FDCWD, path,
+        mode != nullptr && std::string_view(mode).find_first_of("wa+") == std::string_view::npos);
   return __real_fopen(path, mode);
 }
 
@@ -104,7 +118,7 @@ std::FILE* __wrap_freopen(const char* path, const char* mode, std::FILE* stream)
 }
 
 int __wrap_open(const char* path, int flags, ...) {
-  check("open", AT_FDCWD, path);
+  check("open", AT_FDCWD, path, reads_file(flags));
   va_list rest;
   va_start(rest, flags);
   const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
@@ -113,7 +127,7 @@ int __wrap_open(const char* path, int flags, ...) {
 }
 
 int __wrap_openat(int dirfd, const char* path, int flags, ...) {
-  check("openat", dirfd, path);
+  check("openat", dirfd, path, reads_file(flags));
   va_list rest;
   va_start(rest, flags);
   const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;

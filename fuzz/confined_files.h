@@ -7,11 +7,15 @@
 // line that reach them are the target's own.
 
 #include <string>
+#include <vector>
 
 namespace brenlo::fuzz {
 
 // Every path from now on must lie inside folder (a full path).
 void confine_paths_to(const std::string& folder);
+
+// The files opened to be read from since then, by their full paths.
+const std::vector<std::string>& files_read();
 
 // Paths are free again (the target's own files, libFuzzer's).
 void free_paths();

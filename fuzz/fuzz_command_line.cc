@@ -3,8 +3,8 @@
 // a flash image, listings, crash logs, release folders), each damaged as
 // the input says. Whatever the words and the damage, the run ends with
 // status 0, 1 or 2, never throws, prints one JSON document that parses
-// where --json asks for one, and reads and writes nothing outside its run
-// folder (confined_files.h).
+// where --json asks for one, reads and writes nothing outside its run
+// folder (confined_files.h) and writes over no file it read.
 //
 // Input:
 //
@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::free_paths();
   if (showing) std::fprintf(stderr, "status %d\n", status);
   require(status >= 0 && status <= 2, "a status brenlo-info does not give");
+  // An input is never an output: what the run read, it did not write.
+  const std::vector<std::string>& read = fuzz::files_read();
+  for (const std::string& name : fuzz::changed_run_files()) {
+    const bool from_stdin = name == "stdin.bin" && std::ranges::count(words, "-") > 0;
+    if (from_stdin || std::ranges::count(read, folder + "/" + name) > 0) {
+      std::fprintf(stderr, "%s: ", name.c_str());
+      fuzz::broken("the run wrote over a file it read");
+    }
+  }
   if (asks_for_json(words)) {
     std::fflush(out);
     const std::string printed = fuzz::contents(out);
