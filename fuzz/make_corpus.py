@@ -298,6 +298,8 @@ def write_command_lines():
         "flash": [o("", "flash/ZKFLASH.ABS", kind="input"), o("--symbols", "flash"),
                   o("-w", "400088"), o("--disassemble", 4), o("--json")],
         "wrong-start": [o("", "flash/ZKFLASH.ABS", kind="input"), o("-a", "206000"), o("--json")],
+        "flash-start": [o("", "flash/ZKFLASH.ABS", kind="input"),
+                        o("--address", "400000", joined=True), o("--where", "400088", 2)],
         "listing-damaged": ([image, o("-w", "loop"), o("-w", "wait+6")],
                             [e("BLINK.SYM", 0x40, "write", b"xx 1")]),
         "against": [image, o("--against", "src/*")],
