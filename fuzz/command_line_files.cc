@@ -195,6 +195,8 @@ std::uint8_t byte_at(std::span<const std::uint8_t> edits, std::size_t at) {
   return at < edits.size() ? edits[at] : 0;
 }
 
+constexpr std::size_t largest_chip = 128 * 1024;  // of command_line_table.h's chips
+
 // The whole file as a fault of the chip it was read from makes it read,
 // each a cause the diagnosis names (command_line_files.h); else cut at the
 // offset.
@@ -236,8 +238,12 @@ void fault(bytes& file, unsigned kind, std::uint8_t p, std::uint8_t q, std::size
     file[k] = static_cast<std::uint8_t>(read);
   }
   if (kind == 9) {  // a chip read as a part of twice its size
+    // No larger than the largest chip of the table: edits over and over
+    // would double a file to gigabytes.
+    if (lane.size() > largest_chip) return;
     file.resize(std::size_t{1} << lines, 0xFF);
-    file.insert(file.end(), file.begin(), file.end());
+    const bytes once = file;
+    file.insert(file.end(), once.begin(), once.end());
   } else if (kind == 10) {  // a programmer's fill behind the lane
     file.insert(file.end(), std::size_t{p} + 1, q);
   } else if (kind == 0 || kind > 10) {
