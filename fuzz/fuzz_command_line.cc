@@ -4,7 +4,8 @@
 // the input says. Whatever the words and the damage, the run ends with
 // status 0, 1 or 2, never throws, prints one JSON document that parses
 // where --json asks for one, reads and writes nothing outside its run
-// folder (confined_files.h) and writes over no file it read.
+// folder (confined_files.h), writes over no file it read, and hands the
+// disassembler no byte outside the memory it holds (decoder_bounds.cc).
 //
 // Input:
 //
