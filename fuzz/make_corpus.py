@@ -2,8 +2,10 @@
 """Writes the seed corpus of the fuzz targets into fuzz/corpus/.
 
 Small valid programs (the documented worked example, the example program),
-truncated and damaged ones; option word lists; record inputs. Findings of
-the fuzzers are added to the corpus by hand under their own names.
+truncated and damaged ones; option word lists; record inputs; brenlo-info's
+command lines, each option at least once, over the command-line target's run
+folder with its files damaged. Findings of the fuzzers are added to the
+corpus by hand under their own names.
 """
 import os
 import re
