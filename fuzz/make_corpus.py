@@ -354,10 +354,6 @@ def write_command_lines():
                        o("--svg", "pic.svg"), o("--export", "srec", "chips.s28"),
                        o("-x", "out"), o("--force"), o("--against", "src/*")],
     }
-    folder = os.path.join(corpus, "command_line")
-    if os.path.isdir(folder):
-        for old in os.listdir(folder):
-            os.remove(os.path.join(folder, old))
     for name, seed in seeds.items():
         options, edits = seed if isinstance(seed, tuple) else (seed, ())
         write("command_line", name, c.seed(options, edits))
