@@ -28,14 +28,6 @@ void write_file(const char* name, const std::uint8_t* bytes, std::size_t size) {
   std::fclose(f);
 }
 
-std::string contents(std::FILE* f) {
-  std::string all;
-  std::rewind(f);
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) all.append(chunk, n);
-  return all;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -67,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = info::run_info(options, out, err);
   require(status >= 0 && status <= 2, "a status brenlo-info does not give");
   if (options.json && status != info::status_trouble) {
-    const std::string document = contents(out);
+    const std::string document = fuzz::contents(out);
     require(nlohmann::json::accept(document), "the JSON document does not parse");
   }
   std::fclose(out);
