@@ -1454,6 +1454,27 @@ TEST_F(Info, ThePatternNeedsChipsThatHoldItsRecord) {
   EXPECT_EQ(small.status, 1) << small.err;
 }
 
+// The pattern of chips that are no part is named by their size; the one of
+// a part by the part. With --json the files written are a document.
+TEST_F(Info, ThePatternSaysItsChipsAndWritesJson) {
+  const tool_result made = info({"--json", "--chip", "1K", "--make-pattern", "pat"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const json written = json::parse(made.out);
+  EXPECT_EQ(written["pattern"]["chip_size"], 1024);
+  ASSERT_EQ(written["pattern"]["files"].size(), 3u);
+  EXPECT_EQ(written["pattern"]["files"][0]["bytes"], 2048);
+  EXPECT_EQ(written["pattern"]["files"][1]["bytes"], 1024);
+  EXPECT_NE(info({"--chip", "1K", "pat/PATTERN.UPR", "pat/PATTERN.LWR"})
+                .out.find("checked against brenlo-info's test pattern of chips of 1024 bytes, "
+                          "which the lanes hold"),
+            std::string::npos);
+  ASSERT_EQ(info({"--chip", "27C64", "--make-pattern", "p64"}).status, 0);
+  EXPECT_NE(info({"p64/PATTERN.UPR", "p64/PATTERN.LWR"})
+                .out.find("checked against brenlo-info's test pattern of a 27C64, which the lanes "
+                          "hold"),
+            std::string::npos);
+}
+
 // --diff: two releases, record by record and chip by chip, with cmp's
 // statuses.
 TEST_F(Info, DiffComparesTwoReleases) {

@@ -998,13 +998,21 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
     }
   }
   errno = 0;  // for output_trouble
+  std::vector<written_file> written;
   for (std::size_t i = 0; i < 3; ++i) {
     if (!files[i].commit()) {
       std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
       return status_trouble;
     }
-    std::fprintf(out, info_msg::pattern_written, paths[i].c_str(),
-                 counted(info_msg::n_bytes, contents[i].size()).c_str());
+    written.push_back({paths[i], contents[i].size()});
+  }
+  if (options.json) {
+    print_pattern_json(out, chip, written);
+  } else {
+    for (const written_file& file : written) {
+      std::fprintf(out, info_msg::pattern_written, file.path.c_str(),
+                   counted(info_msg::n_bytes, file.bytes).c_str());
+    }
   }
   if (const auto unwritten = output_trouble(out)) {
     std::fputs(unwritten->c_str(), err);

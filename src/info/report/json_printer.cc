@@ -359,4 +359,14 @@ void print_json(std::FILE* out, const listing& printed) {
   std::fprintf(out, info_msg::json_rest_from_where, after.dump().substr(1).c_str());
 }
 
+void print_pattern_json(std::FILE* out, std::uint64_t chip_bytes,
+                        const std::vector<written_file>& files) {
+  json written = json::array();
+  for (const written_file& file : files) {
+    written.push_back({{"path", json_text(file.path)}, {"bytes", file.bytes}});
+  }
+  const json document = {{"pattern", {{"chip_size", chip_bytes}, {"files", written}}}};
+  std::fprintf(out, "%s\n", document.dump().c_str());
+}
+
 }  // namespace brenlo::info

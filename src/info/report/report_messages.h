@@ -163,6 +163,10 @@ inline constexpr char summary_not_verified[] =
     "the right one\n";
 inline constexpr char summary_pattern[] =
     "contents       checked against brenlo-info's test pattern of a %s, which the lanes hold\n";
+// A size that is no part of the 27C series.
+inline constexpr char summary_pattern_bytes[] =
+    "contents       checked against brenlo-info's test pattern of chips of %llu bytes, which "
+    "the lanes hold\n";
 inline constexpr char summary_chip[] = "chip           %llu bytes each: %llu used, %llu free\n";
 inline constexpr char summary_chip_over[] =
     "chip           %llu bytes each: %llu used, %llu too many\n";

@@ -433,7 +433,12 @@ void text_printer::print_summary(const summary& facts) {
   std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());
   if (!facts.contents_verified) std::fputs(info_msg::summary_not_verified, out_);
   if (facts.pattern_chip != 0) {
-    std::fprintf(out_, info_msg::summary_pattern, part_of_size(facts.pattern_chip).c_str());
+    const std::string part = part_of_size(facts.pattern_chip);
+    if (part.empty()) {
+      std::fprintf(out_, info_msg::summary_pattern_bytes, number(facts.pattern_chip));
+    } else {
+      std::fprintf(out_, info_msg::summary_pattern, part.c_str());
+    }
   }
   if (facts.chip) {
     const chip_fit& c = *facts.chip;
