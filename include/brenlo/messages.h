@@ -56,7 +56,8 @@ inline constexpr char beyond_bss[] =
 // A listing whose name leads to another file of the run is not written,
 // since it would replace that file: the image, a lane or a listing of
 // another name (an output), or a file an argument names (an input). Said
-// after the warning (or where it would stand): the listing's name.
+// behind the record's size line and warning (or where they would stand):
+// the listing's name.
 inline constexpr char listing_is_output[] =
     "Symboldatei %s nicht geschrieben: sie ist eine Ausgabedatei\n";
 inline constexpr char listing_is_input[] =
