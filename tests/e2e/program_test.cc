@@ -250,9 +250,11 @@ TEST_F(Program, ListingIsNotWrittenOverAnotherFileOfTheRun) {
       }
     }
   }
-  // With -v the word follows the program's size line.
+  // With -v the word follows the program's size line. (Another name of
+  // the image, since not every system here makes links.)
   fill(dir);
-  fs::create_symlink("ZKFILE.ABS", dir / "PROG.SYM");
+  dir.write("ZKFILE.ABS", "");
+  fs::create_hard_link(dir / "ZKFILE.ABS", dir / "PROG.SYM");
   EXPECT_EQ(brenlo({"-v", "PROG.APL", "b.txt"}).out,
             console("BRENLO2\n\n" + size_line("PROG.APL", 38) + output + size_line("b.txt", 2) +
                     "\n206068 OK\n"));
