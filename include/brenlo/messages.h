@@ -53,5 +53,14 @@ inline constexpr char read_failed[] = "Fehler beim Lesen der Datei %s aufgetrete
 inline constexpr char program_damaged[] = "Programmdatei %s fehlerhaft\n";
 inline constexpr char beyond_bss[] =
     "Warnung: %s: %d Verweise hinter dem Ende des BSS nicht verschoben\n";
+// A listing whose name leads to another file of the run is not written,
+// since it would replace that file: the image, a lane or a listing of
+// another name (an output), or a file an argument names (an input). Said
+// behind the record's size line and warning (or where they would stand):
+// the listing's name.
+inline constexpr char listing_is_output[] =
+    "Symboldatei %s nicht geschrieben: sie ist eine Ausgabedatei\n";
+inline constexpr char listing_is_input[] =
+    "Symboldatei %s nicht geschrieben: sie ist eine Eingabedatei\n";
 
 }  // namespace brenlo::msg

@@ -79,6 +79,10 @@ run_status run(int count, char* words[]) {
 
   if (settings.verbose) std::printf("%s", msg::banner);
   record_writer writer(settings, outputs);
+  // Every file the arguments name is known before the first record, so
+  // that no listing is written over one that a later argument packs.
+  argument_expander look_ahead(argument_expander::refusals::unsaid);
+  for (int i = scanner.index; i < count; ++i) look_ahead.expand(words[i], expect_input, &writer);
   argument_expander expander;
   std::uint64_t packed_nothing = 0;
   for (int i = scanner.index; i < count; ++i) {

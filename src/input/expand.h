@@ -16,6 +16,11 @@ using file_action = bool (*)(void* context, const char* path);
 // expansions with the same expander).
 class argument_expander {
  public:
+  // Whether the expansion says and counts what it refuses: a look at the
+  // arguments before the run packs them leaves that to the run itself.
+  enum class refusals { said, unsaid };
+  explicit argument_expander(refusals said = refusals::said) : says_(said) {}
+
   // Hands every name matching the argument's last component to the action,
   // each in place of that component. false when an action ended the
   // expansion. An argument without wildcards that matches nothing is handed
@@ -27,6 +32,8 @@ class argument_expander {
 
  private:
   std::optional<std::size_t> collect_names(const char* argument);
+  // Prints the message with the path and counts the refusal, where said.
+  void refuse(const char* message, const char* path);
 
   // The names found for one argument, each with its NUL, back to back. The
   // search is closed before the first name is handed on.
@@ -36,6 +43,7 @@ class argument_expander {
   static constexpr std::size_t working_path_size = 4096;
   char working_path_[working_path_size] = {};
   std::uint64_t refused_ = 0;
+  refusals says_;
 };
 
 }  // namespace brenlo

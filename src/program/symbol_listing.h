@@ -2,6 +2,7 @@
 // The symbol listing of a converted program (its layout and name:
 // brenlo/sym_format.h, whose sym_order is the order it sorts in).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct symbol_sort_scratch {
   std::vector<std::uint64_t> spare;
   std::vector<unsigned char> entries;
 };
+
+// The entries of the view's symbol table: a listing is written only where
+// there is one.
+std::size_t symbol_count(const program_view& view);
 
 // Makes the symbol values absolute and sorts the entries in place (stably,
 // so equal entries keep table order on every platform), and writes them to
