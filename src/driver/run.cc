@@ -113,7 +113,7 @@ run_status run(int count, char* words[]) {
   // file out fails, once everything is written as without -e. The options
   // are all scanned before this, so -e counts wherever it stands among them.
   if (settings.fail_on_refusal &&
-      scanner.errors + writer.refused() + expander.refused() + packed_nothing > 0) {
+      (scanner.errors > 0 || writer.refused() + expander.refused() + packed_nothing > 0)) {
     return run_status::trouble_said;
   }
   return run_status::finished;
