@@ -800,7 +800,7 @@ void info_run::export_image_bytes() {
     facts.lane_names[0] = base_name(first_read(options_.upper, files_.upper->path()).c_str());
     facts.lane_names[1] = base_name(first_read(options_.lower, files_.lower->path()).c_str());
   }
-  const auto failed = request.elf ? export_elf(request.path, elf_of_image())
+  const auto failed = request.elf ? export_elf(request.path, facts, elf_of_image())
                                   : export_image(request, facts, image_.bytes);
   if (!failed) return;
   switch (failed->what) {
@@ -881,7 +881,6 @@ elf_image info_run::elf_of_image() {
   elf_image elf;
   elf.bytes = image_.bytes;
   elf.records = &image_.records();
-  elf.start = image_.start.address;
   for (const record_info& record : image_.records()) elf.listings.push_back(listing_of(record));
   if (const auto& fault = symbols_->fault()) trouble(sym_fault_text(*fault));
   return elf;

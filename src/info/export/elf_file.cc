@@ -49,74 +49,121 @@ void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
+struct elf_symbol {
+  std::string name;
+  std::uint32_t value = 0, size = 0;
+  std::uint8_t type = stt_object;
+  std::uint16_t in = shn_abs;  // its section
+};
+
+// A program's text, data or bss as symbols: the part's own (part_name)
+// over its bytes before the first listed symbol inside it, and each listed
+// symbol of the part's section (by value, as the listing sorts them) up
+// to the next or to the part's end; symbols of equal value but the last
+// reach nowhere, so that the one --where names is the one tools keep. A
+// listed symbol outside the part's bytes is absolute, of size 0.
+void add_part(std::vector<elf_symbol>& out, const std::string& part_name,
+              std::span<const symbol> listed, const std::string& prefix, std::uint32_t base,
+              std::uint32_t length, std::uint8_t type, std::uint16_t in) {
+  const std::uint64_t end = std::uint64_t{base} + length;
+  const auto inside = [base, end](std::uint32_t value) { return value >= base && value < end; };
+  std::uint64_t first = end;
+  for (const symbol& s : listed) {
+    if (inside(s.value)) {
+      first = s.value;
+      break;
+    }
+  }
+  if (first > base)
+    out.push_back({part_name, base, static_cast<std::uint32_t>(first - base), type, in});
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const symbol& s = listed[i];
+    if (!inside(s.value)) {
+      out.push_back({prefix + s.name, s.value, 0, type, shn_abs});
+      continue;
+    }
+    const std::uint64_t next =
+        i + 1 < listed.size() && listed[i + 1].value < end ? listed[i + 1].value : end;
+    out.push_back({prefix + s.name, s.value, static_cast<std::uint32_t>(next - s.value), type, in});
+  }
+}
+
 }  // namespace
 
-std::optional<export_trouble> export_elf(const std::string& path, const elf_image& image) {
+std::optional<export_trouble> export_elf(const std::string& path, const export_facts& facts,
+                                         const elf_image& image) {
   const std::uint32_t image_at = ehdr_size + phdr_size;  // the image's bytes in the file
   const std::vector<record_info>& records = *image.records;
-  const std::uint64_t extent =
-      records.empty() ? 0 : records.back().offset + record_length(records.back());
+  const std::uint32_t start = facts.start;
+  const std::uint64_t extent = facts.extent;
   // Sections that wrap round past ffffffff would lie at 0: refused, as in
   // the hex formats.
-  if (!within_addresses(image.start, extent)) {
+  if (!within_addresses(start, extent)) {
     return export_trouble{path, export_trouble::kind::out_of_range, {}};
   }
-  strings names, symbol_names;
-  std::vector<section> sections(1);                 // the null section
-  std::vector<unsigned char> symbols(sym_size, 0);  // the null symbol
-  std::uint32_t symbol_count = 1;
+  strings names;
+  std::vector<section> sections(1);  // the null section
+  std::vector<elf_symbol> symbols;
+  // A part of a record as its section, and (but for a text, whose listed
+  // symbols share it) as a symbol of the same name and extent.
   const auto add_section = [&](const std::string& name, std::uint64_t offset, std::uint32_t size,
                                bool code) {
+    if (size == 0) return std::uint16_t{0};
     section s;
     s.name = names.add(name);
     s.type = sht_progbits;
     s.flags = shf_alloc | (code ? shf_execinstr : 0);
-    s.address = image.start + static_cast<std::uint32_t>(offset);
+    s.address = start + static_cast<std::uint32_t>(offset);
     s.offset = image_at + static_cast<std::uint32_t>(offset);
     s.size = size;
     s.align = 2;
     sections.push_back(s);
-    return static_cast<std::uint16_t>(sections.size() - 1);
-  };
-  const auto add_symbol = [&](const std::string& name, std::uint32_t value, std::uint8_t kind,
-                              std::uint16_t in) {
-    put32(symbols, symbol_names.add(name));
-    put32(symbols, value);
-    put32(symbols, 0);
-    symbols.push_back(static_cast<unsigned char>(kind));  // local: names may repeat
-    symbols.push_back(0);
-    put16(symbols, in);
-    ++symbol_count;
+    const auto index = static_cast<std::uint16_t>(sections.size() - 1);
+    if (!code) symbols.push_back({name, s.address, size, stt_object, index});
+    return index;
   };
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& r = records[i];
     const std::string name = r.name;
-    const std::uint64_t body = r.offset + record_header_size;
-    if (!r.is_program) {
-      add_section(name + ".header", r.offset, record_header_size, false);
-      if (r.size > 0) add_section(name + ".body", body, r.size, false);
-      continue;
+    add_section(name + ".header", r.offset, record_header_size, false);
+    std::uint64_t at = r.offset + record_header_size;  // behind the parts so far
+    const std::uint64_t body_end = at + r.size;
+    if (r.is_program) {
+      add_section(name + ".program-header", at, converted_header_size, false);
+      at += converted_header_size;
+      const stored_parts parts = stored_parts_of(r);
+      const std::uint16_t text = add_section(name + ".text", at, parts.text, true);
+      at += parts.text;
+      add_section(name + ".stored-data", at, parts.data, false);
+      at += parts.data;
+      const symbol_table* listing = image.listings[i];
+      const auto listed = [listing](unsigned bits) {
+        return listing == nullptr ? std::span<const symbol>() : listing->section(bits);
+      };
+      const converted_fields& p = r.program;
+      add_part(symbols, name + ".text", listed(section_text), "", p.bases.text, parts.text,
+               stt_func, text);
+      add_part(symbols, name + ".data", listed(section_data), name + ":", p.bases.data,
+               p.lengths.data, stt_object, shn_abs);
+      add_part(symbols, name + ".bss", listed(section_bss), name + ":", p.bases.bss, p.lengths.bss,
+               stt_object, shn_abs);
+      for (const symbol& s : listed(0)) symbols.push_back({name + ":" + s.name, s.value, 0});
     }
-    add_section(name + ".header", r.offset, record_text_offset, false);
-    const stored_parts parts = stored_parts_of(r);
-    const std::uint16_t text =
-        parts.text > 0
-            ? add_section(name + ".text", r.offset + record_text_offset, parts.text, true)
-            : 0;
-    if (parts.data > 0) {
-      add_section(name + ".data", r.offset + record_text_offset + parts.text, parts.data, false);
-    }
-    const symbol_table* listing = image.listings[i];
-    if (listing == nullptr) continue;
-    for (const symbol& s : listing->all) {
-      const unsigned section_bits = s.type & section_mask;
-      if (section_bits == section_text && text != 0) {
-        add_symbol(s.name, s.value, stt_func, text);
-      } else {
-        add_symbol(name + ":" + s.name, s.value, stt_object, shn_abs);
-      }
-    }
+    // A file's bytes, or those of a program's body behind its parts.
+    add_section(name + ".body", at, static_cast<std::uint32_t>(body_end - at), false);
+    add_section(name + ".pad", body_end, r.size & 1u, false);
   }
+  strings symbol_names;
+  std::vector<unsigned char> symbol_bytes(sym_size, 0);  // the null symbol
+  for (const elf_symbol& s : symbols) {
+    put32(symbol_bytes, symbol_names.add(s.name));
+    put32(symbol_bytes, s.value);
+    put32(symbol_bytes, s.size);
+    symbol_bytes.push_back(s.type);  // local: names may repeat
+    symbol_bytes.push_back(0);
+    put16(symbol_bytes, s.in);
+  }
+  const auto symbol_count = static_cast<std::uint32_t>(symbols.size() + 1);
   // The tables behind the image's bytes.
   const auto shstrtab_name = names.add(".shstrtab");
   const auto strtab_name = names.add(".strtab");
@@ -136,7 +183,7 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
   table(strtab_name, sht_strtab, symbol_names.bytes.size());
   const std::uint32_t strtab = static_cast<std::uint32_t>(sections.size() - 1);
   at = (at + 3) & ~std::uint32_t{3};
-  table(symtab_name, sht_symtab, symbols.size());
+  table(symtab_name, sht_symtab, symbol_bytes.size());
   sections.back().link = strtab;
   sections.back().info = symbol_count;  // all local: the first global would stand here
   sections.back().align = 4;
@@ -148,8 +195,8 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
   head.insert(head.end(), ident, ident + 16);
   put16(head, et_exec);
   put16(head, em_68k);
-  put32(head, 1);  // version
-  put32(head, image.start);
+  put32(head, 1);                       // version
+  put32(head, facts.text.value_or(0));  // the entry: the hex formats' start
   put32(head, ehdr_size);
   put32(head, section_headers);
   put32(head, ef_m68k_m68000);
@@ -162,8 +209,8 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
   // One segment: the image, where the device has it.
   put32(head, pt_load);
   put32(head, image_at);
-  put32(head, image.start);
-  put32(head, image.start);
+  put32(head, start);
+  put32(head, start);
   put32(head, static_cast<std::uint32_t>(extent));
   put32(head, static_cast<std::uint32_t>(extent));
   put32(head, pf_r | pf_x);
@@ -173,7 +220,7 @@ std::optional<export_trouble> export_elf(const std::string& path, const elf_imag
   tail.insert(tail.end(), names.bytes.begin(), names.bytes.end());
   tail.insert(tail.end(), symbol_names.bytes.begin(), symbol_names.bytes.end());
   while ((image_at + extent + tail.size()) % 4 != 0) tail.push_back(0);
-  tail.insert(tail.end(), symbols.begin(), symbols.end());
+  tail.insert(tail.end(), symbol_bytes.begin(), symbol_bytes.end());
   while ((image_at + extent + tail.size()) % 4 != 0) tail.push_back(0);
   for (const section& s : sections) {
     for (const std::uint32_t v : {s.name, s.type, s.flags, s.address, s.offset, s.size, s.link,
