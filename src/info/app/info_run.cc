@@ -752,8 +752,17 @@ void info_run::look_up() {
   again.look_up(image_.records());
   facts_.where = again.take_answers(again_asked);
   for (std::size_t k = 0; k < where_count; ++k) {
-    if (query_of[k] != nullptr)
-      facts_.where.answers[k].query = facts_.where.add_name(query_of[k]->word);
+    const symbol_query* query = query_of[k];
+    if (query == nullptr) continue;
+    where_answer& answer = facts_.where.answers[k];
+    // The answers of one query share its names.
+    if (k > 0 && query_of[k - 1] == query) {
+      answer.query = facts_.where.answers[k - 1].query;
+      answer.cut = facts_.where.answers[k - 1].cut;
+      continue;
+    }
+    answer.query = facts_.where.add_name(query->word);
+    if (query->cut) answer.cut = facts_.where.add_name(query->name);
   }
   place_where_in(where_count);
 }
