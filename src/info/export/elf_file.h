@@ -25,7 +25,10 @@
 // Written whole or not at all (platform/whole_output.h).
 //
 //   ELF header | program header (one PT_LOAD: the image) | the image's
-//   bytes | .shstrtab | .strtab | .symtab | section headers
+//   bytes | .shstrtab | .strtab | .symtab | .symtab_shndx (past 65280
+//   sections: the ELF's extended numbering) | section headers
+//
+// The tables are written as they are made, never held whole.
 
 #include <cstdint>
 #include <optional>
