@@ -752,8 +752,17 @@ void info_run::look_up() {
   again.look_up(image_.records());
   facts_.where = again.take_answers(again_asked);
   for (std::size_t k = 0; k < where_count; ++k) {
-    if (query_of[k] != nullptr)
-      facts_.where.answers[k].query = facts_.where.add_name(query_of[k]->word);
+    const symbol_query* query = query_of[k];
+    if (query == nullptr) continue;
+    where_answer& answer = facts_.where.answers[k];
+    // The answers of one query share its names.
+    if (k > 0 && query_of[k - 1] == query) {
+      answer.query = facts_.where.answers[k - 1].query;
+      answer.cut = facts_.where.answers[k - 1].cut;
+      continue;
+    }
+    answer.query = facts_.where.add_name(query->word);
+    if (query->cut) answer.cut = facts_.where.add_name(query->name);
   }
   place_where_in(where_count);
 }
@@ -800,7 +809,7 @@ void info_run::export_image_bytes() {
     facts.lane_names[0] = base_name(first_read(options_.upper, files_.upper->path()).c_str());
     facts.lane_names[1] = base_name(first_read(options_.lower, files_.lower->path()).c_str());
   }
-  const auto failed = request.elf ? export_elf(request.path, elf_of_image())
+  const auto failed = request.elf ? export_elf(request.path, facts, elf_of_image())
                                   : export_image(request, facts, image_.bytes);
   if (!failed) return;
   switch (failed->what) {
@@ -881,7 +890,6 @@ elf_image info_run::elf_of_image() {
   elf_image elf;
   elf.bytes = image_.bytes;
   elf.records = &image_.records();
-  elf.start = image_.start.address;
   for (const record_info& record : image_.records()) elf.listings.push_back(listing_of(record));
   if (const auto& fault = symbols_->fault()) trouble(sym_fault_text(*fault));
   return elf;

@@ -71,8 +71,9 @@ inline constexpr enum_entry<place_part> place_entries[] = {
     {place_part::stored_data, "stored-data", info_msg::where_stored_data},
     {place_part::body, "body", info_msg::where_body},
     {place_part::pad, "pad", info_msg::where_pad},
+    {place_part::bss_end, "bss-end", info_msg::where_bss_end},
 };
-static_assert(in_enum_order(place_entries, place_part::pad));
+static_assert(in_enum_order(place_entries, place_part::bss_end));
 
 inline constexpr enum_entry<start_source> start_entries[] = {
     {start_source::given, "given", info_msg::summary_start_given},

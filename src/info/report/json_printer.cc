@@ -160,10 +160,12 @@ json where_json(const where_answer& answer, const where_answers& found,
   for (const place& p : found.places_of(answer)) {
     json symbol = nullptr;
     if (p.has_symbol) {
+      const auto also = found.also_at(p.symbol);
       symbol = {{"name", json_text(found.name(p.symbol.name))},
                 {"section", section_word(p.section_bits())},
                 {"value", p.symbol.value},
-                {"offset", p.symbol.offset}};
+                {"offset", p.symbol.offset},
+                {"also_at", std::vector<std::uint32_t>(also.begin(), also.end())}};
     }
     places.push_back(
         {{"record", json_text(found.name(p.record))},
@@ -185,6 +187,7 @@ json where_json(const where_answer& answer, const where_answers& found,
                 {"constants", constants},
                 {"low_24_bits", answer.low_24_bits}};
   if (answer.query.size != 0) entry["symbol_query"] = json_text(found.name(answer.query));
+  if (answer.cut.size != 0) entry["symbol_cut"] = json_text(found.name(answer.cut));
   if (answer.line != 0) {
     entry["line"] = answer.line;
     entry["column"] = answer.column;

@@ -116,13 +116,16 @@ inline constexpr char where_stored_data[] =
 inline constexpr char where_data[] =
     "%llx  %s data +%llx%s (initial value at image offset %llx, %s +%llx)\n";
 inline constexpr char where_bss[] = "%llx  %s bss +%llx%s\n";
+inline constexpr char where_bss_end[] = "%llx  %s end of bss (one past its last byte)%s\n";
 // A faulty program's header gives a text or data longer than its body:
 // what lies behind the body's end is in no byte of the image.
 inline constexpr char where_text_unstored[] =
     "%llx  %s text +%llx%s (not in the image: the record's body ends before it)\n";
 inline constexpr char where_data_unstored[] =
     "%llx  %s data +%llx%s (no initial value in the image: the record's body ends before it)\n";
-inline constexpr char where_query[] = "%s: ";      // --where NAME: the name as given
+inline constexpr char where_query[] = "%s: ";  // --where NAME: the name as given
+// Before the answers of a name longer than a listing keeps.
+inline constexpr char where_cut[] = "listings keep %u letters: %s\n";
 inline constexpr char where_in_indent[] = "    ";  // --where-in: the answers under their line
 inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";
 inline constexpr char where_nowhere[] = "%llx  not in the image, which lies at %llx up to %llx\n";
@@ -130,6 +133,11 @@ inline constexpr char where_low_bits[] =
     "%llx  falls nowhere; the 68000 drives 24 address lines, so it reaches %llx:\n";
 inline constexpr char where_symbol[] = "  %s";            // the symbol itself
 inline constexpr char where_symbol_plus[] = "  %s+%llx";  // below the address
+// Behind a symbol whose name its listing holds at other values too.
+inline constexpr char where_symbol_also[] =
+    " (one of %u symbols of this name in the listing: also at %s)";
+inline constexpr char where_also_value[] = "%llx";
+inline constexpr char where_also_between[] = ", ";
 inline constexpr char where_no_symbol[] = "  (no symbol at or below it)";
 inline constexpr char where_symbols_missing[] = "  (its symbol listing was not found)";
 inline constexpr char where_symbols_unfit[] = "  (its symbol listing does not fit it)";

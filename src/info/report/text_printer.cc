@@ -10,6 +10,7 @@
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
 #include "brenlo/path_names.h"
+#include "brenlo/sym_format.h"
 #include "checks/chip_pins.h"
 
 #include "platform/calendar_time.h"
@@ -323,6 +324,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
           ? fill_in(info_msg::where_query, shown(found.name(answer.query)).c_str())
           : std::string();
   const auto lead = [&] { std::fprintf(out_, "%s%s", indent, query.c_str()); };
+  const auto k = static_cast<std::size_t>(&answer - found.answers.data());
+  if (answer.cut.size != 0 && (k == 0 || found.answers[k - 1].query.at != answer.query.at)) {
+    lead();
+    std::fprintf(out_, info_msg::where_cut, static_cast<unsigned>(sym_name_max),
+                 shown(found.name(answer.cut)).c_str());
+  }
   const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
   if (answer.low_24_bits) {
     lead();
@@ -340,6 +347,14 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
       symbol = p.symbol.offset == 0
                    ? fill_in(info_msg::where_symbol, name.c_str())
                    : fill_in(info_msg::where_symbol_plus, name.c_str(), number(p.symbol.offset));
+      if (p.symbol.also != 0) {
+        std::string values;
+        for (const std::uint32_t v : found.also_at(p.symbol)) {
+          if (!values.empty()) values += info_msg::where_also_between;
+          values += fill_in(info_msg::where_also_value, number(v));
+        }
+        symbol += fill_in(info_msg::where_symbol_also, p.symbol.also + 1, values.c_str());
+      }
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
       symbol = info_msg::where_no_symbol;
@@ -383,6 +398,9 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
       case place_part::bss:
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
         break;
+      case place_part::bss_end:
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, symbol.c_str());
+        break;
     }
   }
   for (const constant_hit& c : found.constants_of(answer)) {
@@ -394,7 +412,6 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
-  const auto k = static_cast<std::size_t>(&answer - facts.where.answers.data());
   if (k < facts.disassembled.size() && facts.disassembled[k]) {
     print_instructions(*facts.disassembled[k], answer.address, indent);
   }
