@@ -141,6 +141,8 @@ inline constexpr char stream_given_twice[] =
     "read only once; give it once\n";
 inline constexpr char no_release_in_folder[] =
     "brenlo-info: --releases %s: the folder holds no image to compare the chips with\n";
+inline constexpr char release_not_an_image[] =
+    "brenlo-info: --releases %s: not an image: its bytes begin with no record\n";
 inline constexpr char where_in_and_image_from_stdin[] =
     "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =

@@ -201,6 +201,7 @@ class info_run {
   std::unique_ptr<extractor> extract_;
   run_files run_files_;                                // every file read and written
   std::vector<std::unique_ptr<input_file>> releases_;  // --releases, each image read
+  std::vector<release_image> release_images_;          // and its records
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   std::unique_ptr<sym_finder> symbols_;
@@ -268,29 +269,38 @@ bool info_run::prepare() {
 }
 
 // The images of --releases, each read whole now: a folder gives the
-// files in it, in brenlo's order.
+// images among its files, told by their bytes, in brenlo's order; a file
+// named is an image, or refused.
 bool info_run::read_releases() {
-  std::vector<std::string> paths;
   for (const std::string& word : options_.releases) {
-    const std::size_t before = paths.size();
+    std::vector<std::string> paths;
     int error = 0;
     if (!files_named(word, paths, error)) {
       trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(error)));
       return false;
     }
+    const bool folder = kind_of(word.c_str()) == path_kind::folder;
+    const std::size_t before = release_images_.size();
+    for (const std::string& path : paths) {
+      auto file = std::make_unique<input_file>(path);
+      if (!file->open(&read_)) {
+        trouble(fill_in(info_msg::cannot_read, path.c_str(), file->reason().c_str()));
+        return false;
+      }
+      auto image = release_image_of(path, file->bytes(), options_.fill);
+      if (!image && !folder) {
+        trouble(fill_in(info_msg::release_not_an_image, path.c_str()));
+        return false;
+      }
+      if (!image) continue;
+      release_images_.push_back(std::move(*image));
+      releases_.push_back(std::move(file));
+    }
     // A folder of no image would leave the chips unanswered.
-    if (paths.size() == before) {
+    if (release_images_.size() == before) {
       trouble(fill_in(info_msg::no_release_in_folder, word.c_str()));
       return false;
     }
-  }
-  for (const std::string& path : paths) {
-    auto image = std::make_unique<input_file>(path);
-    if (!image->open(&read_)) {
-      trouble(fill_in(info_msg::cannot_read, path.c_str(), image->reason().c_str()));
-      return false;
-    }
-    releases_.push_back(std::move(image));
   }
   return true;
 }
@@ -659,35 +669,19 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
 // Which of the --releases images each chip holds; the chips' size for
 // the sums: --chip, or the longer chip read.
 void info_run::identify_release() {
-  std::vector<release_image> images;
-  for (const auto& image : releases_) images.push_back({image->path(), image->bytes()});
+  release_chips chips;
   // The chips as given, even where they were given the other way round.
-  const input_file& upper = lanes_swapped_ ? *files_.lower : *files_.upper;
-  const input_file& lower = lanes_swapped_ ? *files_.upper : *files_.lower;
-  const std::uint64_t chip =
-      options_.chip_size.value_or(std::max(upper.bytes().size(), lower.bytes().size()));
-  facts_.releases =
-      identify_releases(images, {upper.path(), upper.bytes()}, {lower.path(), lower.bytes()}, chip,
-                        options_.fill, options_.json || !options_.quiet, found_);
-  // A chip that holds an image's lane but for some bytes: why, as if that
-  // image had been given.
-  for (const unsigned c : {0u, 1u}) {
-    const chip_release& r = facts_.releases->chips[c];
-    if (r.match != release_match::partly) continue;
-    findings ignored;
-    const std::span<const unsigned char> bytes = images[r.image].bytes;
-    const walked_records walked = walk_records(bytes, options_.fill, ignored);
-    // The lane it holds read as its own: a chip that holds the other lane
-    // is diagnosed in that lane's place.
-    const bool own = (r.holds == lane::upper) == (c == 0);
-    const input_file& as_upper = own ? upper : lower;
-    const input_file& as_lower = own ? lower : upper;
-    lanes_report report{sound_lane(as_upper.path()), sound_lane(as_lower.path())};
-    report.chip_bytes = options_.chip_size.value_or(0);
-    diagnose_lanes(split_image(bytes, walked.totals.image_bytes), walked.records, as_upper,
-                   as_lower, options_.fill, report);
-    facts_.release_diagnosis[c] = report;
+  chips.chips[0] = lanes_swapped_ ? files_.lower.get() : files_.upper.get();
+  chips.chips[1] = lanes_swapped_ ? files_.upper.get() : files_.lower.get();
+  std::uint64_t longer = 0;
+  for (const input_file* chip : chips.chips) {
+    if (chip != nullptr) longer = std::max<std::uint64_t>(longer, chip->bytes().size());
   }
+  chips.chip_bytes = options_.chip_size.value_or(longer);
+  chips.part_bytes = options_.chip_size.value_or(0);
+  chips.fill = options_.fill;
+  chips.with_sums = options_.json || !options_.quiet;
+  facts_.releases = identify_releases(release_images_, chips, found_);
 }
 
 void info_run::look_up() {

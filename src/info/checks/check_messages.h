@@ -45,13 +45,24 @@ inline constexpr char lane_longer_than_chip[] =
     "%s holds %llu bytes; the chip holds %llu: the wrong part given, or read with the wrong size";
 
 // --releases: a chip that holds no image's lane exactly (the chip's file,
-// the lane, the image, the bytes that differ), at its first differing byte.
+// the lane, the image, the bytes that differ), at its first byte that
+// differs from the lane named.
 inline constexpr char release_even[] = "even";
 inline constexpr char release_odd[] = "odd";
 inline constexpr char release_chip_partly[] =
     "%s differs from the %s bytes of %s, the closest release, in %s";
 inline constexpr char release_chip_none[] =
     "%s holds none of the releases: the closest, the %s bytes of %s, differs in %s";
+// A chip that holds a lane only once the mistake its cause names is
+// undone (the chip's file, the lane, the image); a chip that is blank or
+// an empty read, and one alone that holds the other chip's lane (its
+// file, the lane, the image, that chip), at the chip's start.
+inline constexpr char release_chip_explained[] =
+    "%s holds the %s bytes of %s only once a mistake is undone";
+inline constexpr char release_chip_blank[] = "%s is blank: it holds no release";
+inline constexpr char release_chip_empty[] = "%s is empty: it holds no release";
+inline constexpr char release_chip_other_lane[] =
+    "%s holds the %s bytes of %s: the %s chip's lane, not its own";
 // What the chips hold together where it is not one release, at offset 0.
 inline constexpr char release_chips_two[] =
     "the chips are of two releases: %s holds the %s bytes of %s, %s the %s bytes of %s";

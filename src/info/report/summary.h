@@ -55,11 +55,8 @@ struct summary {
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;        // with an image and its lanes
   std::optional<releases_report> releases;  // --releases
-  // A chip that holds an image but for some bytes: its lanes diagnosed as
-  // if that image had been given (the report of that chip).
-  std::optional<lanes_report> release_diagnosis[2];
-  where_answers where;                  // --where, in the order given, then --where-in
-  std::vector<where_in_text> where_in;  // the texts of --where-in, in the order given
+  where_answers where;                      // --where, in the order given, then --where-in
+  std::vector<where_in_text> where_in;      // the texts of --where-in, in the order given
   // --disassemble: by answer of where, the instructions around a text
   // address (none for an address outside a text).
   std::vector<std::optional<disassembly>> disassembled;

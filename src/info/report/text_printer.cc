@@ -271,7 +271,7 @@ void text_printer::finish(const summary& facts) {
     }
   }
   // Which release the chips hold is what the bench asks: kept with -q.
-  if (quiet_ && facts.releases) print_releases(*facts.releases, facts);
+  if (quiet_ && facts.releases) print_releases(*facts.releases);
   if (!facts.where.empty()) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
@@ -459,38 +459,50 @@ void text_printer::print_summary(const summary& facts) {
     print_lane(*facts.lanes, facts.lanes->upper, info_msg::lane_even);
     print_lane(*facts.lanes, facts.lanes->lower, info_msg::lane_odd);
   }
-  if (facts.releases) print_releases(*facts.releases, facts);
+  if (facts.releases) print_releases(*facts.releases);
 }
 
-void text_printer::print_releases(const releases_report& releases, const summary& facts) {
+void text_printer::print_releases(const releases_report& releases) {
   const auto lane_words = [](lane which) {
     return which == lane::upper ? info_msg::lane_even : info_msg::lane_odd;
   };
   for (const lane chip : {lane::upper, lane::lower}) {
     const chip_release& r = releases.chips[parity_of(chip)];
-    const char* image = releases.images[r.image].c_str();
+    const char* image = releases.images.empty() ? "" : releases.images[r.image].c_str();
     const char* file = releases.files[parity_of(chip)].c_str();
+    const char* words = entry_of(release_match_entries, r.match).words;
     switch (r.match) {
       case release_match::exact:
-        std::fprintf(out_, info_msg::release_exact, chip_name(chip), file, lane_words(r.holds),
-                     image);
+      case release_match::explained:
+        std::fprintf(out_, words, chip_name(chip), file, lane_words(r.holds), image);
         break;
-      case release_match::partly: {
-        std::fprintf(out_, info_msg::release_partly, chip_name(chip), file, image,
-                     lane_words(r.holds), counted(info_msg::n_bytes, r.differing_bytes).c_str());
-        // Why those bytes differ, as if the image had been given.
-        if (const auto& diagnosis = facts.release_diagnosis[parity_of(chip)]) {
-          const lane as =
-              diagnosis->upper.file == releases.files[parity_of(chip)] ? lane::upper : lane::lower;
-          const std::string line = cause_line(*diagnosis, as);
-          if (!line.empty()) std::fprintf(out_, info_msg::release_cause, line.c_str());
-        }
+      case release_match::partly:
+        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
+                     counted(info_msg::n_bytes, r.differing_bytes).c_str());
         break;
-      }
       case release_match::none:
-        std::fprintf(out_, info_msg::release_none, chip_name(chip), file, image,
-                     lane_words(r.holds), number(r.bytes - r.differing_bytes), number(r.bytes));
+        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
+                     number(r.bytes - r.differing_bytes), number(r.bytes));
         break;
+      case release_match::blank:
+        std::fprintf(out_, r.bytes == 0 ? info_msg::release_empty : words, chip_name(chip), file);
+        break;
+      case release_match::not_given:
+        std::fprintf(out_, words, chip_name(chip));
+        break;
+    }
+    // Why the chip differs from the lane named, as if its image had been
+    // given.
+    if (r.diagnosis) {
+      const std::string line = cause_line(*r.diagnosis, r.holds);
+      if (!line.empty()) std::fprintf(out_, info_msg::release_cause, line.c_str());
+    }
+    if (!r.alike.empty()) {
+      std::string others;
+      for (const std::size_t i : r.alike) {
+        others += (others.empty() ? "" : info_msg::release_alike_between) + releases.images[i];
+      }
+      std::fprintf(out_, info_msg::release_alike, chip_name(chip), others.c_str());
     }
   }
   const chip_release& up = releases.chips[0];
@@ -508,6 +520,13 @@ void text_printer::print_releases(const releases_report& releases, const summary
     case release_verdict::one_lane_twice:
       std::fprintf(out_, both, lane_words(up.holds), up_image);
       break;
+    case release_verdict::one_chip: {
+      const lane given = up.match == release_match::not_given ? lane::lower : lane::upper;
+      std::fprintf(out_, both, chip_name(given),
+                   releases.images[releases.chips[parity_of(given)].image].c_str(),
+                   chip_name(other_lane(given)));
+      break;
+    }
     case release_verdict::unmatched:
       break;
   }

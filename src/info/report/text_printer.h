@@ -36,7 +36,7 @@ class text_printer {
   // cause on a line of its own.
   void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);
   // Which image each chip holds, and each image's chip sums.
-  void print_releases(const releases_report& releases, const summary& facts);
+  void print_releases(const releases_report& releases);
 
   std::FILE* out_;
   bool quiet_;
