@@ -98,8 +98,12 @@ inline constexpr char not_exported[] =
 inline constexpr char export_out_of_range[] =
     "brenlo-info: %s: not written: the image reaches past 32-bit addresses\n";
 inline constexpr char bad_inputs[] =
-    "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
-    "three\n";
+    "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), the "
+    "image with one or both of them, or one of them with --releases\n";
+inline constexpr char one_chip_needs_image[] =
+    "brenlo-info: one chip without the image makes no image: it is compared with --releases "
+    "only; give the image beside it, or both chips, for --where, --where-in, --export, -x, "
+    "--against and --svg\n";
 // Between the files of several reads of one chip, where they are named.
 inline constexpr char reads_between[] = " + ";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";

@@ -60,6 +60,17 @@ struct inputs {
     }
     return files;
   }
+  // The chip read back as a lane; null where it was not given.
+  input_file* chip(lane which) const { return which == lane::upper ? upper.get() : lower.get(); }
+  bool any_chip() const { return upper != nullptr || lower != nullptr; }
+  bool both_chips() const { return upper != nullptr && lower != nullptr; }
+  // Of one chip given without the other, the lane it was given as.
+  std::optional<lane> one_chip() const {
+    if (both_chips() || !any_chip()) return std::nullopt;
+    return upper != nullptr ? lane::upper : lane::lower;
+  }
+  // One chip and no image: there is no image to make.
+  bool chip_alone() const { return image == nullptr && one_chip().has_value(); }
 };
 
 // The file of a lane: the first of its reads where there are several.
@@ -108,8 +119,16 @@ bool sort_inputs(const info_options& options, inputs& found) {
   };
   if (!options.upper.empty() && !place_reads(found.upper, options.upper)) return false;
   if (!options.lower.empty() && !place_reads(found.lower, options.lower)) return false;
-  return (found.upper == nullptr) == (found.lower == nullptr) &&
-         (found.image != nullptr || found.upper != nullptr);
+  // The image alone, or with one chip or both; both lanes alone; one chip
+  // alone only against the releases.
+  if (found.image != nullptr || found.both_chips()) return true;
+  return found.any_chip() && !options.releases.empty();
+}
+
+// What takes the image, which one chip alone does not make.
+bool needs_image(const info_options& options) {
+  return !options.where_order.empty() || !options.where_in.empty() || options.export_to ||
+         !options.extract_folder.empty() || !options.against.empty() || !options.svg.empty();
 }
 
 std::string sym_fault_text(const sym_file_fault& f) {
@@ -188,6 +207,12 @@ class info_run {
   // them against.
   bool take_pattern();
   void trouble(std::string text) { said_.push_back({std::move(text), true}); }
+  // Where one chip was given: that the other was not, and this one is all
+  // that is verified.
+  std::string not_given_text(lane given) const {
+    return fill_in(info_msg::chip_not_given, chip_name(other_lane(given)),
+                   files_.chip(given)->path().c_str());
+  }
   void notice(std::string text) { said_.push_back({std::move(text), false}); }
 
   const info_options& options_;
@@ -233,18 +258,19 @@ int info_run::run() {
   read_image();
   check_image();
   gather_summary();
-  if (against_image() && files_.upper != nullptr) diagnose();
+  if (against_image() && files_.any_chip()) diagnose();
   if (lanes_swapped_) {
     say_lanes_swapped();
-  } else if (!against_image() && found_.any_fault()) {
+  } else if (!against_image() && files_.both_chips() && found_.any_fault()) {
     diagnose_alone();
   }
   if (!against_image()) {
     // No image to tell which read is right: the unstable bytes are said
     // all the same, a fault where the reads tie.
-    lane_report upper, lower;
-    report_unstable(*files_.upper, lane::upper, upper);
-    report_unstable(*files_.lower, lane::lower, lower);
+    for (const lane which : {lane::upper, lane::lower}) {
+      lane_report unused;
+      if (const input_file* chip = files_.chip(which)) report_unstable(*chip, which, unused);
+    }
   }
   if (!releases_.empty()) identify_release();
   if (symbols_ != nullptr && (!options_.where_order.empty() || !options_.where_in.empty())) {
@@ -306,9 +332,15 @@ bool info_run::read_releases() {
 }
 
 bool info_run::place_inputs() {
-  if (sort_inputs(options_, files_)) return true;
-  trouble(std::string(info_msg::bad_inputs) + info_msg::usage);
-  return false;
+  if (!sort_inputs(options_, files_)) {
+    trouble(std::string(info_msg::bad_inputs) + info_msg::usage);
+    return false;
+  }
+  if (files_.chip_alone() && needs_image(options_)) {
+    trouble(std::string(info_msg::one_chip_needs_image) + info_msg::usage);
+    return false;
+  }
+  return true;
 }
 
 bool info_run::open_inputs() {
@@ -371,9 +403,10 @@ bool info_run::reads_listings() const {
 
 std::string info_run::folder_beside() const {
   // Of several reads of a chip, the first one's folder.
-  const std::string& path = files_.image != nullptr
-                                ? files_.image->path()
-                                : first_read(options_.upper, files_.upper->path());
+  const std::string& path = files_.image != nullptr ? files_.image->path()
+                            : files_.upper != nullptr
+                                ? first_read(options_.upper, files_.upper->path())
+                                : first_read(options_.lower, files_.lower->path());
   return path == standard_input_path ? std::string()
                                      : std::string(path.c_str(), last_component(path.c_str()));
 }
@@ -489,6 +522,9 @@ void info_run::read_image() {
   if (files_.image != nullptr) {
     image_.bytes = files_.image->bytes();
     image_.walked = walk_records(image_.bytes, fill, found_);
+  } else if (files_.chip_alone()) {
+    // One chip alone makes no image: only the releases tell what it holds.
+    return;
   } else if (take_pattern()) {
     image_.bytes = pattern_;
     image_.walked = walk_records(image_.bytes, fill, found_);
@@ -510,7 +546,7 @@ void info_run::read_image() {
     }
     image_.bytes = lanes_.bytes;
   }
-  if (files_.upper != nullptr) {
+  if (files_.both_chips()) {
     lanes_rest_ = rest_of_lanes(files_.upper->bytes(), files_.lower->bytes(), fill);
   }
   image_.start = decide_start(image_.records(), options_.start_address);
@@ -535,21 +571,30 @@ void info_run::check_image() {
   const std::vector<record_info>& records = image_.records();
   const walk_totals& totals = image_.totals();
   check_addresses(records, image_.start, found_);
-  if (against_image() && files_.upper != nullptr) {
+  if (against_image() && files_.both_chips()) {
     lanes_differ_ = check_lanes(image_.bytes, files_.upper->bytes(), files_.lower->bytes(), records,
                                 options_.fill, found_);
+  } else if (const auto one = files_.one_chip(); one && against_image()) {
+    const input_file& chip = *files_.chip(*one);
+    lanes_differ_ =
+        check_lane(image_.bytes, chip.bytes(), *one, chip.path(), records, options_.fill, found_);
   }
-  if (files_.upper != nullptr) {
+  if (files_.both_chips()) {
     check_lane_lengths(lanes_rest_, {files_.upper->path(), files_.lower->path()}, found_);
+  }
+  // One chip given: the other is said, and its lane is not verified.
+  if (const auto one = files_.one_chip()) {
+    found_.warning(image_offset_of(other_lane(*one), 0), not_given_text(*one));
   }
   if (against_ != nullptr) against_->check(image_, found_);
   if (extract_ != nullptr) extract_->extract(image_, found_);
-  check_some_record(totals, found_);
+  if (!files_.chip_alone()) check_some_record(totals, found_);
   if (options_.chip_size) {
     std::vector<lane_file_size> lane_files;
-    if (files_.upper != nullptr) {
-      lane_files = {{files_.upper->path(), files_.upper->bytes().size()},
-                    {files_.lower->path(), files_.lower->bytes().size()}};
+    for (const lane which : {lane::upper, lane::lower}) {
+      if (const input_file* chip = files_.chip(which)) {
+        lane_files.push_back({chip->path(), chip->bytes().size()});
+      }
     }
     facts_.chip = check_chip(*options_.chip_size, totals.image_bytes, lane_files, found_);
     sum_chips(image_.bytes, *options_.chip_size, facts_.chip->sums);
@@ -572,6 +617,7 @@ void info_run::gather_summary() {
   facts_.start_program = image_.start.program;
   facts_.end = image_.start.address_of(totals.image_bytes);
   facts_.contents_verified = against_image();
+  facts_.image_made = !files_.chip_alone();
   if (!pattern_.empty()) facts_.pattern_chip = *pattern_chip_;
   // What a programmer shows of each input, where the summary is printed.
   if (options_.json || !options_.quiet) {
@@ -584,21 +630,28 @@ void info_run::gather_summary() {
   }
 }
 
-// The image and its lanes: why they differ, where they do.
+// The image and its lanes (or the one chip given): why they differ, where
+// they do.
 void info_run::diagnose() {
-  lanes_report diagnosis{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
-  // Reads of a chip that tie on a bit leave it unknown: the lane differs.
-  const read_votes& upper_votes = files_.upper->votes();
-  const read_votes& lower_votes = files_.lower->votes();
-  const bool tied = upper_votes.tied_bytes + lower_votes.tied_bytes > 0;
-  if (tied && !lanes_differ_) {
-    std::uint64_t first = ~std::uint64_t{0};
-    if (upper_votes.tied_bytes > 0) first = image_offset_of(lane::upper, upper_votes.tied_first);
-    if (lower_votes.tied_bytes > 0) {
-      first = std::min(first, image_offset_of(lane::lower, lower_votes.tied_first));
+  lanes_report diagnosis;
+  bool tied = false;
+  std::uint64_t first_tie = ~std::uint64_t{0};
+  for (const lane which : {lane::upper, lane::lower}) {
+    lane_report& report = which == lane::upper ? diagnosis.upper : diagnosis.lower;
+    const input_file* chip = files_.chip(which);
+    if (chip == nullptr) {
+      report.given = false;
+      continue;
     }
-    found_.fault(first, info_msg::lanes_differ);
+    report = sound_lane(chip->path());
+    // Reads of a chip that tie on a bit leave it unknown: the lane differs.
+    const read_votes& votes = chip->votes();
+    if (votes.tied_bytes > 0) {
+      tied = true;
+      first_tie = std::min(first_tie, image_offset_of(which, votes.tied_first));
+    }
   }
+  if (tied && !lanes_differ_) found_.fault(first_tie, info_msg::lanes_differ);
   // A lane longer than the other and not erased there: why, too (a chip
   // read as a larger part).
   if (lanes_differ_ || tied || lanes_rest_.not_erased) {
@@ -606,12 +659,22 @@ void info_run::diagnose() {
       const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
       picture_bins_.assign(2, lane_bins(bin, picture_bins));
     }
-    diagnose_lanes(split_image(image_.bytes, image_.totals().image_bytes), image_.records(),
-                   *files_.upper, *files_.lower, options_.fill, diagnosis,
-                   picture_bins_.empty() ? nullptr : picture_bins_.data());
+    lane_bins* bins = picture_bins_.empty() ? nullptr : picture_bins_.data();
+    const image_lanes lanes = split_image(image_.bytes, image_.totals().image_bytes);
+    if (const auto one = files_.one_chip()) {
+      (*one == lane::upper ? diagnosis.upper : diagnosis.lower) =
+          diagnose_lane(lanes, image_.records(), *files_.chip(*one), *one, options_.fill, true,
+                        bins == nullptr ? nullptr : bins + parity_of(*one));
+    } else {
+      diagnose_lanes(lanes, image_.records(), *files_.upper, *files_.lower, options_.fill,
+                     diagnosis, bins);
+    }
   }
-  report_unstable(*files_.upper, lane::upper, diagnosis.upper);
-  report_unstable(*files_.lower, lane::lower, diagnosis.lower);
+  for (const lane which : {lane::upper, lane::lower}) {
+    if (const input_file* chip = files_.chip(which)) {
+      report_unstable(*chip, which, which == lane::upper ? diagnosis.upper : diagnosis.lower);
+    }
+  }
   // The test pattern names its part too.
   diagnosis.chip_bytes = options_.chip_size.value_or(pattern_chip_.value_or(0));
   facts_.lanes = diagnosis;
@@ -887,9 +950,10 @@ std::uint64_t info_run::picture_chip_bytes() const {
   if (options_.chip_size) return *options_.chip_size;
   std::uint64_t bytes = 0;
   if (files_.image != nullptr) bytes = lane_offset(files_.image->bytes().size() + 1);
-  if (files_.upper != nullptr) {
-    bytes = std::max({bytes, std::uint64_t{files_.upper->bytes().size()},
-                      std::uint64_t{files_.lower->bytes().size()}});
+  for (const lane which : {lane::upper, lane::lower}) {
+    if (const input_file* chip = files_.chip(which)) {
+      bytes = std::max<std::uint64_t>(bytes, chip->bytes().size());
+    }
   }
   return bytes;
 }
@@ -904,17 +968,16 @@ void info_run::draw_picture() {
   const picture_records records = records_pictured(image_.records());
   facts.records = &records;
   // Sound lanes differ nowhere: no bins were needed to say so.
-  if (against_image() && files_.upper != nullptr && picture_bins_.empty()) {
+  if (against_image() && files_.any_chip() && picture_bins_.empty()) {
     picture_bins_.assign(2, lane_bins(picture_bin_bytes(facts.chip_bytes), picture_bins));
   }
   if (!picture_bins_.empty()) facts.bins = picture_bins_.data();
   // A single read marks no unstable byte: its bins stay empty or 0.
-  if (files_.upper != nullptr) {
-    for (input_file* file : {files_.upper.get(), files_.lower.get()}) {
-      file->count_unstable_in_bins(picture_bin_bytes(facts.chip_bytes), picture_bins);
-    }
-    facts.unstable[0] = &files_.upper->unstable_bins();
-    facts.unstable[1] = &files_.lower->unstable_bins();
+  for (const lane which : {lane::upper, lane::lower}) {
+    input_file* file = files_.chip(which);
+    if (file == nullptr) continue;
+    file->count_unstable_in_bins(picture_bin_bytes(facts.chip_bytes), picture_bins);
+    facts.unstable[parity_of(which)] = &file->unstable_bins();
   }
   if (facts_.lanes) {
     for (const lane which : {lane::upper, lane::lower}) {
@@ -924,6 +987,8 @@ void info_run::draw_picture() {
       facts.causes.push_back(line);
     }
   }
+  // A chip not given is not drawn as if it agreed.
+  if (const auto one = files_.one_chip()) facts.causes.push_back(not_given_text(*one));
   std::string reason;
   if (!write_picture(options_.svg, facts, reason)) {
     trouble(fill_in(info_msg::cannot_write, options_.svg.c_str(), reason.c_str()));

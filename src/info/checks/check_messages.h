@@ -38,6 +38,15 @@ inline constexpr char read_cut_short[] =
 inline constexpr char lanes_short[] = "the lanes end before the image";
 inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
 inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";
+// One chip given without the other (its file, its lane's bytes: even or
+// odd), at the first image offset concerned; the chip not given (the chip,
+// the file given), at its start.
+inline constexpr char chip_differs[] = "%s differs from the image's %s bytes";
+inline constexpr char chip_short[] = "%s ends before the image's %s bytes do";
+inline constexpr char chip_behind_image[] =
+    "%s holds bytes other than FF behind the image's %s bytes";
+inline constexpr char chip_not_given[] =
+    "the %s chip was not given: only %s is verified, and the other lane is not";
 inline constexpr char image_larger_than_chips[] =
     "%s is larger than the chips: more than their %llu bytes";
 inline constexpr char chip_too_small[] = "the lanes take %llu bytes each; the chip holds %llu";

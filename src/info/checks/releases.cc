@@ -80,6 +80,7 @@ bool mistake_explains(cause_kind kind) {
     case cause_kind::blank:
     case cause_kind::swapped:
     case cause_kind::same_chip:
+    case cause_kind::other_lane:
       return false;
     case cause_kind::address_line:
     case cause_kind::data_line:

@@ -688,16 +688,24 @@ void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& re
 }
 
 lane_report diagnose_lane(const image_lanes& image, const std::vector<record_info>& records,
-                          const input_file& chip, lane against, unsigned char fill) {
+                          const input_file& chip, lane against, unsigned char fill, bool other_too,
+                          lane_bins* bins) {
   const bool upper = against == lane::upper;
   const lane_input in{chip, upper ? image.even : image.odd, upper ? image.odd : image.even,
                       against};
   lane_report report = sound_lane(chip.path());
   lane_pass pass;
   pass.fill = fill;
+  pass.bins = bins;
   measure(in, image, records, fill, report, pass);
-  if (report.differing_bytes > 0) {
-    report.cause = cause_within(in, report, pass, tried_lanes::own_only);
+  if (other_too && pass.holds_other && report.differing_bytes > 0 &&
+      report.not_erased_behind == 0) {
+    lane_cause cause{cause_kind::other_lane};
+    cause.holds = other_lane(against);
+    report.cause = cause;
+  } else if (report.differing_bytes > 0) {
+    report.cause =
+        cause_within(in, report, pass, other_too ? tried_lanes::own_first : tried_lanes::own_only);
   } else if (report.not_erased_behind > 0) {
     report.cause = cause_behind(chip, against, in.expected.size(), pass);
   }

@@ -59,8 +59,9 @@ inline constexpr enum_entry<cause_kind> cause_entries[] = {
     {cause_kind::whole_image, "whole-image", info_msg::cause_whole_image},
     {cause_kind::inverted, "inverted", info_msg::cause_inverted},
     {cause_kind::shifted, "shifted", info_msg::cause_shifted_up},
+    {cause_kind::other_lane, "other-lane", info_msg::cause_other_lane},
 };
-static_assert(in_enum_order(cause_entries, cause_kind::shifted));
+static_assert(in_enum_order(cause_entries, cause_kind::other_lane));
 
 inline constexpr enum_entry<place_part> place_entries[] = {
     {place_part::header, "header", info_msg::where_header},

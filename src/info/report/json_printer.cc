@@ -331,9 +331,12 @@ void print_json(std::FILE* out, const listing& printed) {
     rest["releases"] = chips;
   }
   if (facts.lanes) {
-    rest["lanes"] = {
-        {"upper", lane_json(facts.lanes->upper, lane::upper, facts.lanes->chip_bytes)},
-        {"lower", lane_json(facts.lanes->lower, lane::lower, facts.lanes->chip_bytes)}};
+    // A chip not given (one verified alone) is null.
+    const auto lane_or_null = [&facts](const lane_report& report, lane which) {
+      return report.given ? lane_json(report, which, facts.lanes->chip_bytes) : json(nullptr);
+    };
+    rest["lanes"] = {{"upper", lane_or_null(facts.lanes->upper, lane::upper)},
+                     {"lower", lane_or_null(facts.lanes->lower, lane::lower)}};
   }
   if (facts.where.empty()) {
     std::fprintf(out, info_msg::json_rest, rest.dump().substr(1).c_str());

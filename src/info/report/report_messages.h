@@ -85,6 +85,9 @@ inline constexpr char cause_shifted_up[] =
 inline constexpr char cause_shifted_down[] =
     "%s holds its lane shifted by -%llu bytes: it was burned from lane offset %llx, not 0 (the "
     "programmer's file offset or buffer start set to %llx)";
+inline constexpr char cause_other_lane[] =
+    "%s holds the image's %s bytes, the %s chip's lane: the other lane was burned into it, or the "
+    "other chip was read";
 inline constexpr char cause_and[] = "AND";
 inline constexpr char cause_or[] = "OR";
 // Behind a cause found in the other chip's bytes.

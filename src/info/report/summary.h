@@ -50,6 +50,9 @@ struct summary {
   // Whether an image was given to compare the lanes with; the lanes alone
   // show only that they make an image, not that it is the right one.
   bool contents_verified = true;
+  // false: one chip alone was given (with --releases), which makes no
+  // image; the image's lines are not printed.
+  bool image_made = true;
   // The lanes alone hold the test pattern for chips of this size (0: not).
   std::uint64_t pattern_chip = 0;
   std::optional<chip_fit> chip;

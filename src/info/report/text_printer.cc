@@ -131,6 +131,10 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
       return fill_in(cause.shift < 0 ? info_msg::cause_shifted_down : info_msg::cause_shifted_up,
                      report.file.c_str(), number(by), number(by), number(by));
     }
+    case cause_kind::other_lane:
+      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
+                     cause.holds == lane::upper ? info_msg::lane_even : info_msg::lane_odd,
+                     chip_name(cause.holds));
     case cause_kind::unexplained:
       break;
   }
@@ -146,7 +150,7 @@ std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
                        const lane_report& report, lane which) {
   std::string text = cause_words(cause, lanes, report, which);
   if (cause.holds_known && cause.holds != which && cause.kind != cause_kind::swapped &&
-      cause.kind != cause_kind::same_chip) {
+      cause.kind != cause_kind::same_chip && cause.kind != cause_kind::other_lane) {
     text += fill_in(info_msg::cause_holds, report.file.c_str(), chip_name(cause.holds));
   }
   return text;
@@ -204,7 +208,7 @@ void text_printer::print(const listing& printed) {
       warning(f.offset, f.what);
     }
   };
-  begin();
+  begin(printed.facts);
   std::size_t next = 0;
   const std::vector<finding>& found = printed.found;
   for (std::size_t i = 0; i < printed.records.size(); ++i) {
@@ -216,8 +220,8 @@ void text_printer::print(const listing& printed) {
   finish(printed.facts);
 }
 
-void text_printer::begin() {
-  if (!quiet_) {
+void text_printer::begin(const summary& facts) {
+  if (!quiet_ && facts.image_made) {
     std::fprintf(out_, info_msg::listing_title, "offset (hex)", "address (hex)", "time",
                  "size (dec)", "name");
   }
@@ -420,7 +424,7 @@ void text_printer::print_instructions(const disassembly& found, std::uint32_t ad
   }
 }
 
-void text_printer::print_summary(const summary& facts) {
+void text_printer::print_image_lines(const summary& facts) {
   std::fprintf(out_, info_msg::summary_records, number(facts.records));
   std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
   const char* start_words = entry_of(start_entries, facts.start_from).words;
@@ -432,6 +436,10 @@ void text_printer::print_summary(const summary& facts) {
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
   std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());
   if (!facts.contents_verified) std::fputs(info_msg::summary_not_verified, out_);
+}
+
+void text_printer::print_summary(const summary& facts) {
+  if (facts.image_made) print_image_lines(facts);
   if (facts.pattern_chip != 0) {
     std::fprintf(out_, info_msg::summary_pattern, part_of_size(facts.pattern_chip).c_str());
   }
