@@ -1,5 +1,6 @@
 #include "app/info_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -319,6 +320,12 @@ bool info_run::read_releases() {
         return false;
       }
       if (!image) continue;
+      // The same file given again (a folder and a file in it, under any
+      // spelling) was read once: it is one release, not two alike.
+      const bool again = std::any_of(
+          releases_.begin(), releases_.end(),
+          [&file](const auto& known) { return known->bytes().data() == file->bytes().data(); });
+      if (again) continue;
       release_images_.push_back(std::move(*image));
       releases_.push_back(std::move(file));
     }
