@@ -818,6 +818,11 @@ TEST_F(InfoBenchReleases, AFolderGivesTheImagesAmongItsFiles) {
   EXPECT_EQ(j["releases"]["images"].size(), 3u);
   for (std::size_t i = 0; i < 3 && i < j["releases"]["images"].size(); ++i)
     EXPECT_EQ(j["releases"]["images"][i]["image"], releases[i].path);
+  // A file of the folder given again is one release, not two alike.
+  const json again =
+      info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel", "./rel/R1.ABS"});
+  EXPECT_EQ(again["releases"]["images"].size(), 3u);
+  EXPECT_EQ(again["releases"]["upper"]["alike"], json::array());
   fs::create_directories(dir / "beside" / "sub");
   for (const char* name : {"R1.UPR", "R1.LWR", "BLINK.SYM"})
     fs::copy_file(dir / "rel" / name, dir / "beside" / name);

@@ -307,7 +307,7 @@ bool info_run::read_releases() {
       return false;
     }
     const bool folder = kind_of(word.c_str()) == path_kind::folder;
-    const std::size_t before = release_images_.size();
+    bool any_image = false;
     for (const std::string& path : paths) {
       auto file = std::make_unique<input_file>(path);
       if (!file->open(&read_)) {
@@ -320,6 +320,7 @@ bool info_run::read_releases() {
         return false;
       }
       if (!image) continue;
+      any_image = true;
       // The same file given again (a folder and a file in it, under any
       // spelling) was read once: it is one release, not two alike.
       const bool again = std::any_of(
@@ -330,7 +331,7 @@ bool info_run::read_releases() {
       releases_.push_back(std::move(file));
     }
     // A folder of no image would leave the chips unanswered.
-    if (release_images_.size() == before) {
+    if (!any_image) {
       trouble(fill_in(info_msg::no_release_in_folder, word.c_str()));
       return false;
     }

@@ -113,6 +113,6 @@ struct release_chips {
 // The chips read back against the images (at least one), each fault said
 // in found.
 releases_report identify_releases(const std::vector<release_image>& images,
-                                  const release_chips& chips, findings& found);
+                                  const release_chips& given, findings& found);
 
 }  // namespace brenlo::info
