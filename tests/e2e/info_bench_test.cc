@@ -563,7 +563,12 @@ class InfoBenchReleases : public info_case {
   std::vector<release> releases;
 };
 
-TEST_F(InfoBenchReleases, EachMistakeNamesTheReleaseItsBytesFitOnceUndone) {
+// The mistakes made from one release's lanes, a test of their own for each
+// release.
+class InfoBenchMistakes : public InfoBenchReleases,
+                          public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(InfoBenchMistakes, EachMistakeNamesTheReleaseItsBytesFitOnceUndone) {
   using make_chip = bytes (*)(const bytes& lane, const bytes& image);
   // The chip made by a mistake from its lane (the chip's size, FF behind)
   // and the image.
@@ -718,75 +723,76 @@ TEST_F(InfoBenchReleases, EachMistakeNamesTheReleaseItsBytesFitOnceUndone) {
       {"every byte 00", 0, [](const bytes& lane, const bytes&) { return bytes(lane.size(), 0); },
        "none", nullptr, false},
   };
-  for (std::size_t r = 0; r < releases.size(); ++r) {
-    const release& right = releases[r];
-    for (const auto& m : mistakes) {
-      const std::string what = std::string(m.what) + " of " + right.path;
-      const unsigned p = m.chip_parity;
-      const bytes made = m.make(right.lanes[p], right.image);
-      const char* files[] = {"UP.BIN", "LOW.BIN"};
-      dir.write(files[p], made);
-      dir.write(files[1 - p], right.lanes[1 - p]);
-      const std::vector<std::string> run = {"--upper", "UP.BIN",     "--lower",
-                                            "LOW.BIN", "--releases", "rel"};
-      const json j = info_json(run);
-      const json& releases_found = j["releases"];
-      const char* chips[] = {"upper", "lower"};
-      // Only the images are compared, not the lanes and listing beside them.
-      ASSERT_EQ(releases_found["images"].size(), 3u) << releases_found["images"].dump();
-      const json& wrong = releases_found[chips[p]];
-      const json& sound = releases_found[chips[1 - p]];
-      EXPECT_EQ(sound["match"], "exact") << what;
-      EXPECT_EQ(sound["image"], right.path) << what;
-      EXPECT_EQ(sound["holds"], chips[1 - p]) << what;
-      EXPECT_EQ(wrong["match"], m.match) << what << "\n" << wrong.dump();
-      const bool named = std::string(m.match) != "blank";
-      const bool proven = named && std::string(m.match) != "none";
-      if (proven) {
-        EXPECT_EQ(wrong["image"], right.path) << what;
-        EXPECT_EQ(wrong["holds"], chips[p]) << what;
-      } else if (!named) {
-        EXPECT_TRUE(wrong["image"].is_null()) << what;
-      }
-      if (m.cause.is_null()) {
-        EXPECT_TRUE(wrong["diagnosis"].is_null()) << what;
-      } else {
-        EXPECT_TRUE(names_fault(wrong["diagnosis"]["cause"], m.cause))
-            << what << ": " << wrong["diagnosis"]["cause"].dump();
-      }
-      // The other releases a cut fits alike: those whose lane begins with
-      // the bytes it kept.
-      json alike = json::array();
-      for (std::size_t o = 0; m.cut && o < releases.size(); ++o) {
-        const std::size_t kept = std::min(made.size(), burned(made));
-        const bytes& lane = releases[o].lanes[p];
-        if (o != r &&
-            std::equal(made.begin(), made.begin() + static_cast<long>(kept), lane.begin()))
-          alike.push_back(releases[o].path);
-      }
-      EXPECT_EQ(wrong["alike"], alike) << what;
-      EXPECT_EQ(j["faults"].empty(), false) << what;
-      // The text says what the JSON says.
-      if (r != 0) continue;
-      std::vector<std::string> quiet = run;
-      quiet.insert(quiet.begin(), "-q");
-      const tool_result said = info(quiet);
-      EXPECT_EQ(said.status, 1) << what;
-      const std::string head =
-          std::string("release        the ") + chips[p] + " chip (" + files[p] + ") ";
-      const char* lane_words = p == 0 ? "even" : "odd";
-      const std::string line =
-          m.match == std::string("explained") ? head + "holds the " + lane_words + " bytes of " +
-                                                    right.path + " once its mistake is undone:\n"
-          : m.match == std::string("partly")
-              ? head + "holds " + right.path + "'s " + lane_words + " bytes except 3 bytes\n"
-          : m.match == std::string("none") ? head + "holds none of the images: the closest is "
-          : made.empty()                   ? head + "is empty: it holds no release\n"
-                                           : head + "is blank: it holds no release\n";
-      EXPECT_NE(said.out.find(console(line)), std::string::npos) << what << "\n" << said.out;
+  const std::size_t r = GetParam();
+  const release& right = releases[r];
+  for (const auto& m : mistakes) {
+    const std::string what = std::string(m.what) + " of " + right.path;
+    const unsigned p = m.chip_parity;
+    const bytes made = m.make(right.lanes[p], right.image);
+    const char* files[] = {"UP.BIN", "LOW.BIN"};
+    dir.write(files[p], made);
+    dir.write(files[1 - p], right.lanes[1 - p]);
+    const std::vector<std::string> run = {"--upper", "UP.BIN",     "--lower",
+                                          "LOW.BIN", "--releases", "rel"};
+    const json j = info_json(run);
+    const json& releases_found = j["releases"];
+    const char* chips[] = {"upper", "lower"};
+    // Only the images are compared, not the lanes and listing beside them.
+    ASSERT_EQ(releases_found["images"].size(), 3u) << releases_found["images"].dump();
+    const json& wrong = releases_found[chips[p]];
+    const json& sound = releases_found[chips[1 - p]];
+    EXPECT_EQ(sound["match"], "exact") << what;
+    EXPECT_EQ(sound["image"], right.path) << what;
+    EXPECT_EQ(sound["holds"], chips[1 - p]) << what;
+    EXPECT_EQ(wrong["match"], m.match) << what << "\n" << wrong.dump();
+    const bool named = std::string(m.match) != "blank";
+    const bool proven = named && std::string(m.match) != "none";
+    if (proven) {
+      EXPECT_EQ(wrong["image"], right.path) << what;
+      EXPECT_EQ(wrong["holds"], chips[p]) << what;
+    } else if (!named) {
+      EXPECT_TRUE(wrong["image"].is_null()) << what;
     }
+    if (m.cause.is_null()) {
+      EXPECT_TRUE(wrong["diagnosis"].is_null()) << what;
+    } else {
+      EXPECT_TRUE(names_fault(wrong["diagnosis"]["cause"], m.cause))
+          << what << ": " << wrong["diagnosis"]["cause"].dump();
+    }
+    // The other releases a cut fits alike: those whose lane begins with
+    // the bytes it kept.
+    json alike = json::array();
+    for (std::size_t o = 0; m.cut && o < releases.size(); ++o) {
+      const std::size_t kept = std::min(made.size(), burned(made));
+      const bytes& lane = releases[o].lanes[p];
+      if (o != r && std::equal(made.begin(), made.begin() + static_cast<long>(kept), lane.begin()))
+        alike.push_back(releases[o].path);
+    }
+    EXPECT_EQ(wrong["alike"], alike) << what;
+    EXPECT_EQ(j["faults"].empty(), false) << what;
+    // The text says what the JSON says.
+    if (r != 0) continue;
+    std::vector<std::string> quiet = run;
+    quiet.insert(quiet.begin(), "-q");
+    const tool_result said = info(quiet);
+    EXPECT_EQ(said.status, 1) << what;
+    const std::string head =
+        std::string("release        the ") + chips[p] + " chip (" + files[p] + ") ";
+    const char* lane_words = p == 0 ? "even" : "odd";
+    const std::string line =
+        m.match == std::string("explained") ? head + "holds the " + lane_words + " bytes of " +
+                                                  right.path + " once its mistake is undone:\n"
+        : m.match == std::string("partly")
+            ? head + "holds " + right.path + "'s " + lane_words + " bytes except 3 bytes\n"
+        : m.match == std::string("none") ? head + "holds none of the images: the closest is "
+        : made.empty()                   ? head + "is empty: it holds no release\n"
+                                         : head + "is blank: it holds no release\n";
+    EXPECT_NE(said.out.find(console(line)), std::string::npos) << what << "\n" << said.out;
   }
 }
+
+// Each release in turn is the one the chips were made from.
+INSTANTIATE_TEST_SUITE_P(EachRelease, InfoBenchMistakes, testing::Range<std::size_t>(0, 3));
 
 // A chip of another release is that release, exactly, not the expected one
 // with differences; the other chip's lane in a chip is named as that lane.
