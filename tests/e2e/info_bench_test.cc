@@ -537,9 +537,9 @@ class InfoBenchReleases : public info_case {
       for (const char* ext : {".ABS", ".UPR", ".LWR"}) {
         fs::copy_file(dir / (std::string("ZKFILE") + ext), dir / (stem + ext));
       }
-      if (fs::exists(dir / "BLINK.SYM")) {
-        fs::copy_file(dir / "BLINK.SYM", dir / "rel" / "BLINK.SYM",
-                      fs::copy_options::overwrite_existing);
+      // The first release's listing (copying over a file fails on mingw).
+      if (fs::exists(dir / "BLINK.SYM") && !fs::exists(dir / "rel" / "BLINK.SYM")) {
+        fs::copy_file(dir / "BLINK.SYM", dir / "rel" / "BLINK.SYM");
       }
       release r;
       r.path = stem + ".ABS";
