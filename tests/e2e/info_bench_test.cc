@@ -889,7 +889,13 @@ TEST_F(InfoBenchReleases, OneChipAloneIsToldToo) {
               std::string::npos)
         << said.out;
   }
-  // One chip alone makes no image to look up, export or draw.
+  // One chip alone makes no image to fit the chips, look up, export or
+  // draw: only its own size is checked.
+  dir.write("CHIP.BIN", right.lanes[0]);
+  const json sized = info_json({"--chip", "2K", "--upper", "CHIP.BIN", "--releases", "rel"});
+  EXPECT_FALSE(sized.contains("chip")) << sized.dump();
+  EXPECT_TRUE(sized["faults"].empty());
+  EXPECT_EQ(info({"-q", "--chip", "1K", "--upper", "CHIP.BIN", "--releases", "rel"}).status, 1);
   const tool_result r = info({"--upper", "CHIP.BIN", "--releases", "rel", "-w", "206000"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.rfind("brenlo-info: one chip without the image makes no image", 0), 0u) << r.err;

@@ -604,8 +604,13 @@ void info_run::check_image() {
         lane_files.push_back({chip->path(), chip->bytes().size()});
       }
     }
-    facts_.chip = check_chip(*options_.chip_size, totals.image_bytes, lane_files, found_);
-    sum_chips(image_.bytes, *options_.chip_size, facts_.chip->sums);
+    chip_fit fit = check_chip(*options_.chip_size, totals.image_bytes, lane_files, found_);
+    // One chip alone makes no image to fit the chips or to sum: only its
+    // size is checked.
+    if (!files_.chip_alone()) {
+      sum_chips(image_.bytes, *options_.chip_size, fit.sums);
+      facts_.chip = fit;
+    }
     const std::uint64_t both = 2 * *options_.chip_size;
     // A file's size is checked above; a stream was cut at one byte more.
     if (files_.image != nullptr && files_.image->stream() && files_.image->bytes().size() > both) {
