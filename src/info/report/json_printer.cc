@@ -297,19 +297,26 @@ void print_json(std::FILE* out, const listing& printed) {
     json chips = json::object();
     for (const lane which : {lane::upper, lane::lower}) {
       const chip_release& c = r.chips[parity_of(which)];
-      chips[chip_name(which)] = {{"file", json_text(r.files[parity_of(which)])},
-                                 {"image", json_text(r.images[c.image])},
-                                 {"holds", chip_name(c.holds)},
-                                 {"match", c.match == release_match::exact    ? "exact"
-                                           : c.match == release_match::partly ? "partly"
-                                                                              : "none"},
-                                 {"differing_bytes", c.differing_bytes},
-                                 {"bytes", c.bytes},
-                                 {"diagnosis", nullptr}};
-      if (const auto& d = facts.release_diagnosis[parity_of(which)]) {
-        const bool as_upper = d->upper.file == r.files[parity_of(which)];
-        chips[chip_name(which)]["diagnosis"] = lane_json(
-            as_upper ? d->upper : d->lower, as_upper ? lane::upper : lane::lower, d->chip_bytes);
+      // A chip not given is null; a blank one names no image.
+      if (c.match == release_match::not_given) {
+        chips[chip_name(which)] = nullptr;
+        continue;
+      }
+      const bool named = c.match != release_match::blank;
+      json alike = json::array();
+      for (const std::size_t i : c.alike) alike.push_back(json_text(r.images[i]));
+      chips[chip_name(which)] = {
+          {"file", json_text(r.files[parity_of(which)])},
+          {"image", named ? json(json_text(r.images[c.image])) : json(nullptr)},
+          {"holds", named ? json(chip_name(c.holds)) : json(nullptr)},
+          {"match", entry_of(release_match_entries, c.match).json},
+          {"differing_bytes", c.differing_bytes},
+          {"bytes", c.bytes},
+          {"alike", alike},
+          {"diagnosis", nullptr}};
+      if (const auto& d = c.diagnosis) {
+        chips[chip_name(which)]["diagnosis"] =
+            lane_json(c.holds == lane::upper ? d->upper : d->lower, c.holds, d->chip_bytes);
       }
     }
     json images = json::array();
@@ -327,9 +334,12 @@ void print_json(std::FILE* out, const listing& printed) {
     rest["releases"] = chips;
   }
   if (facts.lanes) {
-    rest["lanes"] = {
-        {"upper", lane_json(facts.lanes->upper, lane::upper, facts.lanes->chip_bytes)},
-        {"lower", lane_json(facts.lanes->lower, lane::lower, facts.lanes->chip_bytes)}};
+    // A chip not given (one verified alone) is null.
+    const auto lane_or_null = [&facts](const lane_report& report, lane which) {
+      return report.given ? lane_json(report, which, facts.lanes->chip_bytes) : json(nullptr);
+    };
+    rest["lanes"] = {{"upper", lane_or_null(facts.lanes->upper, lane::upper)},
+                     {"lower", lane_or_null(facts.lanes->lower, lane::lower)}};
   }
   if (facts.where.empty()) {
     std::fprintf(out, info_msg::json_rest, rest.dump().substr(1).c_str());

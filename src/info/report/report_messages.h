@@ -85,6 +85,9 @@ inline constexpr char cause_shifted_up[] =
 inline constexpr char cause_shifted_down[] =
     "%s holds its lane shifted by -%llu bytes: it was burned from lane offset %llx, not 0 (the "
     "programmer's file offset or buffer start set to %llx)";
+inline constexpr char cause_other_lane[] =
+    "%s holds the image's %s bytes, the %s chip's lane: the other lane was burned into it, or the "
+    "other chip was read";
 inline constexpr char cause_and[] = "AND";
 inline constexpr char cause_or[] = "OR";
 // Behind a cause found in the other chip's bytes.
@@ -191,6 +194,17 @@ inline constexpr char release_partly[] =
 inline constexpr char release_none[] =
     "release        the %s chip (%s) holds none of the images: the closest is %s's %s bytes, "
     "%llu of %llu bytes agree\n";
+inline constexpr char release_explained[] =
+    "release        the %s chip (%s) holds the %s bytes of %s once its mistake is undone:\n";
+inline constexpr char release_blank[] =
+    "release        the %s chip (%s) is blank: it holds no release\n";
+inline constexpr char release_empty[] =
+    "release        the %s chip (%s) is empty: it holds no release\n";
+inline constexpr char release_not_given[] = "release        the %s chip was not given\n";
+// The other images a chip fits as well, each behind its separator.
+inline constexpr char release_alike[] =
+    "release        the %s chip's bytes fit %s as well: they do not tell these releases apart\n";
+inline constexpr char release_alike_between[] = ", ";
 inline constexpr char release_cause[] = "  %s";
 inline constexpr char release_both[] = "release        the chips hold %s\n";
 inline constexpr char release_both_swapped[] =
@@ -198,6 +212,8 @@ inline constexpr char release_both_swapped[] =
 inline constexpr char release_two[] =
     "release        upper of %s, lower of %s: chips of two releases\n";
 inline constexpr char release_one_lane[] = "release        both chips hold the %s bytes of %s\n";
+inline constexpr char release_one_chip[] =
+    "release        the %s chip holds its own lane of %s; the %s chip was not given\n";
 inline constexpr char release_sums[] =
     "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
 
