@@ -19,7 +19,7 @@ int exit_status(run_status status) {
       return 0;
     case run_status::output_failed:
       return 1;
-    case run_status::inputs_refused:
+    case run_status::trouble_said:
       return 2;
   }
   return 1;
@@ -109,9 +109,12 @@ run_status run(int count, char* words[]) {
   if (settings.verbose) {
     std::printf(msg::final_address, static_cast<unsigned long>(writer.image_address()));
   }
-  // -e: a build that left a file out fails, once everything is written.
-  if (settings.fail_on_refusal && writer.refused() + expander.refused() + packed_nothing > 0) {
-    return run_status::inputs_refused;
+  // -e: a build that met an option error, warned of a program or left a
+  // file out fails, once everything is written as without -e. The options
+  // are all scanned before this, so -e counts wherever it stands among them.
+  if (settings.fail_on_refusal &&
+      (scanner.errors > 0 || writer.refused() + expander.refused() + packed_nothing > 0)) {
+    return run_status::trouble_said;
   }
   return run_status::finished;
 }

@@ -183,5 +183,141 @@ TEST_F(InfoDesk, ACutInstructionIsDataAndDecodingGoesOnBehindAWordThatIsNone) {
                     "  > 206050  4e75                  rts\n"));
 }
 
+// The names of a crash's source against the listing's 8 letters, and a
+// stack top one past a program's bss: each answer beside the cases that
+// must not get it.
+class InfoDeskNames : public InfoDesk {
+ protected:
+  void SetUp() override {
+    // MAIN.APL: text at 206044, data at 800, bss 866 to 966; CALC.APL:
+    // no data, bss 800 to a00.
+    program_file main;
+    main.text = bytes(0x40, 0x4E);
+    main.data = bytes(0x66, 1);
+    main.bss = 0x100;
+    main.symbols = {{"cmd_cras", 0xA200, 0},    {"uart_put", 0x8200, 0x10},
+                    {"uart_put", 0x8200, 0x20}, {"ready", 0x8200, 0x30},
+                    {"config", 0x8400, 0x40},   {"stack", 0x8100, 0xa6},
+                    {"stack_to", 0x8100, 0x1a6}};
+    program_file calc;
+    calc.text = bytes(8, 0x4E);
+    calc.bss = 0x200;
+    calc.symbols = {{"calc", 0xA200, 0}, {"acc", 0x8100, 8}};
+    file("MAIN.APL", main.build());
+    file("CALC.APL", calc.build());
+    brenlo({"MAIN.APL", "CALC.APL"});
+  }
+};
+
+TEST_F(InfoDeskNames, ANameIsAnsweredByItsCutAndASharedCutIsSaid) {
+  const std::string also_64 = " (one of 2 symbols of this name in the listing: also at 206064)";
+  const std::string also_54 = " (one of 2 symbols of this name in the listing: also at 206054)";
+  const struct {
+    const char* word;
+    std::vector<std::string> lines;  // none: status 2
+  } cases[] = {
+      {"cmd_crash",
+       {"cmd_crash: listings keep 8 letters: cmd_cras",
+        "cmd_crash: 206044  MAIN.APL text +0  cmd_cras (image offset 44, upper +22)"}},
+      // Exactly 8 letters: not cut.
+      {"cmd_cras", {"cmd_cras: 206044  MAIN.APL text +0  cmd_cras (image offset 44, upper +22)"}},
+      {"MAIN.APL:cmd_crash+2",
+       {"MAIN.APL:cmd_crash+2: listings keep 8 letters: cmd_cras",
+        "MAIN.APL:cmd_crash+2: 206046  MAIN.APL text +2  cmd_cras+2 (image offset 46, upper +23)"}},
+      // Two names of the source that the listing keeps as one: both named.
+      {"uart_putc",
+       {"uart_putc: listings keep 8 letters: uart_put",
+        "uart_putc: 206054  MAIN.APL text +10  uart_put" + also_64 +
+            " (image offset 54, upper +2a)",
+        "uart_putc: 206064  MAIN.APL text +20  uart_put" + also_54 +
+            " (image offset 64, upper +32)"}},
+      {"uart_put",
+       {"uart_put: 206054  MAIN.APL text +10  uart_put" + also_64 + " (image offset 54, upper +2a)",
+        "uart_put: 206064  MAIN.APL text +20  uart_put" + also_54 +
+            " (image offset 64, upper +32)"}},
+      // An address that falls in one of them, and its unshared neighbour.
+      {"206056",
+       {"206056  MAIN.APL text +12  uart_put+2" + also_64 + " (image offset 56, upper +2b)"}},
+      {"206074", {"206074  MAIN.APL text +30  ready (image offset 74, upper +3a)"}},
+      {"uart_getc", {}},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info({"-q", "ZKFILE.ABS", "-w", c.word});
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(r.status, c.lines.empty() ? 2 : 0) << c.word << r.err;
+    EXPECT_EQ(r.out, console(expected)) << c.word;
+  }
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "uart_getc"}).err,
+            console("brenlo-info: --where uart_getc: no program's listing holds the symbol "
+                    "uart_get\n"));
+  // A number too large for 32 bits is no name to cut.
+  const tool_result wide = info({"-q", "ZKFILE.ABS", "-w", "0x123456789"});
+  EXPECT_EQ(wide.status, 2);
+  EXPECT_NE(wide.err.find("--where 0x123456789: a hex number from 0 to ffffffff"),
+            std::string::npos)
+      << wide.err;
+  // JSON: the cut beside the word, and the other values of a shared name.
+  const json where = info_json({"ZKFILE.ABS", "-w", "cmd_crash", "-w", "cmd_cras", "-w",
+                                "uart_putc", "-w", "206074"})["where"];
+  ASSERT_EQ(where.size(), 5u);
+  EXPECT_EQ(where[0]["symbol_query"], "cmd_crash");
+  EXPECT_EQ(where[0]["symbol_cut"], "cmd_cras");
+  EXPECT_FALSE(where[1].contains("symbol_cut"));
+  EXPECT_EQ(where[2]["symbol_cut"], "uart_put");
+  EXPECT_EQ(where[3]["symbol_cut"], "uart_put");
+  EXPECT_EQ(where[2]["places"][0]["symbol"]["also_at"], json{0x206064});
+  EXPECT_EQ(where[3]["places"][0]["symbol"]["also_at"], json{0x206054});
+  EXPECT_EQ(where[4]["places"][0]["symbol"]["also_at"], json::array());
+}
+
+TEST_F(InfoDeskNames, OnePastABssIsItsProgramsEndOfBss) {
+  const std::string main_end = "966  MAIN.APL end of bss (one past its last byte)  stack_to";
+  const std::string calc_166 = "966  CALC.APL bss +166  acc+166";
+  const struct {
+    const char* word;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // The bss's last byte is inside it; one past is its end; two past is
+      // nothing of it.
+      {"965", {"965  MAIN.APL bss +ff  stack+ff", "965  CALC.APL bss +165  acc+165"}},
+      {"966", {main_end, calc_166}},
+      {"967", {"967  CALC.APL bss +167  acc+167"}},
+      {"MAIN.APL:stack_to", {"MAIN.APL:stack_to: " + main_end, "MAIN.APL:stack_to: " + calc_166}},
+      {"stack_to", {"stack_to: " + main_end, "stack_to: " + calc_166}},
+      // The end of a bss without a symbol there, and behind it nothing.
+      {"a00", {"a00  CALC.APL end of bss (one past its last byte)"}},
+      {"a01", {"a01  not in the image, which lies at 206000 up to 206136"}},
+      // The data's end, where the bss begins, is not the end of the bss.
+      {"866", {"866  MAIN.APL bss +0  stack", "866  CALC.APL bss +66  acc+66"}},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info({"-q", "ZKFILE.ABS", "-w", c.word});
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(r.status, 0) << c.word << r.err;
+    EXPECT_EQ(r.out, console(expected)) << c.word;
+  }
+  // A crash log's stack pointer.
+  file("crash.txt", "A7=00000966\n");
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "crash.txt"}).out,
+            console("A7=00000966\n    " + main_end + "\n    " + calc_166 + "\n"));
+  const json where = info_json({"ZKFILE.ABS", "-w", "966", "-w", "a00"})["where"];
+  EXPECT_EQ(where[0]["places"][0], (json{{"record", "MAIN.APL"},
+                                         {"part", "bss-end"},
+                                         {"offset", 0x100},
+                                         {"image_offset", nullptr},
+                                         {"chip", nullptr},
+                                         {"chip_offset", nullptr},
+                                         {"symbol",
+                                          {{"name", "stack_to"},
+                                           {"section", "BSS"},
+                                           {"value", 0x966},
+                                           {"offset", 0},
+                                           {"also_at", json::array()}}}}));
+  EXPECT_EQ(where[0]["places"][1]["part"], "bss");
+  EXPECT_TRUE(where[1]["places"][0]["symbol"].is_null());
+}
+
 }  // namespace
 }  // namespace brenlo::test

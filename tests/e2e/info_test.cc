@@ -638,20 +638,22 @@ TEST_F(Info, WhereAnAddressOfTheDeviceFalls) {
   const json j = info_json(args);
   ASSERT_EQ(j["where"].size(), std::size(cases));
   EXPECT_EQ(j["symbols_missing"], json::array());
-  EXPECT_EQ(
-      j["where"][2],
-      (json{{"address", 0x206080},
-            {"places",
-             {{{"record", "BLINK.APL"},
-               {"part", "text"},
-               {"offset", 0x18},
-               {"image_offset", 0x80},
-               {"chip", "upper"},
-               {"chip_offset", 0x40},
-               {"symbol",
-                {{"name", "loop"}, {"section", "TEXT"}, {"value", 0x20607e}, {"offset", 2}}}}}},
-            {"constants", json::array()},
-            {"low_24_bits", false}}));
+  EXPECT_EQ(j["where"][2], (json{{"address", 0x206080},
+                                 {"places",
+                                  {{{"record", "BLINK.APL"},
+                                    {"part", "text"},
+                                    {"offset", 0x18},
+                                    {"image_offset", 0x80},
+                                    {"chip", "upper"},
+                                    {"chip_offset", 0x40},
+                                    {"symbol",
+                                     {{"name", "loop"},
+                                      {"section", "TEXT"},
+                                      {"value", 0x20607e},
+                                      {"offset", 2},
+                                      {"also_at", json::array()}}}}}},
+                                 {"constants", json::array()},
+                                 {"low_24_bits", false}}));
   EXPECT_EQ(j["where"][5]["places"][0]["image_offset"], nullptr);
   EXPECT_EQ(j["where"][6]["places"][0]["copied_to"], 0x804);
   EXPECT_EQ(j["where"][7]["constants"], (json{{{"name", "LED_PORT"}, {"program", "BLINK.APL"}}}));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -450,9 +452,10 @@ TEST_F(Pack, ClosedStandardOutputIsTakenByNoOutput) {
 namespace brenlo::test {
 namespace {
 
-// -e (and -E): a run that refused an input, or whose argument matched
-// nothing, ends with status 2 after writing exactly what it writes without
-// -e; a pattern that matched nothing is said then, and only then.
+// -e (and -E): a run that refused an input, warned of a program, met an
+// option error, or whose argument matched nothing, ends with status 2 after
+// writing exactly what it writes without -e; a pattern that matched nothing
+// is said then, and only then.
 TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
   file("A.BIN", "abc");
   file("LONG_NAME_OF_A_FILE.BIN", "x");  // longer than a record's name may be
@@ -460,17 +463,43 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
   file("BAD.APL", "not a program");
   file("full/F.BIN", "f");
   dir.make_folder("empty");
+  // Programs with a longword at the end of the bss (T + D + B = 12), and
+  // with one beyond it, left as it is.
+  program_file program;
+  program.text = bytes(4, 0);
+  program.data = bytes(4, 0);
+  program.bss = 4;
+  program.first_fixup = 0;
+  program.stream = {0};
+  put_be32(program.text, 0, 12);
+  file("END.APL", program.build());
+  put_be32(program.text, 0, 13);
+  file("BEYOND.APL", program.build());
   const auto said = [](const std::string& argument) {
     return console("Datei " + argument +
                    " konnte nicht ge\x94"
                    "ffnet werden\n");
   };
   const std::string unmatched = said("*.XYZ");
+  const auto option_error = [](const std::string& line) {
+    return console("brenlo: " + line + "\n" + usage);
+  };
+  const std::string illegal = option_error("illegal option -- x");
+  const std::string clustered = option_error("option must not be clustered -- f");
+  const std::string no_white_space = option_error("option must be followed by white space -- f") +
+                                     option_error("illegal option -- 3") +
+                                     option_error("illegal option -- 0") +
+                                     option_error("illegal option -- 0");
   const struct {
     const char* what;
     std::vector<std::string> args;
     int status_with_e;
     std::string said_with_e;  // more than without -e
+    // Where -e goes among the words: before the options, and for an option
+    // error also behind the faulty one.
+    std::vector<std::size_t> e_at = {0};
+    // What the run says without -e, where the case pins it.
+    std::optional<std::string> said = std::nullopt;
   } cases[] = {
       {"a sound run", {"A.BIN"}, 0, ""},
       {"a file that is not there", {"A.BIN", "missing.bin"}, 2, ""},
@@ -479,27 +508,62 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
       {"a program that is damaged", {"BAD.APL", "A.BIN"}, 2, ""},
       {"a pattern that matches nothing", {"A.BIN", "*.XYZ"}, 2, unmatched},
       {"a pattern that matches", {"*.BIN"}, 2, ""},  // LONG_NAME and BIG among them
+      // A program packed with longwords left unrelocated would misbehave
+      // on the device: a build fails on it.
+      {"a program pointing beyond its bss",
+       {"BEYOND.APL", "A.BIN"},
+       2,
+       "",
+       {0},
+       console("Warnung: BEYOND.APL: 1 Verweise hinter dem Ende des BSS nicht verschoben\n")},
+      {"a program pointing at the end of its bss", {"END.APL", "A.BIN"}, 0, "", {0}, ""},
       // Arguments that pack nothing although nothing was refused.
       {"an empty word", {"A.BIN", ""}, 2, ""},  // said without -e too
       {"a pattern over an empty folder", {"A.BIN", "empty/*"}, 2, said("empty/*")},
       {"a folder's own entry", {"A.BIN", "."}, 2, said(".")},
       {"only the run's own output", {"A.BIN", "ZK*"}, 2, said("ZK*")},
       {"a pattern over a folder with a file", {"full/*"}, 0, ""},
+      // Option errors: without -e the error lines and the usage text, and
+      // the run goes on; -e fails it wherever it stands.
+      {"an illegal option", {"-x", "A.BIN"}, 2, "", {0, 1}, illegal},
+      {"-f clustered", {"-sf", "A.BIN"}, 2, "", {0, 1}, clustered},
+      {"-f without white space", {"-f300", "A.BIN"}, 2, "", {0, 1}, no_white_space},
+      {"-f without an argument",
+       {"-f"},
+       2,
+       "",
+       {0},
+       option_error("option requires an argument -- f")},
+      {"the usage text asked for", {"-h", "A.BIN"}, 0, "", {0, 1}, console(usage)},
   };
   for (const auto& c : cases) {
     // The run without -e once: each run under the sanitizers takes a while.
     const tool_result plain = brenlo(c.args);
     const bytes image = dir.read("ZKFILE.ABS");
+    EXPECT_EQ(plain.status, 0) << c.what;
+    if (c.said) {
+      EXPECT_EQ(plain.out, *c.said) << c.what;
+    }
     for (const char* letter : {"-e", "-E"}) {
-      std::vector<std::string> args = c.args;
-      args.insert(args.begin(), letter);
-      const tool_result failing = brenlo(args);
-      EXPECT_EQ(plain.status, 0) << c.what;
-      EXPECT_EQ(failing.status, c.status_with_e) << c.what << " " << letter;
-      EXPECT_EQ(dir.read("ZKFILE.ABS"), image) << c.what;
-      EXPECT_EQ(failing.out, plain.out + c.said_with_e) << c.what;
+      for (const std::size_t at : c.e_at) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + static_cast<std::ptrdiff_t>(at), letter);
+        const tool_result failing = brenlo(args);
+        EXPECT_EQ(failing.status, c.status_with_e) << c.what << " " << letter << " at " << at;
+        EXPECT_EQ(dir.read("ZKFILE.ABS"), image) << c.what;
+        EXPECT_EQ(failing.out, plain.out + c.said_with_e) << c.what;
+      }
     }
   }
+  // Behind an option error the run goes on and packs its operands.
+  const tool_result behind = brenlo({"-x", "-e", "A.BIN"});
+  EXPECT_EQ(behind.status, 2);
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), record("A.BIN", known_time, to_bytes("abc")));
+  // -e as the argument of -f is the address, not the option.
+  const tool_result address = brenlo({"-f", "-e", "A.BIN"});
+  EXPECT_EQ(address.status, 0);
+  EXPECT_EQ(address.out, "");
+  EXPECT_EQ(dir.read("ZKFLASH.ABS"), record("A.BIN", known_time, to_bytes("abc")));
   // Without -e an empty word is said as a name that names nothing is; a
   // pattern over an empty folder stays as quiet as it has always been.
   EXPECT_EQ(brenlo({""}).out, said(""));

@@ -15,6 +15,7 @@
 #include "checks/test_pattern.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
+#include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
 #include "support/scratch_folder.h"
@@ -240,6 +241,46 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   EXPECT_EQ(programs[0].table.get(), programs[2].table.get());
   EXPECT_EQ(programs[1].table, nullptr);
   EXPECT_EQ(programs[0].table->all.size(), 1u);
+}
+
+// One past a program's bss is its end of bss, beside another program's
+// place there; a program without bss has none, though one past its data
+// is where its bss would begin.
+TEST(AddressLookup, OnePastTheBssIsItsEndAndNothingElse) {
+  std::vector<given_sym_file> given;
+  const std::vector<std::string> folders;
+  sym_finder finder(given, folders);
+  std::vector<record_info> records(2);
+  const struct {
+    const char* name;
+    std::uint32_t data, bss;
+  } programs[] = {{"A.APL", 8, 0x10}, {"B.APL", 0x18, 0}};  // A's bss 808 to 818
+  for (std::size_t i = 0; i < 2; ++i) {
+    record_info& r = records[i];
+    std::snprintf(r.name, sizeof r.name, "%s", programs[i].name);
+    r.offset = 0x100 * i;
+    r.is_program = true;
+    r.size = 36 + 4 + programs[i].data;
+    r.program.lengths = {4, programs[i].data, programs[i].bss};
+    r.program.bases = {static_cast<std::uint32_t>(0x206044 + r.offset), 0x800,
+                       0x800 + programs[i].data};
+  }
+  const std::uint32_t asked[] = {0x817, 0x818, 0x819};
+  address_lookup lookup(asked, 0x206000, finder);
+  lookup.look_up(records);
+  const where_answers found = lookup.take_answers(asked);
+  const auto parts = [&found](std::size_t k) {
+    std::string said;
+    for (const place& p : found.places_of(found.answers[k])) {
+      said += std::string(found.name(p.record)) + " " +
+              std::string(entry_of(place_entries, p.part).json) + " " + std::to_string(p.offset) +
+              ";";
+    }
+    return said;
+  };
+  EXPECT_EQ(parts(0), "A.APL bss 15;B.APL data 23;");
+  EXPECT_EQ(parts(1), "A.APL bss-end 16;");
+  EXPECT_EQ(parts(2), "");
 }
 
 // Inputs opened through one set read each file once, however it is

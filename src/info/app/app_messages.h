@@ -22,11 +22,12 @@ inline constexpr char usage[] =
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
     "Lists and verifies a brenlo image, or its two byte lanes read back from the\n"
-    "chips, or all three; checks it against the files it was made from; extracts\n"
-    "them.\n"
+    "chips, or the image and one or both of them; checks it against the files it\n"
+    "was made from; extracts them.\n"
     "\n"
     "  FILE...               the image (- reads it from standard input), its lanes\n"
-    "                        (.UPR even bytes, .LWR odd bytes), or all three\n"
+    "                        (.UPR even bytes, .LWR odd bytes), or the image and\n"
+    "                        one or both (one chip alone: with --releases only)\n"
     "      --upper FILE      the lane of even bytes, whatever its name; given again:\n"
     "                        another read of the chip, voted on bit by bit\n"
     "      --lower FILE      the lane of odd bytes, whatever its name (the same)\n"
@@ -47,9 +48,11 @@ inline constexpr char help[] =
     "      --make-pattern DIR  with --chip PART: write the test pattern's image and\n"
     "                        lanes into DIR, whose read-back names any single\n"
     "                        wiring fault\n"
-    "      --releases IMAGE... which of these images (or of the images in these\n"
-    "                        folders) each chip read back holds, and each one's\n"
-    "                        chip checksums; takes every word up to the next option\n"
+    "      --releases IMAGE... which of these images (or of the images among the\n"
+    "                        files of these folders) each chip read back holds,\n"
+    "                        exactly or once the mistake that explains it is\n"
+    "                        undone, and each one's chip checksums; takes every\n"
+    "                        word up to the next option\n"
     "      --against FILE... the files the image was made from (patterns as brenlo\n"
     "                        expands them); takes every word up to the next\n"
     "                        option, so the inputs stand before it\n"
@@ -98,8 +101,12 @@ inline constexpr char not_exported[] =
 inline constexpr char export_out_of_range[] =
     "brenlo-info: %s: not written: the image reaches past 32-bit addresses\n";
 inline constexpr char bad_inputs[] =
-    "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
-    "three\n";
+    "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), the "
+    "image with one or both of them, or one of them with --releases\n";
+inline constexpr char one_chip_needs_image[] =
+    "brenlo-info: one chip without the image makes no image: it is compared with --releases "
+    "only; give the image beside it, or both chips, for --where, --where-in, --export, -x, "
+    "--against and --svg\n";
 // Between the files of several reads of one chip, where they are named.
 inline constexpr char reads_between[] = " + ";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
@@ -141,6 +148,8 @@ inline constexpr char stream_given_twice[] =
     "read only once; give it once\n";
 inline constexpr char no_release_in_folder[] =
     "brenlo-info: --releases %s: the folder holds no image to compare the chips with\n";
+inline constexpr char release_not_an_image[] =
+    "brenlo-info: --releases %s: not an image: its bytes begin with no record\n";
 inline constexpr char where_in_and_image_from_stdin[] =
     "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =

@@ -41,6 +41,31 @@ bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned 
   return false;
 }
 
+bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
+                lane which, const std::string& path, const std::vector<record_info>& records,
+                unsigned char fill, findings& found) {
+  const char* bytes = which == lane::upper ? info_msg::release_even : info_msg::release_odd;
+  std::size_t k = 0;
+  for (; k < read.size(); ++k) {
+    const std::uint64_t at = image_offset_of(which, k);
+    if (at < image.size()) {
+      if (read[k] == image[at]) continue;
+      found.fault(at, fill_in(info_msg::chip_differs, path.c_str(), bytes), record_at(records, at));
+      return true;
+    }
+    if (!reads_erased(read[k], fill)) {
+      found.fault(at, fill_in(info_msg::chip_behind_image, path.c_str(), bytes));
+      return true;
+    }
+  }
+  const std::uint64_t end = image_offset_of(which, k);
+  if (end < image.size()) {
+    found.fault(end, fill_in(info_msg::chip_short, path.c_str(), bytes), record_at(records, end));
+    return true;
+  }
+  return false;
+}
+
 void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found) {
   if (!rest.not_erased) return;
   const unsigned longer = parity_of(rest.longer);

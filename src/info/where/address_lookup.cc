@@ -31,7 +31,22 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, std::ui
 void address_lookup::set_nearest(place& p, const symbol_table& table, unsigned bits,
                                  std::uint32_t address) {
   const symbol* s = symbol_table::at_or_below(table.section(bits), address);
-  if (s != nullptr) p.set_symbol({store_.add_name(s->name), s->value, address - s->value}, bits);
+  if (s != nullptr) set_symbol(p, table, *s, bits, address);
+}
+
+void address_lookup::set_symbol(place& p, const symbol_table& table, const symbol& s, unsigned bits,
+                                std::uint32_t address) {
+  found_symbol found{store_.add_name(s.name), s.value, address - s.value};
+  // The other values of its name in the listing, each once, in order.
+  std::vector<std::uint32_t>& also = store_.also_values;
+  found.also_first = static_cast<std::uint32_t>(also.size());
+  for (const std::uint32_t i : table.named(s.name)) {
+    if (table.all[i].value != s.value) also.push_back(table.all[i].value);
+  }
+  std::sort(also.begin() + found.also_first, also.end());
+  also.erase(std::unique(also.begin() + found.also_first, also.end()), also.end());
+  found.also = static_cast<std::uint32_t>(also.size()) - found.also_first;
+  p.set_symbol(found, bits);
 }
 
 name_ref address_lookup::record_name(current& r) {
@@ -171,6 +186,23 @@ void address_lookup::add_run_places(current& r) {
     place* p = add(asked, r, place_part::bss, bss, std::nullopt);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_bss, asked_[asked]);
   });
+  // One past the bss (a stack top, the end of an array that fills it):
+  // the program's end of bss, beside what else lies there; a symbol only
+  // of that value, of the bss or the data.
+  if (pr.lengths.bss == 0) return;
+  const std::uint64_t end = std::uint64_t{pr.bases.bss} + pr.lengths.bss;
+  const auto q = std::lower_bound(asked_.begin(), asked_.end(), end);
+  if (q == asked_.end() || *q != end) return;
+  place* p = add(static_cast<std::size_t>(q - asked_.begin()), r, place_part::bss_end,
+                 pr.lengths.bss, std::nullopt);
+  if (r.table == nullptr) return;
+  for (const unsigned bits : {section_bss, section_data}) {
+    const symbol* s = symbol_table::at_or_below(r.table->section(bits), *q);
+    if (s != nullptr && s->value == *q) {
+      set_symbol(*p, *r.table, *s, bits, *q);
+      return;
+    }
+  }
 }
 
 void address_lookup::find_symbols(current& r) {
