@@ -98,6 +98,8 @@ def main(results, work, enforce):
     released = medians(results, "device-releases")
     ratio("reader 7: which of 100 images two chips hold / cat of the images",
           released["brenlo-info --releases"], released["cat of the images"], "2", 2)
+    row("reader 7: the same with the upper chip shifted (every lane diagnosed)",
+        "%.0f ms" % (released["brenlo-info --releases, a chip shifted"] * 1e3), "(measured)", True)
     empty = medians(results, "empty")
     for what in ("list -q", "list", "swapped lanes"):
         row("reader 6: a million empty records, " + what, "%.0f ms" % (empty[what] * 1e3),

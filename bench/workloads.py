@@ -15,8 +15,9 @@
             then a record of a name without its NUL and a program cut short)
   device/files/  64 files of 256 KiB less a record header: packed, an image
             of exactly 16 MiB (the device's address space), lanes of 8 MiB
-  releases/ 100 images of 1 MiB, and the two 512 KiB lanes of one of them
-            (releases/chips/R.UPR, R.LWR)
+  releases/ 100 images of 1 MiB (four records each), the two 512 KiB lanes
+            of one of them (releases/chips/R.UPR, R.LWR) and its upper lane
+            burned 16 bytes up (SHIFTED.UPR)
 
 A folder that is already complete is left as it is.
 """
@@ -111,17 +112,35 @@ def hostile(folder, count):
 
 
 def releases(folder, count):
-    stamp = os.path.join(folder, ".complete")
+    # Images told by their records: a stamp of its own, so that a folder of
+    # the earlier plain files is made again.
+    stamp = os.path.join(folder, ".complete-records")
     if os.path.exists(stamp):
         return
-    fill(os.path.join(folder, "images"), count, 1024 * KIB, 5)
+    images = os.path.join(folder, "images")
+    os.makedirs(images, exist_ok=True)
+    for old in os.listdir(images):
+        os.remove(os.path.join(images, old))
+    # Each image four records of 256 KiB (the largest body, less its header).
+    body = 256 * KIB - 32
+    base = block(5, 4 * body + 4096)
+    for i in range(count):
+        offset = (i * 977) % 4096
+        with open(os.path.join(images, "f%05d.bin" % i), "wb") as f:
+            for r in range(4):
+                header = ("r%05d-%d.bin" % (i, r)).encode().ljust(20, b"\0") + struct.pack(
+                    ">II", 0x5F000000, body) + b"Vaxo"
+                f.write(header + base[offset + r * body:offset + (r + 1) * body])
     chips = os.path.join(folder, "chips")
     os.makedirs(chips, exist_ok=True)
-    with open(os.path.join(folder, "images", "f%05d.bin" % (count // 2)), "rb") as f:
+    with open(os.path.join(images, "f%05d.bin" % (count // 2)), "rb") as f:
         image = f.read()
     for name, lane in (("R.UPR", image[0::2]), ("R.LWR", image[1::2])):
         with open(os.path.join(chips, name), "wb") as f:
             f.write(lane)
+    # The upper chip burned 16 bytes up: the run that diagnoses every lane.
+    with open(os.path.join(chips, "SHIFTED.UPR"), "wb") as f:
+        f.write((b"\xff" * 16 + image[0::2])[:len(image) // 2])
     open(stamp, "w").close()
 
 

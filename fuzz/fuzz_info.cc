@@ -1,9 +1,10 @@
 // brenlo-info's whole run on an image and two lane files of any bytes: the
-// merge, the lane check, the diagnosis, the walk and the JSON printer. The
-// run ends with status 0, 1 or 2, and its JSON document parses whatever the
-// bytes.
+// merge, the lane check, the diagnosis, the walk, --releases and the JSON
+// printer. The run ends with status 0, 1 or 2, and its JSON document parses
+// whatever the bytes.
 //
-// Input: byte 0 flags (1 JSON, 2 --chip 1K, 4 -w 206044, 8 -a 206000),
+// Input: byte 0 flags (1 JSON, 2 --chip 1K, 4 -w 206044, 8 -a 206000, 16
+// the lower lane not given, 32 the image given to --releases, not read),
 // bytes 1-2 and 3-4 the lengths of the image and of the upper lane (the
 // rest is the lower lane), then the three.
 
@@ -28,14 +29,6 @@ void write_file(const char* name, const std::uint8_t* bytes, std::size_t size) {
   std::fclose(f);
 }
 
-std::string contents(std::FILE* f) {
-  std::string all;
-  std::rewind(f);
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) all.append(chunk, n);
-  return all;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -57,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   info::info_options options;
   options.inputs = {"I.ABS", "I.UPR", "I.LWR"};
+  if ((flags & 16) != 0) options.inputs.pop_back();
+  if ((flags & 32) != 0) {
+    options.inputs.erase(options.inputs.begin());
+    options.releases = {"I.ABS"};
+  }
   options.json = (flags & 1) != 0;
   if ((flags & 2) != 0) options.chip_size = 1024;
   if ((flags & 4) != 0) options.where = {0x206044, 0x800, 0xFF206044};
@@ -67,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = info::run_info(options, out, err);
   require(status >= 0 && status <= 2, "a status brenlo-info does not give");
   if (options.json && status != info::status_trouble) {
-    const std::string document = contents(out);
+    const std::string document = fuzz::contents(out);
     require(nlohmann::json::accept(document), "the JSON document does not parse");
   }
   std::fclose(out);

@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static symbol_sort_scratch sort_scratch;
   unsigned char* area = data_area.data();
   const conversion converted =
-      convert_program(area, record_body_limit, file, text_address, "P.APL", sort_scratch);
+      convert_program(area, record_body_limit, file, text_address, "P.APL", sort_scratch, true);
   const long result =
       converted.result == conversion_result::converted ? static_cast<long>(converted.size) : -1;
   std::fclose(file);

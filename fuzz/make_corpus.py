@@ -2,10 +2,13 @@
 """Writes the seed corpus of the fuzz targets into fuzz/corpus/.
 
 Small valid programs (the documented worked example, the example program),
-truncated and damaged ones; option word lists; record inputs. Findings of
-the fuzzers are added to the corpus by hand under their own names.
+truncated and damaged ones; option word lists; record inputs; brenlo-info's
+command lines, each option at least once, over the command-line target's run
+folder with its files damaged. Findings of the fuzzers are added to the
+corpus by hand under their own names.
 """
 import os
+import re
 import struct
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -139,6 +142,23 @@ def main():
     for name, content in syms.items():
         write("sym", name, content)
 
+    # The decoder: the text base, the address's and the start's offsets,
+    # the count, then the text.
+    def decode(text, at, start=0, count=3, base=0x206044):
+        return struct.pack(">IHHB", base, at, start, count) + text
+    blink_text = blink[28:28 + struct.unpack(">I", blink[2:6])[0]]
+    words = struct.pack(">11H", 0x4e71, 0x7f1a, 0x347f, 0x4c00, 0x0800, 0x4e71, 0x49c0,
+                        0x08c7, 0x50d2, 0x8d08, 0x4e75)
+    decodes = {
+        "blink": decode(blink_text, 0x18, 0x16),
+        "cut-jmp": decode(b"\x4e\x71\x4e\x71\x4e\xf9\x00\x20", 4, 0, 5),
+        "no-instructions": decode(words, 0x14, 0, 7),
+        "odd-end": decode(b"\x4e\x71\x4e", 2),
+        "wraps": decode(b"\x4e\xb9\x00\x00\x00\x04\x4e\x75", 6, 0, 2, 0xFFFFFFFC),
+    }
+    for name, content in decodes.items():
+        write("disassembly", name, content)
+
     # The whole run: flags, the image's and the upper lane's lengths, then
     # image, upper lane, lower lane.
     image = rec("a.bin", b"abc") + rec("P.APL", converted)
@@ -155,16 +175,205 @@ def main():
     for name, content in infos.items():
         write("info", name, content)
 
-    command_lines = {
-        "help": b"--help",
-        "where": b"-q\0I.ABS\0-w\0" b"206044\0--json",
-        "against": b"I.ABS\0--against\0*.bin",
-        "bad-chip": b"--chip\0" b"27C999\0I.ABS",
-        "extract": b"-x\0out\0--force\0I.ABS",
-    }
-    for name, content in command_lines.items():
-        write("command_line", name, content)
+    write_command_lines()
 
+
+# The command-line target (fuzz_command_line.cc): its tables, read from
+# command_line_table.h by their names, turn each seed's words into the
+# bytes that pick them.
+def table_text(source, name):
+    match = re.search(r"\b" + name + r"\[\] = \{(.*?)\};", source, re.S)
+    return match.group(1)
+
+
+def strings(source, name):
+    return re.findall(r'"((?:[^"\\]|\\.)*)"', table_text(source, name))
+
+
+class CommandLines:
+    def __init__(self):
+        source = open(os.path.join(here, "command_line_table.h")).read()
+        self.options = re.findall(r'\{"([^"]*)", takes::(\w+)\}', table_text(source, "option_table"))
+        self.files = [name for name, _ in
+                      re.findall(r'\{"([^"]*)", "([^"]*)"\}', table_text(source, "run_files"))]
+        self.any_path = self.files + strings(source, "other_paths")
+        kinds = {"input": "inputs", "lane": "lanes", "address": "addresses", "chip": "chips",
+                 "against": "against", "releases": "releases", "folder": "folders",
+                 "output": "outputs", "where": "where", "log": "logs", "listing": "listings",
+                 "diff": "diff_images"}
+        self.words = {kind: strings(source, table) for kind, table in kinds.items()}
+        self.formats = strings(source, "formats")
+
+    def pick(self, kind, word):
+        own = self.words[kind]
+        if word in own:
+            return own.index(word)
+        at = len(own) + self.any_path.index(word)
+        assert at < 256, word
+        return at
+
+    def option(self, word, *values, joined=False, kind=None):
+        """The three bytes (and a word's own) of one option: word as in
+        option_table ("" with kind input or word), values as its kind takes
+        them."""
+        index = next(i for i, (w, k) in enumerate(self.options)
+                     if w == word and (kind is None or k == kind))
+        kind = self.options[index][1]
+        a, b, tail = 0, 0, b""
+        if kind in ("input", "against", "releases"):
+            a = self.pick(kind, values[0])
+            b = self.pick(kind, values[1]) + 1 if len(values) > 1 else 0
+        elif kind in ("address", "where"):
+            a = self.pick(kind, values[0])
+            b = values[1] & 0xFF if len(values) > 1 else 0
+        elif kind == "fill":
+            a, b = values
+        elif kind == "export_to":
+            a = self.formats.index(values[0])
+            b = self.pick("output", values[1])
+        elif kind == "count":
+            a = values[0]
+        elif kind == "diff":
+            a, b = self.pick("diff", values[0]), self.pick("diff", values[1])
+        elif kind == "word":
+            tail = values[0]
+            a = len(tail)
+        elif kind != "nothing":
+            a = self.pick(kind, values[0])
+        return bytes([index | (0x80 if joined else 0), a, b]) + tail
+
+    faults = ["cut", "xor", "data-line", "data-lines-swapped", "address-line",
+              "address-lines-swapped", "address-lines-shorted", "data-address-short", "blank",
+              "mirrored", "fill"]
+
+    def edit(self, file, offset, what, data=b"", count=0, p=0, q=0):
+        """One edit: what is write, insert, delete, or a fault of faults."""
+        head = bytes([self.files.index(file), offset >> 8, offset & 0xFF])
+        if what in ("write", "insert"):
+            return head + bytes([(what == "insert") << 6 | len(data)]) + data
+        if what == "delete":
+            return head + bytes([2 << 6 | count])
+        return head + bytes([3 << 6 | self.faults.index(what), p, q])
+
+    def seed(self, options, edits=()):
+        return bytes([len(options)]) + b"".join(options) + b"".join(edits)
+
+
+def write_command_lines():
+    c = CommandLines()
+    o, e = c.option, c.edit
+    image = o("", "ZKFILE.ABS", kind="input")
+    lanes = o("", "ZKFILE.UPR", "ZKFILE.LWR", kind="input")
+    # BLINK.APL's record in the demo's image: its header at 1a4, its text
+    # length at 1c6, its text from 1e8.
+    seeds = {
+        "list": [image],
+        "list-json": [image, o("--json")],
+        "verify": [o("--chip", "27C010"), image, lanes],
+        "verify-svg": [image, o("--upper", "ZKFILE.UPR"), o("--lower", "ZKFILE.LWR"),
+                       o("--chip", "1K"), o("--svg", "pic.svg")],
+        "swapped": [image, o("--upper", "ZKFILE.LWR"), o("--lower", "ZKFILE.UPR"), o("--json")],
+        "merge": [lanes, o("-q")],
+        "shifted": ([image, lanes, o("--json")], [e("ZKFILE.UPR", 0, "insert", b"\xff" * 4)]),
+        "cleared-byte": ([image, lanes, o("--json")], [e("ZKFILE.LWR", 0x40, "write", b"\x00")]),
+        "short-lane": ([image, lanes, o("--chip", "27C64")], [e("ZKFILE.UPR", 0x90, "cut")]),
+        "fill": ([image, lanes, o("--fill", 0, 0)],
+                 [e("ZKFILE.UPR", 280, "write", b"\x00" * 16)]),
+        "reads": ([image, o("--upper", "ZKFILE.UPR"), o("--upper", "U12B.BIN"),
+                   o("--upper", "U12C.BIN"), o("--lower", "ZKFILE.LWR"),
+                   o("--lower", "U13B.BIN"), o("--svg", "pic.svg"), o("--json")],
+                  [e("U12B.BIN", 0x10, "write", b"\x5a"), e("U13B.BIN", 0x80, "cut")]),
+        "pattern-read": [o("", "PATTERN.UPR", "PATTERN.LWR", kind="input"), o("--chip", "1K")],
+        # The chips read through a wiring fault, each as the diagnosis names it.
+        "address-line": ([o("--chip", "27C64"), image, lanes],
+                         [e("ZKFILE.UPR", 0, "address-line", p=3, q=1)]),
+        "data-line": ([image, lanes], [e("ZKFILE.LWR", 0, "data-line", p=5, q=0)]),
+        "data-lines-swapped": ([image, lanes, o("--json")],
+                               [e("ZKFILE.LWR", 0, "data-lines-swapped", p=1, q=6)]),
+        "inverted": ([image, lanes, o("--svg", "pic.svg")], [e("ZKFILE.UPR", 0, "xor", p=0xFF)]),
+        "blank": ([image, lanes, o("-q")], [e("ZKFILE.LWR", 0, "blank")]),
+        "mirrored": ([lanes, o("--json")], [e("ZKFILE.UPR", 0, "mirrored"),
+                                            e("ZKFILE.LWR", 0, "mirrored")]),
+        "fill-behind": ([image, lanes], [e("ZKFILE.UPR", 0, "fill", p=200, q=0),
+                                         e("ZKFILE.LWR", 0, "fill", p=200, q=0)]),
+        "pattern-tied": ([o("", "PATTERN.UPR", "PATTERN.LWR", kind="input"), o("--chip", "1K"),
+                          o("--json")],
+                         [e("PATTERN.UPR", 0, "address-lines-shorted", p=1, q=3 | 0x80)]),
+        "pattern-crossed": ([o("", "PATTERN.UPR", "PATTERN.LWR", kind="input"),
+                             o("--chip", "1K")],
+                            [e("PATTERN.LWR", 0, "address-lines-swapped", p=2, q=7)]),
+        "pattern-short": ([o("", "PATTERN.UPR", "PATTERN.LWR", kind="input"), o("--chip", "1K"),
+                           o("--svg", "pic.svg")],
+                          [e("PATTERN.UPR", 0, "data-address-short", p=4, q=2 | 0x80)]),
+        "where": [image, o("-w", "206200"), o("-w", "80c"), o("-w", "818"), o("-w", "ff8001"),
+                  o("-w", "1206200"), o("--disassemble", 3)],
+        "where-symbols": [image, o("-w", "loop+2"), o("--where", "BLINK.APL:blinks"),
+                          o("--symbols", "syms"), o("--json"), o("--disassemble", 2)],
+        "where-in": [o("-q"), image, o("--where-in", "crash.txt"), o("--where-in", "regs.txt"),
+                     o("--disassemble", 1)],
+        "where-in-stdin": ([image, o("--where-in", "-")],
+                           [e("stdin.bin", 0, "write", b"PC=$206212\n"), e("stdin.bin", 11, "cut")]),
+        "stdin": [o("", "-", kind="input"), o("-w", "206214"), o("--disassemble", 5)],
+        "flash": [o("", "flash/ZKFLASH.ABS", kind="input"), o("--symbols", "flash"),
+                  o("-w", "400088"), o("--disassemble", 4), o("--json")],
+        "wrong-start": [o("", "flash/ZKFLASH.ABS", kind="input"), o("-a", "206000"), o("--json")],
+        "flash-start": [o("", "flash/ZKFLASH.ABS", kind="input"),
+                        o("--address", "400000", joined=True), o("--where", "400088", 2)],
+        "listing-damaged": ([image, o("-w", "loop"), o("-w", "wait+6")],
+                            [e("BLINK.SYM", 0x40, "write", b"xx 1")]),
+        "against": [image, o("--against", "src/*")],
+        "against-changed": ([image, o("--json"), o("--against", "src/*.BIN", "src/BLINK.APL")],
+                            [e("src/BLINK.APL", 0x30, "write", b"\x4e\x71")]),
+        "extract": [o("-x", "out"), image],
+        "extract-force": [o("--extract", "src"), o("--force"), image, o("--json")],
+        "export-ihex": [image, o("--export", "ihex", "chips.hex")],
+        "export-srec-lanes": [o("--chip", "1K"), image, o("--export", "srec", "chips.s28"),
+                              o("--lanes")],
+        "export-elf": [image, o("--symbols", "syms"), o("--export", "elf", "image.elf")],
+        "export-flash-lanes": [o("", "flash/ZKFLASH.UPR", "flash/ZKFLASH.LWR", kind="input"),
+                               o("--export", "ihex", "chips.hex"), o("--lanes"),
+                               o("--chip", "27C64"), o("-q")],
+        "make-pattern": [o("--chip", "1K"), o("--make-pattern", "pat")],
+        "make-pattern-27c64": [o("--chip", "27C64"), o("--make-pattern", "new/out")],
+        "releases": [lanes, o("--releases", "rel")],
+        "releases-two": [o("", "ZKFILE.UPR", "ZK13.LWR", kind="input"), o("--json"),
+                         o("--releases", "rel/ZK-1.2.ABS", "rel/ZK-1.3.ABS")],
+        "releases-swapped": [o("--chip", "1K"), o("--upper", "ZK13.LWR"),
+                             o("--lower", "ZK13.UPR"), o("--releases", "rel/*")],
+        "releases-partly": ([lanes, o("-q"), o("--releases", "rel")],
+                            [e("ZKFILE.UPR", 0x20, "write", b"\x00\x00")]),
+        "diff": [o("--diff", "ZKFILE.ABS", "rel/ZK-1.3.ABS")],
+        "diff-lanes": [o("--json"), o("--diff", "--upper ZKFILE.UPR --lower ZKFILE.LWR",
+                                      "flash/ZKFLASH.ABS")],
+        "diff-quiet": [o("-q"), o("-a", "206000"),
+                       o("--diff", "rel/ZK-1.3.ABS", "--lower=ZK13.LWR --upper=ZK13.UPR")],
+        "help": [o("--help")],
+        "help-short": [o("-h"), image],
+        "version": [o("--version"), o("--json")],
+        "bad-chip": [o("--chip", "27C999"), image],
+        "bad-count": [image, o("-w", "206200"), o("--disassemble", 101)],
+        "bad-fill": [image, lanes, o("--fill", 0, 3)],
+        "bad-export": [image, o("--export", "bin", "chips.hex")],
+        "lanes-alone": [image, o("--lanes")],
+        "force-alone": [image, o("--force")],
+        "joined": [o("--upper", "ZKFILE.UPR", joined=True), o("--lower", "ZKFILE.LWR", joined=True),
+                   o("-a", "206000", joined=True), o("--chip", "1K", joined=True),
+                   o("--quiet")],
+        "words": [o("", b"-qa206000", kind="word"), o("", b"ZKFILE.ABS", kind="word"),
+                  o("", b"--where=loop", kind="word"), o("", b"--chip=27C999", kind="word")],
+        "text-length-past-image": ([image, o("-w", "206200"), o("--json")],
+                                   [e("ZKFILE.ABS", 0x1C6, "write", b"\xff\xff\xff\xff")]),
+        "tag-broken": ([image, o("--json")], [e("ZKFILE.ABS", 0x168, "write", b"Vaxx")]),
+        "cut": ([image, o("-q")], [e("ZKFILE.ABS", 0x150, "cut")]),
+        "empty": [o("", "EMPTY.BIN", kind="input"), o("--json")],
+        "everything": [o("--json"), o("--chip", "1K"), image, lanes, o("-w", "206200"),
+                       o("--where-in", "crash.txt"), o("--disassemble", 2), o("--symbols", "syms"),
+                       o("--svg", "pic.svg"), o("--export", "srec", "chips.s28"),
+                       o("-x", "out"), o("--force"), o("--against", "src/*")],
+    }
+    for name, seed in seeds.items():
+        options, edits = seed if isinstance(seed, tuple) else (seed, ())
+        write("command_line", name, c.seed(options, edits))
 
 if __name__ == "__main__":
     main()

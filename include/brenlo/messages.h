@@ -23,6 +23,14 @@ inline constexpr char output_open_failed[] =
     "Ausgabedatei konnte nicht ge\x94"
     "ffnet werden\n";
 inline constexpr char output_write_failed[] = "Fehler beim Schreiben der Ausgabedatei\n";
+// A run that ends on a failure takes back the image and lane files it
+// opened and the listing whose write failed, each said with the path of
+// the file itself (a link's target): removed where the run created it,
+// emptied where it was there before.
+inline constexpr char output_removed[] = "Ausgabedatei %s entfernt\n";
+inline constexpr char output_emptied[] = "Ausgabedatei %s geleert\n";
+inline constexpr char output_not_removed[] = "Ausgabedatei %s konnte nicht entfernt werden\n";
+inline constexpr char output_not_emptied[] = "Ausgabedatei %s konnte nicht geleert werden\n";
 inline constexpr char banner[] = "BRENLO2\n\n";
 inline constexpr char final_address[] = "\n%lx OK\n";  // image_address
 
@@ -45,5 +53,14 @@ inline constexpr char read_failed[] = "Fehler beim Lesen der Datei %s aufgetrete
 inline constexpr char program_damaged[] = "Programmdatei %s fehlerhaft\n";
 inline constexpr char beyond_bss[] =
     "Warnung: %s: %d Verweise hinter dem Ende des BSS nicht verschoben\n";
+// A listing whose name leads to another file of the run is not written,
+// since it would replace that file: the image, a lane or a listing of
+// another name (an output), or a file an argument names (an input). Said
+// behind the record's size line and warning (or where they would stand):
+// the listing's name.
+inline constexpr char listing_is_output[] =
+    "Symboldatei %s nicht geschrieben: sie ist eine Ausgabedatei\n";
+inline constexpr char listing_is_input[] =
+    "Symboldatei %s nicht geschrieben: sie ist eine Eingabedatei\n";
 
 }  // namespace brenlo::msg

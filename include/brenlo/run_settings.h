@@ -13,8 +13,9 @@ struct run_settings {
   bool verbose = false;
   bool split_output = false;
   bool relocate = true;
-  // -e: a run that refused an input, or whose argument matched nothing,
-  // ends with status 2.
+  // -e: a run that met an option error, refused an input, warned of a
+  // program, withheld a listing, or whose argument packed nothing, ends
+  // with status 2.
   bool fail_on_refusal = false;
   const char* image_name = "FILE";  // "FILE", or "FLASH" after -f
   // Target address of the first record's header.

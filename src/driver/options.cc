@@ -35,12 +35,16 @@ int option_scanner::next(int count, char* const words[], const char* options) {
     pos = 1;
   }
 
+  const auto error = [&](const char* message) {
+    ++errors;
+    return report_option_error(words[0], message, letter);
+  };
   const char* known = letter == ':' ? nullptr : std::strchr(options, letter);
-  if (known == nullptr) return report_option_error(words[0], msg::illegal_option, letter);
+  if (known == nullptr) return error(msg::illegal_option);
   if (known[1] != ':') return letter;
-  if (at != 1) return report_option_error(words[0], msg::option_clustered, letter);
-  if (pos != 1) return report_option_error(words[0], msg::option_needs_white_space, letter);
-  if (index >= count) return report_option_error(words[0], msg::option_needs_argument, letter);
+  if (at != 1) return error(msg::option_clustered);
+  if (pos != 1) return error(msg::option_needs_white_space);
+  if (index >= count) return error(msg::option_needs_argument);
   arg = words[index++];
   return letter;
 }

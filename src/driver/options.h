@@ -16,6 +16,7 @@ struct option_scanner {
   int index = 1;              // word being scanned; then the first operand
   int pos = 1;                // next character in that word; 1 = new word
   const char* arg = nullptr;  // argument of the option just returned
+  int errors = 0;             // option errors so far, each printed with its line
 
   // The option letter found, '?' after an error (already printed), or -1
   // when the options have ended.

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,7 +19,7 @@ int exit_status(run_status status) {
       return 0;
     case run_status::output_failed:
       return 1;
-    case run_status::inputs_refused:
+    case run_status::trouble_said:
       return 2;
   }
   return 1;
@@ -68,19 +69,36 @@ run_status run(int count, char* words[]) {
   const auto open = [&](output_file which, image_part part) {
     return outputs.open(which, output_name(settings.image_name, part).c_str());
   };
-  if (settings.split_output && !(open(output_file::upper_lane, image_part::upper_lane) &&
-                                 open(output_file::lower_lane, image_part::lower_lane))) {
+  // An output that cannot be opened takes back those opened before it.
+  if ((settings.split_output && !(open(output_file::upper_lane, image_part::upper_lane) &&
+                                  open(output_file::lower_lane, image_part::lower_lane))) ||
+      !open(output_file::image, image_part::image)) {
+    outputs.discard();
     return run_status::output_failed;
   }
-  if (!open(output_file::image, image_part::image)) return run_status::output_failed;
 
   if (settings.verbose) std::printf("%s", msg::banner);
   record_writer writer(settings, outputs);
-  argument_expander expander(settings.fail_on_refusal);
+  // Every file the arguments name is known before the first record, so
+  // that no listing is written over one that a later argument packs.
+  argument_expander look_ahead(argument_expander::refusals::unsaid);
+  for (int i = scanner.index; i < count; ++i) look_ahead.expand(words[i], expect_input, &writer);
+  argument_expander expander;
+  std::uint64_t packed_nothing = 0;
   for (int i = scanner.index; i < count; ++i) {
+    const std::uint64_t records = writer.records();
+    const std::uint64_t said = writer.refused() + expander.refused();
     if (!expander.expand(words[i], write_record, &writer)) {
       outputs.discard();
       return run_status::output_failed;
+    }
+    // -e: an argument that packed nothing and was not refused aloud (a
+    // pattern that matched nothing, or only "." and ".." or the run's own
+    // outputs) is said, so that a build that left it out fails.
+    if (settings.fail_on_refusal && writer.records() == records &&
+        writer.refused() + expander.refused() == said) {
+      std::printf(msg::input_open_failed, words[i]);
+      ++packed_nothing;
     }
   }
   if (!outputs.close()) {
@@ -91,9 +109,12 @@ run_status run(int count, char* words[]) {
   if (settings.verbose) {
     std::printf(msg::final_address, static_cast<unsigned long>(writer.image_address()));
   }
-  // -e: a build that left a file out fails, once everything is written.
-  if (settings.fail_on_refusal && writer.refused() + expander.refused() > 0) {
-    return run_status::inputs_refused;
+  // -e: a build that met an option error, warned of a program or left a
+  // file out fails, once everything is written as without -e. The options
+  // are all scanned before this, so -e counts wherever it stands among them.
+  if (settings.fail_on_refusal &&
+      (scanner.errors > 0 || writer.refused() + expander.refused() + packed_nothing > 0)) {
+    return run_status::trouble_said;
   }
   return run_status::finished;
 }

@@ -7,9 +7,12 @@ namespace brenlo {
 
 // How a run ended; main turns it into the exit status.
 enum class run_status {
-  finished,        // every operand packed or refused aloud
-  output_failed,   // an output could not be opened, written or closed (said)
-  inputs_refused,  // -e: everything written, but an input was refused or matched nothing
+  finished,       // every operand packed or refused aloud
+  output_failed,  // an output could not be opened, written or closed (said)
+  // -e: everything written, but an option error, a refused input, a
+  // program's warning, a listing not written or an argument that packed
+  // nothing was said.
+  trouble_said,
 };
 
 int exit_status(run_status status);

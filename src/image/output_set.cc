@@ -1,12 +1,33 @@
 #include "image/output_set.h"
 
+#include <utility>
+
 #include "brenlo/messages.h"
+#include "platform/output_file.h"
 
 namespace brenlo {
 
 namespace {
 
 int slot(output_file which) { return static_cast<int>(which); }
+
+// Only the regular file this run opened, where the name still leads to it:
+// never a device or a FIFO, never a link (its target is the file), never
+// whatever took the name since. A file that cannot be told is said.
+void take_back(const opened_output& opened) {
+  const file_identity& identity = opened.identity;
+  if (identity.known && !identity.regular) return;
+  const std::string file = identity.known ? file_behind(opened.name.c_str()) : std::string();
+  const char* said = file.empty() ? opened.name.c_str() : file.c_str();
+  if (opened.created && !file.empty() && remove_if_same(file.c_str(), identity)) {
+    std::printf(msg::output_removed, said);
+  } else if (!file.empty() && empty_if_same(file.c_str(), identity)) {
+    // Where a file the run made cannot go, it is at least left empty.
+    std::printf(msg::output_emptied, said);
+  } else {
+    std::printf(opened.created ? msg::output_not_removed : msg::output_not_emptied, said);
+  }
+}
 
 }  // namespace
 
@@ -17,14 +38,12 @@ output_set::~output_set() {
 }
 
 bool output_set::open(output_file which, const char* name) {
-  std::FILE* file = std::fopen(name, "wb");
+  std::FILE* file = open_output_file(name, opened_[slot(which)]);
   if (file == nullptr) {
     std::printf("%s", msg::output_open_failed);
     return false;
   }
   files_[slot(which)] = file;
-  identities_[slot(which)] = identify_stream(file);
-  names_[slot(which)] = name;
   return true;
 }
 
@@ -50,16 +69,14 @@ void output_set::discard() {
   for (int i = 0; i < count_; ++i) {
     if (files_[i] != nullptr) std::fclose(files_[i]);
     files_[i] = nullptr;
-    // Only the regular file this run opened, if the name still holds it:
-    // never a device, a FIFO or whatever took the name since.
-    if (!names_[i].empty() && identities_[i].regular &&
-        same_file(identify_path(names_[i].c_str()), identities_[i])) {
-      std::remove(names_[i].c_str());
-    }
-    identities_[i] = {};
-    names_[i].clear();
+    if (!opened_[i].name.empty()) take_back(opened_[i]);
+    opened_[i] = {};
   }
+  if (!failed_listing_.name.empty()) take_back(failed_listing_);
+  failed_listing_ = {};
 }
+
+void output_set::take_back_too(opened_output listing) { failed_listing_ = std::move(listing); }
 
 bool output_set::holds(const char* path) const {
   bool any_open = false;
@@ -67,7 +84,7 @@ bool output_set::holds(const char* path) const {
   if (!any_open) return false;
   const file_identity candidate = identify_path(path);
   for (int i = 0; i < count_; ++i) {
-    if (files_[i] != nullptr && same_file(candidate, identities_[i])) return true;
+    if (files_[i] != nullptr && same_file(candidate, opened_[i].identity)) return true;
   }
   return false;
 }

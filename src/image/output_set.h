@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/file_kind.h"
+#include "platform/output_file.h"
 
 namespace brenlo {
 
@@ -39,10 +39,18 @@ class output_set {
   [[nodiscard]] bool close();
 
   // After a failure that ends the run: closes what is still open without a
-  // word and removes the image and lane files this run opened, so that no
-  // image cut at a record boundary is left to read as sound. The listings
-  // are not among them: each one written is whole.
+  // word and takes back the image and lane files this run opened, each
+  // said, so that no image cut at a record boundary is left to read as
+  // sound: a file the run created is removed (through a link, its target;
+  // the link stays), one that was there is emptied, a device or a FIFO is
+  // left alone. So too the listing handed to take_back_too; the listings
+  // written whole stay.
   void discard();
+
+  // A symbol listing whose write or close failed (said by the caller): the
+  // run ends, and discard takes it back after the image and lanes, so that
+  // no cut listing is left to read as one of fewer symbols.
+  void take_back_too(opened_output listing);
 
   // Whether path names one of the open outputs, however it is spelled, so
   // that `brenlo *` run in the output folder never packs a half-written
@@ -52,8 +60,8 @@ class output_set {
  private:
   static constexpr int count_ = 3;
   std::FILE* files_[count_] = {};
-  file_identity identities_[count_];
-  std::string names_[count_];  // as opened, for discard
+  opened_output opened_[count_];  // for discard
+  opened_output failed_listing_;
 };
 
 }  // namespace brenlo

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "brenlo/bytes.h"
 #include "brenlo/dir_entry.h"
@@ -70,20 +72,29 @@ bool record_writer::write(const char* path) {
   // header in the device's memory.
   std::optional<std::uint32_t> size;
   bool listing_failed = false;
+  opened_output listing;
   std::uint32_t beyond_bss = 0;
+  std::string withheld_listing;
+  listing_clash clash = listing_clash::none;
   if (settings_.relocate && is_program_file(path)) {
-    const conversion converted =
-        convert_program(buffer_.data_area(), record_body_limit, file,
-                        image_address_ + record_text_offset, path, sort_scratch_);
+    std::string listing_path = listing_name(path);
+    clash = listings_.clash_at(listing_path.c_str(), outputs_);
+    conversion converted = convert_program(buffer_.data_area(), record_body_limit, file,
+                                           image_address_ + record_text_offset, path, sort_scratch_,
+                                           clash == listing_clash::none);
     if (converted.result == conversion_result::converted) size = converted.size;
     beyond_bss = converted.beyond_bss;
     listing_failed = converted.result == conversion_result::listing_failed;
+    listing = std::move(converted.listing);
+    if (converted.listing_withheld) withheld_listing = std::move(listing_path);
   } else if (read_plain_body(file, path, record_entry.size)) {
     size = record_entry.size;
   }
   std::fclose(file);
+  listings_.wrote(listing);
   if (listing_failed) {
     std::printf("%s", msg::output_write_failed);
+    outputs_.take_back_too(std::move(listing));
     return false;
   }
   if (!size) {
@@ -97,15 +108,27 @@ bool record_writer::write(const char* path) {
     std::printf(msg::beyond_bss, path, static_cast<int>(beyond_bss));
     ++refused_;
   }
+  if (!withheld_listing.empty()) {
+    std::printf(clash == listing_clash::output ? msg::listing_is_output : msg::listing_is_input,
+                withheld_listing.c_str());
+    ++refused_;
+  }
 
   const auto length = static_cast<std::size_t>(record_length(*size));
   image_address_ = next_record_address(image_address_, *size);
   if (settings_.split_output && !lanes_.write(outputs_, buffer_.record(), length)) return false;
-  return outputs_.write(output_file::image, buffer_.record(), length);
+  if (!outputs_.write(output_file::image, buffer_.record(), length)) return false;
+  ++records_;
+  return true;
 }
 
 bool write_record(void* context, const char* path) {
   return static_cast<record_writer*>(context)->write(path);
+}
+
+bool expect_input(void* context, const char* path) {
+  static_cast<record_writer*>(context)->expect_input(path);
+  return true;
 }
 
 }  // namespace brenlo

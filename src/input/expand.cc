@@ -12,21 +12,25 @@
 
 namespace brenlo {
 
+void argument_expander::refuse(const char* message, const char* path) {
+  if (says_ == refusals::unsaid) return;
+  std::printf(message, path);
+  ++refused_;
+}
+
 // Collects the matches of working_path_; returns the bytes used, or nothing
 // after saying that the folder could not be read.
 std::optional<std::size_t> argument_expander::collect_names(const char* argument) {
   std::size_t used = 0;
   const folder_matches found = search_folder(working_path_);
   if (found.unreadable) {
-    std::printf(msg::input_open_failed, argument);
-    ++refused_;
+    refuse(msg::input_open_failed, argument);
     return std::nullopt;
   }
   for (const dir_entry& entry : found.entries) {
     const std::size_t length = std::strlen(entry.name) + 1;
     if (length > name_list_size - used) {
-      std::printf(msg::too_many_files, argument);
-      ++refused_;
+      refuse(msg::too_many_files, argument);
       break;
     }
     std::memcpy(name_list_ + used, entry.name, length);
@@ -37,9 +41,14 @@ std::optional<std::size_t> argument_expander::collect_names(const char* argument
 
 bool argument_expander::expand(const char* argument, file_action action, void* context) {
   const std::size_t argument_length = std::strlen(argument);
+  // An empty word (an unset variable in a build script) names no file: it
+  // is said as a name that names nothing.
+  if (argument_length == 0) {
+    refuse(msg::input_open_failed, argument);
+    return true;
+  }
   if (argument_length >= working_path_size) {
-    std::printf(msg::path_too_long, argument);
-    ++refused_;
+    refuse(msg::path_too_long, argument);
     return true;
   }
   std::memcpy(working_path_, argument, argument_length + 1);
@@ -54,12 +63,6 @@ bool argument_expander::expand(const char* argument, file_action action, void* c
   // the image unnoticed: it goes on as typed, and the record writer says
   // that it cannot open it.
   if (used == 0 && !has_wildcards(last_component(argument))) return action(context, working_path_);
-  // A pattern that matches nothing is said only with -e: a build script
-  // asked for it.
-  if (used == 0 && say_unmatched_) {
-    std::printf(msg::input_open_failed, argument);
-    ++refused_;
-  }
   for (std::size_t at = 0; at < used;) {
     const char* name = name_list_ + at;
     const std::size_t name_length = std::strlen(name);
@@ -68,8 +71,7 @@ bool argument_expander::expand(const char* argument, file_action action, void* c
       char too_long[working_path_size + dir_entry_name_size];
       std::snprintf(too_long, sizeof too_long, "%.*s%s", static_cast<int>(folder_length), argument,
                     name);
-      std::printf(msg::path_too_long, too_long);
-      ++refused_;
+      refuse(msg::path_too_long, too_long);
       continue;
     }
     std::memcpy(working_path_ + folder_length, name, name_length + 1);

@@ -8,6 +8,7 @@
 // case). The folder is read whole: nothing of the file system stays open.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "brenlo/dir_entry.h"
@@ -33,5 +34,11 @@ dir_entry make_entry(const char* name, std::uint16_t attrib, std::int32_t time, 
 
 // The matches put in brenlo's order.
 void sort_matches(std::vector<dir_entry>& entries);
+
+// The path of name in folder ("": the current folder), joined with the
+// folder's own separator: none where its path ends in one, else the last
+// one its path uses, else "/". What separates folders is the system's: "/"
+// on POSIX systems; "\\", "/" and a drive's ":" on Windows.
+std::string path_in_folder(const std::string& folder, const std::string& name);
 
 }  // namespace brenlo

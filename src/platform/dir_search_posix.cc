@@ -75,4 +75,9 @@ folder_matches search_folder(const char* pattern) {
   return found;
 }
 
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
 }  // namespace brenlo

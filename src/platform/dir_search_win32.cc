@@ -53,4 +53,10 @@ folder_matches search_folder(const char* pattern) {
   return found;
 }
 
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || is_path_separator(folder.back())) return folder + name;
+  const std::size_t last = folder.find_last_of("\\/");
+  return folder + (last == std::string::npos ? '/' : folder[last]) + name;
+}
+
 }  // namespace brenlo

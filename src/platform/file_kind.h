@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace brenlo {
 
@@ -32,5 +33,11 @@ file_identity identify_stream(std::FILE* stream);
 inline bool same_file(const file_identity& a, const file_identity& b) {
   return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
+
+// The path as the system compares names, for a file that is not there to
+// be identified: "." and ".." steps resolved as written, no separator at
+// the end ("out/" is "out"); on Windows either separator, and letters in
+// either case, since its file system ignores case.
+std::string path_spelling(const std::string& path);
 
 }  // namespace brenlo

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/file_kind.h"
 
@@ -55,6 +56,11 @@ file_identity identify_stream(std::FILE* stream) {
   if (stream == nullptr || fstat(fileno(stream), &info) != 0) return {};
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
           S_ISREG(info.st_mode)};
+}
+
+std::string path_spelling(const std::string& path) {
+  const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+  return (normal.has_filename() ? normal : normal.parent_path()).generic_string();
 }
 
 }  // namespace brenlo

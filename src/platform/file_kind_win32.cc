@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <filesystem>
+
+#include "brenlo/path_names.h"
 
 #include "platform/file_kind.h"
 
@@ -60,6 +63,11 @@ file_identity identify_path(const char* path) {
 file_identity identify_stream(std::FILE* stream) {
   if (stream == nullptr) return {};
   return identify_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+std::string path_spelling(const std::string& path) {
+  const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+  return folded_name((normal.has_filename() ? normal : normal.parent_path()).generic_string());
 }
 
 }  // namespace brenlo

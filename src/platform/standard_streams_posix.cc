@@ -12,8 +12,10 @@ bool guard_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     output_missing = output_missing || fd == STDOUT_FILENO;
-    // The lowest free descriptor: this one.
-    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // The lowest free descriptor: this one. Standard input is opened for
+    // writing only, so that a read of it fails as one of a closed stream
+    // does, instead of reading an empty input.
+    const int opened = open("/dev/null", O_WRONLY);
     if (opened != fd && opened >= 0) close(opened);
   }
   return output_missing;

@@ -7,10 +7,16 @@
 // (the link stays). A device or a FIFO is written to directly and never
 // removed; a folder is refused.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 namespace brenlo {
+
+// Why a write to the stream just failed, errno cleared before it: the
+// system's error, or for a short write that set none, EFBIG where the file
+// has reached the process's file-size limit and ENOSPC otherwise.
+int write_error(std::FILE* stream);
 
 class whole_output {
  public:
@@ -22,7 +28,11 @@ class whole_output {
   // Opens path for writing, as text (the system's line ends) or as bytes;
   // false, with reason(), where it cannot be.
   bool open(const std::string& path, bool text);
-  std::FILE* stream() const { return file_; }
+  // Writes to the file; false, with reason(), where any of it could not be
+  // written (nothing more is written then). The reason is taken at the
+  // failing call, which alone knows it.
+  bool write(const void* bytes, std::size_t count);
+  bool write(const std::string& text) { return write(text.data(), text.size()); }
   // Closes the stream; false, with reason(), where any of it could not be
   // written (the temporary file then removed). Nothing is in place yet:
   // several outputs are all finished before any is put in place.
@@ -44,8 +54,9 @@ class whole_output {
 
   std::FILE* file_ = nullptr;
   bool finished_ = false;
-  std::string target_;     // where the file is put in place
-  std::string temporary_;  // empty: written directly
+  bool write_failed_ = false;  // reason_ says why; finish() fails
+  std::string target_;         // where the file is put in place
+  std::string temporary_;      // empty: written directly
   std::string reason_;
 };
 

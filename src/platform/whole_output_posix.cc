@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,19 @@
 #include "platform/whole_output.h"
 
 namespace brenlo {
+
+int write_error(std::FILE* stream) {
+  if (errno != 0) return errno;
+  // A write cut short at the file-size limit sets no errno of its own.
+  rlimit limit{};
+  struct stat info {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<rlim_t>(info.st_size) >= limit.rlim_cur) {
+    return EFBIG;
+  }
+  return ENOSPC;
+}
 
 bool whole_output::open(const std::string& path, bool) {
   discard();

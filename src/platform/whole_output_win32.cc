@@ -37,6 +37,9 @@ int error_number(DWORD error) {
 
 }  // namespace
 
+// The C library sets no errno where a write to a full disk stops short.
+int write_error(std::FILE*) { return errno != 0 ? errno : ENOSPC; }
+
 bool whole_output::open(const std::string& path, bool text) {
   discard();
   reason_.clear();

@@ -65,7 +65,7 @@ conversion convert_program_body(unsigned char* data_area, std::size_t capacity, 
 
 conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                            std::uint32_t text_address, const char* path,
-                           symbol_sort_scratch& sort_scratch) {
+                           symbol_sort_scratch& sort_scratch, bool may_list) {
   // A name too long for a record is refused here too, whoever calls.
   const std::string listing = listing_name(path);
   if (listing.size() - (sizeof listing_extension - 1) > record_name_max) {
@@ -84,7 +84,9 @@ conversion convert_program(unsigned char* data_area, std::size_t capacity, std::
       std::printf(msg::program_damaged, path);
       return done;
   }
-  if (!list_symbols(view, listing.c_str(), sort_scratch)) {
+  if (!may_list) {
+    done.listing_withheld = symbol_count(view) > 0;
+  } else if (!list_symbols(view, listing.c_str(), sort_scratch, done.listing)) {
     done.result = conversion_result::listing_failed;
   }
   return done;

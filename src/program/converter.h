@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/output_file.h"
 #include "program/program_view.h"
 #include "program/symbol_listing.h"
 
@@ -39,6 +40,12 @@ struct conversion {
   // Fix-ups whose longword points beyond the end of the bss: left as they
   // are, since they name no place of the program.
   std::uint32_t beyond_bss = 0;
+  // The listing as it was opened (no name: none was); after listing_failed
+  // it is cut, and the run takes it back.
+  opened_output listing = {};
+  // The program has symbols, but the caller kept their listing from being
+  // written (not said yet).
+  bool listing_withheld = false;
 };
 
 // Loads the program from file (positioned at its start) into the data area
@@ -52,11 +59,13 @@ conversion convert_program_body(unsigned char* data_area, std::size_t capacity, 
                                 std::uint32_t text_address, program_view& view);
 
 // The writer's conversion: convert_program_body, a refusal said with the
-// path, then the symbol listing written to the current folder (sorted
-// through sort_scratch), named after the path. A listing that fails is an
-// output that failed, which ends the run; it has not been said yet.
+// path, then, where may_list, the symbol listing written to the current
+// folder (sorted through sort_scratch), named after the path. A listing
+// that fails is an output that failed, which ends the run; it has not been
+// said yet, nor taken back. A listing not written leaves the entries as
+// read, as one that cannot be created does.
 conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                            std::uint32_t text_address, const char* path,
-                           symbol_sort_scratch& sort_scratch);
+                           symbol_sort_scratch& sort_scratch, bool may_list);
 
 }  // namespace brenlo

@@ -75,10 +75,15 @@ void absolute_and_sorted(const program_view& view, unsigned char* entries, std::
 
 }  // namespace
 
-bool list_symbols(program_view& view, const char* listing_name, symbol_sort_scratch& scratch) {
-  const std::size_t count = symbol_table_length(view) / symbol_entry_size;
+std::size_t symbol_count(const program_view& view) {
+  return symbol_table_length(view) / symbol_entry_size;
+}
+
+bool list_symbols(program_view& view, const char* listing_name, symbol_sort_scratch& scratch,
+                  opened_output& listing) {
+  const std::size_t count = symbol_count(view);
   if (count == 0) return true;
-  std::FILE* file = std::fopen(listing_name, "wb");
+  std::FILE* file = open_output_file(listing_name, listing);
   if (file == nullptr) return true;
 
   absolute_and_sorted(view, view.symbols, count, scratch);

@@ -113,6 +113,73 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
   }
 }
 
+// One chip read back beside the image, the other not given: verified and
+// diagnosed alone (counted as expected_lane counts it), right or not; the
+// chip not given is said, and does not fail the run.
+TEST_F(InfoBench, OneChipIsVerifiedAgainstTheImage) {
+  const std::size_t length = image.size() / 2;
+  bytes short_read(upper.begin(), upper.begin() + static_cast<long>(length / 2));
+  const json none = nullptr;
+  const struct {
+    const char* what;
+    const char* option;
+    bytes chip;
+    int status;
+    json cause;
+  } cases[] = {
+      {"the upper chip right", "--upper", upper, 0, none},
+      {"the lower chip right", "--lower", lower, 0, none},
+      {"the upper chip shifted",
+       "--upper",
+       shifted(upper, 100),
+       1,
+       {{"kind", "shifted"}, {"holds", "upper"}, {"by", 100}}},
+      {"the lower chip holding the upper lane",
+       "--lower",
+       upper,
+       1,
+       {{"kind", "other-lane"}, {"holds", "upper"}}},
+      {"the upper chip blank",
+       "--upper",
+       bytes(chip, 0xFF),
+       1,
+       {{"kind", "blank"}, {"holds", "upper"}}},
+      {"the lower chip read short",
+       "--lower",
+       bytes(lower.begin(), lower.begin() + 100),
+       1,
+       {{"kind", "short"}, {"holds", "lower"}, {"bytes", 100}, {"expected", length}}},
+  };
+  for (const auto& c : cases) {
+    dir.write("CHIP.BIN", c.chip);
+    const json j = info_json({"ZKFILE.ABS", c.option, "CHIP.BIN"});
+    const unsigned parity = std::string(c.option) == "--upper" ? 0 : 1;
+    const char* given = parity == 0 ? "upper" : "lower";
+    const char* other = parity == 0 ? "lower" : "upper";
+    json want = expected_lane(image, records, c.chip, parity, "CHIP.BIN");
+    want["cause"] = c.cause;
+    EXPECT_EQ(j["lanes"][given], want) << c.what;
+    EXPECT_TRUE(j["lanes"][other].is_null()) << c.what;
+    EXPECT_EQ(j["faults"].empty(), c.status == 0) << c.what;
+    ASSERT_EQ(j["warnings"].size(), 1u) << c.what;
+    EXPECT_EQ(j["warnings"][0]["what"], std::string("the ") + other +
+                                            " chip was not given: only CHIP.BIN is verified, "
+                                            "and the other lane is not")
+        << c.what;
+    const tool_result said = info({"ZKFILE.ABS", c.option, "CHIP.BIN"});
+    EXPECT_EQ(said.status, c.status) << c.what << "\n" << said.out;
+    EXPECT_NE(said.out.find(std::string("warning: the ") + other + " chip was not given"),
+              std::string::npos)
+        << said.out;
+  }
+  // A lane given by its name, beside the image; one chip with no image to
+  // verify it against is a usage error.
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "ZKFILE.LWR"}).status, 0);
+  const tool_result alone = info({"--upper", "ZKFILE.UPR"});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.err.rfind("brenlo-info: give an image, its two lanes", 0), 0u) << alone.err;
+}
+
 // With --chip, a line a cause names is given as the technician probes it:
 // the pin of the part's package, and the CPU's line behind it.
 TEST_F(InfoBench, ALineNamedIsGivenByItsPinAndTheCpusLine) {
@@ -309,6 +376,93 @@ TEST_F(InfoReleases, ASharedLaneNamesTheOtherChipsRelease) {
   EXPECT_EQ(releases["lower"]["match"], "exact");
 }
 
+// Only both chips of one release, each its own lane, are sound; a chip
+// that is not exactly one release's lane is a fault, as the image given
+// beside it would find: chips of two releases (here of one length, so
+// that they merge into an image that walks sound), a byte cleared in a
+// body, the chips swapped, one lane in both, a chip of none.
+TEST_F(InfoReleases, OnlyBothLanesOfOneReleaseAreSound) {
+  fs::create_directories(dir / "same");
+  // The two versions differ at an even and at an odd offset: in both lanes.
+  for (const char* version : {"1.41", "1.52"}) {
+    file("VERSION.TXT", std::string(version) + "\r\n");
+    pack({"CODE.BIN", "VERSION.TXT"});
+    const std::string name = std::string("ZK-") + version;
+    fs::copy_file(dir / "ZKFILE.ABS", dir / "same" / (name + ".ABS"));
+    fs::copy_file(dir / "ZKFILE.UPR", dir / (name + ".UPR"));
+    fs::copy_file(dir / "ZKFILE.LWR", dir / (name + ".LWR"));
+  }
+  bytes cleared = dir.read("ZK-1.41.LWR");
+  constexpr std::size_t at = 100;  // in CODE.BIN's body
+  ASSERT_NE(cleared[at], 0);
+  cleared[at] = 0;
+  dir.write("CLEARED.LWR", cleared);
+  dir.write("NOISE.UPR", pattern_bytes(cleared.size(), 99));
+  const std::string image_at = hex(2 * at + 1) + " (lower +" + hex(at) + "): ";
+  const struct {
+    std::string upper, lower;
+    int status;
+    const char* verdict;
+    std::string fault;
+  } cases[] = {
+      {"ZK-1.41.UPR", "ZK-1.41.LWR", 0, "one-release", ""},
+      {"ZK-1.52.UPR", "ZK-1.52.LWR", 0, "one-release", ""},
+      {"ZK-1.41.UPR", "ZK-1.52.LWR", 1, "two-releases",
+       "0 (upper +0): the chips are of two releases: ZK-1.41.UPR holds the even bytes of "
+       "same/ZK-1.41.ABS, ZK-1.52.LWR the odd bytes of same/ZK-1.52.ABS\n"},
+      {"ZK-1.41.UPR", "CLEARED.LWR", 1, "unmatched",
+       image_at +
+           "CLEARED.LWR differs from the odd bytes of same/ZK-1.41.ABS, the closest release, in "
+           "1 byte\n"},
+      {"ZK-1.41.LWR", "ZK-1.41.UPR", 1, "swapped",
+       "0 (upper +0): the chips hold same/ZK-1.41.ABS swapped: ZK-1.41.LWR holds its odd bytes, "
+       "ZK-1.41.UPR its even ones\n"},
+      {"ZK-1.41.UPR", "ZK-1.41.UPR", 1, "one-lane-twice",
+       "0 (upper +0): both chips hold the even bytes of same/ZK-1.41.ABS: one chip read twice, "
+       "or one lane burned into both\n"},
+      {"NOISE.UPR", "ZK-1.41.LWR", 1, "unmatched",
+       "(upper +0): NOISE.UPR holds none of the releases: the closest, the "},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> run = {"-q",    "--upper",    c.upper, "--lower",
+                                          c.lower, "--releases", "same"};
+    const tool_result r = info(run);
+    EXPECT_EQ(r.status, c.status) << c.upper << " " << c.lower << ": " << r.out;
+    if (c.fault.empty()) {
+      EXPECT_EQ(r.out.find("): "), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.out.find(console(c.fault)), std::string::npos) << r.out;
+    }
+    std::vector<std::string> json_run(run.begin() + 1, run.end());
+    EXPECT_EQ(info_json(json_run)["releases"]["verdict"], c.verdict) << c.upper << " " << c.lower;
+  }
+  // The listing of the two releases merged agrees: no record is damaged.
+  EXPECT_EQ(info({"-q", "--upper", "ZK-1.41.UPR", "--lower", "ZK-1.52.LWR"}).status, 0);
+}
+
+// The files of a folder are named with the folder's own separator; a
+// folder that holds no image leaves the chips unanswered.
+TEST_F(InfoReleases, AFoldersImagesAreNamedWithItsSeparator) {
+  std::vector<std::pair<std::string, std::string>> cases = {{"rel", "rel/ZK-1.2.ABS"},
+                                                            {"rel/", "rel/ZK-1.2.ABS"}};
+  if (backslash_separates_folders) {
+    cases.insert(cases.end(), {{"rel\\", "rel\\ZK-1.2.ABS"}, {".\\rel", ".\\rel\\ZK-1.2.ABS"}});
+  }
+  for (const auto& [word, first] : cases) {
+    const json j =
+        info_json({"--upper", "ZK-1.2.UPR", "--lower", "ZK-1.2.LWR", "--releases", word});
+    EXPECT_EQ(j["releases"]["images"][0]["image"], first) << word;
+    EXPECT_EQ(j["releases"]["upper"]["image"], first) << word;
+  }
+  fs::create_directories(dir / "empty" / "sub");
+  const tool_result r =
+      info({"--upper", "ZK-1.2.UPR", "--lower", "ZK-1.2.LWR", "--releases", "empty"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, console("brenlo-info: --releases empty: the folder holds no image to compare "
+                           "the chips with\n"));
+}
+
 // --releases needs the chips read back.
 TEST_F(InfoReleases, ReleasesNeedTheChips) {
   const tool_result r = info({"rel/ZK-1.3.ABS", "--releases", "rel"});
@@ -342,6 +496,410 @@ TEST_F(InfoBench, AWiringFaultOfEachKindOnThePatternIsNamed) {
         info_json({"--upper", "READ.UPR", "--lower", "pat/PATTERN.LWR"})["lanes"]["upper"]["cause"];
     EXPECT_TRUE(names_fault(cause, f.cause)) << f.cause.dump() << " named " << cause.dump();
   }
+}
+
+}  // namespace
+}  // namespace brenlo::test
+
+namespace brenlo::test {
+namespace {
+
+// Three releases of different contents and lengths, in a folder as brenlo
+// leaves it (each image with its lanes beside it, and the listing), and
+// chips made from their lanes by each mistake of the bench: the release a
+// chip holds, and how, is known by construction.
+class InfoBenchReleases : public info_case {
+ protected:
+  struct release {
+    std::string path;  // in the folder
+    bytes image;
+    bytes lanes[2];  // each the chip's size, FF behind the lane
+  };
+
+  void SetUp() override {
+    file("CODE.BIN", pattern_bytes(1001, 11));
+    file("TABLE.BIN", pattern_bytes(600, 12));
+    fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+    fs::create_directories(dir / "rel");
+    const struct {
+      const char* name;
+      const char* version;
+      std::vector<std::string> files;
+    } made[] = {
+        {"R1", "1.0", {"CODE.BIN", "VERSION.TXT", "BLINK.APL"}},
+        {"R2", "1.1 with the fixes", {"CODE.BIN", "VERSION.TXT", "TABLE.BIN", "BLINK.APL"}},
+        {"R3", "2.0", {"TABLE.BIN", "VERSION.TXT"}},
+    };
+    for (const auto& m : made) {
+      file("VERSION.TXT", std::string(m.version) + "\r\n");
+      pack(m.files);
+      const std::string stem = std::string("rel/") + m.name;
+      for (const char* ext : {".ABS", ".UPR", ".LWR"}) {
+        fs::copy_file(dir / (std::string("ZKFILE") + ext), dir / (stem + ext));
+      }
+      // The first release's listing (copying over a file fails on mingw).
+      if (fs::exists(dir / "BLINK.SYM") && !fs::exists(dir / "rel" / "BLINK.SYM")) {
+        fs::copy_file(dir / "BLINK.SYM", dir / "rel" / "BLINK.SYM");
+      }
+      release r;
+      r.path = stem + ".ABS";
+      r.image = dir.read("ZKFILE.ABS");
+      for (unsigned p = 0; p < 2; ++p) {
+        r.lanes[p].assign(chip, 0xFF);
+        for (std::size_t k = 0; 2 * k + p < r.image.size(); ++k) r.lanes[p][k] = r.image[2 * k + p];
+      }
+      releases.push_back(std::move(r));
+    }
+  }
+
+  // The bytes of a lane as burned (up to its last byte that is not FF).
+  static std::size_t burned(const bytes& lane) {
+    std::size_t n = lane.size();
+    while (n > 0 && lane[n - 1] == 0xFF) --n;
+    return n;
+  }
+
+  const std::size_t chip = 2048;
+  std::vector<release> releases;
+};
+
+// The mistakes made from one release's lanes, a test of their own for each
+// release.
+class InfoBenchMistakes : public InfoBenchReleases,
+                          public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(InfoBenchMistakes, EachMistakeNamesTheReleaseItsBytesFitOnceUndone) {
+  using make_chip = bytes (*)(const bytes& lane, const bytes& image);
+  // The chip made by a mistake from its lane (the chip's size, FF behind)
+  // and the image.
+  const struct {
+    const char* what;
+    unsigned chip_parity;  // the chip made by the mistake; the other is right
+    make_chip make;
+    const char* match;
+    json cause;  // what the diagnosis's cause names; null: no diagnosis
+    bool cut;    // a cut: the other releases its kept bytes begin alike
+  } mistakes[] = {
+      {"a blank chip", 0, [](const bytes& lane, const bytes&) { return bytes(lane.size(), 0xFF); },
+       "blank", nullptr, false},
+      {"an empty read", 1, [](const bytes&, const bytes&) { return bytes(); }, "blank", nullptr,
+       false},
+      {"the image burned instead of the lane",
+       0,
+       [](const bytes& lane, const bytes& image) {
+         bytes out(lane.size(), 0xFF);
+         std::copy(image.begin(), image.end(), out.begin());
+         return out;
+       },
+       "explained",
+       {{"kind", "whole-image"}},
+       false},
+      {"the lane burned 16 bytes up",
+       1,
+       [](const bytes& lane, const bytes&) {
+         bytes out(lane.size(), 0xFF);
+         std::copy(lane.begin(), lane.end() - 16, out.begin() + 16);
+         return out;
+       },
+       "explained",
+       {{"kind", "shifted"}, {"by", 16}},
+       false},
+      {"the lane burned from 64 bytes into its file",
+       0,
+       [](const bytes& lane, const bytes&) {
+         bytes out(lane.size(), 0xFF);
+         std::copy(lane.begin() + 64, lane.end(), out.begin());
+         return out;
+       },
+       "explained",
+       {{"kind", "shifted"}, {"by", -64}},
+       false},
+      {"every bit read inverted",
+       1,
+       [](const bytes& lane, const bytes&) {
+         bytes out = lane;
+         for (unsigned char& b : out) b = static_cast<unsigned char>(~b);
+         return out;
+       },
+       "explained",
+       {{"kind", "inverted"}, {"lines", {0, 1, 2, 3, 4, 5, 6, 7}}},
+       false},
+      {"D2 and D5 burned inverted",
+       0,
+       [](const bytes& lane, const bytes&) {
+         bytes out = lane;
+         for (std::size_t k = 0; k < burned(lane); ++k) out[k] ^= 0x24;
+         return out;
+       },
+       "explained",
+       {{"kind", "inverted"}, {"lines", {2, 5}}},
+       false},
+      {"A3 stuck at 1",
+       1,
+       [](const bytes& lane, const bytes&) {
+         bytes out(lane.size());
+         for (std::size_t k = 0; k < lane.size(); ++k) out[k] = lane[k | 8];
+         return out;
+       },
+       "explained",
+       {{"kind", "address-line"}, {"line", 3}, {"stuck", 1}},
+       false},
+      {"D6 stuck at 0",
+       0,
+       [](const bytes& lane, const bytes&) {
+         bytes out = lane;
+         for (unsigned char& b : out) b &= 0xBF;
+         return out;
+       },
+       "explained",
+       {{"kind", "data-line"}, {"line", 6}, {"stuck", 0}},
+       false},
+      {"A1 and A2 crossed",
+       1,
+       [](const bytes& lane, const bytes&) {
+         bytes out(lane.size());
+         for (std::size_t k = 0; k < lane.size(); ++k) {
+           const std::size_t bit1 = (k >> 1) & 1, bit2 = (k >> 2) & 1;
+           out[k] = lane[(k & ~std::size_t{6}) | (bit1 << 2) | (bit2 << 1)];
+         }
+         return out;
+       },
+       "explained",
+       {{"kind", "address-lines-swapped"}, {"lines", {1, 2}}},
+       false},
+      {"the programming stopped at chip offset 200",
+       0,
+       [](const bytes& lane, const bytes&) {
+         bytes out = lane;
+         std::fill(out.begin() + 200, out.end(), 0xFF);
+         return out;
+       },
+       "explained",
+       {{"kind", "interrupted"}},
+       true},
+      {"a read of 300 bytes",
+       1,
+       [](const bytes& lane, const bytes&) { return bytes(lane.begin(), lane.begin() + 300); },
+       "explained",
+       {{"kind", "short"}, {"bytes", 300}},
+       true},
+      {"read as a part of twice the size",
+       0,
+       [](const bytes& lane, const bytes&) {
+         bytes out = lane;
+         out.insert(out.end(), lane.begin(), lane.end());
+         return out;
+       },
+       "explained",
+       {{"kind", "mirrored"}, {"chip_size", 2048}},
+       false},
+      {"read by a programmer that fills with 00",
+       1,
+       [](const bytes& lane, const bytes&) {
+         bytes out = lane;
+         std::fill(out.begin() + static_cast<long>(burned(lane)), out.end(), 0x00);
+         return out;
+       },
+       "explained",
+       {{"kind", "fill"}, {"byte", 0}},
+       false},
+      {"three bytes with a bit cleared",
+       0,
+       [](const bytes& lane, const bytes&) {
+         bytes out = lane;
+         // Each the lowest bit that is 1 of a byte that has one.
+         for (std::size_t k : {std::size_t{3}, std::size_t{40}, std::size_t{250}}) {
+           while (out[k] == 0) ++k;
+           out[k] = static_cast<unsigned char>(out[k] & (out[k] - 1));
+         }
+         return out;
+       },
+       "partly",
+       {{"kind", "bits-cleared"}},
+       false},
+      // The neighbours that name no release.
+      {"noise", 1, [](const bytes& lane, const bytes&) { return pattern_bytes(lane.size(), 99); },
+       "none", nullptr, false},
+      {"every byte 00", 0, [](const bytes& lane, const bytes&) { return bytes(lane.size(), 0); },
+       "none", nullptr, false},
+  };
+  const std::size_t r = GetParam();
+  const release& right = releases[r];
+  for (const auto& m : mistakes) {
+    const std::string what = std::string(m.what) + " of " + right.path;
+    const unsigned p = m.chip_parity;
+    const bytes made = m.make(right.lanes[p], right.image);
+    const char* files[] = {"UP.BIN", "LOW.BIN"};
+    dir.write(files[p], made);
+    dir.write(files[1 - p], right.lanes[1 - p]);
+    const std::vector<std::string> run = {"--upper", "UP.BIN",     "--lower",
+                                          "LOW.BIN", "--releases", "rel"};
+    const json j = info_json(run);
+    const json& releases_found = j["releases"];
+    const char* chips[] = {"upper", "lower"};
+    // Only the images are compared, not the lanes and listing beside them.
+    ASSERT_EQ(releases_found["images"].size(), 3u) << releases_found["images"].dump();
+    const json& wrong = releases_found[chips[p]];
+    const json& sound = releases_found[chips[1 - p]];
+    EXPECT_EQ(sound["match"], "exact") << what;
+    EXPECT_EQ(sound["image"], right.path) << what;
+    EXPECT_EQ(sound["holds"], chips[1 - p]) << what;
+    EXPECT_EQ(wrong["match"], m.match) << what << "\n" << wrong.dump();
+    const bool named = std::string(m.match) != "blank";
+    const bool proven = named && std::string(m.match) != "none";
+    if (proven) {
+      EXPECT_EQ(wrong["image"], right.path) << what;
+      EXPECT_EQ(wrong["holds"], chips[p]) << what;
+    } else if (!named) {
+      EXPECT_TRUE(wrong["image"].is_null()) << what;
+    }
+    if (m.cause.is_null()) {
+      EXPECT_TRUE(wrong["diagnosis"].is_null()) << what;
+    } else {
+      EXPECT_TRUE(names_fault(wrong["diagnosis"]["cause"], m.cause))
+          << what << ": " << wrong["diagnosis"]["cause"].dump();
+    }
+    // The other releases a cut fits alike: those whose lane begins with
+    // the bytes it kept.
+    json alike = json::array();
+    for (std::size_t o = 0; m.cut && o < releases.size(); ++o) {
+      const std::size_t kept = std::min(made.size(), burned(made));
+      const bytes& lane = releases[o].lanes[p];
+      if (o != r && std::equal(made.begin(), made.begin() + static_cast<long>(kept), lane.begin()))
+        alike.push_back(releases[o].path);
+    }
+    EXPECT_EQ(wrong["alike"], alike) << what;
+    EXPECT_EQ(j["faults"].empty(), false) << what;
+    // The text says what the JSON says.
+    if (r != 0) continue;
+    std::vector<std::string> quiet = run;
+    quiet.insert(quiet.begin(), "-q");
+    const tool_result said = info(quiet);
+    EXPECT_EQ(said.status, 1) << what;
+    const std::string head =
+        std::string("release        the ") + chips[p] + " chip (" + files[p] + ") ";
+    const char* lane_words = p == 0 ? "even" : "odd";
+    const std::string line =
+        m.match == std::string("explained") ? head + "holds the " + lane_words + " bytes of " +
+                                                  right.path + " once its mistake is undone:\n"
+        : m.match == std::string("partly")
+            ? head + "holds " + right.path + "'s " + lane_words + " bytes except 3 bytes\n"
+        : m.match == std::string("none") ? head + "holds none of the images: the closest is "
+        : made.empty()                   ? head + "is empty: it holds no release\n"
+                                         : head + "is blank: it holds no release\n";
+    EXPECT_NE(said.out.find(console(line)), std::string::npos) << what << "\n" << said.out;
+  }
+}
+
+// Each release in turn is the one the chips were made from.
+INSTANTIATE_TEST_SUITE_P(EachRelease, InfoBenchMistakes, testing::Range<std::size_t>(0, 3));
+
+// A chip of another release is that release, exactly, not the expected one
+// with differences; the other chip's lane in a chip is named as that lane.
+TEST_F(InfoBenchReleases, AChipOfAnotherReleaseIsThatRelease) {
+  for (std::size_t r = 0; r < releases.size(); ++r) {
+    const release& right = releases[r];
+    const release& next = releases[(r + 1) % releases.size()];
+    dir.write("UP.BIN", right.lanes[0]);
+    dir.write("LOW.BIN", next.lanes[1]);
+    json j = info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+    EXPECT_EQ(j["releases"]["lower"]["match"], "exact") << next.path;
+    EXPECT_EQ(j["releases"]["lower"]["image"], next.path);
+    EXPECT_EQ(j["releases"]["verdict"], "two-releases");
+    dir.write("LOW.BIN", right.lanes[0]);
+    j = info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+    EXPECT_EQ(j["releases"]["lower"]["match"], "exact") << right.path;
+    EXPECT_EQ(j["releases"]["lower"]["holds"], "upper");
+    EXPECT_EQ(j["releases"]["verdict"], "one-lane-twice");
+  }
+}
+
+// A folder gives the images among its files, told by their bytes: a
+// folder of lanes, listings and folders holds none, and a file named that
+// is no image is refused.
+TEST_F(InfoBenchReleases, AFolderGivesTheImagesAmongItsFiles) {
+  dir.write("UP.BIN", releases[0].lanes[0]);
+  dir.write("LOW.BIN", releases[0].lanes[1]);
+  const json j = info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+  EXPECT_EQ(j["releases"]["images"].size(), 3u);
+  for (std::size_t i = 0; i < 3 && i < j["releases"]["images"].size(); ++i)
+    EXPECT_EQ(j["releases"]["images"][i]["image"], releases[i].path);
+  // A file of the folder given again is one release, not two alike.
+  const json again =
+      info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel", "./rel/R1.ABS"});
+  EXPECT_EQ(again["releases"]["images"].size(), 3u);
+  EXPECT_EQ(again["releases"]["upper"]["alike"], json::array());
+  fs::create_directories(dir / "beside" / "sub");
+  for (const char* name : {"R1.UPR", "R1.LWR", "BLINK.SYM"})
+    fs::copy_file(dir / "rel" / name, dir / "beside" / name);
+  const struct {
+    std::string word, said;
+  } none[] = {
+      {"beside",
+       "brenlo-info: --releases beside: the folder holds no image to compare the chips "
+       "with\n"},
+      {"beside/sub",
+       "brenlo-info: --releases beside/sub: the folder holds no image to compare the chips "
+       "with\n"},
+      {"rel/R1.UPR",
+       "brenlo-info: --releases rel/R1.UPR: not an image: its bytes begin with no "
+       "record\n"},
+  };
+  for (const auto& c : none) {
+    const tool_result r =
+        info({"--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel", c.word});
+    EXPECT_EQ(r.status, 2) << c.word;
+    EXPECT_EQ(r.out, "") << c.word;
+    EXPECT_EQ(r.err, console(c.said)) << c.word;
+  }
+}
+
+// One chip read back against the releases, without the other.
+TEST_F(InfoBenchReleases, OneChipAloneIsToldToo) {
+  const release& right = releases[1];
+  const struct {
+    const char* option;
+    const bytes* chip;
+    int status;
+    const char* match;
+    const char* holds;
+    const char* verdict;
+  } cases[] = {
+      {"--upper", &right.lanes[0], 0, "exact", "upper", "one-chip"},
+      {"--lower", &right.lanes[1], 0, "exact", "lower", "one-chip"},
+      {"--upper", &right.lanes[1], 1, "exact", "lower", "unmatched"},
+  };
+  for (const auto& c : cases) {
+    dir.write("CHIP.BIN", *c.chip);
+    const std::vector<std::string> run = {c.option, "CHIP.BIN", "--releases", "rel"};
+    const json j = info_json(run);
+    const std::string given = c.option + 2;
+    const std::string other = given == "upper" ? "lower" : "upper";
+    EXPECT_EQ(j["releases"][given]["match"], c.match) << given;
+    EXPECT_EQ(j["releases"][given]["image"], right.path) << given;
+    EXPECT_EQ(j["releases"][given]["holds"], c.holds) << given;
+    EXPECT_TRUE(j["releases"][other].is_null()) << given;
+    EXPECT_EQ(j["releases"]["verdict"], c.verdict) << given;
+    EXPECT_TRUE(j["records"].empty());
+    std::vector<std::string> quiet = run;
+    quiet.insert(quiet.begin(), "-q");
+    const tool_result said = info(quiet);
+    EXPECT_EQ(said.status, c.status) << given << "\n" << said.out;
+    EXPECT_NE(said.out.find(console("release        the " + other + " chip was not given\n")),
+              std::string::npos)
+        << said.out;
+  }
+  // One chip alone makes no image to fit the chips, look up, export or
+  // draw: only its own size is checked.
+  dir.write("CHIP.BIN", right.lanes[0]);
+  const json sized = info_json({"--chip", "2K", "--upper", "CHIP.BIN", "--releases", "rel"});
+  EXPECT_FALSE(sized.contains("chip")) << sized.dump();
+  EXPECT_TRUE(sized["faults"].empty());
+  EXPECT_EQ(info({"-q", "--chip", "1K", "--upper", "CHIP.BIN", "--releases", "rel"}).status, 1);
+  const tool_result r = info({"--upper", "CHIP.BIN", "--releases", "rel", "-w", "206000"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("brenlo-info: one chip without the image makes no image", 0), 0u) << r.err;
+  EXPECT_EQ(info({"--upper", "CHIP.BIN"}).status, 2);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "support/info_case.h"
+#include "support/program_file.h"
 
 namespace brenlo::test {
 namespace {
@@ -46,7 +48,7 @@ TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
   EXPECT_EQ(where[0]["inside"], 0x206212);
   EXPECT_EQ(where[0]["instructions"],
             json::parse(R"([{"address": 2122258, "bytes": "4ef9002061fe", "text": "jmp loop",
-                             "symbol": null, "own": true}])"));
+                             "symbol": null, "own": true, "cut": false}])"));
   EXPECT_TRUE(where[1]["instructions"].is_null());
   // The README's crash log: each address of a text with its instructions.
   file("crash.txt", "bus error at PC=0x206200, address $80c\nD0=0020605c D1=00000003\n");
@@ -63,6 +65,258 @@ TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
                     "    3  not in the image, which lies at 206000 up to 206230\n"));
   // Only with -w or --where-in.
   EXPECT_EQ(info({"ZKFILE.ABS", "--disassemble", "2"}).status, 2);
+}
+
+// The listing beside the chips is found in the folder of the first read of
+// a chip read several times, as beside a single read.
+TEST_F(InfoDesk, TheListingBesideSeveralReadsIsFound) {
+  dir.make_folder("r1");
+  dir.make_folder("r2");
+  brenlo({"-s", "BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"});
+  for (const char* folder : {"r1", "r2"}) {
+    fs::copy_file(dir / "ZKFILE.UPR", dir / folder / "U.BIN");
+    fs::copy_file(dir / "ZKFILE.LWR", dir / folder / "L.BIN");
+  }
+  fs::copy_file(dir / "BLINK.SYM", dir / "r1" / "BLINK.SYM");
+  const std::string loop = "2061fe  BLINK.APL text +16  loop (image offset 1fe, upper +ff)\n";
+  EXPECT_EQ(info({"-q", "--upper", "r1/U.BIN", "--lower", "r1/L.BIN", "-w", "2061fe"}).out,
+            console(loop));
+  const tool_result reads = info(
+      {"-q", "--upper", "r1/U.BIN", "--upper", "r2/U.BIN", "--lower", "r1/L.BIN", "-w", "2061fe"});
+  EXPECT_EQ(reads.status, 0) << reads.err;
+  EXPECT_EQ(reads.out, console(loop));
+}
+
+// A program whose header gives a text longer than its body (a fault of
+// the record): its text is what the body holds, and no byte behind the
+// body is decoded, or given as the place of an address.
+TEST_F(InfoDesk, ATextPastItsBodyIsTakenOnlyAsFarAsTheBody) {
+  bytes image = dir.read("ZKFILE.ABS");
+  const std::size_t body = 0x1a4 + 32, end = body + 108;  // BLINK.APL's
+  put_be32(image, body + 2, 0xffffffff);                  // its text length
+  dir.write("ZKFILE.ABS", image);
+  const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "206200", "--disassemble", "3"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, console("1a4 (upper +d2): converted program: 36 + text 4294967295 + data 24 "
+                           "bytes is not its size 108\n"
+                           "206200  BLINK.APL text +18  loop+2 (image offset 200, upper +100)\n"
+                           "  206200 is inside the instruction at 2061fe\n"
+                           "  > 2061fe  0a39 0001 00ff 8001   eori.b #$1, LED_PORT    <loop>\n"
+                           "    206206  5292                  addq.l #$1, (a2)\n"
+                           "    206208  203c 0000 c350        move.l #$c350, d0\n"
+                           "    20620e  5380                  subq.l #$1, d0    <wait>\n"));
+  // Up to the body's last word, each instruction the image's bytes there;
+  // the data's initial value, which the header puts behind the text, is
+  // nowhere in the image.
+  const json where = info_json({"ZKFILE.ABS", "-w", "206228", "-w", "20622e", "-w", "206230", "-w",
+                                "80c", "--disassemble", "100"})["where"];
+  for (const std::size_t k : {0u, 1u}) {
+    ASSERT_FALSE(where[k]["instructions"].empty()) << k;
+    for (const json& i : where[k]["instructions"]) {
+      const std::uint64_t at = i["address"].get<std::uint64_t>() - 0x206000;
+      const std::string code = i["bytes"];
+      ASSERT_LE(at + code.size() / 2, end) << i;
+      std::string there;
+      for (std::size_t b = 0; b < code.size() / 2; ++b) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", image[at + b]);
+        there += two;
+      }
+      EXPECT_EQ(code, there) << i;
+    }
+  }
+  EXPECT_EQ(where[0]["places"][0]["part"], "text");
+  // Decoded to the body's end, and not beyond it.
+  const json& last = where[1]["instructions"].back();
+  EXPECT_EQ(
+      last["address"].get<std::size_t>() - 0x206000 + last["bytes"].get<std::string>().size() / 2,
+      end);
+  EXPECT_TRUE(where[2]["places"].empty());  // behind the image
+  EXPECT_TRUE(where[2]["instructions"].is_null());
+  EXPECT_EQ(where[3]["places"][0]["part"], "data");
+  EXPECT_TRUE(where[3]["places"][0]["image_offset"].is_null());
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "80c"}).out,
+            console("1a4 (upper +d2): converted program: 36 + text 4294967295 + data 24 bytes is "
+                    "not its size 108\n"
+                    "80c  BLINK.APL data +c  blinks (no initial value in the image: the record's "
+                    "body ends before it)\n"));
+}
+
+// An instruction the text's end cuts is shown as the data it is, never
+// decoded from bytes that are not there; a word that is no 68000
+// instruction is a data word, and the decoding goes on behind it.
+TEST_F(InfoDesk, ACutInstructionIsDataAndDecodingGoesOnBehindAWordThatIsNone) {
+  program_file cut;
+  cut.text = {0x4e, 0x71, 0x4e, 0x71, 0x4e, 0xf9, 0x00, 0x20};
+  cut.first_fixup = 0;
+  file("CUT.APL", cut.build());
+  brenlo({"CUT.APL"});
+  const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "206048", "--disassemble", "5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            console("symbols missing: no listing CUT.SYM found for CUT.APL\n"
+                    "206048  CUT.APL text +4  (its symbol listing was not found) (image offset "
+                    "48, upper +24)\n"
+                    "    206044  4e71                  nop\n"
+                    "    206046  4e71                  nop\n"
+                    "  > 206048  4ef9                  dc.w $4ef9    (cut by the text's end)\n"
+                    "    20604a  0020                  dc.w $0020    (cut by the text's end)\n"));
+  const json where = info_json({"ZKFILE.ABS", "-w", "206048", "--disassemble", "0"})["where"];
+  EXPECT_EQ(where[0]["instructions"],
+            json::parse(R"([{"address": 2121800, "bytes": "4ef9", "text": "dc.w $4ef9",
+                             "symbol": null, "own": true, "cut": true}])"));
+
+  program_file none;
+  none.text = {0x4e, 0x71, 0x7f, 0x1a, 0x34, 0x7f, 0x4c, 0x00, 0x08, 0x00, 0x4e, 0x71, 0x4e, 0x75};
+  none.first_fixup = 0;
+  file("CUT.APL", none.build());
+  brenlo({"CUT.APL"});
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "206050", "--disassemble", "5"}).out,
+            console("symbols missing: no listing CUT.SYM found for CUT.APL\n"
+                    "206050  CUT.APL text +c  (its symbol listing was not found) (image offset "
+                    "50, upper +28)\n"
+                    "    206044  4e71                  nop\n"
+                    "    206046  7f1a                  dc.w $7f1a\n"
+                    "    206048  347f                  dc.w $347f\n"
+                    "    20604a  4c00                  dc.w $4c00\n"
+                    "    20604c  0800 4e71             btst.b #$71, d0\n"
+                    "  > 206050  4e75                  rts\n"));
+}
+
+// The names of a crash's source against the listing's 8 letters, and a
+// stack top one past a program's bss: each answer beside the cases that
+// must not get it.
+class InfoDeskNames : public InfoDesk {
+ protected:
+  void SetUp() override {
+    // MAIN.APL: text at 206044, data at 800, bss 866 to 966; CALC.APL:
+    // no data, bss 800 to a00.
+    program_file main;
+    main.text = bytes(0x40, 0x4E);
+    main.data = bytes(0x66, 1);
+    main.bss = 0x100;
+    main.symbols = {{"cmd_cras", 0xA200, 0},    {"uart_put", 0x8200, 0x10},
+                    {"uart_put", 0x8200, 0x20}, {"ready", 0x8200, 0x30},
+                    {"config", 0x8400, 0x40},   {"stack", 0x8100, 0xa6},
+                    {"stack_to", 0x8100, 0x1a6}};
+    program_file calc;
+    calc.text = bytes(8, 0x4E);
+    calc.bss = 0x200;
+    calc.symbols = {{"calc", 0xA200, 0}, {"acc", 0x8100, 8}};
+    file("MAIN.APL", main.build());
+    file("CALC.APL", calc.build());
+    brenlo({"MAIN.APL", "CALC.APL"});
+  }
+};
+
+TEST_F(InfoDeskNames, ANameIsAnsweredByItsCutAndASharedCutIsSaid) {
+  const std::string also_64 = " (one of 2 symbols of this name in the listing: also at 206064)";
+  const std::string also_54 = " (one of 2 symbols of this name in the listing: also at 206054)";
+  const struct {
+    const char* word;
+    std::vector<std::string> lines;  // none: status 2
+  } cases[] = {
+      {"cmd_crash",
+       {"cmd_crash: listings keep 8 letters: cmd_cras",
+        "cmd_crash: 206044  MAIN.APL text +0  cmd_cras (image offset 44, upper +22)"}},
+      // Exactly 8 letters: not cut.
+      {"cmd_cras", {"cmd_cras: 206044  MAIN.APL text +0  cmd_cras (image offset 44, upper +22)"}},
+      {"MAIN.APL:cmd_crash+2",
+       {"MAIN.APL:cmd_crash+2: listings keep 8 letters: cmd_cras",
+        "MAIN.APL:cmd_crash+2: 206046  MAIN.APL text +2  cmd_cras+2 (image offset 46, upper +23)"}},
+      // Two names of the source that the listing keeps as one: both named.
+      {"uart_putc",
+       {"uart_putc: listings keep 8 letters: uart_put",
+        "uart_putc: 206054  MAIN.APL text +10  uart_put" + also_64 +
+            " (image offset 54, upper +2a)",
+        "uart_putc: 206064  MAIN.APL text +20  uart_put" + also_54 +
+            " (image offset 64, upper +32)"}},
+      {"uart_put",
+       {"uart_put: 206054  MAIN.APL text +10  uart_put" + also_64 + " (image offset 54, upper +2a)",
+        "uart_put: 206064  MAIN.APL text +20  uart_put" + also_54 +
+            " (image offset 64, upper +32)"}},
+      // An address that falls in one of them, and its unshared neighbour.
+      {"206056",
+       {"206056  MAIN.APL text +12  uart_put+2" + also_64 + " (image offset 56, upper +2b)"}},
+      {"206074", {"206074  MAIN.APL text +30  ready (image offset 74, upper +3a)"}},
+      {"uart_getc", {}},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info({"-q", "ZKFILE.ABS", "-w", c.word});
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(r.status, c.lines.empty() ? 2 : 0) << c.word << r.err;
+    EXPECT_EQ(r.out, console(expected)) << c.word;
+  }
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "-w", "uart_getc"}).err,
+            console("brenlo-info: --where uart_getc: no program's listing holds the symbol "
+                    "uart_get\n"));
+  // A number too large for 32 bits is no name to cut.
+  const tool_result wide = info({"-q", "ZKFILE.ABS", "-w", "0x123456789"});
+  EXPECT_EQ(wide.status, 2);
+  EXPECT_NE(wide.err.find("--where 0x123456789: a hex number from 0 to ffffffff"),
+            std::string::npos)
+      << wide.err;
+  // JSON: the cut beside the word, and the other values of a shared name.
+  const json where = info_json({"ZKFILE.ABS", "-w", "cmd_crash", "-w", "cmd_cras", "-w",
+                                "uart_putc", "-w", "206074"})["where"];
+  ASSERT_EQ(where.size(), 5u);
+  EXPECT_EQ(where[0]["symbol_query"], "cmd_crash");
+  EXPECT_EQ(where[0]["symbol_cut"], "cmd_cras");
+  EXPECT_FALSE(where[1].contains("symbol_cut"));
+  EXPECT_EQ(where[2]["symbol_cut"], "uart_put");
+  EXPECT_EQ(where[3]["symbol_cut"], "uart_put");
+  EXPECT_EQ(where[2]["places"][0]["symbol"]["also_at"], json{0x206064});
+  EXPECT_EQ(where[3]["places"][0]["symbol"]["also_at"], json{0x206054});
+  EXPECT_EQ(where[4]["places"][0]["symbol"]["also_at"], json::array());
+}
+
+TEST_F(InfoDeskNames, OnePastABssIsItsProgramsEndOfBss) {
+  const std::string main_end = "966  MAIN.APL end of bss (one past its last byte)  stack_to";
+  const std::string calc_166 = "966  CALC.APL bss +166  acc+166";
+  const struct {
+    const char* word;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // The bss's last byte is inside it; one past is its end; two past is
+      // nothing of it.
+      {"965", {"965  MAIN.APL bss +ff  stack+ff", "965  CALC.APL bss +165  acc+165"}},
+      {"966", {main_end, calc_166}},
+      {"967", {"967  CALC.APL bss +167  acc+167"}},
+      {"MAIN.APL:stack_to", {"MAIN.APL:stack_to: " + main_end, "MAIN.APL:stack_to: " + calc_166}},
+      {"stack_to", {"stack_to: " + main_end, "stack_to: " + calc_166}},
+      // The end of a bss without a symbol there, and behind it nothing.
+      {"a00", {"a00  CALC.APL end of bss (one past its last byte)"}},
+      {"a01", {"a01  not in the image, which lies at 206000 up to 206136"}},
+      // The data's end, where the bss begins, is not the end of the bss.
+      {"866", {"866  MAIN.APL bss +0  stack", "866  CALC.APL bss +66  acc+66"}},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info({"-q", "ZKFILE.ABS", "-w", c.word});
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(r.status, 0) << c.word << r.err;
+    EXPECT_EQ(r.out, console(expected)) << c.word;
+  }
+  // A crash log's stack pointer.
+  file("crash.txt", "A7=00000966\n");
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "crash.txt"}).out,
+            console("A7=00000966\n    " + main_end + "\n    " + calc_166 + "\n"));
+  const json where = info_json({"ZKFILE.ABS", "-w", "966", "-w", "a00"})["where"];
+  EXPECT_EQ(where[0]["places"][0], (json{{"record", "MAIN.APL"},
+                                         {"part", "bss-end"},
+                                         {"offset", 0x100},
+                                         {"image_offset", nullptr},
+                                         {"chip", nullptr},
+                                         {"chip_offset", nullptr},
+                                         {"symbol",
+                                          {{"name", "stack_to"},
+                                           {"section", "BSS"},
+                                           {"value", 0x966},
+                                           {"offset", 0},
+                                           {"also_at", json::array()}}}}));
+  EXPECT_EQ(where[0]["places"][1]["part"], "bss");
+  EXPECT_TRUE(where[1]["places"][0]["symbol"].is_null());
 }
 
 }  // namespace

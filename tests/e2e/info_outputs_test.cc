@@ -20,21 +20,34 @@ class InfoOutputs : public info_case {
   void SetUp() override { pack_two_files(); }
 };
 
-// Every output path that is also an input (however spelled, through a
-// link, from standard input) or another output is refused before anything
-// is written: status 2, both named, the inputs as they were.
+// Every output path that is also a file the run reads (an input however
+// spelled, through a link, from standard input; a listing it reads or
+// looks for; a file of a --releases or --symbols folder) or another output
+// is refused before anything is written: status 2, both named, the files
+// read as they were. Beside each, a path that is none of them is written.
 TEST_F(InfoOutputs, AnOutputIsNeverAnInput) {
-  const bytes image = dir.read("ZKFILE.ABS"), lower = dir.read("ZKFILE.LWR");
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  pack({"BLANK.BIN", "VERSION.TXT", "BLINK.APL"});
   fs::create_directory(dir / "sub");
+  fs::create_directory(dir / "syms");
+  fs::create_directory(dir / "rel");
+  fs::copy_file(dir / "BLINK.SYM", dir / "syms/BLINK.SYM");
+  fs::copy_file(dir / "ZKFILE.ABS", dir / "rel/A.ABS");
+  const char* const kept[] = {"ZKFILE.ABS", "ZKFILE.LWR", "BLINK.SYM", "syms/BLINK.SYM",
+                              "rel/A.ABS"};
+  std::vector<bytes> before;
+  for (const char* name : kept) before.push_back(dir.read(name));
   const bool links = [this] {
     std::error_code failed;
     fs::create_symlink("ZKFILE.ABS", dir / "LINK.ABS", failed);
+    if (!failed) fs::create_symlink("BLINK.SYM", dir / "LINK.SYM", failed);
     return !failed;
   }();
-  const struct {
+  struct output_case {
     std::vector<std::string> args;
-    std::string refused, input;
-  } cases[] = {
+    std::string refused, input;  // no input: refused names the file written
+  };
+  std::vector<output_case> cases = {
       {{"ZKFILE.ABS", "--export", "ihex", "ZKFILE.ABS"}, "ZKFILE.ABS", "ZKFILE.ABS"},
       {{"ZKFILE.ABS", "--export", "srec", "sub/../ZKFILE.ABS"}, "sub/../ZKFILE.ABS", "ZKFILE.ABS"},
       {{"ZKFILE.UPR", "ZKFILE.LWR", "--svg", "ZKFILE.LWR"}, "ZKFILE.LWR", "ZKFILE.LWR"},
@@ -44,33 +57,67 @@ TEST_F(InfoOutputs, AnOutputIsNeverAnInput) {
        ""},
       {{"ZKFILE.ABS", "--against", "*.TXT", "--svg", "VERSION.TXT"}, "VERSION.TXT", "VERSION.TXT"},
       {{"ZKFILE.ABS", "--svg", "a.svg", "--export", "ihex", "./a.svg"}, "a.svg", "./a.svg"},
+      // The listing beside the image, read for the ELF file's symbols and
+      // for --where; a listing not there yet is one it looks for.
+      {{"ZKFILE.ABS", "--export", "elf", "BLINK.SYM"}, "BLINK.SYM", "BLINK.SYM"},
+      {{"ZKFILE.ABS", "-w", "2061b8", "--svg", "BLINK.SYM"}, "BLINK.SYM", "BLINK.SYM"},
+      {{"ZKFILE.ABS", "-w", "2061b8", "--svg", "NEW.SYM"},
+       "NEW.SYM: not written: it is a listing this run looks for in",
+       "."},
+      {{"ZKFILE.ABS", "--export", "ihex", "NEW.SYM"}, "NEW.SYM", ""},
+      {{"ZKFILE.ABS", "-w", "2061b8", "--svg", "sub/NEW.SYM"}, "sub/NEW.SYM", ""},
+      // A file of a folder the run reads.
+      {{"ZKFILE.ABS", "--symbols", "syms", "--export", "ihex", "syms/BLINK.SYM"},
+       "syms/BLINK.SYM",
+       "syms/BLINK.SYM"},
+      {{"ZKFILE.UPR", "ZKFILE.LWR", "--releases", "rel", "--svg", "rel/A.ABS"},
+       "rel/A.ABS",
+       "rel/A.ABS"},
+      {{"ZKFILE.UPR", "ZKFILE.LWR", "--releases", "rel/", "--svg", "rel/chips.svg"},
+       "rel/chips.svg",
+       ""},
   };
-  for (const auto& c : cases) {
+  if (backslash_separates_folders) {
+    // Windows' usual spelling: either separator, letters in either case.
+    cases.push_back({{"ZKFILE.ABS", "--symbols", "syms", "--export", "ihex", "SYMS\\blink.sym"},
+                     "SYMS\\blink.sym",
+                     "syms/BLINK.SYM"});
+    cases.push_back({{"ZKFILE.UPR", "ZKFILE.LWR", "--releases", "rel", "--svg", "REL\\a.abs"},
+                     "REL\\a.abs",
+                     "rel/A.ABS"});
+  }
+  if (links) {
+    cases.push_back({{"LINK.ABS", "--svg", "ZKFILE.ABS"}, "ZKFILE.ABS", "LINK.ABS"});
+    cases.push_back({{"ZKFILE.ABS", "--export", "ihex", "LINK.ABS"}, "LINK.ABS", "ZKFILE.ABS"});
+    cases.push_back({{"ZKFILE.ABS", "-w", "2061b8", "--svg", "LINK.SYM"}, "LINK.SYM", "BLINK.SYM"});
+  }
+  for (const output_case& c : cases) {
     const tool_result r = info(c.args);
     if (c.input.empty()) {
-      // ZKFILE.lower.hex is no input: written.
-      EXPECT_EQ(r.status, 0) << c.refused;
+      EXPECT_EQ(r.status, 0) << c.refused << r.err;
+      EXPECT_TRUE(dir.exists(c.refused)) << c.refused;
+      fs::remove(dir / c.refused);
       continue;
     }
     EXPECT_EQ(r.status, 2) << c.refused;
     EXPECT_EQ(r.out, "") << c.refused;
     EXPECT_NE(r.err.find(c.refused), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(" " + c.input + console_line_end), std::string::npos) << r.err;
-    EXPECT_EQ(dir.read("ZKFILE.ABS"), image);
-    EXPECT_EQ(dir.read("ZKFILE.LWR"), lower);
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+      EXPECT_EQ(dir.read(kept[i]), before[i]) << kept[i] << " after " << c.refused;
+    }
     EXPECT_FALSE(dir.exists("a.svg"));
+    EXPECT_FALSE(dir.exists("NEW.SYM"));
   }
   if (links) {
-    EXPECT_EQ(info({"LINK.ABS", "--svg", "ZKFILE.ABS"}).status, 2);
-    EXPECT_EQ(info({"ZKFILE.ABS", "--export", "ihex", "LINK.ABS"}).status, 2);
     EXPECT_TRUE(fs::is_symlink(dir / "LINK.ABS"));
-    EXPECT_EQ(dir.read("ZKFILE.ABS"), image);
+    EXPECT_TRUE(fs::is_symlink(dir / "LINK.SYM"));
   }
   const tool_result piped = run_info_tool_reading(
       dir.path(), {"-", "--export", "ihex", "ZKFILE.ABS"}, (dir / "ZKFILE.ABS").string());
   if (piped.status != -2) {
     EXPECT_EQ(piped.status, 2);
-    EXPECT_EQ(dir.read("ZKFILE.ABS"), image);
+    EXPECT_EQ(dir.read("ZKFILE.ABS"), before[0]);
   }
 }
 
@@ -88,6 +135,117 @@ TEST_F(InfoOutputs, AnOutputIsNeverAnExtractedFile) {
   EXPECT_EQ(beside.status, 0) << beside.err;
   EXPECT_TRUE(dir.exists("more/chips.svg"));
   EXPECT_EQ(dir.read("more/BLANK.BIN"), bytes(300, 0));
+}
+
+// -x writes over no file the run reads, with --force too: not the image
+// it reads, a source of --against, a file of a --releases folder, or a
+// listing the run looks for. Beside each, --force replaces what is there,
+// and a listing goes where no listing is looked for.
+TEST_F(InfoOutputs, ExtractionNeverWritesOverAFileTheRunReads) {
+  dir.write("ZKIMG.BIN", concat({record("ZKIMG.BIN", known_time, to_bytes("inner")),
+                                 record("OTHER.TXT", known_time, to_bytes("other"))}));
+  dir.write("L.ABS", record("X.SYM", known_time, to_bytes("no listing")));
+  fs::create_directory(dir / "rel");
+  fs::copy_file(dir / "ZKFILE.ABS", dir / "rel/ZK.ABS");
+  dir.write("rel/VERSION.TXT", "old");
+  const bytes image = dir.read("ZKIMG.BIN"), version = dir.read("VERSION.TXT");
+  const struct {
+    std::vector<std::string> args;
+    std::string refused, written;  // records' names
+  } cases[] = {
+      {{"ZKIMG.BIN", "-x", ".", "--force"}, "ZKIMG.BIN", "OTHER.TXT"},
+      {{"ZKFILE.ABS", "--against", "VERSION.TXT", "BLANK.BIN", "-x", ".", "--force"},
+       "VERSION.TXT",
+       ""},
+      {{"ZKFILE.ABS", "-x", ".", "--force"}, "", "VERSION.TXT"},
+      {{"ZKFILE.UPR", "ZKFILE.LWR", "--releases", "rel", "-x", "rel", "--force"},
+       "VERSION.TXT",
+       "rel/BLANK.BIN"},
+      {{"L.ABS", "-w", "206000", "-x", "."}, "X.SYM", ""},
+      {{"L.ABS", "-w", "206000", "-x", "out"}, "", "out/X.SYM"},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info({c.args});
+    const std::string what = c.args.front() + " -x " + c.args[c.args.size() - 2];
+    if (!c.refused.empty()) {
+      EXPECT_EQ(r.status, 1) << what << r.err;
+      EXPECT_NE(r.out.find("record " + c.refused + ": not extracted: "), std::string::npos)
+          << what << r.out;
+    }
+    if (!c.written.empty()) {
+      EXPECT_TRUE(dir.exists(c.written)) << what;
+    }
+    EXPECT_EQ(dir.read("ZKIMG.BIN"), image) << what;
+    EXPECT_EQ(dir.read("rel/VERSION.TXT"), to_bytes("old")) << what;
+    EXPECT_FALSE(dir.exists("X.SYM")) << what;
+    EXPECT_EQ(r.err, "") << what;
+  }
+  EXPECT_NE(info({"ZKIMG.BIN", "-x", ".", "--force"})
+                .out.find(" is the input ZKIMG.BIN" + std::string(console_line_end)),
+            std::string::npos);
+  EXPECT_NE(info({"L.ABS", "-w", "206000", "-x", "."})
+                .out.find(" is a listing this run looks for in ." + std::string(console_line_end)),
+            std::string::npos);
+  EXPECT_EQ(dir.read("VERSION.TXT"), version);
+}
+
+// A write that fails says the system's reason, whichever output it is, and
+// leaves nothing of the run's behind.
+TEST_F(InfoOutputs, AFailedWriteSaysTheSystemsReason) {
+#ifndef _WIN32
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_directory(dir / "pat");
+  for (const char* name : {"full.elf", "full.hex", "lanes.upper.hex", "pat/PATTERN.UPR"}) {
+    fs::create_symlink("/dev/full", dir / name);
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string path;
+  } cases[] = {
+      {{"ZKFILE.ABS", "--export", "elf", "full.elf"}, "full.elf"},
+      {{"ZKFILE.ABS", "--export", "ihex", "full.hex"}, "full.hex"},
+      {{"ZKFILE.ABS", "--export", "srec", "lanes.hex", "--lanes"}, "lanes.upper.hex"},
+      {{"--chip", "27C64", "--make-pattern", "pat"}, "pat/PATTERN.UPR"},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info(c.args);
+    EXPECT_EQ(r.status, 2) << c.path;
+    EXPECT_EQ(r.err, "brenlo-info: " + c.path + ": cannot write it (No space left on device)\n");
+  }
+  EXPECT_FALSE(dir.exists("lanes.lower.hex"));
+  EXPECT_FALSE(dir.exists("pat/PATTERN.ABS"));
+  EXPECT_FALSE(dir.exists("pat/PATTERN.LWR"));
+  const tool_result out = run_info_tool_writing_to(dir.path(), {"ZKFILE.ABS"}, "/dev/full");
+  EXPECT_EQ(out.status, 2);
+  EXPECT_EQ(out.out, "brenlo-info: standard output: cannot write it (No space left on device)\n");
+#else
+  GTEST_SKIP() << "no full device here";
+#endif
+}
+
+// A write past the file-size limit (ulimit -f) fails as a full disk does:
+// the system's reason said, status 2, nothing left behind; the tool is not
+// ended by the limit's signal.
+TEST_F(InfoOutputs, AWritePastTheFileSizeLimitIsSaid) {
+  const struct {
+    std::vector<std::string> args;
+    std::string path;
+  } cases[] = {
+      {{"ZKFILE.ABS", "--export", "ihex", "out.hex"}, "out.hex"},
+      {{"ZKFILE.ABS", "--export", "elf", "out.elf"}, "out.elf"},
+      {{"ZKFILE.ABS", "-x", "x"}, "x/BLANK.BIN"},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = run_info_tool_within_file_size(dir.path(), c.args, 256);
+    if (r.status == -2) GTEST_SKIP() << "no file-size limit for a process here";
+    EXPECT_EQ(r.status, 2) << c.path;
+    EXPECT_NE(r.err.find(c.path + ": cannot write it (File too large)"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(dir.exists(c.path)) << c.path;
+  }
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
 }
 
 // Whatever is at an output's path: a regular file is replaced only whole

@@ -296,6 +296,47 @@ TEST_F(Info, SeveralReadsOfAChipAreVotedOn) {
           .contains("reads"));
 }
 
+// A read shorter than the other reads of its chip (empty, or stopped)
+// cannot vote on the bytes behind its end: a fault at the first byte it
+// lacks, with the image and without; reads as long as each other are not.
+TEST_F(Info, AReadCutShortIsAFault) {
+  file("a.bin", std::string(300, 'a'));
+  pack({"a.bin"});
+  const bytes upper = dir.read("ZKFILE.UPR");
+  dir.write("R1.BIN", upper);
+  dir.write("R2.BIN", upper);
+  dir.write("EMPTY.BIN", "");
+  dir.write("HALF.BIN", bytes(upper.begin(), upper.begin() + 100));
+  const std::string longest = std::to_string(upper.size()) + " bytes the longest read";
+  const struct {
+    std::vector<std::string> reads;
+    int status;
+    std::string fault;
+  } cases[] = {
+      {{"R1.BIN", "EMPTY.BIN"},
+       1,
+       "0 (upper +0): EMPTY.BIN is a read cut short: it holds 0 bytes of the " + longest},
+      {{"R1.BIN", "HALF.BIN"},
+       1,
+       "c8 (upper +64): HALF.BIN is a read cut short: it holds 100 bytes of the " + longest},
+      {{"HALF.BIN", "R1.BIN", "R2.BIN"}, 1, "c8 (upper +64): HALF.BIN is a read cut short"},
+      {{"R1.BIN", "R2.BIN"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool with_image : {true, false}) {
+      std::vector<std::string> args = {"-q", "--lower", "ZKFILE.LWR"};
+      if (with_image) args.push_back("ZKFILE.ABS");
+      for (const std::string& read : c.reads) args.insert(args.end(), {"--upper", read});
+      const tool_result r = info(args);
+      EXPECT_EQ(r.status, c.status) << c.reads[1] << " " << with_image << ": " << r.out;
+      EXPECT_EQ(r.out.find("cut short") != std::string::npos, !c.fault.empty()) << r.out;
+      if (!c.fault.empty()) {
+        EXPECT_NE(r.out.find(c.fault), std::string::npos) << r.out;
+      }
+    }
+  }
+}
+
 // A programmer whose buffer is larger than the chip pads the read: behind
 // the image the chip's FF, then the pad. --fill counts the pad as erased.
 TEST_F(Info, FillCountsAPaddedReadAsErased) {
@@ -597,20 +638,22 @@ TEST_F(Info, WhereAnAddressOfTheDeviceFalls) {
   const json j = info_json(args);
   ASSERT_EQ(j["where"].size(), std::size(cases));
   EXPECT_EQ(j["symbols_missing"], json::array());
-  EXPECT_EQ(
-      j["where"][2],
-      (json{{"address", 0x206080},
-            {"places",
-             {{{"record", "BLINK.APL"},
-               {"part", "text"},
-               {"offset", 0x18},
-               {"image_offset", 0x80},
-               {"chip", "upper"},
-               {"chip_offset", 0x40},
-               {"symbol",
-                {{"name", "loop"}, {"section", "TEXT"}, {"value", 0x20607e}, {"offset", 2}}}}}},
-            {"constants", json::array()},
-            {"low_24_bits", false}}));
+  EXPECT_EQ(j["where"][2], (json{{"address", 0x206080},
+                                 {"places",
+                                  {{{"record", "BLINK.APL"},
+                                    {"part", "text"},
+                                    {"offset", 0x18},
+                                    {"image_offset", 0x80},
+                                    {"chip", "upper"},
+                                    {"chip_offset", 0x40},
+                                    {"symbol",
+                                     {{"name", "loop"},
+                                      {"section", "TEXT"},
+                                      {"value", 0x20607e},
+                                      {"offset", 2},
+                                      {"also_at", json::array()}}}}}},
+                                 {"constants", json::array()},
+                                 {"low_24_bits", false}}));
   EXPECT_EQ(j["where"][5]["places"][0]["image_offset"], nullptr);
   EXPECT_EQ(j["where"][6]["places"][0]["copied_to"], 0x804);
   EXPECT_EQ(j["where"][7]["constants"], (json{{{"name", "LED_PORT"}, {"program", "BLINK.APL"}}}));
@@ -1428,6 +1471,91 @@ TEST_F(Info, ExportIsWholeOrNotThere) {
 #endif
   EXPECT_EQ(info({"ZKFILE.ABS", "--export", "bin", "x"}).status, 2);
   EXPECT_EQ(info({"ZKFILE.ABS", "--lanes"}).status, 2);
+}
+
+// An export writes addresses up to ffffffff and none wrapped round to 0:
+// an image that ends at 2^32 is written in every format, one that passes
+// it in none (status 2, nothing written). The ELF file says its CPU is the
+// 68000.
+TEST_F(Info, AnExportNeverWrapsPastTheLastAddress) {
+  const struct {
+    const char* what;
+    std::size_t body;  // one file's bytes, behind its 32-byte header at ffffff00 (-a)
+    int status;
+  } cases[] = {
+      {"ending at 2^32", 224, 0},
+      {"passing 2^32 by a word", 226, 2},
+  };
+  for (const auto& c : cases) {
+    file("a.bin", pattern_bytes(c.body, 1));
+    pack({"a.bin"});
+    for (const char* format : {"ihex", "srec", "elf"}) {
+      fs::remove(dir / "out");
+      const tool_result r = info({"-q", "ZKFILE.ABS", "-a", "ffffff00", "--export", format, "out"});
+      EXPECT_EQ(r.status, c.status) << c.what << " " << format << ": " << r.err;
+      EXPECT_EQ(fs::exists(dir / "out"), c.status == 0) << c.what << " " << format;
+      if (c.status != 0) {
+        EXPECT_NE(r.err.find("out: not written: the image reaches past 32-bit addresses"),
+                  std::string::npos)
+            << c.what << " " << format << ": " << r.err;
+      } else if (std::string(format) == "elf") {
+        const bytes elf = dir.read("out");
+        ASSERT_GT(elf.size(), 40u);
+        EXPECT_EQ(get_be32(elf, 36), 0x01000000u) << "e_flags: EF_M68K_M68000";
+      }
+    }
+  }
+}
+
+// --make-pattern: chips too small for the pattern's record are a usage
+// error said before anything is made; from the smallest that hold it, the
+// pattern is written and its chips read back verify. A read of such small
+// chips is no pattern.
+TEST_F(Info, ThePatternNeedsChipsThatHoldItsRecord) {
+  for (const char* chip : {"1", "15"}) {
+    const tool_result r = info({"--chip", chip, "--make-pattern", "pat"});
+    EXPECT_EQ(r.status, 2) << chip;
+    EXPECT_EQ(r.out, "") << chip;
+    EXPECT_NE(r.err.find("too small for the test pattern"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("give 16 or more"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "pat")) << chip;
+  }
+  for (const char* chip : {"16", "17"}) {
+    fs::remove_all(dir / "pat");
+    const tool_result made = info({"--chip", chip, "--make-pattern", "pat"});
+    ASSERT_EQ(made.status, 0) << chip << ": " << made.err;
+    const std::size_t size = std::stoul(chip);
+    EXPECT_EQ(dir.read("pat/PATTERN.UPR").size(), size);
+    EXPECT_EQ(dir.read("pat/PATTERN.ABS").size(), 2 * size);
+    const json read = info_json({"--chip", chip, "pat/PATTERN.UPR", "pat/PATTERN.LWR"});
+    EXPECT_EQ(read["pattern"]["chip_size"], size) << chip;
+    EXPECT_TRUE(read["faults"].empty()) << chip << read["faults"];
+  }
+  file("u.bin", bytes(1, 0));
+  file("l.bin", bytes(1, 0));
+  const tool_result small = info({"--chip", "1", "--upper", "u.bin", "--lower", "l.bin"});
+  EXPECT_EQ(small.status, 1) << small.err;
+}
+
+// The pattern of chips that are no part is named by their size; the one of
+// a part by the part. With --json the files written are a document.
+TEST_F(Info, ThePatternSaysItsChipsAndWritesJson) {
+  const tool_result made = info({"--json", "--chip", "1K", "--make-pattern", "pat"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const json written = json::parse(made.out);
+  EXPECT_EQ(written["pattern"]["chip_size"], 1024);
+  ASSERT_EQ(written["pattern"]["files"].size(), 3u);
+  EXPECT_EQ(written["pattern"]["files"][0]["bytes"], 2048);
+  EXPECT_EQ(written["pattern"]["files"][1]["bytes"], 1024);
+  EXPECT_NE(info({"--chip", "1K", "pat/PATTERN.UPR", "pat/PATTERN.LWR"})
+                .out.find("checked against brenlo-info's test pattern of chips of 1024 bytes, "
+                          "which the lanes hold"),
+            std::string::npos);
+  ASSERT_EQ(info({"--chip", "27C64", "--make-pattern", "p64"}).status, 0);
+  EXPECT_NE(info({"p64/PATTERN.UPR", "p64/PATTERN.LWR"})
+                .out.find("checked against brenlo-info's test pattern of a 27C64, which the lanes "
+                          "hold"),
+            std::string::npos);
 }
 
 // --diff: two releases, record by record and chip by chip, with cmp's

@@ -79,6 +79,128 @@ TEST_F(InfoVerdicts, DiffReadsEachSideOnce) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A side with a fault its own listing finds (with the same -a) makes
+// --diff's status 1, however alike the two sides are: no record at all, a
+// program whose text base puts the start elsewhere than the others', images
+// made for another start than -a gives. Beside them, the same images
+// without the fault are 0.
+TEST_F(InfoVerdicts, DiffOfASideWithAFaultIsOne) {
+  for (const char* name : {"A.APL", "B.APL"}) {
+    fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / name);
+  }
+  pack({"A.APL", "B.APL"});
+  dir.write("TWO.ABS", dir.read("ZKFILE.ABS"));
+  const std::uint64_t second = info_json({"TWO.ABS"})["records"][1]["offset"];
+  bytes off = dir.read("TWO.ABS");
+  off[second + 32 + 22 + 3] ^= 0x10;  // the low byte of its text base
+  dir.write("OFF.ABS", off);
+  dir.write("EMPTY1.ABS", "");
+  dir.write("EMPTY2.ABS", "");
+  const struct {
+    std::vector<std::string> start;  // -a, for the diff and each listing
+    std::string old_side, new_side;
+    int status;
+    std::string fault;
+  } cases[] = {
+      {{}, "EMPTY1.ABS", "EMPTY2.ABS", 1, "fault: EMPTY1.ABS: 0: no records"},
+      {{},
+       "OFF.ABS",
+       "OFF.ABS",
+       1,
+       "fault: OFF.ABS: " + hex(second) + ": converted program: text base "},
+      {{"-a", "400000"},
+       "TWO.ABS",
+       "TWO.ABS",
+       1,
+       "fault: TWO.ABS: 0: converted program: text base 206044 is not the record's address + 68 "
+       "(400044): the image was made for start address 206000"},
+      {{}, "TWO.ABS", "TWO.ABS", 0, ""},
+      {{"-a", "206000"}, "TWO.ABS", "TWO.ABS", 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.start;
+    args.insert(args.end(), {"--diff", c.old_side, c.new_side});
+    const tool_result r = info(args);
+    EXPECT_EQ(r.status, c.status) << c.old_side << " " << c.new_side << ": " << r.out << r.err;
+    if (!c.fault.empty()) {
+      EXPECT_NE(r.out.find(c.fault), std::string::npos) << r.out;
+    }
+    // The listing of each side alone says the same.
+    for (const std::string& side : {c.old_side, c.new_side}) {
+      std::vector<std::string> listing = c.start;
+      listing.insert(listing.end(), {"-q", side});
+      EXPECT_EQ(info(listing).status, c.status) << side;
+    }
+  }
+}
+
+// Every input is read once. A stream given twice (by any spelling) cannot
+// give its bytes to both: refused as a usage error before either is
+// opened, so nothing waits on a second open (a hang fails the test by its
+// time limit). The same regular file given twice is read once for both.
+TEST_F(InfoVerdicts, EachInputIsReadOnce) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } files[] = {
+      {{"--diff", "ZKFILE.ABS", "./ZKFILE.ABS"}, 0},
+      {{"ZKFILE.ABS", "--upper", "ZKFILE.UPR", "--upper", "./ZKFILE.UPR", "--lower", "ZKFILE.LWR"},
+       0},
+      {{"ZKFILE.UPR", "ZKFILE.LWR", "--releases", "ZKFILE.ABS", "."}, 0},
+  };
+  for (const auto& c : files) {
+    const tool_result r = info(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.out << r.err;
+  }
+  const std::string twice =
+      " name one stream (standard input, a FIFO, a device): its bytes can be read only once; "
+      "give it once\nusage: brenlo-info ";
+  // Standard input, from a file: its second reading would be empty.
+  const std::vector<std::string> stdin_twice[] = {
+      {"--upper", "-", "--upper", "-", "--lower", "ZKFILE.LWR"},
+      {"-", "--where-in", "-"},
+  };
+  for (const auto& args : stdin_twice) {
+    const tool_result r = run_info_tool_reading(dir.path(), args, (dir / "ZKFILE.UPR").string());
+    if (r.status == -2) break;  // no such run here
+    EXPECT_EQ(r.status, 2) << args[1];
+    EXPECT_EQ(r.err.rfind("brenlo-info: - and -" + twice, 0), 0u) << r.err;
+  }
+  if (!make_fifo(dir / "F.FIFO")) GTEST_SKIP() << "no FIFOs here";
+  fs::create_directory(dir / "sub");
+  const struct {
+    std::vector<std::string> args;
+    std::string first, second;
+  } fifos[] = {
+      {{"--diff", "F.FIFO", "F.FIFO"}, "F.FIFO", "F.FIFO"},
+      {{"--diff", "--upper", "F.FIFO", "--lower", "ZKFILE.LWR", "sub/../F.FIFO"},
+       "F.FIFO",
+       "sub/../F.FIFO"},
+      {{"--upper", "F.FIFO", "--upper", "F.FIFO", "--lower", "ZKFILE.LWR"}, "F.FIFO", "F.FIFO"},
+      {{"F.FIFO", "--where-in", "./F.FIFO"}, "F.FIFO", "./F.FIFO"},
+      {{"--upper", "F.FIFO", "--lower", "ZKFILE.LWR", "--releases", "F.FIFO"}, "F.FIFO", "F.FIFO"},
+  };
+  for (const auto& c : fifos) {
+    const tool_result r = info(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[1];
+    EXPECT_EQ(r.out, "") << c.args[1];
+    EXPECT_EQ(r.err.rfind("brenlo-info: " + c.first + " and " + c.second + twice, 0), 0u) << r.err;
+  }
+}
+
+// A standard input the tool was started without cannot be read: said, and
+// status 2, not an empty image or an empty text.
+TEST_F(InfoVerdicts, AClosedStandardInputCannotBeRead) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-"}, {"ZKFILE.ABS", "--where-in", "-"}}) {
+    const tool_result r = run_info_tool_without_input(dir.path(), args);
+    if (r.status == -2) GTEST_SKIP() << "a process cannot be started so here";
+    EXPECT_EQ(r.status, 2) << args.back() << ": " << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("brenlo-info: -: cannot read it (", 0), 0u) << r.err;
+  }
+}
+
 // A record that shrinks: its first differing byte lies inside it (its
 // header's size), not in the next record's header; an empty body compares
 // too.

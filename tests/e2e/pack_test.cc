@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,20 +237,106 @@ TEST_F(Pack, TimesAreUtcSecondsOrNone) {
   EXPECT_EQ(dir.read("ZKFILE.ABS"), expected);
 }
 
+// An output that cannot be opened ends the run before any record; those
+// opened before it (the lanes come first) are taken back, each said: one
+// the run created is removed, one that was there stays, empty.
 TEST_F(Pack, OutputThatCannotBeOpenedEndsTheRun) {
-  file("a.bin", "a");
-  dir.make_folder("ZKFILE.LWR");
-  const tool_result r = brenlo({"-v", "-s", "a.bin"});
-  EXPECT_EQ(r.out, console("Ausgabedatei konnte nicht ge\x94"
-                           "ffnet werden\n"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(dir.read("ZKFILE.UPR").empty());
-  EXPECT_FALSE(dir.exists("ZKFILE.ABS"));
+  const struct {
+    const char* folder;  // the output whose name a folder takes
+    const char* there;   // an output there before the run, or nullptr
+    std::vector<std::string> args;
+    std::string said;  // behind the open failure
+  } cases[] = {
+      {"ZKFILE.LWR", nullptr, {"-v", "-s", "a.bin"}, "Ausgabedatei ZKFILE.UPR entfernt\n"},
+      {"ZKFILE.LWR", "ZKFILE.UPR", {"-s", "a.bin"}, "Ausgabedatei ZKFILE.UPR geleert\n"},
+      {"ZKFILE.ABS",
+       nullptr,
+       {"-s", "a.bin"},
+       "Ausgabedatei ZKFILE.UPR entfernt\nAusgabedatei ZKFILE.LWR entfernt\n"},
+      {"ZKFILE.UPR", nullptr, {"-s", "a.bin"}, ""},
+      {"ZKFLASH.ABS", nullptr, {"-f", "0", "a.bin"}, ""},
+  };
+  for (const auto& c : cases) {
+    scratch_folder run_dir;
+    run_dir.write("a.bin", "a");
+    run_dir.make_folder(c.folder);
+    if (c.there != nullptr) run_dir.write(c.there, "an older lane");
+    const tool_result r = run_tool(run_dir.path(), c.args);
+    EXPECT_EQ(r.out, console("Ausgabedatei konnte nicht ge\x94"
+                             "ffnet werden\n" +
+                             c.said))
+        << c.folder;
+    EXPECT_EQ(r.status, 1) << c.folder;
+    for (const char* output : {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR", "ZKFLASH.ABS"}) {
+      const fs::path left = run_dir / output;
+      if (std::string(output) == c.folder) {
+        EXPECT_TRUE(fs::is_directory(left)) << output;
+      } else if (c.there != nullptr && std::string(output) == c.there) {
+        EXPECT_TRUE(run_dir.read(output).empty()) << output;
+      } else {
+        EXPECT_FALSE(fs::exists(left)) << c.folder << ": " << output;
+      }
+    }
+  }
+}
 
-  scratch_folder other;
-  other.make_folder("ZKFLASH.ABS");
-  const tool_result flash = run_tool(other.path(), {"-f", "0"});
-  EXPECT_EQ(flash.status, 1);
+// A write that fails (here beyond a file-size limit, as ulimit -f sets it,
+// with bytes of the image still in its buffer) takes back every image and
+// lane file the run opened, by what was there before: a file the run made
+// is removed, through a link its target (the link stays); one that was
+// there is emptied. Each is said with the path of the file itself.
+TEST_F(Pack, FailedWriteTakesBackWhatTheRunWrote) {
+  enum class before { nothing, file, link_to_nothing, link_to_file };
+  const struct {
+    const char* what;
+    bool split;
+    before was;
+  } cases[] = {
+      {"outputs not there", true, before::nothing},
+      {"outputs there from before", true, before::file},
+      {"links to files not there", true, before::link_to_nothing},
+      {"links to files there", true, before::link_to_file},
+      {"the image alone, cut by the limit", false, before::link_to_nothing},
+      {"the image alone, there from before", false, before::file},
+  };
+  const bytes small = pattern_bytes(1000, 1);
+  const bytes big = pattern_bytes(10000, 2);  // each lane of it past the limit
+  for (const auto& c : cases) {
+    scratch_folder root;
+    root.write("run/small.bin", small);
+    root.write("run/big.bin", big);
+    const bool link = c.was == before::link_to_nothing || c.was == before::link_to_file;
+    const bool created = c.was == before::nothing || c.was == before::link_to_nothing;
+    std::vector<std::string> outputs = {"ZKFILE.ABS"};
+    if (c.split) outputs.insert(outputs.end(), {"ZKFILE.UPR", "ZKFILE.LWR"});
+    std::string said = "Fehler beim Schreiben der Ausgabedatei\n";
+    for (const std::string& name : outputs) {
+      const std::string file = link ? name + ".target" : "run/" + name;
+      if (!created) root.write(file, "older bytes");
+      if (link) fs::create_symlink("../" + file, root / ("run/" + name));
+      said += "Ausgabedatei " + (link ? (fs::canonical(root.path()) / file).string() : name) +
+              (created ? " entfernt\n" : " geleert\n");
+    }
+    std::vector<std::string> args = {"small.bin", "big.bin"};
+    if (c.split) args.insert(args.begin(), "-s");
+    const tool_result r = run_tool_within_file_size(root / "run", args, 4096);
+    if (r.status == -2) GTEST_SKIP() << "cannot limit the size of a file written here";
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, console(said)) << c.what;
+    for (const std::string& name : outputs) {
+      const std::string file = link ? name + ".target" : "run/" + name;
+      if (link) {
+        EXPECT_EQ(fs::symlink_status(root / ("run/" + name)).type(), fs::file_type::symlink)
+            << c.what << ": " << name;
+      }
+      if (created) {
+        EXPECT_FALSE(fs::exists(root / file)) << c.what << ": " << file;
+      } else {
+        EXPECT_TRUE(root.read(file).empty()) << c.what << ": " << file;
+      }
+    }
+    EXPECT_EQ(root.read("run/big.bin"), big);
+  }
 }
 
 TEST_F(Pack, FolderWithoutWriteAccessEndsTheRunAtTheFirstOutput) {
@@ -364,22 +452,54 @@ TEST_F(Pack, ClosedStandardOutputIsTakenByNoOutput) {
 namespace brenlo::test {
 namespace {
 
-// -e (and -E): a run that refused an input, or whose argument matched
-// nothing, ends with status 2 after writing exactly what it writes without
-// -e; a pattern that matched nothing is said then, and only then.
+// -e (and -E): a run that refused an input, warned of a program, met an
+// option error, or whose argument matched nothing, ends with status 2 after
+// writing exactly what it writes without -e; a pattern that matched nothing
+// is said then, and only then.
 TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
   file("A.BIN", "abc");
   file("LONG_NAME_OF_A_FILE.BIN", "x");  // longer than a record's name may be
   file("BIG.BIN", bytes(262145, 0x11));
   file("BAD.APL", "not a program");
-  const std::string unmatched = console(
-      "Datei *.XYZ konnte nicht ge\x94"
-      "ffnet werden\n");
+  file("full/F.BIN", "f");
+  dir.make_folder("empty");
+  // Programs with a longword at the end of the bss (T + D + B = 12), and
+  // with one beyond it, left as it is.
+  program_file program;
+  program.text = bytes(4, 0);
+  program.data = bytes(4, 0);
+  program.bss = 4;
+  program.first_fixup = 0;
+  program.stream = {0};
+  put_be32(program.text, 0, 12);
+  file("END.APL", program.build());
+  put_be32(program.text, 0, 13);
+  file("BEYOND.APL", program.build());
+  const auto said = [](const std::string& argument) {
+    return console("Datei " + argument +
+                   " konnte nicht ge\x94"
+                   "ffnet werden\n");
+  };
+  const std::string unmatched = said("*.XYZ");
+  const auto option_error = [](const std::string& line) {
+    return console("brenlo: " + line + "\n" + usage);
+  };
+  const std::string illegal = option_error("illegal option -- x");
+  const std::string clustered = option_error("option must not be clustered -- f");
+  const std::string no_white_space = option_error("option must be followed by white space -- f") +
+                                     option_error("illegal option -- 3") +
+                                     option_error("illegal option -- 0") +
+                                     option_error("illegal option -- 0");
   const struct {
     const char* what;
     std::vector<std::string> args;
     int status_with_e;
     std::string said_with_e;  // more than without -e
+    // Where -e goes among the words: before the options, and for an option
+    // error also behind the faulty one.
+    std::vector<std::size_t> e_at = {0};
+    // What the run says without -e, where the case pins it.
+    std::optional<std::string> said = std::nullopt;
   } cases[] = {
       {"a sound run", {"A.BIN"}, 0, ""},
       {"a file that is not there", {"A.BIN", "missing.bin"}, 2, ""},
@@ -388,20 +508,66 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
       {"a program that is damaged", {"BAD.APL", "A.BIN"}, 2, ""},
       {"a pattern that matches nothing", {"A.BIN", "*.XYZ"}, 2, unmatched},
       {"a pattern that matches", {"*.BIN"}, 2, ""},  // LONG_NAME and BIG among them
+      // A program packed with longwords left unrelocated would misbehave
+      // on the device: a build fails on it.
+      {"a program pointing beyond its bss",
+       {"BEYOND.APL", "A.BIN"},
+       2,
+       "",
+       {0},
+       console("Warnung: BEYOND.APL: 1 Verweise hinter dem Ende des BSS nicht verschoben\n")},
+      {"a program pointing at the end of its bss", {"END.APL", "A.BIN"}, 0, "", {0}, ""},
+      // Arguments that pack nothing although nothing was refused.
+      {"an empty word", {"A.BIN", ""}, 2, ""},  // said without -e too
+      {"a pattern over an empty folder", {"A.BIN", "empty/*"}, 2, said("empty/*")},
+      {"a folder's own entry", {"A.BIN", "."}, 2, said(".")},
+      {"only the run's own output", {"A.BIN", "ZK*"}, 2, said("ZK*")},
+      {"a pattern over a folder with a file", {"full/*"}, 0, ""},
+      // Option errors: without -e the error lines and the usage text, and
+      // the run goes on; -e fails it wherever it stands.
+      {"an illegal option", {"-x", "A.BIN"}, 2, "", {0, 1}, illegal},
+      {"-f clustered", {"-sf", "A.BIN"}, 2, "", {0, 1}, clustered},
+      {"-f without white space", {"-f300", "A.BIN"}, 2, "", {0, 1}, no_white_space},
+      {"-f without an argument",
+       {"-f"},
+       2,
+       "",
+       {0},
+       option_error("option requires an argument -- f")},
+      {"the usage text asked for", {"-h", "A.BIN"}, 0, "", {0, 1}, console(usage)},
   };
   for (const auto& c : cases) {
+    // The run without -e once: each run under the sanitizers takes a while.
+    const tool_result plain = brenlo(c.args);
+    const bytes image = dir.read("ZKFILE.ABS");
+    EXPECT_EQ(plain.status, 0) << c.what;
+    if (c.said) {
+      EXPECT_EQ(plain.out, *c.said) << c.what;
+    }
     for (const char* letter : {"-e", "-E"}) {
-      const tool_result plain = brenlo(c.args);
-      const bytes image = dir.read("ZKFILE.ABS");
-      std::vector<std::string> args = c.args;
-      args.insert(args.begin(), letter);
-      const tool_result failing = brenlo(args);
-      EXPECT_EQ(plain.status, 0) << c.what;
-      EXPECT_EQ(failing.status, c.status_with_e) << c.what << " " << letter;
-      EXPECT_EQ(dir.read("ZKFILE.ABS"), image) << c.what;
-      EXPECT_EQ(failing.out, plain.out + c.said_with_e) << c.what;
+      for (const std::size_t at : c.e_at) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + static_cast<std::ptrdiff_t>(at), letter);
+        const tool_result failing = brenlo(args);
+        EXPECT_EQ(failing.status, c.status_with_e) << c.what << " " << letter << " at " << at;
+        EXPECT_EQ(dir.read("ZKFILE.ABS"), image) << c.what;
+        EXPECT_EQ(failing.out, plain.out + c.said_with_e) << c.what;
+      }
     }
   }
+  // Behind an option error the run goes on and packs its operands.
+  const tool_result behind = brenlo({"-x", "-e", "A.BIN"});
+  EXPECT_EQ(behind.status, 2);
+  EXPECT_EQ(dir.read("ZKFILE.ABS"), record("A.BIN", known_time, to_bytes("abc")));
+  // -e as the argument of -f is the address, not the option.
+  const tool_result address = brenlo({"-f", "-e", "A.BIN"});
+  EXPECT_EQ(address.status, 0);
+  EXPECT_EQ(address.out, "");
+  EXPECT_EQ(dir.read("ZKFLASH.ABS"), record("A.BIN", known_time, to_bytes("abc")));
+  // Without -e an empty word is said as a name that names nothing is; a
+  // pattern over an empty folder stays as quiet as it has always been.
+  EXPECT_EQ(brenlo({""}).out, said(""));
+  EXPECT_EQ(brenlo({"empty/*"}).out, "");
   // The usage text stays as it is.
   EXPECT_EQ(brenlo({"-h"}).out, console(usage));
 }

@@ -145,6 +145,135 @@ TEST_F(Program, ListingLandsInTheCurrentFolderAndIsReplaced) {
             "\tSymbol       Typ      Wert    \r\n\r\n\tsecond       TEXT       207288 0200\r\n");
 }
 
+// A listing whose name leads to another file of the run, through a link
+// or as another name of one file, would replace it: the image or a lane
+// (cut, mixed with listing lines), an input (lost, or packed as the
+// listing), another listing of the run. It is not written and is said;
+// with -e that is a refusal. Under its own name it replaces what is there,
+// and through a link to a file the run does not know it writes that file.
+TEST_F(Program, ListingIsNotWrittenOverAnotherFileOfTheRun) {
+  enum class before { nothing, file, link, hard_link };
+  const std::string not_written = "Symboldatei PROG.SYM nicht geschrieben: sie ist eine ";
+  const std::string output = not_written + "Ausgabedatei\n";
+  const std::string input = not_written + "Eingabedatei\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    before was;          // PROG.SYM before the run
+    std::string target;  // of the link
+    std::string said;    // empty: the listing is written
+    std::string listing_in;
+  } cases[] = {
+      {"an older file of its name", {"PROG.APL", "a.txt"}, before::file, "", "", "PROG.SYM"},
+      {"a link to a file the run does not know",
+       {"PROG.APL", "a.txt"},
+       before::link,
+       "other.dat",
+       "",
+       "other.dat"},
+      {"a link to the image",
+       {"a.txt", "PROG.APL", "b.txt"},
+       before::link,
+       "ZKFILE.ABS",
+       output,
+       ""},
+      {"a link to a lane", {"-s", "PROG.APL", "b.txt"}, before::link, "ZKFILE.LWR", output, ""},
+      {"a link to an input packed before", {"a.txt", "PROG.APL"}, before::link, "a.txt", input, ""},
+      {"a link to an input packed after", {"PROG.APL", "a.txt"}, before::link, "a.txt", input, ""},
+      {"a link to a file a later pattern finds",
+       {"PROG.APL", "*.txt"},
+       before::link,
+       "b.txt",
+       input,
+       ""},
+      {"a link to the program itself", {"PROG.APL"}, before::link, "PROG.APL", input, ""},
+      {"a hard link to an input", {"PROG.APL", "a.txt"}, before::hard_link, "a.txt", input, ""},
+      {"a link to another listing of the run",
+       {"A.APL", "PROG.APL"},
+       before::link,
+       "A.SYM",
+       output,
+       ""},
+      {"a program packed twice", {"PROG.APL", "PROG.APL"}, before::nothing, "", "", "PROG.SYM"},
+      {"two programs of one base name",
+       {"one/PROG.APL", "PROG.APL"},
+       before::nothing,
+       "",
+       "",
+       "PROG.SYM"},
+  };
+  // A listing longer than the image, so that one written over it shows.
+  program_file many;
+  many.text = {0x4E, 0x75};
+  for (std::uint32_t i = 0; i < 100; ++i) {
+    many.symbols.push_back({"s" + std::to_string(100 + i), 0x0200, 2 * i});
+  }
+  program_file other = many;
+  other.symbols = {{"other", 0x0200, 0}};
+  const auto fill = [&](const scratch_folder& run) {
+    const std::pair<const char*, bytes> files[] = {
+        {"PROG.APL", many.build()}, {"one/PROG.APL", other.build()},
+        {"A.APL", other.build()},   {"a.txt", to_bytes("aaaa")},
+        {"b.txt", to_bytes("bb")},  {"other.dat", to_bytes("other")}};
+    for (const auto& [name, content] : files) set_time(run.write(name, content), known_time);
+  };
+  for (const auto& c : cases) {
+    // What the run leaves where no listing's name leads anywhere else.
+    scratch_folder clean;
+    fill(clean);
+    ASSERT_EQ(run_tool(clean.path(), c.args).out, "") << c.what;
+    for (const bool fail_on_refusal : {false, true}) {
+      scratch_folder run;
+      fill(run);
+      std::error_code no_link;
+      if (c.was == before::file) run.write("PROG.SYM", "older lines");
+      if (c.was == before::link) fs::create_symlink(c.target, run / "PROG.SYM", no_link);
+      if (c.was == before::hard_link)
+        fs::create_hard_link(run / c.target, run / "PROG.SYM", no_link);
+      if (no_link) break;  // no links here
+      std::vector<std::string> args = c.args;
+      if (fail_on_refusal) args.insert(args.begin(), "-e");
+      const tool_result r = run_tool(run.path(), args);
+      EXPECT_EQ(r.out, console(c.said)) << c.what;
+      EXPECT_EQ(r.status, fail_on_refusal && !c.said.empty() ? 2 : 0) << c.what;
+      // Every file as the clean run left it, but for the listing.
+      for (const auto& entry : fs::recursive_directory_iterator(clean.path())) {
+        const std::string name = fs::relative(entry.path(), clean.path()).generic_string();
+        if (!entry.is_regular_file() || name == "PROG.SYM" || name == c.listing_in) continue;
+        EXPECT_EQ(run.read(name), clean.read(name)) << c.what << ": " << name;
+      }
+      if (!c.listing_in.empty()) {
+        EXPECT_EQ(run.read(c.listing_in), clean.read("PROG.SYM")) << c.what;
+      }
+      if (c.was == before::link) {
+        EXPECT_EQ(fs::symlink_status(run / "PROG.SYM").type(), fs::file_type::symlink) << c.what;
+      }
+    }
+  }
+  // With -v the word follows the program's size line. (Another name of
+  // the image, since not every system here makes links.)
+  fill(dir);
+  dir.write("ZKFILE.ABS", "");
+  fs::create_hard_link(dir / "ZKFILE.ABS", dir / "PROG.SYM");
+  EXPECT_EQ(brenlo({"-v", "PROG.APL", "b.txt"}).out,
+            console("BRENLO2\n\n" + size_line("PROG.APL", 38) + output + size_line("b.txt", 2) +
+                    "\n206068 OK\n"));
+}
+
+// An argument naming the listing packs the listing the run has just
+// written under that name, as brenlo '*' run again does.
+TEST_F(Program, ListingNamedAsAnInputIsReplacedThenPacked) {
+  file("PROG.APL", worked_example().build());
+  file("PROG.SYM", "older lines");
+  const tool_result r = brenlo({"-e", "PROG.APL", "PROG.SYM"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(text_of(dir.read("PROG.SYM")), worked_listing);
+  const bytes image = dir.read("ZKFILE.ABS");
+  const bytes packed(image.begin() + 32 + 4644 + 32, image.begin() + 32 + 4644 + 32 + 187);
+  EXPECT_EQ(text_of(packed), worked_listing);
+}
+
 TEST_F(Program, ListingThatCannotBeCreatedLeavesTheConversionAlone) {
   file("PROG.APL", worked_example().build());
   dir.make_folder("PROG.SYM");
@@ -160,8 +289,89 @@ TEST_F(Program, ListingThatCannotBeWrittenEndsTheRunWithStatusOne) {
   fs::create_symlink("/dev/full", dir / "PROG.SYM");
   const tool_result r = brenlo({"-v", "PROG.APL", "after.bin"});
   EXPECT_EQ(r.out, console("BRENLO2\n\n" + padded_path("PROG.APL") +
-                           "Fehler beim Schreiben der Ausgabedatei\n"));
+                           "Fehler beim Schreiben der Ausgabedatei\n"
+                           "Ausgabedatei ZKFILE.ABS entfernt\n"));
   EXPECT_EQ(r.status, 1);
+}
+
+// A listing cut by a failed write (here beyond a file-size limit, as
+// ulimit -f sets it) would read as a listing of fewer symbols: it is taken
+// back with the image, by what was there before, and said. A listing
+// written whole before the failure stays, whether the failure is another
+// listing's or the image's.
+TEST_F(Program, FailedWriteTakesBackACutListingAndKeepsTheWholeOnes) {
+  enum class before { nothing, file, link_to_nothing, link_to_file };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    before was;  // P.SYM before the run
+    bool cut;    // P.SYM cut by the limit, not written whole
+  } cases[] = {
+      {"a listing not there", {"A.APL", "P.APL"}, before::nothing, true},
+      {"a listing there from before", {"A.APL", "P.APL"}, before::file, true},
+      {"a link to a listing not there", {"A.APL", "P.APL"}, before::link_to_nothing, true},
+      {"a link to a listing there", {"A.APL", "P.APL"}, before::link_to_file, true},
+      // The first program of that name made the listing the second cuts.
+      {"the run's own listing, replaced", {"A.APL", "one/P.APL", "P.APL"}, before::nothing, true},
+      {"the image cut after the listing",
+       {"A.APL", "one/P.APL", "big.bin"},
+       before::nothing,
+       false},
+      {"the image cut after a link's listing",
+       {"A.APL", "one/P.APL", "big.bin"},
+       before::link_to_nothing,
+       false},
+  };
+  program_file small;
+  small.text = {0x4E, 0x75};
+  small.symbols = {{"two", 0x0200, 0}, {"one", 0x0200, 2}};
+  program_file many = small;  // a listing of some 3,800 bytes
+  many.symbols.clear();
+  for (std::uint32_t i = 0; i < 100; ++i) {
+    many.symbols.push_back({"s" + std::to_string(100 + i), 0x0200, 2 * i});
+  }
+  constexpr std::uint64_t limit = 2048;
+  // The listings of a run without the limit, each at its program's place.
+  file("A.APL", small.build());
+  file("one/P.APL", small.build());
+  ASSERT_EQ(brenlo({"A.APL", "one/P.APL"}).status, 0);
+  const bytes a_listing = dir.read("A.SYM");
+  const bytes p_listing = dir.read("P.SYM");
+  for (const auto& c : cases) {
+    scratch_folder root;
+    root.write("run/A.APL", small.build());
+    root.write("run/one/P.APL", small.build());
+    root.write("run/P.APL", many.build());
+    root.write("run/big.bin", pattern_bytes(2 * limit, 3));
+    const bool link = c.was == before::link_to_nothing || c.was == before::link_to_file;
+    const std::string file = link ? "P.SYM.target" : "run/P.SYM";
+    if (c.was == before::file || c.was == before::link_to_file) root.write(file, "older lines");
+    if (link) fs::create_symlink("../P.SYM.target", root / "run/P.SYM");
+    const tool_result r = run_tool_within_file_size(root / "run", c.args, limit);
+    if (r.status == -2) GTEST_SKIP() << "cannot limit the size of a file written here";
+
+    std::string said = "Fehler beim Schreiben der Ausgabedatei\nAusgabedatei ZKFILE.ABS entfernt\n";
+    if (c.cut) {
+      const bool created = c.was == before::nothing || c.was == before::link_to_nothing;
+      said += "Ausgabedatei " +
+              (link ? (fs::canonical(root.path()) / file).string() : std::string("P.SYM")) +
+              (created ? " entfernt\n" : " geleert\n");
+    }
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, console(said)) << c.what;
+    EXPECT_FALSE(root.exists("run/ZKFILE.ABS")) << c.what;
+    EXPECT_EQ(root.read("run/A.SYM"), a_listing) << c.what;
+    if (link) {
+      EXPECT_EQ(fs::symlink_status(root / "run/P.SYM").type(), fs::file_type::symlink) << c.what;
+    }
+    if (!c.cut) {
+      EXPECT_EQ(root.read(file), p_listing) << c.what;
+    } else if (c.was == before::file || c.was == before::link_to_file) {
+      EXPECT_TRUE(root.read(file).empty()) << c.what;
+    } else {
+      EXPECT_FALSE(root.exists(file)) << c.what;
+    }
+  }
 }
 
 TEST_F(Program, OddSizeTakesItsPadByteFromTheSortedSymbolTable) {

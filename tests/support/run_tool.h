@@ -45,12 +45,28 @@ tool_result run_info_tool_reading(const std::filesystem::path& folder,
                                   const std::vector<std::string>& args,
                                   const std::string& input_file);
 
+// Runs brenlo-info with standard input closed, as "<&-" leaves it; status
+// -2 where this machine cannot arrange that (Windows).
+tool_result run_info_tool_without_input(const std::filesystem::path& folder,
+                                        const std::vector<std::string>& args);
+
 // Runs brenlo-info with at most memory_limit bytes of address space (and
 // its standard input read from input_file, if one is named); status -2
 // where this machine cannot arrange that (Windows).
 tool_result run_info_tool_within(const std::filesystem::path& folder,
                                  const std::vector<std::string>& args, std::uint64_t memory_limit,
                                  const std::string& input_file = {});
+
+// Runs brenlo with no file it writes growing past file_size_limit bytes
+// (as ulimit -f sets it); status -2 where this machine cannot arrange that
+// (Windows).
+tool_result run_tool_within_file_size(const std::filesystem::path& folder,
+                                      const std::vector<std::string>& args,
+                                      std::uint64_t file_size_limit);
+// The same for brenlo-info.
+tool_result run_info_tool_within_file_size(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& args,
+                                           std::uint64_t file_size_limit);
 
 // Makes a FIFO; false where there are none (Windows).
 bool make_fifo(const std::filesystem::path& path);

@@ -40,7 +40,8 @@ constexpr int cannot_start_tool = 127;
 tool_result run(const std::filesystem::path& folder, const std::vector<std::string>& args,
                 const char* tool, const char* word0, bool drop_root, bool output_closed = false,
                 const char* output_file = nullptr, const char* input_file = nullptr,
-                std::uint64_t memory_limit = 0) {
+                std::uint64_t memory_limit = 0, bool input_closed = false,
+                std::uint64_t file_size_limit = 0) {
   std::vector<std::string> words{word0};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -78,9 +79,14 @@ tool_result run(const std::filesystem::path& folder, const std::vector<std::stri
     }
     if (chdir(folder.c_str()) != 0) _exit(cannot_enter_folder);
     if (output_closed) close(STDOUT_FILENO);
+    if (input_closed) close(STDIN_FILENO);
     if (memory_limit != 0 && !sanitized) {
       const rlimit limit{memory_limit, memory_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(cannot_start_tool);
+    }
+    if (file_size_limit != 0) {
+      const rlimit limit{file_size_limit, file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(cannot_start_tool);
     }
     execv(tool, argv.data());
     _exit(cannot_start_tool);
@@ -129,11 +135,30 @@ tool_result run_info_tool_reading(const std::filesystem::path& folder,
              input_file.c_str());
 }
 
+tool_result run_info_tool_without_input(const std::filesystem::path& folder,
+                                        const std::vector<std::string>& args) {
+  return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, nullptr, nullptr, 0, true);
+}
+
 tool_result run_info_tool_within(const std::filesystem::path& folder,
                                  const std::vector<std::string>& args, std::uint64_t memory_limit,
                                  const std::string& input_file) {
   return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, nullptr,
              input_file.empty() ? nullptr : input_file.c_str(), memory_limit);
+}
+
+tool_result run_tool_within_file_size(const std::filesystem::path& folder,
+                                      const std::vector<std::string>& args,
+                                      std::uint64_t file_size_limit) {
+  return run(folder, args, BRENLO_EXE, "brenlo", false, false, nullptr, nullptr, 0, false,
+             file_size_limit);
+}
+
+tool_result run_info_tool_within_file_size(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& args,
+                                           std::uint64_t file_size_limit) {
+  return run(folder, args, BRENLO_INFO_EXE, "brenlo-info", false, false, nullptr, nullptr, 0, false,
+             file_size_limit);
 }
 
 bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }

@@ -150,8 +150,23 @@ tool_result run_info_tool_reading(const std::filesystem::path&, const std::vecto
   return {"", -2, ""};
 }
 
+tool_result run_info_tool_without_input(const std::filesystem::path&,
+                                        const std::vector<std::string>&) {
+  return {"", -2, ""};
+}
+
 tool_result run_info_tool_within(const std::filesystem::path&, const std::vector<std::string>&,
                                  std::uint64_t, const std::string&) {
+  return {"", -2, ""};
+}
+
+tool_result run_tool_within_file_size(const std::filesystem::path&, const std::vector<std::string>&,
+                                      std::uint64_t) {
+  return {"", -2, ""};
+}
+
+tool_result run_info_tool_within_file_size(const std::filesystem::path&,
+                                           const std::vector<std::string>&, std::uint64_t) {
   return {"", -2, ""};
 }
 

@@ -29,7 +29,8 @@ struct converted_file {
     const auto path = folder.write("P.APL", file.build());
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     testing::internal::CaptureStdout();
-    size = size_of(convert_program(area.data(), area.size(), in, text_address, "P.APL", scratch));
+    size = size_of(
+        convert_program(area.data(), area.size(), in, text_address, "P.APL", scratch, true));
     printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
   }
@@ -69,7 +70,7 @@ TEST(Converter, EveryTruncationIsConvertedOrRefusedAloud) {
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
     const long size =
-        size_of(convert_program(area.data(), area.size(), in, 0x206044, "P.APL", scratch));
+        size_of(convert_program(area.data(), area.size(), in, 0x206044, "P.APL", scratch, true));
     const std::string printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
     if (length < lengths_end) {
@@ -106,7 +107,7 @@ TEST(Converter, ListingNameIsBoundedByTheConverter) {
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
     const long size =
-        size_of(convert_program(area.data(), area.size(), in, 0x206044, c.path, scratch));
+        size_of(convert_program(area.data(), area.size(), in, 0x206044, c.path, scratch, true));
     const std::string printed = testing::internal::GetCapturedStdout();
     std::fclose(in);
     std::filesystem::remove("in");

@@ -132,6 +132,30 @@ TEST_F(Expand, PathGrowingPastTheWorkingPathIsRefusedByName) {
   EXPECT_EQ(handed_on, std::vector<std::string>{prefix + "."});
 }
 
+// A look at the arguments ahead of the run hands on what the run will,
+// and leaves saying and counting the refusals to the run.
+TEST_F(Expand, UnsaidRefusalsAreNeitherPrintedNorCounted) {
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "file%05d.bin", i);
+    folder.write(name, "x");
+  }
+  const std::string arguments[] = {in("*"), "", std::string(4096, 'x'), in("none/*")};
+  for (const std::string& argument : arguments) {
+    handed_on.clear();
+    expand(argument);
+    const std::vector<std::string> said = handed_on;
+    handed_on.clear();
+    argument_expander look_ahead(argument_expander::refusals::unsaid);
+    testing::internal::CaptureStdout();
+    look_ahead.expand(argument.c_str(), record_path, this);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << argument.substr(0, 40);
+    EXPECT_EQ(look_ahead.refused(), 0u) << argument.substr(0, 40);
+    EXPECT_EQ(handed_on, said) << argument.substr(0, 40);
+  }
+  EXPECT_EQ(expander.refused(), 3u);
+}
+
 // The open file is asked what it is, not the path before it: what is put
 // in a file's place after a look is not read, and a FIFO is not waited on.
 TEST(OpenRegularFile, OpensFilesOnlyAndNeverWaits) {

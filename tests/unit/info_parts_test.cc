@@ -5,21 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "brenlo/bytes.h"
+#include "brenlo/program_format.h"
+#include "brenlo/record_header.h"
 #include "checks/address_check.h"
 #include "checks/chip_pins.h"
 #include "checks/chip_size.h"
+#include "checks/test_pattern.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
+#include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
 #include "support/scratch_folder.h"
 #include "walk/fill_in.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
+#include "walk/record_list.h"
 #include "where/address_lookup.h"
+#include "where/disassembly.h"
 #include "where/sym_files.h"
 #include "where/text_addresses.h"
 
@@ -239,6 +247,84 @@ TEST(SymFinder, ListingsAreReadOnceAndFoundInAnyCase) {
   EXPECT_EQ(programs[0].table->all.size(), 1u);
 }
 
+// One past a program's bss is its end of bss, beside another program's
+// place there; a program without bss has none, though one past its data
+// is where its bss would begin.
+TEST(AddressLookup, OnePastTheBssIsItsEndAndNothingElse) {
+  std::vector<given_sym_file> given;
+  const std::vector<std::string> folders;
+  sym_finder finder(given, folders);
+  const struct {
+    const char* name;
+    std::uint32_t data, bss;
+  } programs[] = {{"A.APL", 8, 0x10}, {"B.APL", 0x18, 0}};  // A's bss 808 to 818
+  // The records as an image holds them: the list reads each from its bytes.
+  std::vector<unsigned char> image(0x200, 0xFF);
+  record_list records(image);
+  for (std::size_t i = 0; i < 2; ++i) {
+    record_info r;
+    r.offset = 0x100 * i;
+    unsigned char* header = image.data() + r.offset;
+    unsigned char* body = header + record_header_size;
+    encode_record_header(header, programs[i].name, time_unknown, 36 + 4 + programs[i].data);
+    put_be32(body + text_length_offset, 4);
+    put_be32(body + data_length_offset, programs[i].data);
+    put_be32(body + bss_length_offset, programs[i].bss);
+    encode_converted_header(
+        body, {static_cast<std::uint32_t>(0x206044 + r.offset), 0x800, 0x800 + programs[i].data});
+    records.push_back(r);
+  }
+  const std::uint32_t asked[] = {0x817, 0x818, 0x819};
+  address_lookup lookup(asked, 0x206000, finder);
+  lookup.look_up(records);
+  const where_answers found = lookup.take_answers(asked);
+  const auto parts = [&found](std::size_t k) {
+    std::string said;
+    for (const place& p : found.places_of(found.answers[k])) {
+      said += std::string(found.name(p.record)) + " " +
+              std::string(entry_of(place_entries, p.part).json) + " " + std::to_string(p.offset) +
+              ";";
+    }
+    return said;
+  };
+  EXPECT_EQ(parts(0), "A.APL bss 15;B.APL data 23;");
+  EXPECT_EQ(parts(1), "A.APL bss-end 16;");
+  EXPECT_EQ(parts(2), "");
+}
+
+// Inputs opened through one set read each file once, however it is
+// spelled: a file given again takes the bytes read the first time (here,
+// though it changed since), also where it is one of several reads voted
+// on, whose own bytes the vote leaves as they were read.
+TEST(InputSet, AFileGivenAgainIsNotReadAgain) {
+  test::scratch_folder folder;
+  folder.make_folder("sub");
+  const std::string a = folder.write("a.bin", std::string("abcd")).string();
+  const std::string b = folder.write("b.bin", std::string("abcX")).string();
+  input_set read;
+  std::vector<std::unique_ptr<input_file>> reads;
+  reads.push_back(std::make_unique<input_file>(a));
+  reads.push_back(std::make_unique<input_file>(b));
+  input_file voted("a + b", std::move(reads));
+  ASSERT_TRUE(voted.open(&read));
+  folder.write("a.bin", std::string("changed"));
+  input_file again((folder / "sub" / ".." / "a.bin").string());
+  ASSERT_TRUE(again.open(&read));
+  EXPECT_EQ(std::string(again.bytes().begin(), again.bytes().end()), "abcd");
+  input_file unshared(a);
+  ASSERT_TRUE(unshared.open());
+  EXPECT_EQ(std::string(unshared.bytes().begin(), unshared.bytes().end()), "changed");
+  // Reads that agree are their first read's bytes.
+  std::vector<std::unique_ptr<input_file>> same;
+  same.push_back(std::make_unique<input_file>(b));
+  same.push_back(std::make_unique<input_file>(b));
+  input_file agreed("b + b", std::move(same));
+  ASSERT_TRUE(agreed.open(&read));
+  input_file b_again(b);
+  ASSERT_TRUE(b_again.open(&read));
+  EXPECT_EQ(&agreed.bytes(), &b_again.bytes());
+}
+
 // A listing fits its program where every text symbol lies in its text
 // (its end included) and every data or bss symbol in its data or its bss,
 // read as the listing is written, one file a case; a symbol in a gap
@@ -325,6 +411,113 @@ TEST(TextAddresses, WordsOfEveryFormInTheOrderMet) {
     EXPECT_EQ(found[k].line, expected[k][1]) << k;
     EXPECT_EQ(found[k].column, expected[k][2]) << k;
     EXPECT_EQ(found[k].length, expected[k][3]) << k;
+  }
+}
+
+// The decoder takes only the text's bytes: an instruction the text's end
+// cuts is its first word as data, said to be cut, and a word that is no
+// 68000 instruction is a data word; decoding goes on behind either, so
+// every address of the text gets its instruction. Where Capstone differs
+// from the 68000 (and objdump), the 68000 is followed.
+TEST(Disassembly, OnlyTheTextsBytesAreDecodedAndDecodingGoesOn) {
+  constexpr std::uint32_t base = 0x206044;
+  const struct {
+    const char* what;
+    std::vector<unsigned> words;  // the text, a word each (0x100nn: a last lone byte nn)
+    std::uint32_t at;             // the address asked, into the text
+    unsigned count;
+    std::vector<std::string> lines;  // "offset bytes text", a cut one marked " cut"
+  } cases[] = {
+      {"a jmp cut by the text's end",
+       {0x4e71, 0x4e71, 0x4ef9, 0x0020},
+       4,
+       5,
+       {"0 4e71 nop", "2 4e71 nop", "4 4ef9 dc.w $4ef9 cut", "6 0020 dc.w $0020 cut"}},
+      {"the same jmp whole",
+       {0x4e71, 0x4e71, 0x4ef9, 0x0020, 0x61fe},
+       4,
+       5,
+       {"0 4e71 nop", "2 4e71 nop", "4 4ef9002061fe jmp $2061fe.l"}},
+      {"an odd last byte", {0x4e71, 0x1004e}, 2, 1, {"0 4e71 nop", "2 4e dc.b $4e cut"}},
+      {"words that are no 68000 instruction",
+       {0x7f1a, 0x4e71, 0x347f, 0x4e71, 0x4c00, 0x0800, 0x4e71, 0x49c0, 0x4e75},
+       16,
+       100,
+       {"0 7f1a dc.w $7f1a", "2 4e71 nop", "4 347f dc.w $347f", "6 4e71 nop", "8 4c00 dc.w $4c00",
+        "a 08004e71 btst.b #$71, d0", "e 49c0 dc.w $49c0", "10 4e75 rts"}},
+      {"the high byte of a bit number or a CCR immediate is ignored",
+       {0x08c7, 0x50d2, 0x0a3c, 0xff01, 0x0800, 0x0005},
+       8,
+       2,
+       {"0 08c750d2 bset.b #$d2, d7", "4 0a3cff01 eori.b #$1, ccr", "8 08000005 btst.b #$5, d0"}},
+      {"sbcd -(a0), -(a6) is one word, as abcd",
+       {0x8d08, 0x4e71, 0xc10f},
+       2,
+       1,
+       {"0 8d08 sbcd -(a0), -(a6)", "2 4e71 nop", "4 c10f abcd.b -(a7), -(a0)"}},
+  };
+  m68k_decoder decoder;
+  const value_namer no_names = [](std::uint32_t, bool) { return std::string(); };
+  for (const auto& c : cases) {
+    std::vector<unsigned char> text;
+    for (const unsigned w : c.words) {
+      if (w > 0xffff) {
+        text.push_back(static_cast<unsigned char>(w));
+      } else {
+        text.push_back(static_cast<unsigned char>(w >> 8));
+        text.push_back(static_cast<unsigned char>(w));
+      }
+    }
+    const auto found = decoder.around(text, base, base, base + c.at, c.count, no_names);
+    ASSERT_TRUE(found) << c.what;
+    std::vector<std::string> lines;
+    for (const instruction& i : found->instructions) {
+      std::string bytes;
+      for (const unsigned char b : i.bytes) bytes += fill_in("%02x", b);
+      lines.push_back(fill_in("%llx %s %s%s", number(i.address - base), bytes.c_str(),
+                              i.text.c_str(), i.cut ? " cut" : ""));
+      EXPECT_EQ(i.own, i.address <= base + c.at && base + c.at < i.address + i.bytes.size())
+          << c.what;
+    }
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+
+  // Every address of a text gets the instruction it lies in; none outside
+  // the text. A start outside the text (below it, or past the address) is
+  // its base.
+  const std::vector<unsigned char> text = {0x4e, 0x71, 0x4e, 0xf9, 0x00, 0x20};
+  for (std::uint32_t at = 0; at < text.size(); ++at) {
+    for (const std::uint32_t from : {base, base - 2, base + 6}) {
+      const auto found = decoder.around(text, base, from, base + at, 0, no_names);
+      ASSERT_TRUE(found) << at;
+      ASSERT_EQ(found->instructions.size(), 1u) << at;
+      EXPECT_EQ(found->instructions[0].address, base + (at < 2 ? 0 : at & ~1u)) << at;
+      EXPECT_EQ(found->inside.has_value(), at % 2 != 0) << at;
+    }
+  }
+  EXPECT_FALSE(decoder.around(text, base, base, base + 6, 1, no_names));
+  EXPECT_FALSE(decoder.around(text, base, base, base - 1, 1, no_names));
+  EXPECT_FALSE(decoder.around({}, base, base, base, 1, no_names));
+}
+
+// The test pattern fits chips that hold its record's header, and no
+// smaller: none is made for them, and no read of them is taken for one.
+TEST(TestPattern, ChipsTooSmallForItsRecordHoldNone) {
+  EXPECT_EQ(pattern_chip_minimum, 16u);
+  for (const std::uint64_t chip : {1u, 2u, 15u}) {
+    EXPECT_TRUE(make_pattern_image(chip).empty()) << chip;
+    const std::vector<unsigned char> lane(chip, 0);
+    EXPECT_FALSE(holds_pattern(make_pattern_image(chip), lane, lane)) << chip;
+  }
+  for (const std::uint64_t chip : {16u, 17u, 100u}) {
+    const input_bytes image = make_pattern_image(chip);
+    ASSERT_EQ(image.size(), 2 * chip) << chip;
+    std::vector<unsigned char> upper, lower;
+    for (std::size_t k = 0; k < image.size(); k += 2) {
+      upper.push_back(image[k]);
+      lower.push_back(image[k + 1]);
+    }
+    EXPECT_TRUE(holds_pattern(image, upper, lower)) << chip;
   }
 }
 

@@ -6,6 +6,14 @@
 #include <zlib.h>
 #include <nlohmann/json.hpp>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -13,6 +21,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/whole_output.h"
 #include "support/program_file.h"
 #include "support/scratch_folder.h"
 #include "support/tool_case.h"
@@ -452,6 +461,64 @@ TEST_F(InfoRun, StandardOutputThatCannotBeWrittenIsTrouble) {
   std::fclose(read_only);
   EXPECT_EQ(a.status, 2);
   EXPECT_EQ(a.err, "brenlo-info: standard output: cannot write it (Bad file descriptor)\n");
+}
+
+// A write cut short by the file-size limit says so, whichever output it
+// is: the files of the export and the pattern left as they were, what -x
+// wrote removed again.
+TEST_F(InfoRun, AWriteCutShortByTheFileSizeLimitSaysWhy) {
+#ifndef _WIN32
+  const std::string image = write("A.ABS", record("big.bin", 1, bytes(200000, 0x5A)));
+  constexpr rlim_t most = 65536;
+  const struct {
+    std::vector<std::string> args;
+    std::string path;
+  } cases[] = {
+      {{"-q", image, "--export", "elf", path("a.elf")}, path("a.elf")},
+      {{"-q", image, "--export", "ihex", path("a.hex")}, path("a.hex")},
+      {{"-q", image, "-x", path("out")}, (fs::path(path("out")) / "big.bin").string()},
+      {{"--chip", "27C010", "--make-pattern", path("pat")}, path("pat") + "/PATTERN.ABS"},
+  };
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit unlimited = limit;
+  limit.rlim_cur = most;
+  // Ignored, the signal lets the write come back cut short.
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  for (const auto& c : cases) {
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const answer a = run(c.args);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(a.status, 2) << c.path;
+    EXPECT_EQ(a.err, "brenlo-info: " + c.path + ": cannot write it (File too large)\n");
+    EXPECT_FALSE(fs::exists(c.path)) << c.path;
+  }
+  // Where a short write sets no errno, the limit reached is the reason.
+  std::FILE* full = std::fopen(path("full").c_str(), "wb");
+  ASSERT_NE(full, nullptr);
+  std::fwrite(bytes(most, 0).data(), 1, most, full);
+  std::fflush(full);
+  std::FILE* empty = std::fopen(path("empty").c_str(), "wb");
+  ASSERT_NE(empty, nullptr);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  errno = 0;
+  EXPECT_EQ(write_error(full), EFBIG);
+  errno = 0;
+  EXPECT_EQ(write_error(empty), ENOSPC);
+  std::fclose(full);
+  std::fclose(empty);
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  std::signal(SIGXFSZ, handler);
+  // Nothing but the image, the streams' files and those two is left.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"A.ABS", "empty", "err.txt", "full", "out.txt"}));
+#else
+  GTEST_SKIP() << "no file-size limit here";
+#endif
 }
 
 TEST_F(InfoRun, LanesByAnyNameAndTheImageFromStandardInput) {

@@ -16,6 +16,7 @@ struct scan_result {
   std::string printed;
   run_settings settings;
   int first_operand;
+  int errors;
 };
 
 scan_result scan(std::vector<std::string> words) {
@@ -28,7 +29,7 @@ scan_result scan(std::vector<std::string> words) {
   testing::internal::CaptureStdout();
   scan_options(scanner, static_cast<int>(words.size()), argv.data(), settings);
   std::fflush(stdout);
-  return {testing::internal::GetCapturedStdout(), settings, scanner.index};
+  return {testing::internal::GetCapturedStdout(), settings, scanner.index, scanner.errors};
 }
 
 std::string error_line(const std::string& message, char letter) {
@@ -111,6 +112,46 @@ TEST(OptionScanner, WordListsGiveSettingsAndLines) {
     EXPECT_EQ(r.settings.image_name, c.image_name) << label;
     EXPECT_EQ(r.settings.start_address, c.address) << label;
     EXPECT_EQ(r.first_operand, c.first_operand) << label;
+    // Every error line printed is counted, since -e fails the run on them.
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = r.printed.find("brenlo: ", at)) != std::string::npos; ++at) {
+      ++lines;
+    }
+    EXPECT_EQ(r.errors, static_cast<int>(lines)) << label;
+  }
+}
+
+// -e is known wherever it stands among the options, before a faulty option
+// or behind it; a word that only looks like it (the argument of -f, an
+// operand) is not it.
+TEST(OptionScanner, MinusEAndOptionErrorsInEitherOrder) {
+  const struct {
+    std::vector<std::string> words;
+    bool fail_on_refusal;
+    int errors;
+  } cases[] = {
+      {{"-e", "-x"}, true, 1},
+      {{"-x", "-e"}, true, 1},
+      {{"-ex"}, true, 1},
+      {{"-xE"}, true, 1},
+      {{"-e", "-sf", "a.bin"}, true, 1},
+      {{"-sf", "-e", "a.bin"}, true, 1},
+      {{"-fe"}, true, 1},  // white space missing behind f, then e
+      {{"-e", "-f300"}, true, 4},
+      {{"-e", "-f"}, true, 1},
+      {{"-f", "-e"}, false, 0},  // the address
+      {{"-e", "-h"}, true, 0},
+      {{"-x"}, false, 1},
+      {{"--", "-e"}, false, 0},
+      {{"a.bin", "-e"}, false, 0},
+      {{"-", "-e"}, false, 0},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const auto& word : c.words) label += word + " ";
+    const scan_result r = scan(c.words);
+    EXPECT_EQ(r.settings.fail_on_refusal, c.fail_on_refusal) << label;
+    EXPECT_EQ(r.errors, c.errors) << label;
   }
 }
 

@@ -94,10 +94,75 @@ TEST(Run, OutputThatCannotBeOpenedEndsTheRunWithStatusOne) {
   std::vector<char*> argv = words_of(words);
   testing::internal::CaptureStdout();
   const run_status status = run(static_cast<int>(words.size()), argv.data());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), msg::output_open_failed);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            std::string(msg::output_open_failed) + "Ausgabedatei ZKFILE.UPR entfernt\n");
   EXPECT_EQ(status, run_status::output_failed);
   EXPECT_EQ(exit_status(status), 1);
   EXPECT_FALSE(folder.exists("ZKFILE.ABS"));
+  EXPECT_FALSE(folder.exists("ZKFILE.UPR"));
+}
+
+// After a failure each output is taken back by what the run found there:
+// one it created is removed (through a link, the link's target), one that
+// was there is emptied; a device is left alone, and a file put in the
+// name's place since is not touched, but said.
+TEST(OutputSet, DiscardTakesBackWhatTheRunOpened) {
+  namespace fs = std::filesystem;
+  enum class before { nothing, file, link_to_nothing, link_to_file, device, replaced };
+  const struct {
+    before was;
+    const char* said;  // %s: the name, or the link's target
+    bool left;         // the file still there (then empty)
+  } cases[] = {
+      {before::nothing, "Ausgabedatei %s entfernt\n", false},
+      {before::file, "Ausgabedatei %s geleert\n", true},
+      {before::link_to_nothing, "Ausgabedatei %s entfernt\n", false},
+      {before::link_to_file, "Ausgabedatei %s geleert\n", true},
+      {before::device, "", true},
+      {before::replaced, "Ausgabedatei %s konnte nicht entfernt werden\n", true},
+  };
+  for (const auto& c : cases) {
+    const bool link = c.was == before::link_to_nothing || c.was == before::link_to_file ||
+                      c.was == before::device;
+#ifdef _WIN32
+    // Links need rights a test may not have there, and an open file
+    // cannot be replaced.
+    if (link || c.was == before::replaced) continue;
+#endif
+    test::scratch_folder root;
+    root.make_folder("run");
+    const test::in_folder inside(root / "run");
+    if (c.was == before::file) root.write("run/ZKFILE.ABS", "older bytes");
+    if (c.was == before::link_to_file) root.write("T", "older bytes");
+    if (link) fs::create_symlink(c.was == before::device ? "/dev/null" : "../T", "ZKFILE.ABS");
+    const std::string file = link && c.was != before::device
+                                 ? (fs::canonical(root.path()) / "T").string()
+                                 : std::string("ZKFILE.ABS");
+
+    output_set outputs;
+    ASSERT_TRUE(outputs.open(output_file::image, "ZKFILE.ABS"));
+    const unsigned char bytes[] = {1, 2, 3};  // still in the stream's buffer
+    ASSERT_TRUE(outputs.write(output_file::image, bytes, sizeof bytes));
+    if (c.was == before::replaced) {
+      fs::remove("ZKFILE.ABS");
+      root.write("run/ZKFILE.ABS", "new");
+    }
+    testing::internal::CaptureStdout();
+    outputs.discard();
+    char said[512];
+    std::snprintf(said, sizeof said, c.said, file.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), said) << file;
+
+    if (link) {
+      EXPECT_TRUE(fs::is_symlink("ZKFILE.ABS")) << file;
+    }
+    EXPECT_EQ(fs::exists(file), c.left) << file;
+    if (c.was == before::replaced) {
+      EXPECT_EQ(root.read("run/ZKFILE.ABS"), test::to_bytes("new"));
+    } else if (c.left && c.was != before::device) {
+      EXPECT_TRUE(fs::is_empty(file)) << file;
+    }
+  }
 }
 
 #ifndef _WIN32

@@ -28,7 +28,8 @@ class Listing : public testing::Test {
     body.assign(all.begin() + 28, all.end());
     ASSERT_TRUE(describe_program(view, header, body.data(), body.size(), text_address));
     view.bss_base = view.data_base + test::get_be32(all, 6);
-    ASSERT_TRUE(list_symbols(view, name().c_str(), scratch));
+    opened_output opened;
+    ASSERT_TRUE(list_symbols(view, name().c_str(), scratch, opened));
   }
   std::string name() const { return (folder / "PROG.SYM").string(); }
   std::string listing() const {

@@ -22,11 +22,12 @@ inline constexpr char usage[] =
 inline constexpr char help[] =
     "usage: brenlo-info [OPTION]... FILE... [--against FILE...]\n"
     "Lists and verifies a brenlo image, or its two byte lanes read back from the\n"
-    "chips, or all three; checks it against the files it was made from; extracts\n"
-    "them.\n"
+    "chips, or the image and one or both of them; checks it against the files it\n"
+    "was made from; extracts them.\n"
     "\n"
     "  FILE...               the image (- reads it from standard input), its lanes\n"
-    "                        (.UPR even bytes, .LWR odd bytes), or all three\n"
+    "                        (.UPR even bytes, .LWR odd bytes), or the image and\n"
+    "                        one or both (one chip alone: with --releases only)\n"
     "      --upper FILE      the lane of even bytes, whatever its name; given again:\n"
     "                        another read of the chip, voted on bit by bit\n"
     "      --lower FILE      the lane of odd bytes, whatever its name (the same)\n"
@@ -47,9 +48,11 @@ inline constexpr char help[] =
     "      --make-pattern DIR  with --chip PART: write the test pattern's image and\n"
     "                        lanes into DIR, whose read-back names any single\n"
     "                        wiring fault\n"
-    "      --releases IMAGE... which of these images (or of the images in these\n"
-    "                        folders) each chip read back holds, and each one's\n"
-    "                        chip checksums; takes every word up to the next option\n"
+    "      --releases IMAGE... which of these images (or of the images among the\n"
+    "                        files of these folders) each chip read back holds,\n"
+    "                        exactly or once the mistake that explains it is\n"
+    "                        undone, and each one's chip checksums; takes every\n"
+    "                        word up to the next option\n"
     "      --against FILE... the files the image was made from (patterns as brenlo\n"
     "                        expands them); takes every word up to the next\n"
     "                        option, so the inputs stand before it\n"
@@ -84,6 +87,8 @@ inline constexpr char cannot_read[] = "brenlo-info: %s: cannot read it (%s)\n"; 
 inline constexpr char cannot_write[] = "brenlo-info: %s: cannot write it (%s)\n";  // path, why
 inline constexpr char output_is_input[] =
     "brenlo-info: %s: not written: it is the input %s\n";  // output, input
+inline constexpr char output_is_listing[] =
+    "brenlo-info: %s: not written: it is a listing this run looks for in %s\n";  // output, folder
 inline constexpr char output_twice[] = "brenlo-info: %s: not written: it is also the output %s\n";
 inline constexpr char output_extracted[] =
     "brenlo-info: %s: not written: it is a file this run extracted\n";
@@ -96,8 +101,12 @@ inline constexpr char not_exported[] =
 inline constexpr char export_out_of_range[] =
     "brenlo-info: %s: not written: the image reaches past 32-bit addresses\n";
 inline constexpr char bad_inputs[] =
-    "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), or all "
-    "three\n";
+    "brenlo-info: give an image, its two lanes (.UPR and .LWR, or --upper and --lower), the "
+    "image with one or both of them, or one of them with --releases\n";
+inline constexpr char one_chip_needs_image[] =
+    "brenlo-info: one chip without the image makes no image: it is compared with --releases "
+    "only; give the image beside it, or both chips, for --where, --where-in, --export, -x, "
+    "--against and --svg\n";
 // Between the files of several reads of one chip, where they are named.
 inline constexpr char reads_between[] = " + ";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
@@ -122,6 +131,9 @@ inline constexpr char elf_without_lanes[] =
 inline constexpr char make_pattern_alone[] =
     "brenlo-info: --make-pattern DIR writes the test pattern for a part: give --chip PART and no "
     "inputs\n";
+inline constexpr char pattern_chip_too_small[] =
+    "brenlo-info: --chip %s: too small for the test pattern, whose record's header takes %llu "
+    "bytes of each chip: give %llu or more\n";  // chip, then the smallest size twice
 inline constexpr char pattern_written[] = "%s  %s\n";
 inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "
@@ -131,6 +143,13 @@ inline constexpr char export_once[] = "brenlo-info: --export is given once (a se
 inline constexpr char bad_diff[] =
     "brenlo-info: --diff takes two images, each a file or its two lanes as --upper FILE "
     "--lower FILE\n";
+inline constexpr char stream_given_twice[] =
+    "brenlo-info: %s and %s name one stream (standard input, a FIFO, a device): its bytes can be "
+    "read only once; give it once\n";
+inline constexpr char no_release_in_folder[] =
+    "brenlo-info: --releases %s: the folder holds no image to compare the chips with\n";
+inline constexpr char release_not_an_image[] =
+    "brenlo-info: --releases %s: not an image: its bytes begin with no record\n";
 inline constexpr char where_in_and_image_from_stdin[] =
     "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =

@@ -13,12 +13,16 @@
 #include "brenlo/path_names.h"
 #include "brenlo/sym_format.h"
 #include "checks/chip_size.h"
+#include "checks/test_pattern.h"
+#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
 namespace {
 
 // NAME, NAME+HEX or PROG:NAME+HEX; none for a word that is none of them.
+// A name longer than a listing keeps (a source's name) is looked up by
+// its first letters, as the listing has it.
 std::optional<symbol_query> read_symbol_query(const std::string& word) {
   symbol_query query;
   query.word = word;
@@ -35,9 +39,18 @@ std::optional<symbol_query> read_symbol_query(const std::string& word) {
       rest = rest.substr(0, plus);
     }
   }
-  if (rest.empty() || rest.size() > sym_name_max) return std::nullopt;
-  query.name = rest;
+  if (rest.empty()) return std::nullopt;
+  query.cut = rest.size() > sym_name_max;
+  query.name = rest.substr(0, sym_name_max);
   return query;
+}
+
+// Hex digits alone (0x before them, or $), as a number too large for 32
+// bits is written: no name.
+bool hex_digits_only(const std::string& word) {
+  const std::size_t at = word.rfind("0x", 0) == 0 || word.rfind("0X", 0) == 0 ? 2 : 0;
+  return word.size() > at && std::all_of(word.begin() + static_cast<std::ptrdiff_t>(at), word.end(),
+                                         [](char c) { return hex_digit_value(c) >= 0; });
 }
 
 // A lane of --diff at args[at]: "--upper FILE" or "--upper=FILE" (or
@@ -190,7 +203,7 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
       options.where_order.push_back(false);
       continue;
     }
-    const auto query = read_symbol_query(word);
+    const auto query = hex_digits_only(number) ? std::nullopt : read_symbol_query(word);
     if (!query) return usage_error(info_msg::bad_where, word);
     options.where_symbols.push_back(*query);
     options.where_order.push_back(true);
@@ -217,6 +230,11 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     if (!options.chip_size || options.make_pattern.empty() || !options.inputs.empty() ||
         !options.upper.empty() || !options.lower.empty() || !options.diff.empty()) {
       return usage_error("%s", info_msg::make_pattern_alone);
+    }
+    // Said before the folder is made or anything written.
+    if (*options.chip_size < pattern_chip_minimum) {
+      return usage_error("%s", fill_in(info_msg::pattern_chip_too_small, chip.c_str(),
+                                       number(pattern_chip_minimum), number(pattern_chip_minimum)));
     }
     return run_make_pattern(options, out, err);
   }

@@ -1,5 +1,6 @@
 #include "app/info_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +24,6 @@
 #include "diagnosis/lane_diagnosis.h"
 #include "export/elf_file.h"
 #include "extract/extractor.h"
-#include "platform/dir_search.h"
 #include "platform/file_kind.h"
 #include "platform/whole_output.h"
 #include "report/diff_printer.h"
@@ -37,6 +37,7 @@
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
+#include "walk/run_files.h"
 #include "walk/walk_messages.h"
 #include "where/address_lookup.h"
 #include "where/disassembly.h"
@@ -60,6 +61,17 @@ struct inputs {
     }
     return files;
   }
+  // The chip read back as a lane; null where it was not given.
+  input_file* chip(lane which) const { return which == lane::upper ? upper.get() : lower.get(); }
+  bool any_chip() const { return upper != nullptr || lower != nullptr; }
+  bool both_chips() const { return upper != nullptr && lower != nullptr; }
+  // Of one chip given without the other, the lane it was given as.
+  std::optional<lane> one_chip() const {
+    if (both_chips() || !any_chip()) return std::nullopt;
+    return upper != nullptr ? lane::upper : lane::lower;
+  }
+  // One chip and no image: there is no image to make.
+  bool chip_alone() const { return image == nullptr && one_chip().has_value(); }
 };
 
 // The file of a lane: the first of its reads where there are several.
@@ -68,11 +80,12 @@ const std::string& first_read(const std::vector<std::string>& reads, const std::
 }
 
 // Why everything printed did not reach standard output; none when it did.
+// errno is cleared before the printing, so that what it holds here is the
+// failed write's.
 std::optional<std::string> output_trouble(std::FILE* out) {
-  // The failed write's errno stays: no later call of the run resets it.
   if (std::fflush(out) == 0 && std::ferror(out) == 0) return std::nullopt;
   return fill_in(info_msg::cannot_write, info_msg::standard_output,
-                 std::strerror(errno != 0 ? errno : EIO));
+                 std::strerror(write_error(out)));
 }
 
 // Lanes given by their names are told apart by their extension (.UPR,
@@ -107,8 +120,16 @@ bool sort_inputs(const info_options& options, inputs& found) {
   };
   if (!options.upper.empty() && !place_reads(found.upper, options.upper)) return false;
   if (!options.lower.empty() && !place_reads(found.lower, options.lower)) return false;
-  return (found.upper == nullptr) == (found.lower == nullptr) &&
-         (found.image != nullptr || found.upper != nullptr);
+  // The image alone, or with one chip or both; both lanes alone; one chip
+  // alone only against the releases.
+  if (found.image != nullptr || found.both_chips()) return true;
+  return found.any_chip() && !options.releases.empty();
+}
+
+// What takes the image, which one chip alone does not make.
+bool needs_image(const info_options& options) {
+  return !options.where_order.empty() || !options.where_in.empty() || options.export_to ||
+         !options.extract_folder.empty() || !options.against.empty() || !options.svg.empty();
 }
 
 std::string sym_fault_text(const sym_file_fault& f) {
@@ -137,6 +158,7 @@ class info_run {
   // texts and listings --where reads, the --against files, the -x folder.
   bool prepare();
   bool expand_against();
+  bool place_inputs();
   bool check_outputs();
   bool open_inputs();
   bool read_where_in();
@@ -147,6 +169,11 @@ class info_run {
   // The addresses of -w, then those of each --where-in text in the order
   // met.
   std::vector<std::uint32_t> asked() const;
+  // Whether listings are read: for --where, and for the symbols of
+  // --export elf.
+  bool reads_listings() const;
+  // The folder listings are looked for in beside the image (or the lanes).
+  std::string folder_beside() const;
 
   void read_image();
   void check_image();
@@ -181,6 +208,12 @@ class info_run {
   // them against.
   bool take_pattern();
   void trouble(std::string text) { said_.push_back({std::move(text), true}); }
+  // Where one chip was given: that the other was not, and this one is all
+  // that is verified.
+  std::string not_given_text(lane given) const {
+    return fill_in(info_msg::chip_not_given, chip_name(other_lane(given)),
+                   files_.chip(given)->path().c_str());
+  }
   void notice(std::string text) { said_.push_back({std::move(text), false}); }
 
   const info_options& options_;
@@ -188,11 +221,13 @@ class info_run {
   std::FILE* err_;
 
   inputs files_;
+  input_set read_;                          // every input read, so that none is read twice
   std::vector<std::string> against_paths_;  // --against's words expanded
   std::unique_ptr<against_check> against_;
   std::unique_ptr<extractor> extract_;
-  std::vector<std::string> in_extraction_;             // outputs in the folder -x fills
+  run_files run_files_;                                // every file read and written
   std::vector<std::unique_ptr<input_file>> releases_;  // --releases, each image read
+  std::vector<release_image> release_images_;          // and its records
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   std::unique_ptr<sym_finder> symbols_;
@@ -224,18 +259,19 @@ int info_run::run() {
   read_image();
   check_image();
   gather_summary();
-  if (against_image() && files_.upper != nullptr) diagnose();
+  if (against_image() && files_.any_chip()) diagnose();
   if (lanes_swapped_) {
     say_lanes_swapped();
-  } else if (!against_image() && found_.any_fault()) {
+  } else if (!against_image() && files_.both_chips() && found_.any_fault()) {
     diagnose_alone();
   }
   if (!against_image()) {
     // No image to tell which read is right: the unstable bytes are said
     // all the same, a fault where the reads tie.
-    lane_report upper, lower;
-    report_unstable(*files_.upper, lane::upper, upper);
-    report_unstable(*files_.lower, lane::lower, lower);
+    for (const lane which : {lane::upper, lane::lower}) {
+      lane_report unused;
+      if (const input_file* chip = files_.chip(which)) report_unstable(*chip, which, unused);
+    }
   }
   if (!releases_.empty()) identify_release();
   if (symbols_ != nullptr && (!options_.where_order.empty() || !options_.where_in.empty())) {
@@ -251,54 +287,71 @@ int info_run::run() {
 // Every input and output is checked before anything is printed; a step
 // that fails has said why.
 bool info_run::prepare() {
-  // The listings are read for --where, and for the symbols of --export elf.
-  const bool where = !options_.where_order.empty() || !options_.where_in.empty() ||
-                     (options_.export_to && options_.export_to->elf);
-  return (options_.against.empty() || expand_against()) && check_outputs() && open_inputs() &&
-         (options_.where_in.empty() || read_where_in()) && (!where || read_given_listings()) &&
+  return (options_.against.empty() || expand_against()) && place_inputs() && check_outputs() &&
+         open_inputs() && (options_.where_in.empty() || read_where_in()) &&
+         (!reads_listings() || read_given_listings()) &&
          (options_.against.empty() || open_against()) &&
          (options_.releases.empty() || read_releases()) &&
          (options_.extract_folder.empty() || prepare_extraction());
 }
 
 // The images of --releases, each read whole now: a folder gives the
-// files in it, in brenlo's order.
+// images among its files, told by their bytes, in brenlo's order; a file
+// named is an image, or refused.
 bool info_run::read_releases() {
-  std::vector<std::string> paths;
   for (const std::string& word : options_.releases) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(word, error)) {
-      paths.push_back(word);
-      continue;
-    }
-    const std::string folder = word.back() == '/' ? word : word + "/";
-    const folder_matches found = search_folder((folder + "*").c_str());
-    if (found.unreadable) {
-      trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(found.error)));
+    std::vector<std::string> paths;
+    int error = 0;
+    if (!files_named(word, paths, error)) {
+      trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(error)));
       return false;
     }
-    for (const dir_entry& entry : found.entries) {
-      if ((entry.attrib & (attrib_directory | attrib_device)) == 0) {
-        paths.push_back(folder + entry.name);
+    const bool folder = kind_of(word.c_str()) == path_kind::folder;
+    bool any_image = false;
+    for (const std::string& path : paths) {
+      auto file = std::make_unique<input_file>(path);
+      if (!file->open(&read_)) {
+        trouble(fill_in(info_msg::cannot_read, path.c_str(), file->reason().c_str()));
+        return false;
       }
+      auto image = release_image_of(path, file->bytes(), options_.fill);
+      if (!image && !folder) {
+        trouble(fill_in(info_msg::release_not_an_image, path.c_str()));
+        return false;
+      }
+      if (!image) continue;
+      any_image = true;
+      // The same file given again (a folder and a file in it, under any
+      // spelling) was read once: it is one release, not two alike.
+      const bool again = std::any_of(
+          releases_.begin(), releases_.end(),
+          [&file](const auto& known) { return known->bytes().data() == file->bytes().data(); });
+      if (again) continue;
+      release_images_.push_back(std::move(*image));
+      releases_.push_back(std::move(file));
+    }
+    // A folder of no image would leave the chips unanswered.
+    if (!any_image) {
+      trouble(fill_in(info_msg::no_release_in_folder, word.c_str()));
+      return false;
     }
   }
-  for (const std::string& path : paths) {
-    auto image = std::make_unique<input_file>(path);
-    if (!image->open()) {
-      trouble(fill_in(info_msg::cannot_read, path.c_str(), image->reason().c_str()));
-      return false;
-    }
-    releases_.push_back(std::move(image));
+  return true;
+}
+
+bool info_run::place_inputs() {
+  if (!sort_inputs(options_, files_)) {
+    trouble(std::string(info_msg::bad_inputs) + info_msg::usage);
+    return false;
+  }
+  if (files_.chip_alone() && needs_image(options_)) {
+    trouble(std::string(info_msg::one_chip_needs_image) + info_msg::usage);
+    return false;
   }
   return true;
 }
 
 bool info_run::open_inputs() {
-  if (!sort_inputs(options_, files_)) {
-    trouble(std::string(info_msg::bad_inputs) + info_msg::usage);
-    return false;
-  }
   if (options_.chip_size) {
     // An input read from a stream (standard input, a FIFO, a device) is
     // read up to one byte more than the chips hold: enough to tell an
@@ -308,8 +361,20 @@ bool info_run::open_inputs() {
     if (files_.upper != nullptr) files_.upper->limit_to(chip + 1, true);
     if (files_.lower != nullptr) files_.lower->limit_to(chip + 1, true);
   }
+  // A stream given twice cannot be read for both: refused before any
+  // input is opened.
+  std::vector<std::string> read = options_.inputs;
+  for (const std::vector<std::string>* more :
+       {&options_.upper, &options_.lower, &options_.where_in, &options_.releases}) {
+    read.insert(read.end(), more->begin(), more->end());
+  }
+  if (const auto twice = stream_given_twice(read)) {
+    trouble(fill_in(info_msg::stream_given_twice, (*twice)[0].c_str(), (*twice)[1].c_str()) +
+            info_msg::usage);
+    return false;
+  }
   for (input_file* file : files_.all()) {
-    if (!file->open()) {
+    if (!file->open(&read_)) {
       trouble(fill_in(info_msg::cannot_read, file->path().c_str(), file->reason().c_str()));
       return false;
     }
@@ -328,7 +393,7 @@ bool info_run::read_where_in() {
       }
     }
     input_file text(path);
-    if (!text.open()) {
+    if (!text.open(&read_)) {
       trouble(fill_in(info_msg::cannot_read, path.c_str(), text.reason().c_str()));
       return false;
     }
@@ -337,6 +402,21 @@ bool info_run::read_where_in() {
     where_in_texts_.push_back(std::move(bytes));
   }
   return true;
+}
+
+bool info_run::reads_listings() const {
+  return !options_.where_order.empty() || !options_.where_in.empty() ||
+         (options_.export_to && options_.export_to->elf);
+}
+
+std::string info_run::folder_beside() const {
+  // Of several reads of a chip, the first one's folder.
+  const std::string& path = files_.image != nullptr ? files_.image->path()
+                            : files_.upper != nullptr
+                                ? first_read(options_.upper, files_.upper->path())
+                                : first_read(options_.lower, files_.lower->path());
+  return path == standard_input_path ? std::string()
+                                     : std::string(path.c_str(), last_component(path.c_str()));
 }
 
 std::vector<std::uint32_t> info_run::asked() const {
@@ -364,11 +444,7 @@ bool info_run::read_given_listings() {
     }
     given_listings_.push_back({path, std::move(table)});
   }
-  const input_file* beside = files_.image != nullptr ? files_.image.get() : files_.upper.get();
-  const std::string& path = beside->path();
-  listing_folders_.push_back(path == standard_input_path
-                                 ? std::string()
-                                 : std::string(path.c_str(), last_component(path.c_str())));
+  listing_folders_.push_back(folder_beside());
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
   return true;
 }
@@ -390,69 +466,58 @@ bool info_run::open_against() {
   return true;
 }
 
-// No output is one of the run's inputs or another output: such a run is
-// refused before anything is read or written. Outputs in the folder -x
-// fills are noted, to be checked against the files it extracted once the
-// walk has named them (over_extracted).
+// No output is a file the run reads or another output: such a run is
+// refused before anything is read or written. The files -x writes are
+// checked as it writes them, and the outputs against those once it has.
 bool info_run::check_outputs() {
   std::vector<std::string> outputs;
   if (options_.export_to) outputs = export_paths(*options_.export_to);
   if (!options_.svg.empty()) outputs.push_back(options_.svg);
-  if (outputs.empty()) return true;
-  std::vector<std::string> inputs = options_.inputs;
-  for (const std::vector<std::string>* more :
-       {&options_.upper, &options_.lower, &options_.where_in, &options_.symbols, &options_.releases,
+  if (outputs.empty() && options_.extract_folder.empty()) return true;
+  for (const std::vector<std::string>* read :
+       {&options_.inputs, &options_.upper, &options_.lower, &options_.where_in,
         static_cast<const std::vector<std::string>*>(&against_paths_)}) {
-    inputs.insert(inputs.end(), more->begin(), more->end());
+    for (const std::string& path : *read) run_files_.read(path);
   }
-  const auto identity = [](const std::string& path) {
-    return path == standard_input_path ? identify_stream(stdin) : identify_path(path.c_str());
-  };
-  // Spelled the same, for paths not there yet ("out/" is "out").
-  const auto spelled = [](const std::string& path) {
-    std::filesystem::path p = std::filesystem::path(path).lexically_normal();
-    return p.has_filename() ? p : p.parent_path();
-  };
-  const auto same = [&identity, &spelled](const std::string& a, const std::string& b) {
-    return same_file(identity(a), identity(b)) || spelled(a) == spelled(b);
-  };
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const std::string& output = outputs[i];
-    for (const std::string& input : inputs) {
-      if (same(output, input)) {
-        trouble(fill_in(info_msg::output_is_input, output.c_str(), input.c_str()));
-        return false;
-      }
+  for (const std::string& path : options_.releases) run_files_.read_each(path);
+  for (const std::string& path : options_.symbols) {
+    run_files_.read(path);
+    if (kind_of(path.c_str()) == path_kind::folder) run_files_.read_listings_in(path);
+  }
+  if (reads_listings()) run_files_.read_listings_in(folder_beside());
+  for (const std::string& output : outputs) {
+    const auto clash = run_files_.write(output);
+    if (!clash) continue;
+    const std::string& other = clash->other;
+    switch (clash->what) {
+      case output_clash::kind::input:
+        trouble(fill_in(info_msg::output_is_input, output.c_str(), other.c_str()));
+        break;
+      case output_clash::kind::listing:
+        trouble(fill_in(info_msg::output_is_listing, output.c_str(), other.c_str()));
+        break;
+      case output_clash::kind::output:
+        trouble(fill_in(info_msg::output_twice, output.c_str(), other.c_str()));
+        break;
     }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (same(output, outputs[j])) {
-        trouble(fill_in(info_msg::output_twice, output.c_str(), outputs[j].c_str()));
-        return false;
-      }
-    }
-    if (!options_.extract_folder.empty()) {
-      const std::string folder = spelled(output).parent_path().string();
-      if (same(folder.empty() ? "." : folder, options_.extract_folder)) {
-        in_extraction_.push_back(output);
-      }
-    }
+    return false;
   }
   return true;
 }
 
-// An output in the folder -x fills, checked once the walk has extracted
-// the records: none is written over a file the run extracted.
+// An output checked once the walk has extracted the records: none is
+// written over a file the run extracted.
 bool info_run::over_extracted(const std::string& output) {
-  if (std::find(in_extraction_.begin(), in_extraction_.end(), output) == in_extraction_.end() ||
-      !extract_->wrote(image_.records(), base_name(output.c_str()))) {
-    return false;
-  }
+  const auto wrote = [this](const std::string& name) {
+    return extract_ != nullptr && extract_->wrote(image_.records(), name);
+  };
+  if (!run_files_.extracted_at(output, wrote)) return false;
   trouble(fill_in(info_msg::output_extracted, output.c_str()));
   return true;
 }
 
 bool info_run::prepare_extraction() {
-  extract_ = std::make_unique<extractor>(options_.extract_folder, options_.force);
+  extract_ = std::make_unique<extractor>(options_.extract_folder, options_.force, run_files_);
   if (!extract_->prepare()) {
     trouble(fill_in(info_msg::cannot_make_folder, options_.extract_folder.c_str()));
     return false;
@@ -468,6 +533,9 @@ void info_run::read_image() {
   if (files_.image != nullptr) {
     image_.bytes = files_.image->bytes();
     image_.walked = walk_records(image_.bytes, fill, found_);
+  } else if (files_.chip_alone()) {
+    // One chip alone makes no image: only the releases tell what it holds.
+    return;
   } else if (take_pattern()) {
     image_.bytes = pattern_;
     image_.walked = walk_records(image_.bytes, fill, found_);
@@ -493,7 +561,7 @@ void info_run::read_image() {
     }
     image_.bytes = lanes_.bytes;
   }
-  if (files_.upper != nullptr) {
+  if (files_.both_chips()) {
     lanes_rest_ = rest_of_lanes(files_.upper->bytes(), files_.lower->bytes(), fill);
   }
   image_.start = decide_start(image_.records(), options_.start_address);
@@ -518,26 +586,40 @@ void info_run::check_image() {
   const record_list& records = image_.records();
   const walk_totals& totals = image_.totals();
   check_addresses(records, image_.start, found_);
-  if (against_image() && files_.upper != nullptr) {
+  if (against_image() && files_.both_chips()) {
     lanes_differ_ = check_lanes(image_.bytes, files_.upper->bytes(), files_.lower->bytes(), records,
                                 options_.fill, found_);
+  } else if (const auto one = files_.one_chip(); one && against_image()) {
+    const input_file& chip = *files_.chip(*one);
+    lanes_differ_ =
+        check_lane(image_.bytes, chip.bytes(), *one, chip.path(), records, options_.fill, found_);
   }
-  if (files_.upper != nullptr) {
+  if (files_.both_chips()) {
     check_lane_lengths(lanes_rest_, {files_.upper->path(), files_.lower->path()}, found_);
+  }
+  // One chip given: the other is said, and its lane is not verified.
+  if (const auto one = files_.one_chip()) {
+    found_.warning(image_offset_of(other_lane(*one), 0), finding_code::chip_not_given,
+                   behind_records,
+                   found_.numbers({parity_of(*one), found_.text(files_.chip(*one)->path())}));
   }
   if (against_ != nullptr) against_->check(image_, found_);
   if (extract_ != nullptr) extract_->extract(image_, found_);
-  if (totals.records == 0 && totals.bytes == totals.erased_tail) {
-    found_.fault(0, finding_code::no_records);
-  }
+  if (!files_.chip_alone()) check_some_record(totals, found_);
   if (options_.chip_size) {
     std::vector<lane_file_size> lane_files;
-    if (files_.upper != nullptr) {
-      lane_files = {{files_.upper->path(), files_.upper->bytes().size()},
-                    {files_.lower->path(), files_.lower->bytes().size()}};
+    for (const lane which : {lane::upper, lane::lower}) {
+      if (const input_file* chip = files_.chip(which)) {
+        lane_files.push_back({chip->path(), chip->bytes().size()});
+      }
     }
-    facts_.chip = check_chip(*options_.chip_size, totals.image_bytes, lane_files, found_);
-    sum_chips(image_.bytes, *options_.chip_size, facts_.chip->sums);
+    chip_fit fit = check_chip(*options_.chip_size, totals.image_bytes, lane_files, found_);
+    // One chip alone makes no image to fit the chips or to sum: only its
+    // size is checked.
+    if (!files_.chip_alone()) {
+      sum_chips(image_.bytes, *options_.chip_size, fit.sums);
+      facts_.chip = fit;
+    }
     const std::uint64_t both = 2 * *options_.chip_size;
     // A file's size is checked above; a stream was cut at one byte more.
     if (files_.image != nullptr && files_.image->stream() && files_.image->bytes().size() > both) {
@@ -557,6 +639,7 @@ void info_run::gather_summary() {
   facts_.start_program = image_.start.program;
   facts_.end = image_.start.address_of(totals.image_bytes);
   facts_.contents_verified = against_image();
+  facts_.image_made = !files_.chip_alone();
   if (!pattern_.empty()) facts_.pattern_chip = *pattern_chip_;
   // What a programmer shows of each input, where the summary is printed.
   if (options_.json || !options_.quiet) {
@@ -569,21 +652,28 @@ void info_run::gather_summary() {
   }
 }
 
-// The image and its lanes: why they differ, where they do.
+// The image and its lanes (or the one chip given): why they differ, where
+// they do.
 void info_run::diagnose() {
-  lanes_report diagnosis{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
-  // Reads of a chip that tie on a bit leave it unknown: the lane differs.
-  const read_votes& upper_votes = files_.upper->votes();
-  const read_votes& lower_votes = files_.lower->votes();
-  const bool tied = upper_votes.tied_bytes + lower_votes.tied_bytes > 0;
-  if (tied && !lanes_differ_) {
-    std::uint64_t first = ~std::uint64_t{0};
-    if (upper_votes.tied_bytes > 0) first = image_offset_of(lane::upper, upper_votes.tied_first);
-    if (lower_votes.tied_bytes > 0) {
-      first = std::min(first, image_offset_of(lane::lower, lower_votes.tied_first));
+  lanes_report diagnosis;
+  bool tied = false;
+  std::uint64_t first_tie = ~std::uint64_t{0};
+  for (const lane which : {lane::upper, lane::lower}) {
+    lane_report& report = which == lane::upper ? diagnosis.upper : diagnosis.lower;
+    const input_file* chip = files_.chip(which);
+    if (chip == nullptr) {
+      report.given = false;
+      continue;
     }
-    found_.fault(first, finding_code::lanes_differ);
+    report = sound_lane(chip->path());
+    // Reads of a chip that tie on a bit leave it unknown: the lane differs.
+    const read_votes& votes = chip->votes();
+    if (votes.tied_bytes > 0) {
+      tied = true;
+      first_tie = std::min(first_tie, image_offset_of(which, votes.tied_first));
+    }
   }
+  if (tied && !lanes_differ_) found_.fault(first_tie, finding_code::lanes_differ);
   // A lane longer than the other and not erased there: why, too (a chip
   // read as a larger part).
   if (lanes_differ_ || tied || lanes_rest_.not_erased) {
@@ -591,12 +681,22 @@ void info_run::diagnose() {
       const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
       picture_bins_.assign(2, lane_bins(bin, picture_bins));
     }
-    diagnose_lanes(split_image(image_.bytes, image_.totals().image_bytes), image_.records(),
-                   *files_.upper, *files_.lower, options_.fill, diagnosis,
-                   picture_bins_.empty() ? nullptr : picture_bins_.data());
+    lane_bins* bins = picture_bins_.empty() ? nullptr : picture_bins_.data();
+    const image_lanes lanes = split_image(image_.bytes, image_.totals().image_bytes);
+    if (const auto one = files_.one_chip()) {
+      (*one == lane::upper ? diagnosis.upper : diagnosis.lower) =
+          diagnose_lane(lanes, image_.records(), *files_.chip(*one), *one, options_.fill, true,
+                        bins == nullptr ? nullptr : bins + parity_of(*one));
+    } else {
+      diagnose_lanes(lanes, image_.records(), *files_.upper, *files_.lower, options_.fill,
+                     diagnosis, bins);
+    }
   }
-  report_unstable(*files_.upper, lane::upper, diagnosis.upper);
-  report_unstable(*files_.lower, lane::lower, diagnosis.lower);
+  for (const lane which : {lane::upper, lane::lower}) {
+    if (const input_file* chip = files_.chip(which)) {
+      report_unstable(*chip, which, which == lane::upper ? diagnosis.upper : diagnosis.lower);
+    }
+  }
   // The test pattern names its part too.
   diagnosis.chip_bytes = options_.chip_size.value_or(pattern_chip_.value_or(0));
   facts_.lanes = diagnosis;
@@ -631,6 +731,10 @@ void info_run::say_lanes_swapped() {
 void info_run::report_unstable(const input_file& lane_file, lane which, lane_report& report) {
   const read_votes& votes = lane_file.votes();
   report.reads = votes.reads;
+  for (const read_votes::short_read& cut : votes.short_reads) {
+    found_.fault(image_offset_of(which, cut.bytes), finding_code::read_cut_short, behind_records,
+                 found_.numbers({found_.text(cut.path), cut.bytes, votes.longest}));
+  }
   if (votes.unstable_bytes == 0) return;
   report.unstable_bytes = votes.unstable_bytes;
   report.unstable_first = image_offset_of(which, votes.unstable_first);
@@ -648,36 +752,19 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
 // Which of the --releases images each chip holds; the chips' size for
 // the sums: --chip, or the longer chip read.
 void info_run::identify_release() {
-  std::vector<release_image> images;
-  for (const auto& image : releases_) images.push_back({image->path(), image->bytes()});
+  release_chips chips;
   // The chips as given, even where they were given the other way round.
-  const input_file& upper = lanes_swapped_ ? *files_.lower : *files_.upper;
-  const input_file& lower = lanes_swapped_ ? *files_.upper : *files_.lower;
-  const std::uint64_t chip =
-      options_.chip_size.value_or(std::max(upper.bytes().size(), lower.bytes().size()));
-  facts_.releases = identify_releases(images, upper.bytes(), lower.bytes(), chip, options_.fill,
-                                      options_.json || !options_.quiet);
-  facts_.releases->files[0] = upper.path();
-  facts_.releases->files[1] = lower.path();
-  // A chip that holds an image's lane but for some bytes: why, as if that
-  // image had been given.
-  for (const unsigned c : {0u, 1u}) {
-    const chip_release& r = facts_.releases->chips[c];
-    if (r.match != release_match::partly) continue;
-    findings ignored;
-    const std::span<const unsigned char> bytes = images[r.image].bytes;
-    const walked_records walked = walk_records(bytes, options_.fill, ignored);
-    // The lane it holds read as its own: a chip that holds the other lane
-    // is diagnosed in that lane's place.
-    const bool own = (r.holds == lane::upper) == (c == 0);
-    const input_file& as_upper = own ? upper : lower;
-    const input_file& as_lower = own ? lower : upper;
-    lanes_report report{sound_lane(as_upper.path()), sound_lane(as_lower.path())};
-    report.chip_bytes = options_.chip_size.value_or(0);
-    diagnose_lanes(split_image(bytes, walked.totals.image_bytes), walked.records, as_upper,
-                   as_lower, options_.fill, report);
-    facts_.release_diagnosis[c] = report;
+  chips.chips[0] = lanes_swapped_ ? files_.lower.get() : files_.upper.get();
+  chips.chips[1] = lanes_swapped_ ? files_.upper.get() : files_.lower.get();
+  std::uint64_t longer = 0;
+  for (const input_file* chip : chips.chips) {
+    if (chip != nullptr) longer = std::max<std::uint64_t>(longer, chip->bytes().size());
   }
+  chips.chip_bytes = options_.chip_size.value_or(longer);
+  chips.part_bytes = options_.chip_size.value_or(0);
+  chips.fill = options_.fill;
+  chips.with_sums = options_.json || !options_.quiet;
+  facts_.releases = identify_releases(release_images_, chips, found_);
 }
 
 void info_run::look_up() {
@@ -742,8 +829,17 @@ void info_run::look_up() {
   again.look_up(image_.records());
   facts_.where = again.take_answers(again_asked);
   for (std::size_t k = 0; k < where_count; ++k) {
-    if (query_of[k] != nullptr)
-      facts_.where.answers[k].query = facts_.where.add_name(query_of[k]->word);
+    const symbol_query* query = query_of[k];
+    if (query == nullptr) continue;
+    where_answer& answer = facts_.where.answers[k];
+    // The answers of one query share its names.
+    if (k > 0 && query_of[k - 1] == query) {
+      answer.query = facts_.where.answers[k - 1].query;
+      answer.cut = facts_.where.answers[k - 1].cut;
+      continue;
+    }
+    answer.query = facts_.where.add_name(query->word);
+    if (query->cut) answer.cut = facts_.where.add_name(query->name);
   }
   place_where_in(where_count);
 }
@@ -790,7 +886,7 @@ void info_run::export_image_bytes() {
     facts.lane_names[0] = base_name(first_read(options_.upper, files_.upper->path()).c_str());
     facts.lane_names[1] = base_name(first_read(options_.lower, files_.lower->path()).c_str());
   }
-  const auto failed = request.elf ? export_elf(request.path, elf_of_image())
+  const auto failed = request.elf ? export_elf(request.path, facts, elf_of_image())
                                   : export_image(request, facts, image_.bytes);
   if (!failed) return;
   switch (failed->what) {
@@ -816,8 +912,9 @@ void info_run::disassemble() {
       const record_info& record = records[record_at(records, p.image_offset)];
       const converted_fields& program = record.program;
       const std::uint32_t text_base = program.bases.text;
+      // The text as the record's body holds it, never past the body's end.
       const std::span<const unsigned char> text =
-          image_.bytes.subspan(record.offset + record_text_offset, program.lengths.text);
+          image_.bytes.subspan(record.offset + record_text_offset, stored_parts_of(record).text);
       const symbol_table* table = listing_of(record);
       const auto names = [table, &program](std::uint32_t value, bool begins) -> std::string {
         if (table == nullptr) return {};
@@ -870,7 +967,6 @@ elf_image info_run::elf_of_image() {
   elf_image elf;
   elf.bytes = image_.bytes;
   elf.records = &image_.records();
-  elf.start = image_.start.address;
   for (const record_info& record : image_.records()) elf.listings.push_back(listing_of(record));
   if (const auto& fault = symbols_->fault()) trouble(sym_fault_text(*fault));
   return elf;
@@ -882,9 +978,10 @@ std::uint64_t info_run::picture_chip_bytes() const {
   if (options_.chip_size) return *options_.chip_size;
   std::uint64_t bytes = 0;
   if (files_.image != nullptr) bytes = lane_offset(files_.image->bytes().size() + 1);
-  if (files_.upper != nullptr) {
-    bytes = std::max({bytes, std::uint64_t{files_.upper->bytes().size()},
-                      std::uint64_t{files_.lower->bytes().size()}});
+  for (const lane which : {lane::upper, lane::lower}) {
+    if (const input_file* chip = files_.chip(which)) {
+      bytes = std::max<std::uint64_t>(bytes, chip->bytes().size());
+    }
   }
   return bytes;
 }
@@ -899,17 +996,16 @@ void info_run::draw_picture() {
   const picture_records records = records_pictured(image_.records());
   facts.records = &records;
   // Sound lanes differ nowhere: no bins were needed to say so.
-  if (against_image() && files_.upper != nullptr && picture_bins_.empty()) {
+  if (against_image() && files_.any_chip() && picture_bins_.empty()) {
     picture_bins_.assign(2, lane_bins(picture_bin_bytes(facts.chip_bytes), picture_bins));
   }
   if (!picture_bins_.empty()) facts.bins = picture_bins_.data();
   // A single read marks no unstable byte: its bins stay empty or 0.
-  if (files_.upper != nullptr) {
-    for (input_file* file : {files_.upper.get(), files_.lower.get()}) {
-      file->count_unstable_in_bins(picture_bin_bytes(facts.chip_bytes), picture_bins);
-    }
-    facts.unstable[0] = &files_.upper->unstable_bins();
-    facts.unstable[1] = &files_.lower->unstable_bins();
+  for (const lane which : {lane::upper, lane::lower}) {
+    input_file* file = files_.chip(which);
+    if (file == nullptr) continue;
+    file->count_unstable_in_bins(picture_bin_bytes(facts.chip_bytes), picture_bins);
+    facts.unstable[parity_of(which)] = &file->unstable_bins();
   }
   if (facts_.lanes) {
     for (const lane which : {lane::upper, lane::lower}) {
@@ -919,6 +1015,8 @@ void info_run::draw_picture() {
       facts.causes.push_back(line);
     }
   }
+  // A chip not given is not drawn as if it agreed.
+  if (const auto one = files_.one_chip()) facts.causes.push_back(not_given_text(*one));
   std::string reason;
   if (!write_picture(options_.svg, facts, reason)) {
     trouble(fill_in(info_msg::cannot_write, options_.svg.c_str(), reason.c_str()));
@@ -926,6 +1024,7 @@ void info_run::draw_picture() {
 }
 
 void info_run::print_listing() {
+  errno = 0;  // for output_trouble
   const finding_source said{image_.records(), image_.walked.cut, found_};
   const listing printed{image_.start.address, image_.records(), found_, said, facts_};
   if (options_.json) {
@@ -979,21 +1078,29 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
   whole_output files[3];
   for (std::size_t i = 0; i < 3; ++i) {
     const bool written = files[i].open(paths[i], false) &&
-                         std::fwrite(contents[i].data(), 1, contents[i].size(),
-                                     files[i].stream()) == contents[i].size() &&
+                         files[i].write(contents[i].data(), contents[i].size()) &&
                          files[i].finish();
     if (!written) {
       std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
       return status_trouble;
     }
   }
+  errno = 0;  // for output_trouble
+  std::vector<written_file> written;
   for (std::size_t i = 0; i < 3; ++i) {
     if (!files[i].commit()) {
       std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
       return status_trouble;
     }
-    std::fprintf(out, info_msg::pattern_written, paths[i].c_str(),
-                 counted(info_msg::n_bytes, contents[i].size()).c_str());
+    written.push_back({paths[i], contents[i].size()});
+  }
+  if (options.json) {
+    print_pattern_json(out, chip, written);
+  } else {
+    for (const written_file& file : written) {
+      std::fprintf(out, info_msg::pattern_written, file.path.c_str(),
+                   counted(info_msg::n_bytes, file.bytes).c_str());
+    }
   }
   if (const auto unwritten = output_trouble(out)) {
     std::fputs(unwritten->c_str(), err);
@@ -1003,12 +1110,24 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
 }
 
 int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> read;
+  for (const diff_input& side : options.diff) {
+    for (const std::string* path : {&side.image, &side.upper, &side.lower}) {
+      if (!path->empty()) read.push_back(*path);
+    }
+  }
+  if (const auto twice = stream_given_twice(read)) {
+    std::fprintf(err, info_msg::stream_given_twice, (*twice)[0].c_str(), (*twice)[1].c_str());
+    std::fputs(info_msg::usage, err);
+    return status_trouble;
+  }
   release_diff diff;
   if (const auto trouble =
           diff_images(options.diff[0], options.diff[1], options.start_address, diff)) {
     std::fprintf(err, info_msg::cannot_read, trouble->path.c_str(), trouble->reason.c_str());
     return status_trouble;
   }
+  errno = 0;  // for output_trouble
   if (options.json) {
     print_diff_json(out, diff);
   } else {

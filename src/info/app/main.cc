@@ -9,6 +9,7 @@
 #include "app/app_messages.h"
 #include "app/command_line.h"
 #include "app/info_run.h"
+#include "platform/output_file.h"
 #include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   // Started without standard output (">&-"): the answer cannot be given,
   // as with a full disk; the run is made all the same, as there.
   const bool output_missing = guard_standard_streams();
+  fail_writes_beyond_size_limit();
   // Out of memory, or a file system that throws: still an answer, status 2.
   int status = info::status_trouble;
   try {

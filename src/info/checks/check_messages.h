@@ -30,14 +30,55 @@ inline constexpr const char* unstable_bytes[] = {
     "read it again, clean the socket",
     "%s: %llu bytes are unstable across %llu reads (bits %02x): a weak cell or a poor contact; "
     "read it again, clean the socket"};
+// A read shorter than the longest read of its chip (the read, its bytes,
+// the longest's), at the first byte it lacks.
+inline constexpr char read_cut_short[] =
+    "%s is a read cut short: it holds %s of the %s the longest read of its chip holds, and "
+    "proves none of the bytes behind its end";
 inline constexpr char lanes_short[] = "the lanes end before the image";
 inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
 inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";
+// One chip given without the other (its file, its lane's bytes: even or
+// odd), at the first image offset concerned; the chip not given (the chip,
+// the file given), at its start.
+inline constexpr char chip_differs[] = "%s differs from the image's %s bytes";
+inline constexpr char chip_short[] = "%s ends before the image's %s bytes do";
+inline constexpr char chip_behind_image[] =
+    "%s holds bytes other than FF behind the image's %s bytes";
+inline constexpr char chip_not_given[] =
+    "the %s chip was not given: only %s is verified, and the other lane is not";
 inline constexpr char image_larger_than_chips[] =
     "%s is larger than the chips: more than their %llu bytes";
 inline constexpr char chip_too_small[] = "the lanes take %llu bytes each; the chip holds %llu";
 inline constexpr char lane_longer_than_chip[] =
     "%s holds %llu bytes; the chip holds %llu: the wrong part given, or read with the wrong size";
+
+// --releases: a chip that holds no image's lane exactly (the chip's file,
+// the lane, the image, the bytes that differ), at its first byte that
+// differs from the lane named.
+inline constexpr char release_even[] = "even";
+inline constexpr char release_odd[] = "odd";
+inline constexpr char release_chip_partly[] =
+    "%s differs from the %s bytes of %s, the closest release, in %s";
+inline constexpr char release_chip_none[] =
+    "%s holds none of the releases: the closest, the %s bytes of %s, differs in %s";
+// A chip that holds a lane only once the mistake its cause names is
+// undone (the chip's file, the lane, the image); a chip that is blank or
+// an empty read, and one alone that holds the other chip's lane (its
+// file, the lane, the image, that chip), at the chip's start.
+inline constexpr char release_chip_explained[] =
+    "%s holds the %s bytes of %s only once a mistake is undone";
+inline constexpr char release_chip_blank[] = "%s is blank: it holds no release";
+inline constexpr char release_chip_empty[] = "%s is empty: it holds no release";
+inline constexpr char release_chip_other_lane[] =
+    "%s holds the %s bytes of %s: the %s chip's lane, not its own";
+// What the chips hold together where it is not one release, at offset 0.
+inline constexpr char release_chips_two[] =
+    "the chips are of two releases: %s holds the %s bytes of %s, %s the %s bytes of %s";
+inline constexpr char release_chips_swapped[] =
+    "the chips hold %s swapped: %s holds its odd bytes, %s its even ones";
+inline constexpr char release_chips_one_lane[] =
+    "both chips hold the %s bytes of %s: one chip read twice, or one lane burned into both";
 
 // --against, at the record's offset, at the first differing byte, or at
 // the records' end for a file with no record.

@@ -39,6 +39,33 @@ bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned 
   return false;
 }
 
+bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
+                lane which, const std::string& path, const record_list& records, unsigned char fill,
+                findings& found) {
+  const auto say = [&](std::uint64_t at, finding_code what, std::size_t record) {
+    found.fault(at, what, record, found.numbers({found.text(path), parity_of(which)}));
+  };
+  std::size_t k = 0;
+  for (; k < read.size(); ++k) {
+    const std::uint64_t at = image_offset_of(which, k);
+    if (at < image.size()) {
+      if (read[k] == image[at]) continue;
+      say(at, finding_code::chip_differs, record_at(records, at));
+      return true;
+    }
+    if (!reads_erased(read[k], fill)) {
+      say(at, finding_code::chip_behind_image, behind_records);
+      return true;
+    }
+  }
+  const std::uint64_t end = image_offset_of(which, k);
+  if (end < image.size()) {
+    say(end, finding_code::chip_short, record_at(records, end));
+    return true;
+  }
+  return false;
+}
+
 void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found) {
   if (!rest.not_erased) return;
   const unsigned longer = parity_of(rest.longer);

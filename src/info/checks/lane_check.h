@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "walk/findings.h"
@@ -19,6 +20,13 @@ namespace brenlo::info {
 bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
                  std::span<const unsigned char> lower, const record_list& records,
                  unsigned char fill, findings& found);
+
+// One chip read back without the other (which: the lane it was given as;
+// path: its file) against the image's lane of that chip, said as
+// check_lanes says it.
+bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
+                lane which, const std::string& path, const record_list& records, unsigned char fill,
+                findings& found);
 
 // A longer lane that is not erased behind the shorter one's end; the
 // paths by lane.

@@ -10,6 +10,7 @@
 namespace brenlo::info {
 
 input_bytes make_pattern_image(std::uint64_t chip_bytes) {
+  if (chip_bytes < pattern_chip_minimum) return {};
   const std::uint64_t total = 2 * chip_bytes;
   input_bytes image(static_cast<std::size_t>(total));
   // Records of at most the largest body, the last one ending at the end of
@@ -41,6 +42,7 @@ input_bytes make_pattern_image(std::uint64_t chip_bytes) {
 
 bool holds_pattern(std::span<const unsigned char> pattern, std::span<const unsigned char> upper,
                    std::span<const unsigned char> lower) {
+  if (pattern.empty()) return false;  // chips too small for one
   const std::span<const unsigned char> lanes[] = {upper, lower};
   for (unsigned p = 0; p < 2; ++p) {
     const std::size_t length = pattern.size() / 2;

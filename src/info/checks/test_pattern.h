@@ -12,11 +12,17 @@
 #include <cstdint>
 #include <span>
 
+#include "brenlo/record_header.h"
 #include "walk/input_file.h"
 
 namespace brenlo::info {
 
-// The pattern's image for two chips of chip_bytes each (2 * chip_bytes).
+// The smallest chips the pattern fits: its record's header takes 16 bytes
+// of each.
+inline constexpr std::uint64_t pattern_chip_minimum = record_header_size / 2;
+
+// The pattern's image for two chips of chip_bytes each (2 * chip_bytes);
+// empty for chips below pattern_chip_minimum, which hold no record.
 input_bytes make_pattern_image(std::uint64_t chip_bytes);
 
 // Whether the two chips read back hold the pattern of chips of chip_bytes:

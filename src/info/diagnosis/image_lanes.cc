@@ -13,4 +13,15 @@ image_lanes split_image(std::span<const unsigned char> image, std::uint64_t exte
   return lanes;
 }
 
+void split_whole_image(std::span<const unsigned char> image, image_lanes& lanes) {
+  const std::size_t pairs = image.size() / 2;
+  lanes.even.resize(pairs + image.size() % 2);
+  lanes.odd.resize(lanes.even.size());
+  split_lanes(image.data(), pairs, lanes.even.data(), lanes.odd.data());
+  if (image.size() % 2 != 0) {
+    lanes.even.back() = image.back();
+    lanes.odd.back() = 0xFF;
+  }
+}
+
 }  // namespace brenlo::info

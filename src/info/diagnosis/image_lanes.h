@@ -18,4 +18,9 @@ struct image_lanes {
 // The first extent bytes of the image (extent even, within its bytes).
 image_lanes split_image(std::span<const unsigned char> image, std::uint64_t extent);
 
+// Every byte of the image into lanes, whose memory is used again: an odd
+// last byte is the even lane's, and the odd lane reads FF beside it, so
+// that both lanes are of one length.
+void split_whole_image(std::span<const unsigned char> image, image_lanes& lanes);
+
 }  // namespace brenlo::info

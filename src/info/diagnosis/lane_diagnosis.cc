@@ -538,12 +538,16 @@ std::optional<std::int64_t> shift_of(const lane_input& in, unsigned char fill) {
   return std::nullopt;
 }
 
+// The lanes of the image a wiring fault is tried against: the lane's own,
+// then the other (first, for the lane of a pair of swapped chips whose
+// other lane holds the other chip exactly); or its own alone, where the
+// other lane is a candidate of its own.
+enum class tried_lanes { own_first, other_first, own_only };
+
 // The cause of a lane that differs within the extent, tried against the
-// bytes of its own chip, then against those of the other chip (first, for
-// the lane of a pair of swapped chips whose other lane holds the other
-// chip exactly).
+// bytes of its own chip, then against those of the other chip.
 lane_cause cause_within(const lane_input& in, const lane_report& report, const lane_pass& pass,
-                        bool other_first) {
+                        tried_lanes tried) {
   const std::uint64_t length = in.expected.size();
   lane_cause cause{cause_kind::unexplained};
   cause.holds = in.which;
@@ -584,11 +588,12 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
   const std::vector<wiring> faults = wirings_for(length);
   lane_pass against_other;
   against_other.fill = pass.fill;
-  const bool other_read = measure_against(in, in.other, against_other);
+  const bool other_read =
+      tried != tried_lanes::own_only && measure_against(in, in.other, against_other);
   const std::pair<const lane_bytes*, const lane_pass*> own{&in.expected, &pass};
   const std::pair<const lane_bytes*, const lane_pass*> other{&in.other, &against_other};
   for (const auto& [source, counts] :
-       other_first ? std::array{other, own} : std::array{own, other}) {
+       tried == tried_lanes::other_first ? std::array{other, own} : std::array{own, other}) {
     if (counts == &against_other && !other_read) continue;
     if (auto found = explained(in, *source, *counts, faults)) {
       found->holds = source == &in.expected ? in.which : other_lane(in.which);
@@ -669,7 +674,8 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
     } else if (holds_other[i] && other.differing_bytes == 0) {
       cause.kind = cause_kind::same_chip;
     } else if (lane.differing_bytes > 0) {
-      cause = cause_within(inputs[i], lane, passes[i], holds_other[1 - i]);
+      cause = cause_within(inputs[i], lane, passes[i],
+                           holds_other[1 - i] ? tried_lanes::other_first : tried_lanes::own_first);
     } else if (auto behind = cause_behind(inputs[i].source, inputs[i].which,
                                           inputs[i].expected.size(), passes[i])) {
       cause = *behind;
@@ -678,6 +684,31 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
     }
     lane.cause = cause;
   }
+}
+
+lane_report diagnose_lane(const image_lanes& image, const record_list& records,
+                          const input_file& chip, lane against, unsigned char fill, bool other_too,
+                          lane_bins* bins) {
+  const bool upper = against == lane::upper;
+  const lane_input in{chip, upper ? image.even : image.odd, upper ? image.odd : image.even,
+                      against};
+  lane_report report = sound_lane(chip.path());
+  lane_pass pass;
+  pass.fill = fill;
+  pass.bins = bins;
+  measure(in, image, records, fill, report, pass);
+  if (other_too && pass.holds_other && report.differing_bytes > 0 &&
+      report.not_erased_behind == 0) {
+    lane_cause cause{cause_kind::other_lane};
+    cause.holds = other_lane(against);
+    report.cause = cause;
+  } else if (report.differing_bytes > 0) {
+    report.cause =
+        cause_within(in, report, pass, other_too ? tried_lanes::own_first : tried_lanes::own_only);
+  } else if (report.not_erased_behind > 0) {
+    report.cause = cause_behind(chip, against, in.expected.size(), pass);
+  }
+  return report;
 }
 
 namespace {

@@ -40,6 +40,17 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
                     const input_file& lower, unsigned char fill, lanes_report& report,
                     lane_bins* bins = nullptr);
 
+// One chip read back against one lane of the image (against: which), told
+// from that chip alone: the counts and the cause that explains it against
+// that lane, none where it agrees or none does (neither swapped chips nor
+// one chip read twice, which take both chips). With other_too, the other
+// lane is tried too (the chip holds it exactly, or through a wiring
+// fault); without, it is not (it is a candidate of its own). Image offsets
+// of that lane; with bins, where it differs is marked in them.
+lane_report diagnose_lane(const image_lanes& image, const record_list& records,
+                          const input_file& chip, lane against, unsigned char fill,
+                          bool other_too = false, lane_bins* bins = nullptr);
+
 // Two lanes read back without an image, whose merge does not walk as a
 // sound image: the causes that need no image, each lane's (none where none
 // explains it): a blank chip; one chip read twice (the files hold the same

@@ -34,6 +34,7 @@ enum class cause_kind {
   whole_image,            // the chip holds the image's bytes from its start, not its lane
   inverted,               // the data lines of mask read inverted in every byte
   shifted,                // the chip holds its lane moved by shift bytes
+  other_lane,             // one chip alone: it holds the other chip's lane (holds)
 };
 
 struct lane_cause {
@@ -64,6 +65,7 @@ inline constexpr std::uint64_t no_offset = ~std::uint64_t{0};
 inline constexpr std::size_t records_kept = 10000;
 
 struct lane_report {
+  bool given = true;  // false: the chip was not given (one chip verified alone)
   std::string file;
   std::uint64_t differing_bytes = 0;  // within the extent, missing bytes included
   std::uint64_t missing_bytes = 0;    // the file ends before the extent does

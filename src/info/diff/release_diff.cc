@@ -32,13 +32,14 @@ std::string name_of(const diff_input& input) {
              : input.image;
 }
 
-// Reads and walks the side; the file that cannot be read, and why.
-std::optional<diff_trouble> read_side(const diff_input& input, diff_side& s) {
+// Reads and walks the side (a file read for the other side too is not
+// read again); the file that cannot be read, and why.
+std::optional<diff_trouble> read_side(const diff_input& input, input_set& read, diff_side& s) {
   s.name = name_of(input);
-  const auto open = [](std::unique_ptr<input_file>& file,
-                       const std::string& path) -> std::optional<diff_trouble> {
+  const auto open = [&read](std::unique_ptr<input_file>& file,
+                            const std::string& path) -> std::optional<diff_trouble> {
     file = std::make_unique<input_file>(path);
-    if (!file->open()) return diff_trouble{file->path(), file->reason()};
+    if (!file->open(&read)) return diff_trouble{file->path(), file->reason()};
     return std::nullopt;
   };
   if (input.lanes()) {
@@ -52,13 +53,17 @@ std::optional<diff_trouble> read_side(const diff_input& input, diff_side& s) {
   }
   s.walked = walk_records(s.bytes, erased_byte, s.found);
   if (input.lanes()) check_lane_lengths(s.merged.rest, {input.upper, input.lower}, s.found);
+  check_some_record(s.walked.totals, s.found);
   return std::nullopt;
 }
 
 // The start address of an image: given, or the one most of its converted
-// programs put it at (the walk found them all), or the default.
-std::uint32_t start_of(const diff_side& s, std::optional<std::uint32_t> start) {
-  return decide_start(s.walked.records, start).address;
+// programs put it at (the walk found them all), or the default; each
+// program that puts it elsewhere a fault, as in the side's listing.
+std::uint32_t start_of(diff_side& s, std::optional<std::uint32_t> start) {
+  const image_start decided = decide_start(s.walked.records, start);
+  check_addresses(s.walked.records, decided, s.found);
+  return decided.address;
 }
 
 // A record's body.
@@ -188,8 +193,9 @@ std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_
   // Each side read whole, once: walked, then its bytes compared.
   diff_side& old_image = diff.sides[0];
   diff_side& new_image = diff.sides[1];
-  if (auto trouble = read_side(old_input, old_image)) return trouble;
-  if (auto trouble = read_side(new_input, new_image)) return trouble;
+  input_set read;
+  if (auto trouble = read_side(old_input, read, old_image)) return trouble;
+  if (auto trouble = read_side(new_input, read, new_image)) return trouble;
   diff.differing_blocks = compare_bytes(old_image.bytes, new_image.bytes, diff);
   old_image.start = start_of(old_image, start);
   new_image.start = start_of(new_image, start);

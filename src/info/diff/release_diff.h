@@ -74,8 +74,10 @@ struct release_diff {
   // The two hold the same bytes, the shorter read as erased (FF) behind
   // its end.
   bool same_bytes = false;
-  // The old image and the new. A fault of either image's walk: the records
-  // behind it are not compared.
+  // The old image and the new. A fault of either image, as its own
+  // listing finds it with the same start address (the walk's, where its
+  // programs put the start, no record at all): the records behind a fault
+  // of the walk are not compared.
   diff_side sides[2];
   // The blocks of compare_block bytes where the images differ, by index.
   std::vector<std::size_t> differing_blocks;

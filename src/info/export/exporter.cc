@@ -16,7 +16,6 @@ namespace {
 
 // Addresses of 24 bits are written as S2 records, wider ones as S3.
 constexpr std::uint64_t narrow_end = std::uint64_t{1} << 24;
-constexpr std::uint64_t address_end = std::uint64_t{1} << 32;
 
 // The output files of a request, each with its writer: put in place
 // together once all are written, else none of them.
@@ -46,6 +45,10 @@ struct outputs {
 
 }  // namespace
 
+bool within_addresses(std::uint64_t first, std::uint64_t count) {
+  return first + count <= std::uint64_t{1} << 32;
+}
+
 std::vector<std::string> export_paths(const export_request& request) {
   if (!request.lanes) return {request.path};
   const std::string& path = request.path;
@@ -66,7 +69,7 @@ std::optional<export_trouble> export_image(const export_request& request, const 
   const std::uint64_t image_end = std::max(facts.extent, 2 * chip);
   const std::uint64_t first = request.lanes ? 0 : facts.start;
   const std::uint64_t last = first + (request.lanes ? lane_end : image_end);
-  if (last > address_end) {
+  if (!within_addresses(first, last - first)) {
     return export_trouble{out.paths.front(), export_trouble::kind::out_of_range, {}};
   }
   for (std::size_t i = 0; i < out.paths.size(); ++i) {
@@ -78,7 +81,7 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     // A lane's file is named for its chip, and its offsets start no program.
     const std::string& name = request.lanes ? facts.lane_names[i] : facts.name;
     out.writers.push_back(
-        std::make_unique<hex_writer>(file->stream(), request.format, last > narrow_end, name));
+        std::make_unique<hex_writer>(*file, request.format, last > narrow_end, name));
     out.files.push_back(std::move(file));
   }
 

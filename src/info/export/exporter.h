@@ -48,6 +48,11 @@ struct export_trouble {
   std::string reason;  // the system's, for a file not written
 };
 
+// Whether count bytes from the device address first lie below 2^32, the
+// end of the addresses every export writes: an image at ffffff00 of more
+// than 256 bytes would wrap round to 0.
+bool within_addresses(std::uint64_t first, std::uint64_t count);
+
 // image: the image's bytes, the extent at least.
 std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
                                            std::span<const unsigned char> image);

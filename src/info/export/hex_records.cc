@@ -26,7 +26,7 @@ std::optional<hex_format> hex_format_named(const std::string& word) {
   return std::nullopt;
 }
 
-hex_writer::hex_writer(std::FILE* out, hex_format format, bool wide, const std::string& name)
+hex_writer::hex_writer(whole_output& out, hex_format format, bool wide, const std::string& name)
     : out_(out), format_(format), wide_(wide) {
   if (format_ == hex_format::srec) {
     unsigned char header[max_fields] = {0, 0};
@@ -65,7 +65,7 @@ void hex_writer::emit(char type, const unsigned char* fields, std::size_t count)
     put(~sum & 0xFF);
   }
   text[at++] = '\n';
-  if (!failed_ && std::fwrite(text, 1, at, out_) != at) failed_ = true;
+  if (!failed_ && !out_.write(text, at)) failed_ = true;
 }
 
 void hex_writer::data(std::uint64_t address, const unsigned char* bytes, std::size_t count) {

@@ -17,9 +17,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
+
+#include "platform/whole_output.h"
 
 namespace brenlo::info {
 
@@ -35,9 +36,10 @@ char srec_count_type(std::uint64_t lines);
 
 class hex_writer {
  public:
-  // Writes to out, which stays the caller's. With srec, wide says whether
-  // an address needs 32 bits (S3), else 24 (S2); name goes in the header.
-  hex_writer(std::FILE* out, hex_format format, bool wide, const std::string& name);
+  // Writes to out, which stays the caller's (and says why a line could not
+  // be written). With srec, wide says whether an address needs 32 bits
+  // (S3), else 24 (S2); name goes in the header.
+  hex_writer(whole_output& out, hex_format format, bool wide, const std::string& name);
 
   // Bytes at ascending addresses, in any pieces.
   void data(std::uint64_t address, const unsigned char* bytes, std::size_t count);
@@ -51,7 +53,7 @@ class hex_writer {
   // One line of the given fields, its checksum added.
   void emit(char type, const unsigned char* fields, std::size_t count);
 
-  std::FILE* out_;
+  whole_output& out_;
   hex_format format_;
   bool wide_;
   bool failed_ = false;

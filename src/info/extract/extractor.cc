@@ -8,6 +8,7 @@
 
 #include "brenlo/path_names.h"
 #include "extract/extract_name.h"
+#include "platform/whole_output.h"
 
 namespace brenlo::info {
 
@@ -16,7 +17,9 @@ namespace fs = std::filesystem;
 bool extractor::prepare() {
   std::error_code error;
   if (!fs::is_directory(folder_path_, error)) fs::create_directories(folder_path_, error);
-  return fs::is_directory(folder_path_, error) && folder_.open(folder_path_.c_str());
+  if (!fs::is_directory(folder_path_, error) || !folder_.open(folder_path_.c_str())) return false;
+  files_.extracting_into(folder_path_);
+  return true;
 }
 
 namespace {
@@ -70,6 +73,15 @@ finding_numbers extractor::folder_numbers(findings& found) {
 }
 
 bool extractor::make_room(const record_info& record, findings& found, std::size_t index) {
+  // Never over a file the run reads, --force or not.
+  if (const auto clash = files_.read_at(extracted_path(folder_path_, record.name))) {
+    const std::uint64_t folder = found.number(folder_numbers(found), 0);
+    found.fault(record.offset,
+                clash->what == output_clash::kind::listing ? finding_code::not_extracted_listing
+                                                           : finding_code::not_extracted_input,
+                index, found.numbers({folder, found.text(clash->other)}));
+    return false;
+  }
   switch (folder_.what_is(record.name)) {
     case output_folder::entry::none:
       return true;
@@ -106,8 +118,10 @@ bool extractor::write(const record_info& record, std::span<const unsigned char> 
     return false;
   }
   int error = 0;
-  bool whole = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-  if (!whole) error = errno;
+  errno = 0;
+  bool whole =
+      std::fwrite(body.data(), 1, body.size(), file) == body.size() && std::fflush(file) == 0;
+  if (!whole) error = write_error(file);
   // The time is set on the open file, so that it is this file's.
   if (whole && record.time != time_unknown &&
       !output_folder::set_time(file, static_cast<std::int32_t>(record.time))) {

@@ -8,8 +8,10 @@
 // already wrote (letters A-Z in either case, as the device and Windows
 // compare names). An entry that was there before is replaced only with
 // --force, and only a file or a link (the link itself, never its target);
-// anything else there is refused. A file that could not be written whole
-// is removed again: what stays under DIR is whole.
+// anything else there is refused, and so is a file the run reads (the
+// image, a listing it looks for: walk/run_files.h), with --force too. A
+// file that could not be written whole is removed again: what stays under
+// DIR is whole.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,12 +25,15 @@
 #include "walk/findings.h"
 #include "walk/image.h"
 #include "walk/record_info.h"
+#include "walk/run_files.h"
 
 namespace brenlo::info {
 
 class extractor {
  public:
-  extractor(std::string folder, bool force) : folder_path_(std::move(folder)), force_(force) {}
+  // The folder is told to files, which says the files not to write over.
+  extractor(std::string folder, bool force, run_files& files)
+      : folder_path_(std::move(folder)), force_(force), files_(files) {}
 
   // Makes the folder if need be and opens it; false when it cannot.
   bool prepare();
@@ -77,6 +82,7 @@ class extractor {
 
   std::string folder_path_;
   bool force_;
+  run_files& files_;
   output_folder folder_;
   // The records that may be written (sound, of a plain name), sorted by
   // name (letters in either case), each name's in order; and at the first

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "checks/address_check.h"
+#include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "report/report_messages.h"
 #include "where/where_answer.h"
@@ -58,8 +59,9 @@ inline constexpr enum_entry<cause_kind> cause_entries[] = {
     {cause_kind::whole_image, "whole-image", info_msg::cause_whole_image},
     {cause_kind::inverted, "inverted", info_msg::cause_inverted},
     {cause_kind::shifted, "shifted", info_msg::cause_shifted_up},
+    {cause_kind::other_lane, "other-lane", info_msg::cause_other_lane},
 };
-static_assert(in_enum_order(cause_entries, cause_kind::shifted));
+static_assert(in_enum_order(cause_entries, cause_kind::other_lane));
 
 inline constexpr enum_entry<place_part> place_entries[] = {
     {place_part::header, "header", info_msg::where_header},
@@ -70,8 +72,9 @@ inline constexpr enum_entry<place_part> place_entries[] = {
     {place_part::stored_data, "stored-data", info_msg::where_stored_data},
     {place_part::body, "body", info_msg::where_body},
     {place_part::pad, "pad", info_msg::where_pad},
+    {place_part::bss_end, "bss-end", info_msg::where_bss_end},
 };
-static_assert(in_enum_order(place_entries, place_part::pad));
+static_assert(in_enum_order(place_entries, place_part::bss_end));
 
 inline constexpr enum_entry<start_source> start_entries[] = {
     {start_source::given, "given", info_msg::summary_start_given},
@@ -79,5 +82,28 @@ inline constexpr enum_entry<start_source> start_entries[] = {
     {start_source::assumed, "assumed", info_msg::summary_start_assumed},
 };
 static_assert(in_enum_order(start_entries, start_source::assumed));
+
+// What the chips hold together; no line where a chip holds no lane exactly
+// (each chip's line says what it holds).
+inline constexpr enum_entry<release_verdict> release_verdict_entries[] = {
+    {release_verdict::one_release, "one-release", info_msg::release_both},
+    {release_verdict::swapped, "swapped", info_msg::release_both_swapped},
+    {release_verdict::two_releases, "two-releases", info_msg::release_two},
+    {release_verdict::one_lane_twice, "one-lane-twice", info_msg::release_one_lane},
+    {release_verdict::unmatched, "unmatched", nullptr},
+    {release_verdict::one_chip, "one-chip", info_msg::release_one_chip},
+};
+static_assert(in_enum_order(release_verdict_entries, release_verdict::one_chip));
+
+// What a chip holds of the releases (JSON null for a chip not given).
+inline constexpr enum_entry<release_match> release_match_entries[] = {
+    {release_match::exact, "exact", info_msg::release_exact},
+    {release_match::explained, "explained", info_msg::release_explained},
+    {release_match::partly, "partly", info_msg::release_partly},
+    {release_match::none, "none", info_msg::release_none},
+    {release_match::blank, "blank", info_msg::release_blank},
+    {release_match::not_given, "not-given", info_msg::release_not_given},
+};
+static_assert(in_enum_order(release_match_entries, release_match::not_given));
 
 }  // namespace brenlo::info

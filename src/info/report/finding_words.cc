@@ -1,6 +1,7 @@
 #include "report/finding_words.h"
 
 #include "brenlo/bus.h"
+#include "brenlo/byte_lanes.h"
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
 #include "checks/against.h"
@@ -49,6 +50,23 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
      info_msg::image_larger_than_chips},
     {finding_code::chip_too_small, "chip-too-small", info_msg::chip_too_small},
     {finding_code::lane_longer_than_chip, "lane-longer-than-chip", info_msg::lane_longer_than_chip},
+    {finding_code::read_cut_short, "read-cut-short", info_msg::read_cut_short},
+    {finding_code::chip_differs, "chip-differs", info_msg::chip_differs},
+    {finding_code::chip_behind_image, "chip-behind-image", info_msg::chip_behind_image},
+    {finding_code::chip_short, "chip-short", info_msg::chip_short},
+    {finding_code::chip_not_given, "chip-not-given", info_msg::chip_not_given},
+    {finding_code::release_chip_blank, "release-chip-blank", info_msg::release_chip_blank},
+    {finding_code::release_chip_empty, "release-chip-empty", info_msg::release_chip_empty},
+    {finding_code::release_chip_explained, "release-chip-explained",
+     info_msg::release_chip_explained},
+    {finding_code::release_chip_partly, "release-chip-partly", info_msg::release_chip_partly},
+    {finding_code::release_chip_none, "release-chip-none", info_msg::release_chip_none},
+    {finding_code::release_chip_other_lane, "release-chip-other-lane",
+     info_msg::release_chip_other_lane},
+    {finding_code::release_chips_two, "release-chips-two", info_msg::release_chips_two},
+    {finding_code::release_chips_swapped, "release-chips-swapped", info_msg::release_chips_swapped},
+    {finding_code::release_chips_one_lane, "release-chips-one-lane",
+     info_msg::release_chips_one_lane},
     {finding_code::record_without_file, "record-without-file", info_msg::record_without_file},
     {finding_code::no_record_for_file, "no-record-for-file", info_msg::no_record_for_file},
     {finding_code::other_bytes, "other-bytes", info_msg::other_bytes},
@@ -58,6 +76,8 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
     {finding_code::not_extracted_unsafe_name, "not-extracted-unsafe-name", info_msg::unsafe_name},
     {finding_code::not_extracted_exists, "not-extracted-exists", info_msg::exists},
     {finding_code::not_extracted_not_a_file, "not-extracted-not-a-file", info_msg::not_a_file},
+    {finding_code::not_extracted_input, "not-extracted-input", info_msg::is_input},
+    {finding_code::not_extracted_listing, "not-extracted-listing", info_msg::is_listing},
     {finding_code::not_extracted_damaged, "not-extracted-damaged", info_msg::damaged},
     {finding_code::not_extracted_same_name, "not-extracted-same-name", info_msg::same_name},
 };
@@ -125,6 +145,32 @@ class wording {
         return fill_in(pattern, n(0), n(1));
       case finding_code::lane_longer_than_chip:
         return fill_in(pattern, text(0), n(1), n(2));
+      case finding_code::read_cut_short:
+        return fill_in(pattern, text(0), counted(info_msg::n_bytes, n(1)).c_str(),
+                       counted(info_msg::n_bytes, n(2)).c_str());
+      case finding_code::chip_differs:
+      case finding_code::chip_behind_image:
+      case finding_code::chip_short:
+        return fill_in(pattern, text(0), bytes_of(1));
+      case finding_code::chip_not_given:
+        return fill_in(pattern, chip_name(other_lane(lane_of(0))), text(1));
+      case finding_code::release_chip_blank:
+      case finding_code::release_chip_empty:
+        return fill_in(pattern, text(0));
+      case finding_code::release_chip_explained:
+        return fill_in(pattern, text(0), bytes_of(1), text(2));
+      case finding_code::release_chip_partly:
+      case finding_code::release_chip_none:
+        return fill_in(pattern, text(0), bytes_of(1), text(2),
+                       counted(info_msg::n_bytes, n(3)).c_str());
+      case finding_code::release_chip_other_lane:
+        return fill_in(pattern, text(0), bytes_of(1), text(2), chip_name(lane_of(1)));
+      case finding_code::release_chips_two:
+        return fill_in(pattern, text(0), bytes_of(1), text(2), text(3), bytes_of(4), text(5));
+      case finding_code::release_chips_swapped:
+        return fill_in(pattern, text(0), text(1), text(2));
+      case finding_code::release_chips_one_lane:
+        return fill_in(pattern, bytes_of(0), text(1));
       case finding_code::record_without_file:
       case finding_code::not_extracted_damaged:
         return fill_in(pattern, record().name);
@@ -145,6 +191,11 @@ class wording {
       case finding_code::not_extracted_not_a_file: {
         const record_info r = record();
         return fill_in(pattern, r.name, extracted_path(text(0), r.name).c_str());
+      }
+      case finding_code::not_extracted_input:
+      case finding_code::not_extracted_listing: {
+        const record_info r = record();
+        return fill_in(pattern, r.name, extracted_path(text(0), r.name).c_str(), text(1));
       }
       case finding_code::not_extracted_same_name: {
         const std::size_t first = static_cast<std::size_t>(n(0));
@@ -191,6 +242,11 @@ class wording {
     return i < from_.records.size() ? from_.records[i] : *from_.cut;
   }
   unsigned long long n(std::size_t k) const { return from_.found.number(f_.numbers(), k); }
+  // A lane a number gives (parity_of), and the bytes it holds in words.
+  lane lane_of(std::size_t k) const { return n(k) == 0 ? lane::upper : lane::lower; }
+  const char* bytes_of(std::size_t k) const {
+    return lane_of(k) == lane::upper ? info_msg::release_even : info_msg::release_odd;
+  }
   const char* text(std::size_t k) const { return from_.found.text_of(n(k)).c_str(); }
 
   const finding& f_;

@@ -180,10 +180,12 @@ json where_json(const where_answer& answer, const where_answers& found,
   for (const place& p : found.places_of(answer)) {
     json symbol = nullptr;
     if (p.has_symbol) {
+      const auto also = found.also_at(p.symbol);
       symbol = {{"name", json_text(found.name(p.symbol.name))},
                 {"section", section_word(p.section_bits())},
                 {"value", p.symbol.value},
-                {"offset", p.symbol.offset}};
+                {"offset", p.symbol.offset},
+                {"also_at", std::vector<std::uint32_t>(also.begin(), also.end())}};
     }
     places.push_back(
         {{"record", json_text(found.name(p.record))},
@@ -205,6 +207,7 @@ json where_json(const where_answer& answer, const where_answers& found,
                 {"constants", constants},
                 {"low_24_bits", answer.low_24_bits}};
   if (answer.query.size != 0) entry["symbol_query"] = json_text(found.name(answer.query));
+  if (answer.cut.size != 0) entry["symbol_cut"] = json_text(found.name(answer.cut));
   if (answer.line != 0) {
     entry["line"] = answer.line;
     entry["column"] = answer.column;
@@ -222,7 +225,8 @@ json where_json(const where_answer& answer, const where_answers& found,
              {"bytes", bytes},
              {"text", json_text(i.text)},
              {"symbol", i.symbol.empty() ? json(nullptr) : json(json_text(i.symbol))},
-             {"own", i.own}});
+             {"own", i.own},
+             {"cut", i.cut}});
       }
       if (d->inside) inside = *d->inside;
     }
@@ -318,19 +322,26 @@ void print_json(std::FILE* out, const listing& printed) {
     json chips = json::object();
     for (const lane which : {lane::upper, lane::lower}) {
       const chip_release& c = r.chips[parity_of(which)];
-      chips[chip_name(which)] = {{"file", json_text(r.files[parity_of(which)])},
-                                 {"image", json_text(r.images[c.image])},
-                                 {"holds", chip_name(c.holds)},
-                                 {"match", c.match == release_match::exact    ? "exact"
-                                           : c.match == release_match::partly ? "partly"
-                                                                              : "none"},
-                                 {"differing_bytes", c.differing_bytes},
-                                 {"bytes", c.bytes},
-                                 {"diagnosis", nullptr}};
-      if (const auto& d = facts.release_diagnosis[parity_of(which)]) {
-        const bool as_upper = d->upper.file == r.files[parity_of(which)];
-        chips[chip_name(which)]["diagnosis"] = lane_json(
-            as_upper ? d->upper : d->lower, as_upper ? lane::upper : lane::lower, d->chip_bytes);
+      // A chip not given is null; a blank one names no image.
+      if (c.match == release_match::not_given) {
+        chips[chip_name(which)] = nullptr;
+        continue;
+      }
+      const bool named = c.match != release_match::blank;
+      json alike = json::array();
+      for (const std::size_t i : c.alike) alike.push_back(json_text(r.images[i]));
+      chips[chip_name(which)] = {
+          {"file", json_text(r.files[parity_of(which)])},
+          {"image", named ? json(json_text(r.images[c.image])) : json(nullptr)},
+          {"holds", named ? json(chip_name(c.holds)) : json(nullptr)},
+          {"match", entry_of(release_match_entries, c.match).json},
+          {"differing_bytes", c.differing_bytes},
+          {"bytes", c.bytes},
+          {"alike", alike},
+          {"diagnosis", nullptr}};
+      if (const auto& d = c.diagnosis) {
+        chips[chip_name(which)]["diagnosis"] =
+            lane_json(c.holds == lane::upper ? d->upper : d->lower, c.holds, d->chip_bytes);
       }
     }
     json images = json::array();
@@ -344,12 +355,16 @@ void print_json(std::FILE* out, const listing& printed) {
           {{"image", json_text(r.images[i])}, {"chip_size", r.chip_bytes}, {"chips", sums}});
     }
     chips["images"] = images;
+    chips["verdict"] = entry_of(release_verdict_entries, r.verdict).json;
     rest["releases"] = chips;
   }
   if (facts.lanes) {
-    rest["lanes"] = {
-        {"upper", lane_json(facts.lanes->upper, lane::upper, facts.lanes->chip_bytes)},
-        {"lower", lane_json(facts.lanes->lower, lane::lower, facts.lanes->chip_bytes)}};
+    // A chip not given (one verified alone) is null.
+    const auto lane_or_null = [&facts](const lane_report& report, lane which) {
+      return report.given ? lane_json(report, which, facts.lanes->chip_bytes) : json(nullptr);
+    };
+    rest["lanes"] = {{"upper", lane_or_null(facts.lanes->upper, lane::upper)},
+                     {"lower", lane_or_null(facts.lanes->lower, lane::lower)}};
   }
   std::fprintf(out, info_msg::json_after_findings, rest.empty() ? "" : ",",
                rest.empty() ? "" : members(rest).c_str());
@@ -377,6 +392,16 @@ void print_json(std::FILE* out, const listing& printed) {
   print_array(out, facts.symbols_unused,
               [](const std::string& path) { return json(json_text(path)); });
   std::fputs(info_msg::json_end, out);
+}
+
+void print_pattern_json(std::FILE* out, std::uint64_t chip_bytes,
+                        const std::vector<written_file>& files) {
+  json written = json::array();
+  for (const written_file& file : files) {
+    written.push_back({{"path", json_text(file.path)}, {"bytes", file.bytes}});
+  }
+  const json document = {{"pattern", {{"chip_size", chip_bytes}, {"files", written}}}};
+  std::fprintf(out, "%s\n", document.dump().c_str());
 }
 
 }  // namespace brenlo::info

@@ -4,6 +4,7 @@
 // Every string in it comes from bytes by one rule (json_text): names, fault
 // texts and paths alike, so the document is always whole and valid UTF-8.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,5 +20,13 @@ std::string json_text(std::string_view bytes);
 
 // The listing as one JSON document, each record written as it is made.
 void print_json(std::FILE* out, const listing& printed);
+
+// --make-pattern: the files written, each with its size.
+struct written_file {
+  std::string path;
+  std::uint64_t bytes = 0;
+};
+void print_pattern_json(std::FILE* out, std::uint64_t chip_bytes,
+                        const std::vector<written_file>& files);
 
 }  // namespace brenlo::info

@@ -85,6 +85,9 @@ inline constexpr char cause_shifted_up[] =
 inline constexpr char cause_shifted_down[] =
     "%s holds its lane shifted by -%llu bytes: it was burned from lane offset %llx, not 0 (the "
     "programmer's file offset or buffer start set to %llx)";
+inline constexpr char cause_other_lane[] =
+    "%s holds the image's %s bytes, the %s chip's lane: the other lane was burned into it, or the "
+    "other chip was read";
 inline constexpr char cause_and[] = "AND";
 inline constexpr char cause_or[] = "OR";
 // Behind a cause found in the other chip's bytes.
@@ -101,6 +104,7 @@ inline constexpr char cause_unexplained[] =
 inline constexpr char disasm_inside[] = "%s  %llx is inside the instruction at %llx\n";
 inline constexpr char disasm_line[] = "%s  %c %6llx  %-20s  %s%s\n";
 inline constexpr char disasm_symbol[] = "    <%s>";
+inline constexpr char disasm_cut[] = "    (cut by the text's end)";
 
 // --where: each place on a line of its own, the address first.
 inline constexpr char where_header[] =
@@ -115,7 +119,16 @@ inline constexpr char where_stored_data[] =
 inline constexpr char where_data[] =
     "%llx  %s data +%llx%s (initial value at image offset %llx, %s +%llx)\n";
 inline constexpr char where_bss[] = "%llx  %s bss +%llx%s\n";
-inline constexpr char where_query[] = "%s: ";      // --where NAME: the name as given
+inline constexpr char where_bss_end[] = "%llx  %s end of bss (one past its last byte)%s\n";
+// A faulty program's header gives a text or data longer than its body:
+// what lies behind the body's end is in no byte of the image.
+inline constexpr char where_text_unstored[] =
+    "%llx  %s text +%llx%s (not in the image: the record's body ends before it)\n";
+inline constexpr char where_data_unstored[] =
+    "%llx  %s data +%llx%s (no initial value in the image: the record's body ends before it)\n";
+inline constexpr char where_query[] = "%s: ";  // --where NAME: the name as given
+// Before the answers of a name longer than a listing keeps.
+inline constexpr char where_cut[] = "listings keep %u letters: %s\n";
 inline constexpr char where_in_indent[] = "    ";  // --where-in: the answers under their line
 inline constexpr char where_constant[] = "%llx  the constant %s of %s\n";
 inline constexpr char where_nowhere[] = "%llx  not in the image, which lies at %llx up to %llx\n";
@@ -123,6 +136,11 @@ inline constexpr char where_low_bits[] =
     "%llx  falls nowhere; the 68000 drives 24 address lines, so it reaches %llx:\n";
 inline constexpr char where_symbol[] = "  %s";            // the symbol itself
 inline constexpr char where_symbol_plus[] = "  %s+%llx";  // below the address
+// Behind a symbol whose name its listing holds at other values too.
+inline constexpr char where_symbol_also[] =
+    " (one of %u symbols of this name in the listing: also at %s)";
+inline constexpr char where_also_value[] = "%llx";
+inline constexpr char where_also_between[] = ", ";
 inline constexpr char where_no_symbol[] = "  (no symbol at or below it)";
 inline constexpr char where_symbols_missing[] = "  (its symbol listing was not found)";
 inline constexpr char where_symbols_unfit[] = "  (its symbol listing does not fit it)";
@@ -156,6 +174,10 @@ inline constexpr char summary_not_verified[] =
     "the right one\n";
 inline constexpr char summary_pattern[] =
     "contents       checked against brenlo-info's test pattern of a %s, which the lanes hold\n";
+// A size that is no part of the 27C series.
+inline constexpr char summary_pattern_bytes[] =
+    "contents       checked against brenlo-info's test pattern of chips of %llu bytes, which "
+    "the lanes hold\n";
 inline constexpr char summary_chip[] = "chip           %llu bytes each: %llu used, %llu free\n";
 inline constexpr char summary_chip_over[] =
     "chip           %llu bytes each: %llu used, %llu too many\n";
@@ -172,12 +194,26 @@ inline constexpr char release_partly[] =
 inline constexpr char release_none[] =
     "release        the %s chip (%s) holds none of the images: the closest is %s's %s bytes, "
     "%llu of %llu bytes agree\n";
+inline constexpr char release_explained[] =
+    "release        the %s chip (%s) holds the %s bytes of %s once its mistake is undone:\n";
+inline constexpr char release_blank[] =
+    "release        the %s chip (%s) is blank: it holds no release\n";
+inline constexpr char release_empty[] =
+    "release        the %s chip (%s) is empty: it holds no release\n";
+inline constexpr char release_not_given[] = "release        the %s chip was not given\n";
+// The other images a chip fits as well, each behind its separator.
+inline constexpr char release_alike[] =
+    "release        the %s chip's bytes fit %s as well: they do not tell these releases apart\n";
+inline constexpr char release_alike_between[] = ", ";
 inline constexpr char release_cause[] = "  %s";
 inline constexpr char release_both[] = "release        the chips hold %s\n";
 inline constexpr char release_both_swapped[] =
     "release        the chips hold %s, swapped: each holds the other's lane\n";
 inline constexpr char release_two[] =
     "release        upper of %s, lower of %s: chips of two releases\n";
+inline constexpr char release_one_lane[] = "release        both chips hold the %s bytes of %s\n";
+inline constexpr char release_one_chip[] =
+    "release        the %s chip holds its own lane of %s; the %s chip was not given\n";
 inline constexpr char release_sums[] =
     "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
 

@@ -50,16 +50,16 @@ struct summary {
   // Whether an image was given to compare the lanes with; the lanes alone
   // show only that they make an image, not that it is the right one.
   bool contents_verified = true;
+  // false: one chip alone was given (with --releases), which makes no
+  // image; the image's lines are not printed.
+  bool image_made = true;
   // The lanes alone hold the test pattern for chips of this size (0: not).
   std::uint64_t pattern_chip = 0;
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;        // with an image and its lanes
   std::optional<releases_report> releases;  // --releases
-  // A chip that holds an image but for some bytes: its lanes diagnosed as
-  // if that image had been given (the report of that chip).
-  std::optional<lanes_report> release_diagnosis[2];
-  where_answers where;                  // --where, in the order given, then --where-in
-  std::vector<where_in_text> where_in;  // the texts of --where-in, in the order given
+  where_answers where;                      // --where, in the order given, then --where-in
+  std::vector<where_in_text> where_in;      // the texts of --where-in, in the order given
   // --disassemble: by answer of where, the instructions around a text
   // address (none for an address outside a text).
   std::vector<std::optional<disassembly>> disassembled;

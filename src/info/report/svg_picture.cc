@@ -80,7 +80,7 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t room) {
 
 class svg_writer {
  public:
-  svg_writer(std::FILE* out, std::uint64_t chip_bytes) : out_(out), chip_bytes_(chip_bytes) {}
+  svg_writer(whole_output& out, std::uint64_t chip_bytes) : out_(out), chip_bytes_(chip_bytes) {}
 
   // The x of a chip offset along the band.
   double x_of(std::uint64_t chip_offset) const {
@@ -88,10 +88,10 @@ class svg_writer {
     return left + static_cast<double>(at) * band_width / static_cast<double>(chip_bytes_);
   }
   void rect(double x, unsigned y, double w, unsigned h, const char* colour) {
-    std::fprintf(out_, info_msg::svg_rect, x, y, std::max(w, 1.0), h, colour);
+    out_.write(fill_in(info_msg::svg_rect, x, y, std::max(w, 1.0), h, colour));
   }
   void text(double x, unsigned y, const std::string& what, const char* anchor = "") {
-    std::fprintf(out_, info_msg::svg_text, x, y, anchor, xml_text(what).c_str());
+    out_.write(fill_in(info_msg::svg_text, x, y, anchor, xml_text(what).c_str()));
   }
   // The runs of bins for which marked holds, each one rectangle.
   template <typename Marked>
@@ -110,7 +110,7 @@ class svg_writer {
   }
 
  private:
-  std::FILE* out_;
+  whole_output& out_;  // says why a line could not be written
   std::uint64_t chip_bytes_;
 };
 
@@ -198,7 +198,6 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
     reason = file.reason();
     return false;
   }
-  std::FILE* out = file.stream();
   // The causes as lines that fit the picture's width.
   constexpr std::size_t line_room = (band_width + 20) * 2 / 13;
   std::vector<std::string> cause_lines;
@@ -207,8 +206,8 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
   }
   const auto height = static_cast<unsigned>(top + 2 * chip_height + legend_height +
                                             cause_height * (cause_lines.size() + 1));
-  std::fprintf(out, info_msg::svg_head, width, height, width, height);
-  svg_writer svg(out, std::max<std::uint64_t>(facts.chip_bytes, 1));
+  file.write(fill_in(info_msg::svg_head, width, height, width, height));
+  svg_writer svg(file, std::max<std::uint64_t>(facts.chip_bytes, 1));
   draw_chip(svg, facts, lane::upper, top);
   draw_chip(svg, facts, lane::lower, top + chip_height);
   // The legend, then the causes.
@@ -235,7 +234,7 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
     svg.text(left, y, line);
     y += cause_height;
   }
-  std::fputs(info_msg::svg_tail, out);
+  file.write(info_msg::svg_tail);
   if (!file.commit()) {
     reason = file.reason();
     return false;

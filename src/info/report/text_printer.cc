@@ -10,6 +10,7 @@
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
 #include "brenlo/path_names.h"
+#include "brenlo/sym_format.h"
 #include "checks/chip_pins.h"
 
 #include "platform/calendar_time.h"
@@ -131,6 +132,10 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
       return fill_in(cause.shift < 0 ? info_msg::cause_shifted_down : info_msg::cause_shifted_up,
                      report.file.c_str(), number(by), number(by), number(by));
     }
+    case cause_kind::other_lane:
+      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
+                     cause.holds == lane::upper ? info_msg::lane_even : info_msg::lane_odd,
+                     chip_name(cause.holds));
     case cause_kind::unexplained:
       break;
   }
@@ -146,7 +151,7 @@ std::string cause_text(const lane_cause& cause, const lanes_report& lanes,
                        const lane_report& report, lane which) {
   std::string text = cause_words(cause, lanes, report, which);
   if (cause.holds_known && cause.holds != which && cause.kind != cause_kind::swapped &&
-      cause.kind != cause_kind::same_chip) {
+      cause.kind != cause_kind::same_chip && cause.kind != cause_kind::other_lane) {
     text += fill_in(info_msg::cause_holds, report.file.c_str(), chip_name(cause.holds));
   }
   return text;
@@ -204,7 +209,7 @@ void text_printer::print(const listing& printed) {
       warning(f.offset(), finding_words(f, printed.said));
     }
   };
-  begin();
+  begin(printed.facts);
   // Each finding behind the records before the one it belongs to.
   std::size_t next = 0;
   const auto records_before = [this, &printed, &next](std::size_t i) {
@@ -221,8 +226,8 @@ void text_printer::print(const listing& printed) {
   finish(printed.facts);
 }
 
-void text_printer::begin() {
-  if (!quiet_) {
+void text_printer::begin(const summary& facts) {
+  if (!quiet_ && facts.image_made) {
     std::fprintf(out_, info_msg::listing_title, "offset (hex)", "address (hex)", "time",
                  "size (dec)", "name");
   }
@@ -276,7 +281,7 @@ void text_printer::finish(const summary& facts) {
     }
   }
   // Which release the chips hold is what the bench asks: kept with -q.
-  if (quiet_ && facts.releases) print_releases(*facts.releases, facts);
+  if (quiet_ && facts.releases) print_releases(*facts.releases);
   if (!facts.where.empty()) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
@@ -328,6 +333,12 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
           ? fill_in(info_msg::where_query, shown(found.name(answer.query)).c_str())
           : std::string();
   const auto lead = [&] { std::fprintf(out_, "%s%s", indent, query.c_str()); };
+  const auto k = static_cast<std::size_t>(&answer - found.answers.data());
+  if (answer.cut.size != 0 && (k == 0 || found.answers[k - 1].query.at != answer.query.at)) {
+    lead();
+    std::fprintf(out_, info_msg::where_cut, static_cast<unsigned>(sym_name_max),
+                 shown(found.name(answer.cut)).c_str());
+  }
   const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
   if (answer.low_24_bits) {
     lead();
@@ -345,6 +356,14 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
       symbol = p.symbol.offset == 0
                    ? fill_in(info_msg::where_symbol, name.c_str())
                    : fill_in(info_msg::where_symbol_plus, name.c_str(), number(p.symbol.offset));
+      if (p.symbol.also != 0) {
+        std::string values;
+        for (const std::uint32_t v : found.also_at(p.symbol)) {
+          if (!values.empty()) values += info_msg::where_also_between;
+          values += fill_in(info_msg::where_also_value, number(v));
+        }
+        symbol += fill_in(info_msg::where_symbol_also, p.symbol.also + 1, values.c_str());
+      }
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
       symbol = info_msg::where_no_symbol;
@@ -370,6 +389,14 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, stored, chip, in_chip);
         break;
       case place_part::text:
+      case place_part::data:
+        if (!p.stored) {
+          std::fprintf(out_,
+                       p.part == place_part::text ? info_msg::where_text_unstored
+                                                  : info_msg::where_data_unstored,
+                       a, name, offset, symbol.c_str());
+          break;
+        }
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
                      stored, chip, in_chip);
         break;
@@ -377,12 +404,11 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
                      number(p.copied_to), symbol.c_str(), stored, chip, in_chip);
         break;
-      case place_part::data:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
-                     stored, chip, in_chip);
-        break;
       case place_part::bss:
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
+        break;
+      case place_part::bss_end:
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, symbol.c_str());
         break;
     }
   }
@@ -395,7 +421,6 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
-  const auto k = static_cast<std::size_t>(&answer - facts.where.answers.data());
   if (k < facts.disassembled.size() && facts.disassembled[k]) {
     print_instructions(*facts.disassembled[k], answer.address, indent);
   }
@@ -412,15 +437,16 @@ void text_printer::print_instructions(const disassembly& found, std::uint32_t ad
       if (b > 0 && b % 2 == 0) bytes += ' ';
       append_hex_byte(bytes, i.bytes[b]);
     }
-    const std::string label = i.symbol.empty()
-                                  ? std::string()
-                                  : fill_in(info_msg::disasm_symbol, shown(i.symbol).c_str());
+    std::string label = i.symbol.empty()
+                            ? std::string()
+                            : fill_in(info_msg::disasm_symbol, shown(i.symbol).c_str());
+    if (i.cut) label += info_msg::disasm_cut;
     std::fprintf(out_, info_msg::disasm_line, indent, i.own ? '>' : ' ', number(i.address),
                  bytes.c_str(), i.text.c_str(), label.c_str());
   }
 }
 
-void text_printer::print_summary(const summary& facts) {
+void text_printer::print_image_lines(const summary& facts) {
   std::fprintf(out_, info_msg::summary_records, number(facts.records));
   std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
   const char* start_words = entry_of(start_entries, facts.start_from).words;
@@ -432,8 +458,17 @@ void text_printer::print_summary(const summary& facts) {
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
   std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());
   if (!facts.contents_verified) std::fputs(info_msg::summary_not_verified, out_);
+}
+
+void text_printer::print_summary(const summary& facts) {
+  if (facts.image_made) print_image_lines(facts);
   if (facts.pattern_chip != 0) {
-    std::fprintf(out_, info_msg::summary_pattern, part_of_size(facts.pattern_chip).c_str());
+    const std::string part = part_of_size(facts.pattern_chip);
+    if (part.empty()) {
+      std::fprintf(out_, info_msg::summary_pattern_bytes, number(facts.pattern_chip));
+    } else {
+      std::fprintf(out_, info_msg::summary_pattern, part.c_str());
+    }
   }
   if (facts.chip) {
     const chip_fit& c = *facts.chip;
@@ -459,51 +494,76 @@ void text_printer::print_summary(const summary& facts) {
     print_lane(*facts.lanes, facts.lanes->upper, info_msg::lane_even);
     print_lane(*facts.lanes, facts.lanes->lower, info_msg::lane_odd);
   }
-  if (facts.releases) print_releases(*facts.releases, facts);
+  if (facts.releases) print_releases(*facts.releases);
 }
 
-void text_printer::print_releases(const releases_report& releases, const summary& facts) {
+void text_printer::print_releases(const releases_report& releases) {
   const auto lane_words = [](lane which) {
     return which == lane::upper ? info_msg::lane_even : info_msg::lane_odd;
   };
   for (const lane chip : {lane::upper, lane::lower}) {
     const chip_release& r = releases.chips[parity_of(chip)];
-    const char* image = releases.images[r.image].c_str();
+    const char* image = releases.images.empty() ? "" : releases.images[r.image].c_str();
     const char* file = releases.files[parity_of(chip)].c_str();
+    const char* words = entry_of(release_match_entries, r.match).words;
     switch (r.match) {
       case release_match::exact:
-        std::fprintf(out_, info_msg::release_exact, chip_name(chip), file, lane_words(r.holds),
-                     image);
+      case release_match::explained:
+        std::fprintf(out_, words, chip_name(chip), file, lane_words(r.holds), image);
         break;
-      case release_match::partly: {
-        std::fprintf(out_, info_msg::release_partly, chip_name(chip), file, image,
-                     lane_words(r.holds), counted(info_msg::n_bytes, r.differing_bytes).c_str());
-        // Why those bytes differ, as if the image had been given.
-        if (const auto& diagnosis = facts.release_diagnosis[parity_of(chip)]) {
-          const lane as =
-              diagnosis->upper.file == releases.files[parity_of(chip)] ? lane::upper : lane::lower;
-          const std::string line = cause_line(*diagnosis, as);
-          if (!line.empty()) std::fprintf(out_, info_msg::release_cause, line.c_str());
-        }
+      case release_match::partly:
+        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
+                     counted(info_msg::n_bytes, r.differing_bytes).c_str());
         break;
-      }
       case release_match::none:
-        std::fprintf(out_, info_msg::release_none, chip_name(chip), file, image,
-                     lane_words(r.holds), number(r.bytes - r.differing_bytes), number(r.bytes));
+        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
+                     number(r.bytes - r.differing_bytes), number(r.bytes));
         break;
+      case release_match::blank:
+        std::fprintf(out_, r.bytes == 0 ? info_msg::release_empty : words, chip_name(chip), file);
+        break;
+      case release_match::not_given:
+        std::fprintf(out_, words, chip_name(chip));
+        break;
+    }
+    // Why the chip differs from the lane named, as if its image had been
+    // given.
+    if (r.diagnosis) {
+      const std::string line = cause_line(*r.diagnosis, r.holds);
+      if (!line.empty()) std::fprintf(out_, info_msg::release_cause, line.c_str());
+    }
+    if (!r.alike.empty()) {
+      std::string others;
+      for (const std::size_t i : r.alike) {
+        others += (others.empty() ? "" : info_msg::release_alike_between) + releases.images[i];
+      }
+      std::fprintf(out_, info_msg::release_alike, chip_name(chip), others.c_str());
     }
   }
   const chip_release& up = releases.chips[0];
   const chip_release& low = releases.chips[1];
-  if (up.match == release_match::exact && low.match == release_match::exact) {
-    if (up.image != low.image) {
-      std::fprintf(out_, info_msg::release_two, releases.images[up.image].c_str(),
-                   releases.images[low.image].c_str());
-    } else if (up.holds == lane::upper && low.holds == lane::lower) {
-      std::fprintf(out_, info_msg::release_both, releases.images[up.image].c_str());
-    } else if (up.holds == lane::lower && low.holds == lane::upper) {
-      std::fprintf(out_, info_msg::release_both_swapped, releases.images[up.image].c_str());
+  const char* both = entry_of(release_verdict_entries, releases.verdict).words;
+  const char* up_image = releases.images[up.image].c_str();
+  switch (releases.verdict) {
+    case release_verdict::one_release:
+    case release_verdict::swapped:
+      std::fprintf(out_, both, up_image);
+      break;
+    case release_verdict::two_releases:
+      std::fprintf(out_, both, up_image, releases.images[low.image].c_str());
+      break;
+    case release_verdict::one_lane_twice:
+      std::fprintf(out_, both, lane_words(up.holds), up_image);
+      break;
+    case release_verdict::one_chip: {
+      const lane given = up.match == release_match::not_given ? lane::lower : lane::upper;
+      std::fprintf(out_, both, chip_name(given),
+                   releases.images[releases.chips[parity_of(given)].image].c_str(),
+                   chip_name(other_lane(given)));
+      break;
     }
+    case release_verdict::unmatched:
+      break;
   }
   if (quiet_) return;
   for (std::size_t i = 0; i < releases.images.size(); ++i) {

@@ -19,12 +19,14 @@ class text_printer {
   void print(const listing& printed);
 
  private:
-  void begin();
+  void begin(const summary& facts);
   void record(const record_info& record, std::uint32_t address);
   void fault(std::uint64_t offset, const std::string& what);
   void warning(std::uint64_t offset, const std::string& what);
   void finish(const summary& facts);
   void print_summary(const summary& facts);
+  // The image's lines of the summary, where an image was made.
+  void print_image_lines(const summary& facts);
   // Each place the address falls in, on a line of its own, behind indent.
   void print_where(const where_answer& answer, const summary& facts, const char* indent = "");
   // The instructions around an address, its own marked.
@@ -36,7 +38,7 @@ class text_printer {
   // cause on a line of its own.
   void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);
   // Which image each chip holds, and each image's chip sums.
-  void print_releases(const releases_report& releases, const summary& facts);
+  void print_releases(const releases_report& releases);
 
   std::FILE* out_;
   bool quiet_;

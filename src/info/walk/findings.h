@@ -66,6 +66,24 @@ enum class finding_code : std::uint8_t {
   image_larger_than_chips,  // the image's file (a text), the chips' bytes
   chip_too_small,           // the lanes' bytes, the chip's
   lane_longer_than_chip,    // the lane's file (a text), its bytes, the chip's
+  read_cut_short,           // the read's file (a text), its bytes, the longest read's
+  // One chip given without the other: it against the image's lane (of the
+  // record it is before, or behind the records), and the chip not given.
+  chip_differs,       // the chip's file (a text), its lane (parity_of)
+  chip_behind_image,  // the chip's file (a text), its lane
+  chip_short,         // the chip's file (a text), its lane
+  chip_not_given,     // the lane of the chip given, its file (a text)
+  // --releases, behind the records: each chip (its file, the lane it
+  // holds, the image: texts and a lane), then the chips together.
+  release_chip_blank,       // the chip's file (a text)
+  release_chip_empty,       // the chip's file (a text)
+  release_chip_explained,   // the chip, the lane, the image
+  release_chip_partly,      // the chip, the lane, the image, the bytes that differ
+  release_chip_none,        // the chip, the lane, the image, the bytes that differ
+  release_chip_other_lane,  // the chip, the lane, the image
+  release_chips_two,        // the upper chip, its lane, its image, the lower's three
+  release_chips_swapped,    // the image, the upper chip, the lower (texts)
+  release_chips_one_lane,   // the lane, the image (a text)
   // --against, of the record it is before.
   record_without_file,  //
   no_record_for_file,   // the file (a text); behind the records
@@ -77,6 +95,8 @@ enum class finding_code : std::uint8_t {
   not_extracted_unsafe_name,  //
   not_extracted_exists,       // the folder (a text)
   not_extracted_not_a_file,   // the folder (a text)
+  not_extracted_input,        // the folder, the input (texts)
+  not_extracted_listing,      // the folder, the folder of the listings (texts)
   not_extracted_damaged,      //
   not_extracted_same_name,    // the record of that name extracted
 };

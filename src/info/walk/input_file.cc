@@ -28,6 +28,40 @@ input_sums sums_of(std::span<const unsigned char> bytes) {
   return sums;
 }
 
+std::shared_ptr<input_bytes> input_set::read_before(const file_identity& identity) const {
+  for (const read_file& file : read_) {
+    if (same_file(file.identity, identity)) return file.bytes;
+  }
+  return nullptr;
+}
+
+void input_set::add(const file_identity& identity, std::shared_ptr<input_bytes> bytes) {
+  read_.push_back({identity, std::move(bytes)});
+}
+
+std::optional<std::array<std::string, 2>> stream_given_twice(
+    const std::vector<std::string>& paths) {
+  struct given {
+    const std::string* path;
+    file_identity identity;
+  };
+  std::vector<given> streams;
+  for (const std::string& path : paths) {
+    const bool standard_input = path == standard_input_path;
+    if (!standard_input && kind_of(path.c_str()) != path_kind::other) continue;
+    const file_identity identity =
+        standard_input ? identify_stream(stdin) : identify_path(path.c_str());
+    for (const given& before : streams) {
+      // Standard input is one stream, whatever it could be told to be.
+      if (same_file(before.identity, identity) || (standard_input && *before.path == path)) {
+        return std::array<std::string, 2>{*before.path, path};
+      }
+    }
+    streams.push_back({&path, identity});
+  }
+  return std::nullopt;
+}
+
 input_file::input_file(std::string path) : path_(std::move(path)) {}
 
 input_file::input_file(std::string name, std::vector<std::unique_ptr<input_file>> reads)
@@ -38,8 +72,9 @@ input_file::input_file(std::string name, std::vector<std::unique_ptr<input_file>
 input_file::~input_file() = default;
 
 // The bytes of a file at its size, or of a stream to its end (or to the
-// limit): read in one go, each into memory of its own.
-bool input_file::read_whole(input_bytes& bytes) {
+// limit): read in one go, each into memory of its own; identity, that of
+// the file read.
+bool input_file::read_whole(input_bytes& bytes, file_identity& identity) {
   stream_ = path_ == standard_input_path || kind_of(path_.c_str()) == path_kind::other;
   if (limit_only_a_stream_ && !stream_) limit_ = ~std::uint64_t{0};
   errno = 0;
@@ -54,6 +89,7 @@ bool input_file::read_whole(input_bytes& bytes) {
     error_ = errno;
     return false;
   }
+  identity = identify_stream(file);
   // As far as the limit given, and one byte past the input limit to tell
   // an input that is larger.
   const std::uint64_t most = std::min(limit_, input_limit + 1);
@@ -120,13 +156,13 @@ bool input_file::read_whole(input_bytes& bytes) {
   return read;
 }
 
-bool input_file::open() {
+bool input_file::open(input_set* inputs) {
   if (opened_) return !failed_;
   opened_ = true;
   if (!reads_.empty()) {
     for (const auto& r : reads_) {
       r->limit_to(limit_, limit_only_a_stream_);
-      if (!r->open()) {
+      if (!r->open(inputs)) {
         failed_ = true;
         error_ = r->error_;
         past_limit_ = r->past_limit_;
@@ -139,17 +175,33 @@ bool input_file::open() {
       past_limit_ = true;
       return false;
     }
-  } else {
-    failed_ = !read_whole(contents_.bytes);
-    if (failed_) return false;
+    return true;
   }
+  // Standard input is never taken for a file read before: what is left
+  // of it is read from where it stands. A file read only in part is not
+  // shared either way.
+  const bool shared = inputs != nullptr && path_ != standard_input_path &&
+                      (limit_only_a_stream_ || limit_ == ~std::uint64_t{0});
+  if (shared) {
+    const file_identity identity = identify_path(path_.c_str());
+    if (identity.regular) {
+      if (auto bytes = inputs->read_before(identity)) {
+        contents_.bytes = std::move(bytes);
+        return true;
+      }
+    }
+  }
+  file_identity identity;
+  failed_ = !read_whole(*contents_.bytes, identity);
+  if (failed_) return false;
+  if (shared && identity.regular) inputs->add(identity, contents_.bytes);
   return true;
 }
 
 // Each bit as most reads have it; a byte where they disagree is unstable,
 // a bit where as many reads have 0 as have 1 ties. The reads of one chip
 // are as long as each other; a byte that only some of them hold is voted
-// on by those.
+// on by those, and a read shorter than the longest is noted.
 bool input_file::vote() {
   try {
     vote_bytes();
@@ -166,20 +218,17 @@ void input_file::vote_bytes() {
     most = std::max(most, r->bytes().size());
     fewest = std::min(fewest, r->bytes().size());
   }
-  // The first read's bytes become the voted ones where it is as long as
-  // any: most bytes every read agrees on, and are not copied. A byte is
-  // voted on before it is written.
-  const bool taken = reads_.front()->bytes().size() == most;
-  if (taken) {
-    voted.bytes = std::move(reads_.front()->contents_.bytes);
-  } else {
-    voted.bytes.resize(most);
+  votes_.longest = most;
+  for (const auto& r : reads_) {
+    if (r->bytes().size() < most) votes_.short_reads.push_back({r->path(), r->bytes().size()});
   }
   std::vector<const input_bytes*> reads;
-  for (std::size_t i = 0; i < reads_.size(); ++i) {
-    reads.push_back(taken && i == 0 ? &voted.bytes : &reads_[i]->bytes());
-  }
-  // Only the blocks where the reads differ are voted on byte by byte.
+  for (const auto& r : reads_) reads.push_back(&r->bytes());
+  // Reads that agree throughout (the common case) are voted as their first
+  // read's bytes, not copied; the votes get bytes of their own at the first
+  // block where the reads differ, with the blocks before it. Only the
+  // blocks where they differ are voted on byte by byte.
+  bool own = false;
   constexpr std::size_t block = 4096;
   for (std::size_t from = 0; from < most; from += block) {
     const std::size_t to = std::min(most, from + block);
@@ -188,17 +237,25 @@ void input_file::vote_bytes() {
       agree = std::memcmp(reads[0]->data() + from, reads[i]->data() + from, to - from) == 0;
     }
     if (agree) {
-      if (!taken) std::memcpy(voted.bytes.data() + from, reads[0]->data() + from, to - from);
+      if (own) std::memcpy(voted.bytes->data() + from, reads[0]->data() + from, to - from);
       continue;
+    }
+    if (!own) {
+      // Every block before this one agreed, so the first read holds them.
+      auto bytes = std::make_shared<input_bytes>(most);
+      std::memcpy(bytes->data(), reads[0]->data(), from);
+      voted.bytes = std::move(bytes);
+      own = true;
     }
     for (std::size_t at = from; at < to; ++at) vote_byte(reads, at, voted);
   }
+  if (!own) voted.bytes = reads_.front()->contents_.bytes;
 }
 
 // One byte voted on: each bit as most reads that hold the byte have it.
 void input_file::vote_byte(const std::vector<const input_bytes*>& reads, std::size_t at,
                            contents& voted) {
-  const std::size_t most = voted.bytes.size();
+  const std::size_t most = voted.bytes->size();
   std::size_t ones[8] = {};
   std::size_t voters = 0;
   unsigned any = 0, all = 0xFF, first = 0;
@@ -217,7 +274,7 @@ void input_file::vote_byte(const std::vector<const input_bytes*>& reads, std::si
   }
   // A tied bit reads as the first read's that holds the byte.
   value |= first & tied;
-  voted.bytes[at] = static_cast<unsigned char>(value);
+  (*voted.bytes)[at] = static_cast<unsigned char>(value);
   const unsigned disagree = any & ~all;
   // The marks by byte are made only once a byte needs them: reads that
   // agree throughout need none.

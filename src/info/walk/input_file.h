@@ -10,17 +10,27 @@
 // Several reads of one chip make one input: their bytes are voted on bit by
 // bit. A byte whose reads disagree is unstable; with an even number of reads
 // a bit may tie, and a tie is told apart (its bit reads as the first read's,
-// and ties() marks it), since it proves neither value.
+// and ties() marks it), since it proves neither value. A read shorter than
+// the longest is noted: it proves nothing of the bytes behind its end.
+//
+// The inputs of one run are read once each, however often and under
+// whatever spelling a file is given: opened through one input_set, a
+// regular file given again takes the bytes read the first time. A stream
+// (standard input, a FIFO, a device) cannot give its bytes twice: a run
+// refuses it given twice (stream_given_twice) before it opens anything.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/file_kind.h"
 #include "platform/large_memory.h"
 
 namespace brenlo::info {
@@ -33,6 +43,13 @@ struct read_votes {
   unsigned unstable_bits = 0;        // every bit that disagrees somewhere
   std::uint64_t tied_bytes = 0;      // bytes with a bit that ties
   std::uint64_t tied_first = 0;
+  // The reads shorter than the longest one, in the order given.
+  struct short_read {
+    std::string path;
+    std::uint64_t bytes = 0;
+  };
+  std::vector<short_read> short_reads;
+  std::uint64_t longest = 0;  // the bytes of the longest read
 };
 
 struct input_sums {
@@ -53,6 +70,30 @@ inline constexpr std::uint64_t input_limit = std::uint64_t{256} << 20;
 // An input's bytes, in large pages where there are.
 using input_bytes = std::vector<unsigned char, large_allocator<unsigned char>>;
 
+class input_file;
+
+// The regular files one run has read, by identity: a file given again is
+// not read again.
+class input_set {
+ public:
+  // The bytes of a regular file read before, by its identity; null where
+  // it was not.
+  std::shared_ptr<input_bytes> read_before(const file_identity& identity) const;
+  void add(const file_identity& identity, std::shared_ptr<input_bytes> bytes);
+
+ private:
+  struct read_file {
+    file_identity identity;
+    std::shared_ptr<input_bytes> bytes;
+  };
+  std::vector<read_file> read_;
+};
+
+// Of paths, the first two that name one stream (standard input, a FIFO, a
+// device), however each is spelled: its bytes can be read only once. A
+// folder is no stream; a path that names nothing is left to its open.
+std::optional<std::array<std::string, 2>> stream_given_twice(const std::vector<std::string>& paths);
+
 class input_file {
  public:
   explicit input_file(std::string path);
@@ -72,9 +113,11 @@ class input_file {
     limit_only_a_stream_ = only_a_stream;
   }
   // Reads the input whole; false when it cannot be (reason() says why).
-  bool open();
+  // With inputs: a regular file read before through them is not read
+  // again, and one read now is added to them.
+  bool open(input_set* inputs = nullptr);
   // Every byte, once open (several reads: as voted on).
-  const input_bytes& bytes() const { return contents_.bytes; }
+  const input_bytes& bytes() const { return *contents_.bytes; }
   // Several reads: what they disagree on, and for each byte its bits that
   // tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
@@ -92,14 +135,16 @@ class input_file {
   bool stream() const { return stream_; }
 
  private:
-  // What was read: the bytes (voted on, for several reads), and for several
-  // reads the bits that tie and those that disagree, byte by byte.
+  // What was read: the bytes (voted on, for several reads; shared with
+  // every input of the same file, and with the first of several reads
+  // that agree throughout), and for several reads the bits that tie and
+  // those that disagree, byte by byte.
   struct contents {
-    input_bytes bytes;
+    std::shared_ptr<input_bytes> bytes = std::make_shared<input_bytes>();
     std::vector<unsigned char> ties, unstable;
     bool any_tie = false;
   };
-  bool read_whole(input_bytes& bytes);
+  bool read_whole(input_bytes& bytes, file_identity& identity);
   // The reads voted on into contents_; false where memory for it cannot be
   // had.
   bool vote();

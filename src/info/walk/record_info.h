@@ -1,6 +1,7 @@
 #pragma once
 // One record as the walk found it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,24 @@ struct record_info {
 // The length of the record in the image: header, body, pad byte.
 inline std::uint64_t record_length(const record_info& record) {
   return brenlo::record_length(record.size);
+}
+
+// What a converted program's body holds of its text and its stored data:
+// the lengths its header gives, cut where the body ends (a header that
+// gives more is a fault of the record, said by the walk). Nothing behind
+// the body is taken for either; bytes of the body behind both belong to
+// neither.
+struct stored_parts {
+  std::uint32_t text = 0, data = 0;
+};
+inline stored_parts stored_parts_of(const record_info& record) {
+  if (!record.is_program) return {};
+  // A program's body holds its whole 36-byte header.
+  const std::uint32_t body = record.size - static_cast<std::uint32_t>(converted_header_size);
+  stored_parts parts;
+  parts.text = std::min(record.program.lengths.text, body);
+  parts.data = std::min(record.program.lengths.data, body - parts.text);
+  return parts;
 }
 
 }  // namespace brenlo::info

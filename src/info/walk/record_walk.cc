@@ -185,4 +185,10 @@ bool walks_sound(std::span<const unsigned char> bytes, unsigned char fill) {
   return !walked.records.empty() && !found.any_fault();
 }
 
+void check_some_record(const walk_totals& totals, findings& found) {
+  if (totals.records == 0 && totals.bytes == totals.erased_tail) {
+    found.fault(0, finding_code::no_records);
+  }
+}
+
 }  // namespace brenlo::info

@@ -56,6 +56,10 @@ struct walked_records {
 walked_records walk_records(std::span<const unsigned char> bytes, unsigned char fill,
                             findings& found);
 
+// An image of no record at all (empty, or nothing but erased bytes) is a
+// fault, at its start.
+void check_some_record(const walk_totals& totals, findings& found);
+
 // Whether the bytes walk as a sound image: records, and no fault.
 bool walks_sound(std::span<const unsigned char> bytes, unsigned char fill);
 

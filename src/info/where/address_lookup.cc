@@ -31,7 +31,22 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, std::ui
 void address_lookup::set_nearest(place& p, const symbol_table& table, unsigned bits,
                                  std::uint32_t address) {
   const symbol* s = symbol_table::at_or_below(table.section(bits), address);
-  if (s != nullptr) p.set_symbol({store_.add_name(s->name), s->value, address - s->value}, bits);
+  if (s != nullptr) set_symbol(p, table, *s, bits, address);
+}
+
+void address_lookup::set_symbol(place& p, const symbol_table& table, const symbol& s, unsigned bits,
+                                std::uint32_t address) {
+  found_symbol found{store_.add_name(s.name), s.value, address - s.value};
+  // The other values of its name in the listing, each once, in order.
+  std::vector<std::uint32_t>& also = store_.also_values;
+  found.also_first = static_cast<std::uint32_t>(also.size());
+  for (const std::uint32_t i : table.named(s.name)) {
+    if (table.all[i].value != s.value) also.push_back(table.all[i].value);
+  }
+  std::sort(also.begin() + found.also_first, also.end());
+  also.erase(std::unique(also.begin() + found.also_first, also.end()), also.end());
+  found.also = static_cast<std::uint32_t>(also.size()) - found.also_first;
+  p.set_symbol(found, bits);
 }
 
 name_ref address_lookup::record_name(current& r) {
@@ -125,22 +140,25 @@ void address_lookup::add_image_place(std::size_t asked, current& r) {
   const std::uint64_t stored = record.offset + into;
   const std::uint64_t body = into - record_header_size;
   const converted_fields& pr = record.program;
+  const stored_parts parts = stored_parts_of(record);  // none of a file
+  const std::uint64_t in_program = body - converted_header_size;
   if (into < record_header_size) {
     add(asked, r, place_part::header, into, stored);
   } else if (body >= record.size) {
     add(asked, r, place_part::pad, 0, stored);
-  } else if (!record.is_program) {
-    add(asked, r, place_part::body, body, stored);
-  } else if (body < converted_header_size) {
+  } else if (record.is_program && body < converted_header_size) {
     add(asked, r, place_part::program_header, body, stored);
-  } else if (body - converted_header_size < pr.lengths.text) {
-    place* p = add(asked, r, place_part::text, body - converted_header_size, stored);
+  } else if (record.is_program && in_program < parts.text) {
+    place* p = add(asked, r, place_part::text, in_program, stored);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_text, address);
-  } else {
-    const std::uint64_t data = body - converted_header_size - pr.lengths.text;
+  } else if (record.is_program && in_program - parts.text < parts.data) {
+    const std::uint64_t data = in_program - parts.text;
     place* p = add(asked, r, place_part::stored_data, data, stored);
     p->copied_to = pr.bases.data + static_cast<std::uint32_t>(data);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_data, p->copied_to);
+  } else {
+    // A file's body, or a faulty program's behind the parts its header gives.
+    add(asked, r, place_part::body, body, stored);
   }
 }
 
@@ -155,20 +173,42 @@ void address_lookup::add_run_places(current& r) {
       action(static_cast<std::size_t>(q - asked_.begin()), *q - base);
     }
   };
+  // The initial value of data that the body does not hold is nowhere.
+  const stored_parts parts = stored_parts_of(r.record);
   each_within(pr.bases.data, pr.lengths.data, [&](std::size_t asked, std::uint32_t data) {
     place* p = add(asked, r, place_part::data, data,
-                   r.record.offset + record_text_offset + pr.lengths.text + data);
+                   data < parts.data ? std::optional<std::uint64_t>(
+                                           r.record.offset + record_text_offset + parts.text + data)
+                                     : std::nullopt);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_data, asked_[asked]);
   });
   each_within(pr.bases.bss, pr.lengths.bss, [&](std::size_t asked, std::uint32_t bss) {
     place* p = add(asked, r, place_part::bss, bss, std::nullopt);
     if (r.table != nullptr) set_nearest(*p, *r.table, section_bss, asked_[asked]);
   });
+  // One past the bss (a stack top, the end of an array that fills it):
+  // the program's end of bss, beside what else lies there; a symbol only
+  // of that value, of the bss or the data.
+  if (pr.lengths.bss == 0) return;
+  const std::uint64_t end = std::uint64_t{pr.bases.bss} + pr.lengths.bss;
+  const auto q = std::lower_bound(asked_.begin(), asked_.end(), end);
+  if (q == asked_.end() || *q != end) return;
+  place* p = add(static_cast<std::size_t>(q - asked_.begin()), r, place_part::bss_end,
+                 pr.lengths.bss, std::nullopt);
+  if (r.table == nullptr) return;
+  for (const unsigned bits : {section_bss, section_data}) {
+    const symbol* s = symbol_table::at_or_below(r.table->section(bits), *q);
+    if (s != nullptr && s->value == *q) {
+      set_symbol(*p, *r.table, *s, bits, *q);
+      return;
+    }
+  }
 }
 
 void address_lookup::find_symbols(current& r) {
   const record_info& record = r.record;
   const converted_fields& pr = record.program;
+  const stored_parts parts = stored_parts_of(record);
   for (std::size_t q = 0; q < queries_.size(); ++q) {
     const symbol_query& query = queries_[q];
     if (!query.program.empty() && !equal_ignoring_case(query.program.c_str(), record.name)) {
@@ -198,11 +238,13 @@ void address_lookup::find_symbols(current& r) {
       if (bits == section_text && within(pr.bases.text, pr.lengths.text)) {
         p.part = place_part::text;
         p.offset = static_cast<std::uint32_t>(a - pr.bases.text);
-        p.set_stored(record.offset + record_text_offset + p.offset);
+        if (p.offset < parts.text) p.set_stored(record.offset + record_text_offset + p.offset);
       } else if (bits == section_data && within(pr.bases.data, pr.lengths.data)) {
         p.part = place_part::data;
         p.offset = static_cast<std::uint32_t>(a - pr.bases.data);
-        p.set_stored(record.offset + record_text_offset + pr.lengths.text + p.offset);
+        if (p.offset < parts.data) {
+          p.set_stored(record.offset + record_text_offset + parts.text + p.offset);
+        }
       } else if (bits == section_bss && within(pr.bases.bss, pr.lengths.bss)) {
         p.part = place_part::bss;
         p.offset = static_cast<std::uint32_t>(a - pr.bases.bss);

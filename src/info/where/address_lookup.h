@@ -12,6 +12,9 @@
 //                                 bytes, copied to 800 when the program runs)
 //                 A+32 ..         body (a plain file), then a pad byte when odd
 //
+// One past a program's bss is its end of bss (where a stack top points),
+// answered beside whatever else lies at that address.
+//
 // Each record is looked up in turn: the addresses it holds are found by a
 // search in them sorted by image offset, those its data and bss hold in
 // them sorted by value, and its listing is read then.
@@ -74,6 +77,9 @@ class address_lookup {
   name_ref record_name(current& r);
   // The symbol at or below address in the section of table, if any.
   void set_nearest(place& p, const symbol_table& table, unsigned bits, std::uint32_t address);
+  // s as the place's symbol, with the other values of its name.
+  void set_symbol(place& p, const symbol_table& table, const symbol& s, unsigned bits,
+                  std::uint32_t address);
 
   std::uint32_t start_;
   sym_finder& listings_;

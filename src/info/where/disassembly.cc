@@ -3,6 +3,7 @@
 #include <capstone/capstone.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "brenlo/hex.h"
@@ -43,6 +44,68 @@ std::string with_names(const std::string& operands, const value_namer& names) {
   return out;
 }
 
+// Capstone is given 32 bytes at an instruction, more than the longest: the
+// text's own bytes, or near its end a copy padded with zeros. It never
+// reads past what it is given, and an instruction that needs more bytes
+// than the text has left shows by its length.
+constexpr std::size_t decode_window = 32;
+
+// An instruction as decoded, before its operands are named: plain data,
+// copied into the ring of those before the address.
+struct decoded {
+  std::uint32_t offset = 0;  // into the text
+  std::uint32_t size = 0;
+  bool data = false;  // no instruction: a word (or the last byte) as dc.w (dc.b)
+  bool cut = false;   // the text ends inside the instruction that begins here
+  cs_insn insn{};     // as Capstone gave it, where it is an instruction
+};
+
+// Whether Capstone decodes the window's 32 bytes at pc as an instruction.
+bool decode_window_at(csh handle, cs_insn* one, const unsigned char* window, std::uint64_t pc) {
+  const std::uint8_t* code = window;
+  std::size_t size = decode_window;
+  return cs_disasm_iter(handle, &code, &size, &pc, one) && one->id != M68K_INS_INVALID;
+}
+
+// The static bit operations (08xx) and the immediates to CCR take the low
+// byte of their second word; the 68000 ignores its high byte, as objdump
+// does, where Capstone calls the word no instruction.
+bool ignores_high_byte_of_second_word(unsigned first) {
+  return (first & 0xFF00) == 0x0800 || first == 0x003C || first == 0x023C || first == 0x0A3C;
+}
+
+// The instruction at offset of the text. A word that is no 68000
+// instruction is that word as data, and so is the first word of one that
+// the text's end cuts; decoding goes on behind it.
+void decode_at(csh handle, cs_insn* one, std::span<const unsigned char> text,
+               std::uint32_t text_base, std::uint32_t offset, decoded& d) {
+  const std::size_t left = text.size() - offset;
+  const unsigned char* at = text.data() + offset;
+  unsigned char window[decode_window] = {};
+  if (left < decode_window) {
+    std::copy_n(at, left, window);
+    at = window;
+  }
+  const std::uint64_t pc = std::uint32_t{text_base + offset};
+  const unsigned first = left < 2 ? 0 : unsigned{at[0]} << 8 | at[1];
+  bool instruction = left >= 2 && decode_window_at(handle, one, at, pc);
+  if (left >= 2 && !instruction && ignores_high_byte_of_second_word(first)) {
+    std::copy_n(at, decode_window, window);
+    window[2] = 0;
+    instruction = decode_window_at(handle, one, window, pc);
+  }
+  // SBCD -(Ay),-(Ax) is one word; Capstone reads a second as an operand.
+  if (instruction && (first & 0xF1F8) == 0x8108 && one->size > 2) {
+    one->size = 2;
+    if (char* third = std::strrchr(one->op_str, ','); third != nullptr) *third = '\0';
+  }
+  d.offset = offset;
+  d.data = !instruction || one->size > left;
+  d.cut = d.data && (instruction || left < 2);
+  d.size = d.data ? (left < 2 ? 1 : 2) : one->size;
+  if (!d.data) d.insn = *one;
+}
+
 }  // namespace
 
 m68k_decoder::m68k_decoder() {
@@ -62,59 +125,68 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
                                                 std::uint32_t text_base, std::uint32_t from,
                                                 std::uint32_t address, unsigned count,
                                                 const value_namer& names) {
-  if (!open_) return std::nullopt;
+  // Offsets into the text: the addresses may wrap past ffffffff with it.
+  const std::uint32_t target = address - text_base;
+  if (!open_ || target >= text.size()) return std::nullopt;
+  std::uint32_t offset = from - text_base;
+  if (offset > target) offset = 0;  // a start outside the text: its base
   const csh handle = handle_;
   cs_insn* one = cs_malloc(handle);
-  const auto at_of = [&text, text_base](std::uint64_t pc) {
-    return text.data() + (pc - text_base);
+  if (one == nullptr) return std::nullopt;
+  const auto next = [&](decoded& d) {
+    decode_at(handle, one, text, text_base, offset, d);
+    offset += d.size;
   };
-  // An instruction as Capstone gave it, named.
-  const auto named = [&names](const cs_insn& d) {
+  const auto named = [&names, text, text_base](const decoded& d) {
     instruction i;
-    i.address = static_cast<std::uint32_t>(d.address);
-    i.bytes.assign(d.bytes, d.bytes + d.size);
-    i.text = d.mnemonic;
-    if (d.op_str[0] != '\0') {
-      i.text += ' ';
-      i.text += with_names(d.op_str, names);
+    i.address = text_base + d.offset;
+    i.bytes.assign(text.begin() + d.offset, text.begin() + d.offset + d.size);
+    if (d.data) {
+      // A data word is a value, not an address: never named.
+      i.text = d.size == 1 ? "dc.b $" : "dc.w $";
+      for (const unsigned char b : i.bytes) append_hex_byte(i.text, b);
+    } else {
+      i.text = d.insn.mnemonic;
+      if (d.insn.op_str[0] != '\0') {
+        i.text += ' ';
+        i.text += with_names(d.insn.op_str, names);
+      }
     }
     i.symbol = names(i.address, true);
+    i.cut = d.cut;
     return i;
   };
+  // The last count instructions before the address's own, in a ring,
+  // named once it is met. Each step takes a byte at least, so the address
+  // is met.
+  std::vector<decoded> before(count);
+  std::size_t kept = 0, first = 0;
+  decoded own;
+  next(own);
+  while (offset <= target) {
+    if (count > 0) {
+      before[(first + kept) % count] = own;
+      if (kept < count) {
+        ++kept;
+      } else {
+        first = (first + 1) % count;
+      }
+    }
+    next(own);
+  }
   disassembly found;
-  // The last count instructions before the address, as decoded (plain
-  // data, copied); named only once the address's own is met.
-  std::vector<cs_insn> before(count);
-  std::size_t kept = 0, next = 0;
-  std::uint64_t pc = from;
-  const unsigned char* code = at_of(from);
-  std::size_t left = text.size() - (from - text_base);
-  while (left > 0) {
-    const std::uint64_t begins = pc;
-    if (!cs_disasm_iter(handle, &code, &left, &pc, one)) break;
-    if (address >= begins + one->size) {
-      if (count == 0) continue;
-      before[next] = *one;
-      next = (next + 1) % count;
-      kept = std::min<std::size_t>(kept + 1, count);
-      continue;
-    }
-    // The address's own: those before it, it, and count behind it.
-    for (std::size_t k = 0; k < kept; ++k) {
-      found.instructions.push_back(named(before[(next + count - kept + k) % count]));
-    }
-    instruction own = named(*one);
-    own.own = true;
-    if (address != own.address) found.inside = own.address;
-    found.instructions.push_back(std::move(own));
-    for (unsigned k = 0; k < count && left > 0; ++k) {
-      if (!cs_disasm_iter(handle, &code, &left, &pc, one)) break;
-      found.instructions.push_back(named(*one));
-    }
-    break;
+  found.instructions.reserve(kept + 1 + count);
+  for (std::size_t k = 0; k < kept; ++k)
+    found.instructions.push_back(named(before[(first + k) % count]));
+  instruction mine = named(own);
+  mine.own = true;
+  if (address != mine.address) found.inside = mine.address;
+  found.instructions.push_back(std::move(mine));
+  for (unsigned k = 0; k < count && offset < text.size(); ++k) {
+    next(own);
+    found.instructions.push_back(named(own));
   }
   cs_free(one, 1);
-  if (found.instructions.empty()) return std::nullopt;
   return found;
 }
 

@@ -6,7 +6,9 @@
 // length: backwards, a boundary cannot be told), up to N instructions
 // before the address's own and N after it. Branch targets and absolute
 // operands a listing names are shown by their symbol (+off where they fall
-// inside one).
+// inside one). Only the text's bytes are decoded: a word that is no 68000
+// instruction is shown as dc.w $XXXX, and so is the first word of one that
+// the text's end cuts, and decoding goes on behind it.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,9 @@ struct instruction {
   std::string text;    // mnemonic and operands, Motorola syntax
   std::string symbol;  // the symbol the instruction begins at, if any
   bool own = false;    // the instruction the address lies in
+  // The text ends inside the instruction that begins here: its first word
+  // is shown as data (dc.w), never decoded from bytes that are not there.
+  bool cut = false;
 };
 
 struct disassembly {
@@ -43,11 +48,11 @@ class m68k_decoder {
   m68k_decoder(const m68k_decoder&) = delete;
   m68k_decoder& operator=(const m68k_decoder&) = delete;
 
-  // The text from text_base (its bytes as the image holds them), decoded
-  // from from (a symbol's value, or the text base) past the address by
+  // The text from text_base (its bytes as the record's body holds them),
+  // decoded from from (a symbol's value, or the text base; the base where
+  // from is not in the text at or below the address) past the address by
   // count instructions; count of them kept in front of the address's own.
-  // None where decoding stops before the address (bytes that are no
-  // instruction).
+  // None for an address outside the text (or a decoder that did not open).
   std::optional<disassembly> around(std::span<const unsigned char> text, std::uint32_t text_base,
                                     std::uint32_t from, std::uint32_t address, unsigned count,
                                     const value_namer& names);

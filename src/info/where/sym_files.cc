@@ -11,12 +11,6 @@ namespace brenlo::info {
 
 namespace {
 
-// The path of name in folder, as brenlo's paths join.
-std::string in_folder(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return is_path_separator(folder.back()) ? folder + name : folder + "/" + name;
-}
-
 bool within(std::uint32_t value, std::uint32_t base, std::uint32_t length) {
   return value >= base && std::uint64_t{value} <= std::uint64_t{base} + length;
 }
@@ -74,7 +68,7 @@ const std::map<std::string, std::string>& sym_finder::listings_in(const std::str
   if (known != folder_names_.end()) return known->second;
   std::map<std::string, std::string>& names = folder_names_[folder];
   // brenlo's own search: "*.SYM" matches in any case.
-  const std::string pattern = in_folder(folder, std::string("*") + listing_extension);
+  const std::string pattern = path_in_folder(folder, std::string("*") + listing_extension);
   for (const dir_entry& entry : search_folder(pattern.c_str()).entries) {
     if ((entry.attrib & attrib_directory) != 0) continue;
     names.emplace(folded_name(entry.name), entry.name);  // the first in brenlo's order
@@ -96,13 +90,13 @@ program_symbols sym_finder::find(const record_info& record) {
   // The name as typed (read right away), or else in any case.
   for (const std::string& folder : folders_) {
     if (p.table) break;
-    std::string path = in_folder(folder, name);
+    std::string path = path_in_folder(folder, name);
     auto trouble = table_at(path, p.table);
     if (trouble && trouble->no_such_file) {
       const std::map<std::string, std::string>& names = listings_in(folder);
       const auto stored = names.find(folded_name(name));
       if (stored == names.end()) continue;
-      path = in_folder(folder, stored->second);
+      path = path_in_folder(folder, stored->second);
       trouble = table_at(path, p.table);
       if (trouble && trouble->no_such_file) continue;
     }

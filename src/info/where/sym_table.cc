@@ -74,6 +74,17 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
   return &*(it - 1);
 }
 
+std::span<const std::uint32_t> symbol_table::named(std::string_view name) const {
+  const auto name_of = [this](std::uint32_t i) { return std::string_view(all[i].name); };
+  const auto first =
+      std::lower_bound(by_name.begin(), by_name.end(), name,
+                       [&name_of](std::uint32_t i, std::string_view n) { return name_of(i) < n; });
+  const auto last =
+      std::upper_bound(first, by_name.end(), name,
+                       [&name_of](std::string_view n, std::uint32_t i) { return n < name_of(i); });
+  return {by_name.data() + (first - by_name.begin()), static_cast<std::size_t>(last - first)};
+}
+
 std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table) {
   std::vector<char> bytes;
   return read_sym_file(path, table, bytes);
@@ -137,6 +148,13 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   }
   table.starts[0] = 0;
   for (unsigned i = 0; i < 8; ++i) table.starts[i + 1] = table.starts[i] + in_section[i];
+  table.by_name.resize(table.all.size());
+  for (std::size_t i = 0; i < table.all.size(); ++i)
+    table.by_name[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(
+      table.by_name.begin(), table.by_name.end(), [&table](std::uint32_t a, std::uint32_t b) {
+        return std::string_view(table.all[a].name) < std::string_view(table.all[b].name);
+      });
   return std::nullopt;
 }
 

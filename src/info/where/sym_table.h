@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brenlo/program_format.h"
@@ -25,6 +26,10 @@ struct symbol_table {
   // Where each section's symbols begin in all, by the section bits >> 8;
   // the last entry is the end.
   std::size_t starts[9] = {};
+  // The positions in all by name, then position: the symbols of one name
+  // side by side (a listing keeps 8 letters, so names of a source that
+  // begin alike share one).
+  std::vector<std::uint32_t> by_name;
 
   // The symbols of one section (its bits, as brenlo/program_format.h names
   // them; 0 for the constants), by value.
@@ -36,6 +41,8 @@ struct symbol_table {
   // The symbol at or below value, nearest to it; none when there is none
   // below.
   static const symbol* at_or_below(std::span<const symbol> section, std::uint32_t value);
+  // The positions in all of the symbols named name.
+  std::span<const std::uint32_t> named(std::string_view name) const;
 };
 
 // Why a file is not a listing of brenlo's: the line of the file and what is
@@ -47,8 +54,8 @@ struct sym_file_trouble {
 };
 
 // The symbols of a listing's bytes in the order they stand; the trouble
-// when the bytes are not a listing of brenlo's. The sections are not yet
-// indexed (read_sym_file does that).
+// when the bytes are not a listing of brenlo's. The sections and names are
+// not yet indexed (read_sym_file does that).
 std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
                                                 symbol_table& table);
 

@@ -22,7 +22,8 @@ enum class place_part : std::uint8_t {
   bss,
   stored_data,
   body,
-  pad
+  pad,
+  bss_end  // one past the bss's last byte (a stack top): offset is the bss's length
 };
 
 // A name in where_answers::names.
@@ -34,6 +35,10 @@ struct found_symbol {
   name_ref name;
   std::uint32_t value = 0;
   std::uint32_t offset = 0;  // of the address behind the symbol's value
+  // The other values its listing holds symbols of this name at (names cut
+  // to 8 letters may share one): so many from also_first on, in
+  // where_answers::also_values.
+  std::uint32_t also_first = 0, also = 0;
 };
 
 struct place {
@@ -45,7 +50,7 @@ struct place {
   place_part part = place_part::body;
   std::uint8_t section = 0;  // the symbol's: bits 8-10 of its type word (program_format.h)
   bool stored = false;
-  bool has_symbol = false;
+  bool has_symbol = false;       // the nearest at or below (at a bss_end, one of that value)
   bool symbols_missing = false;  // a program part whose listing was not found
   bool listing_unfit = false;    // a program part whose listing does not fit it
 
@@ -71,7 +76,8 @@ struct constant_hit {
 struct symbol_query {
   std::string word;  // as given
   std::string program;
-  std::string name;
+  std::string name;  // as a listing keeps it: the first 8 letters of the word's
+  bool cut = false;  // the word's name was longer
   std::uint32_t offset = 0;
 };
 
@@ -82,7 +88,8 @@ struct where_answer {
   // and its length as written.
   std::uint8_t length = 0;
   std::uint64_t line = 0, column = 0;
-  name_ref query;  // the symbol asked for, as given; empty for an address
+  name_ref query;  // the symbol asked for, as given (one for all its answers); empty for an address
+  name_ref cut;    // the name looked up, where the word's was longer than a listing keeps
   // Its places and constants: so many from these on.
   std::uint32_t first_place = 0, places = 0;
   std::uint32_t first_constant = 0, constants = 0;
@@ -93,6 +100,7 @@ struct where_answers {
   std::vector<place> places;
   std::vector<constant_hit> constants;
   std::string names;  // the bytes of every name_ref
+  std::vector<std::uint32_t> also_values;
 
   bool empty() const { return answers.empty(); }
   std::string_view name(name_ref r) const { return {names.data() + r.at, r.size}; }
@@ -107,6 +115,9 @@ struct where_answers {
   }
   std::span<const constant_hit> constants_of(const where_answer& a) const {
     return {constants.data() + a.first_constant, a.constants};
+  }
+  std::span<const std::uint32_t> also_at(const found_symbol& s) const {
+    return {also_values.data() + s.also_first, s.also};
   }
 };
 
