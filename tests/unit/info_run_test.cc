@@ -445,8 +445,8 @@ TEST_F(InfoRun, EachFaultNamesWhatItIsByItsCode) {
     args.push_back(write("A.ABS", c.image));
     const json j = run_json(args);
     std::vector<std::string> faults, warnings;
-    for (const json& f : j["faults"]) faults.push_back(f["code"]);
-    for (const json& w : j["warnings"]) warnings.push_back(w["code"]);
+    for (const json& f : j["faults"]) faults.push_back(f["kind"]);
+    for (const json& w : j["warnings"]) warnings.push_back(w["kind"]);
     EXPECT_EQ(faults, c.faults) << c.what << j["faults"];
     EXPECT_EQ(warnings, c.warnings) << c.what << j["warnings"];
   }

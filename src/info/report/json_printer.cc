@@ -34,7 +34,7 @@ void print_findings(std::FILE* out, const listing& printed, bool faults) {
   printed.found.each_in_order([&](const finding& f) {
     if (f.fault() != faults) return;
     const json one = {{"offset", f.offset()},
-                      {"code", finding_name(f.code())},
+                      {"kind", finding_name(f.code())},
                       {"what", json_text(finding_words(f, printed.said))},
                       {"chip", chip_name(lane_of_offset(f.offset()))},
                       {"chip_offset", lane_offset(f.offset())}};
