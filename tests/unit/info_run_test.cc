@@ -22,6 +22,7 @@
 
 #include "app/command_line.h"
 #include "platform/whole_output.h"
+#include "report/finding_words.h"
 #include "support/program_file.h"
 #include "support/scratch_folder.h"
 #include "support/tool_case.h"
@@ -449,6 +450,24 @@ TEST_F(InfoRun, EachFaultNamesWhatItIsByItsCode) {
     for (const json& w : j["warnings"]) warnings.push_back(w["kind"]);
     EXPECT_EQ(faults, c.faults) << c.what << j["faults"];
     EXPECT_EQ(warnings, c.warnings) << c.what << j["warnings"];
+  }
+}
+
+// The manual lists every code a fault or warning can carry, so that a
+// script's author finds the one to test for.
+TEST(FindingCodes, TheManualListsEveryCode) {
+  std::FILE* f = std::fopen(BRENLO_MANUAL, "rb");
+  ASSERT_NE(f, nullptr) << BRENLO_MANUAL;
+  std::string manual;
+  for (int c; (c = std::fgetc(f)) != EOF;) manual += static_cast<char>(c);
+  std::fclose(f);
+  const std::size_t list = manual.find("A fault's or warning's \"kind\" says what it is");
+  ASSERT_NE(list, std::string::npos);
+  const std::size_t end = manual.find("\n.SH", list);
+  for (unsigned k = 0; k <= static_cast<unsigned>(last_finding_code); ++k) {
+    const std::string name = std::string("\"") + finding_name(static_cast<finding_code>(k)) + "\"";
+    const std::size_t at = manual.find(name, list);
+    EXPECT_TRUE(at != std::string::npos && at < end) << name;
   }
 }
 
