@@ -169,6 +169,16 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
       {{image, image}, "brenlo-info: give an image, its two lanes"},
       {{}, "brenlo-info: give an image, its two lanes"},
       {{"--bogus", image}, "brenlo-info: "},
+      // An output that names no file, as an empty path names none.
+      {{"--svg", "", image}, "brenlo-info: : an output is a file: the path names none"},
+      // A rule of an option holds beside --diff and --make-pattern too.
+      {{"--diff", image, image, "--disassemble", "3"}, "brenlo-info: --disassemble shows"},
+      {{"--make-pattern", path("p"), "--chip", "1K", "--force"},
+       "brenlo-info: --force needs -x DIR"},
+      // A misspelt option is said, not what its absence leaves wrong.
+      {{"--extrct", path("out"), "--force", image},
+       "brenlo-info: The following argument was not expected: --extrct"},
+      {{"--help", "--bogus"}, "brenlo-info: The following argument was not expected: --bogus"},
   };
   for (const auto& c : cases) {
     const answer a = run(c.args);
@@ -177,8 +187,13 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
     EXPECT_EQ(a.err.rfind(c.first_line, 0), 0u) << a.err;
     EXPECT_NE(a.err.find("\nusage: brenlo-info "), std::string::npos) << a.err;
   }
+  EXPECT_FALSE(dir.exists("p"));
   const answer help = run({"--help"});
   EXPECT_EQ(help.status, 0);
+  // Asked for, the help comes before any check of the values.
+  const answer help_first = run({"--help", "-a", "zz", image});
+  EXPECT_EQ(help_first.status, 0);
+  EXPECT_EQ(help_first.out, help.out);
   for (const char* shown : {"  -a, --address HEX", "--chip SIZE", "-x, --extract DIR", "FILE...",
                             "--upper FILE", "Example: brenlo-info"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
@@ -189,6 +204,84 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
     end = help.out.find('\n', at);
     if (end == std::string::npos) end = help.out.size();
     EXPECT_LT(end - at, 80u) << help.out.substr(at, end - at);
+  }
+}
+
+// A value left out takes the next option for it: refused, naming both,
+// however the value is written, before anything is read or written.
+TEST_F(InfoRun, AnOptionInPlaceOfAValueIsRefusedNamingBoth) {
+  write("A.ABS", record("a", 1, to_bytes("ab")));
+  write("a", to_bytes("ab"));
+  const test::in_folder here(dir.path());
+  run({"--version"});  // makes the streams' files
+  const std::ptrdiff_t entries = dir.entry_count();
+  const struct {
+    std::vector<std::string> args;
+    const char* option;  // whose value is missing
+    const char* word;    // the option in its place
+  } refused[] = {
+      {{"A.ABS", "--svg", "--json"}, "--svg", "--json"},
+      {{"A.ABS", "--svg=--json"}, "--svg", "--json"},
+      {{"--make-pattern", "--chip", "27C256", "pat"}, "--make-pattern", "--chip"},
+      {{"--make-pattern", "--chip=27C256", "pat"}, "--make-pattern", "--chip=27C256"},
+      {{"A.ABS", "-x", "-q"}, "--extract", "-q"},
+      {{"A.ABS", "-x--json"}, "--extract", "--json"},
+      {{"A.ABS", "--extract", "--force"}, "--extract", "--force"},
+      {{"A.ABS", "-a", "--json"}, "--address", "--json"},
+      {{"A.ABS", "--address", "-q"}, "--address", "-q"},
+      {{"A.ABS", "-a-q"}, "--address", "-q"},
+      {{"A.ABS", "-w", "-a"}, "--where", "-a"},
+      {{"A.ABS", "--where", "-a206000"}, "--where", "-a206000"},
+      {{"A.ABS", "--chip", "--fill", "00"}, "--chip", "--fill"},
+      {{"A.ABS", "--fill", "-h"}, "--fill", "-h"},
+      {{"A.ABS", "--upper", "--lower", "a"}, "--upper", "--lower"},
+      {{"A.ABS", "--lower", "--help"}, "--lower", "--help"},
+      {{"A.ABS", "--where-in", "--symbols", "."}, "--where-in", "--symbols"},
+      {{"A.ABS", "-w", "3", "--symbols", "--where=3"}, "--symbols", "--where=3"},
+      {{"A.ABS", "--against", "--releases", "a"}, "--against", "--releases"},
+      {{"a.UPR", "--releases", "--version"}, "--releases", "--version"},
+      {{"A.ABS", "--export", "--lanes", "o.hex"}, "--export", "--lanes"},
+      {{"A.ABS", "-w", "3", "--disassemble", "-w"}, "--disassemble", "-w"},
+      {{"--diff", "--upper", "--lower", "a", "A.ABS"}, "--upper", "--lower"},
+  };
+  for (const auto& c : refused) {
+    const answer a = run(c.args);
+    const std::string line = std::string("brenlo-info: ") + c.option +
+                             ": its value is missing: " + c.word + " is an option\n";
+    EXPECT_EQ(a.status, 2) << line;
+    EXPECT_EQ(a.out, "") << line;
+    EXPECT_EQ(a.err.substr(0, line.size()), line) << a.err;
+    EXPECT_EQ(a.err.find("usage: brenlo-info "), line.size()) << a.err;
+  }
+  EXPECT_EQ(dir.entry_count(), entries);
+  // A word that begins with - but is no option is a value, as a path to a
+  // file named like an option is; an option behind the words of --against
+  // is an option.
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* said;  // the start of standard error, else of standard output
+    const char* made;  // the file or folder the run writes
+  } kept[] = {
+      {{"A.ABS", "-a", "-1"}, 2, "brenlo-info: -a -1: a hex number", nullptr},
+      {{"A.ABS", "-w", "-1"}, 2, "brenlo-info: --where -1: no program's listing", nullptr},
+      {{"A.ABS", "-w", "3", "--disassemble", "-5"},
+       2,
+       "brenlo-info: --disassemble -5: give",
+       nullptr},
+      {{"-q", "A.ABS", "--svg", "-z.svg"}, 0, "", "-z.svg"},
+      {{"-q", "A.ABS", "--svg", "./--json"}, 0, "", "--json"},
+      {{"-q", "A.ABS", "-x", "./-q"}, 0, "", "-q/a"},
+      {{"A.ABS", "--against", "a", "--json"}, 0, "{", nullptr},
+  };
+  for (const auto& c : kept) {
+    const answer a = run(c.args);
+    EXPECT_EQ(a.status, c.status) << c.said << a.err;
+    const std::string& said = c.status == 2 ? a.err : a.out;
+    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+    if (c.made != nullptr) {
+      EXPECT_TRUE(dir.exists(c.made)) << c.made;
+    }
   }
 }
 
