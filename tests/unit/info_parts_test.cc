@@ -325,6 +325,23 @@ TEST(InputSet, AFileGivenAgainIsNotReadAgain) {
   EXPECT_EQ(&agreed.bytes(), &b_again.bytes());
 }
 
+// Reads of a chip of which the first is empty: the bytes are voted on by
+// the reads that hold them, and the empty one is a read cut short.
+TEST(InputSet, AnEmptyFirstReadIsCutShort) {
+  test::scratch_folder folder;
+  const std::string empty = folder.write("empty.bin", std::string()).string();
+  const std::string full = folder.write("full.bin", std::string("ab")).string();
+  std::vector<std::unique_ptr<input_file>> reads;
+  reads.push_back(std::make_unique<input_file>(empty));
+  reads.push_back(std::make_unique<input_file>(full));
+  input_file voted("empty + full", std::move(reads));
+  ASSERT_TRUE(voted.open());
+  EXPECT_EQ(std::string(voted.bytes().begin(), voted.bytes().end()), "ab");
+  ASSERT_EQ(voted.votes().short_reads.size(), 1u);
+  EXPECT_EQ(voted.votes().short_reads[0].path, empty);
+  EXPECT_EQ(voted.votes().short_reads[0].bytes, 0u);
+}
+
 // A listing fits its program where every text symbol lies in its text
 // (its end included) and every data or bss symbol in its data or its bss,
 // read as the listing is written, one file a case; a symbol in a gap
