@@ -153,8 +153,6 @@ inline constexpr char no_release_in_folder[] =
     "brenlo-info: --releases %s: the folder holds no image to compare the chips with\n";
 inline constexpr char release_not_an_image[] =
     "brenlo-info: --releases %s: not an image: its bytes begin with no record\n";
-inline constexpr char where_in_and_image_from_stdin[] =
-    "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =
     "brenlo-info: --export %s: the format is ihex (Intel HEX), srec (S-records) or elf (an "
     "ELF file of the image and its symbols)\n";

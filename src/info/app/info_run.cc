@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_messages.h"
+#include "app/trouble_words.h"
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
 #include "checks/address_check.h"
@@ -82,10 +83,10 @@ const std::string& first_read(const std::vector<std::string>& reads, const std::
 // Why everything printed did not reach standard output; none when it did.
 // errno is cleared before the printing, so that what it holds here is the
 // failed write's.
-std::optional<std::string> output_trouble(std::FILE* out) {
+std::optional<trouble> output_trouble(std::FILE* out) {
   if (std::fflush(out) == 0 && std::ferror(out) == 0) return std::nullopt;
-  return fill_in(info_msg::cannot_write, info_msg::standard_output,
-                 std::strerror(write_error(out)));
+  return trouble{trouble_kind::cannot_write, info_msg::standard_output,
+                 std::strerror(write_error(out))};
 }
 
 // Lanes given by their names are told apart by their extension (.UPR,
@@ -130,18 +131,6 @@ bool sort_inputs(const info_options& options, inputs& found) {
 bool needs_image(const info_options& options) {
   return !options.where_order.empty() || !options.where_in.empty() || options.export_to ||
          !options.extract_folder.empty() || !options.against.empty() || !options.svg.empty();
-}
-
-std::string sym_fault_text(const sym_file_fault& f) {
-  if (f.trouble.line == 0)
-    return fill_in(info_msg::cannot_read, f.path.c_str(), f.trouble.what.c_str());
-  return fill_in(info_msg::not_a_listing, f.path.c_str(), f.trouble.line, f.trouble.what.c_str());
-}
-
-std::string against_trouble_text(const against_trouble& trouble) {
-  if (trouble.what == against_trouble::no_match)
-    return fill_in(info_msg::no_match, trouble.path.c_str());
-  return fill_in(info_msg::cannot_read, trouble.path.c_str(), trouble.reason.c_str());
 }
 
 // One run: its inputs, the image they make, and what it finds. Each step
@@ -207,14 +196,13 @@ class info_run {
   // The lanes alone hold the test pattern of a part: its image, to verify
   // them against.
   bool take_pattern();
-  void trouble(std::string text) { said_.push_back({std::move(text), true}); }
+  void say(trouble found) { said_.push_back(std::move(found)); }
   // Where one chip was given: that the other was not, and this one is all
   // that is verified.
   std::string not_given_text(lane given) const {
     return fill_in(info_msg::chip_not_given, chip_name(other_lane(given)),
                    files_.chip(given)->path().c_str());
   }
-  void notice(std::string text) { said_.push_back({std::move(text), false}); }
 
   const info_options& options_;
   std::FILE* out_;
@@ -246,12 +234,7 @@ class info_run {
   bool lanes_differ_ = false;
   summary facts_;
   std::vector<lane_bins> picture_bins_;
-  // For standard error, in the order met.
-  struct said_line {
-    std::string text;
-    bool trouble;
-  };
-  std::vector<said_line> said_;
+  troubles said_;  // for standard error, in the order met
 };
 
 int info_run::run() {
@@ -303,7 +286,7 @@ bool info_run::read_releases() {
     std::vector<std::string> paths;
     int error = 0;
     if (!files_named(word, paths, error)) {
-      trouble(fill_in(info_msg::cannot_read, word.c_str(), std::strerror(error)));
+      say(trouble(trouble_kind::cannot_read, word, std::strerror(error)));
       return false;
     }
     const bool folder = kind_of(word.c_str()) == path_kind::folder;
@@ -311,12 +294,12 @@ bool info_run::read_releases() {
     for (const std::string& path : paths) {
       auto file = std::make_unique<input_file>(path);
       if (!file->open(&read_)) {
-        trouble(fill_in(info_msg::cannot_read, path.c_str(), file->reason().c_str()));
+        say(trouble(trouble_kind::cannot_read, path, file->reason()));
         return false;
       }
       auto image = release_image_of(path, file->bytes(), options_.fill);
       if (!image && !folder) {
-        trouble(fill_in(info_msg::release_not_an_image, path.c_str()));
+        say(trouble(trouble_kind::release_not_an_image, path));
         return false;
       }
       if (!image) continue;
@@ -332,7 +315,7 @@ bool info_run::read_releases() {
     }
     // A folder of no image would leave the chips unanswered.
     if (!any_image) {
-      trouble(fill_in(info_msg::no_release_in_folder, word.c_str()));
+      say(trouble(trouble_kind::no_release_in_folder, word));
       return false;
     }
   }
@@ -341,11 +324,11 @@ bool info_run::read_releases() {
 
 bool info_run::place_inputs() {
   if (!sort_inputs(options_, files_)) {
-    trouble(std::string(info_msg::bad_inputs) + info_msg::usage);
+    say(trouble(trouble_kind::bad_inputs));
     return false;
   }
   if (files_.chip_alone() && needs_image(options_)) {
-    trouble(std::string(info_msg::one_chip_needs_image) + info_msg::usage);
+    say(trouble(trouble_kind::one_chip_needs_image));
     return false;
   }
   return true;
@@ -369,13 +352,12 @@ bool info_run::open_inputs() {
     read.insert(read.end(), more->begin(), more->end());
   }
   if (const auto twice = stream_given_twice(read)) {
-    trouble(fill_in(info_msg::stream_given_twice, (*twice)[0].c_str(), (*twice)[1].c_str()) +
-            info_msg::usage);
+    say(trouble(trouble_kind::stream_given_twice, (*twice)[0], {}, (*twice)[1]));
     return false;
   }
   for (input_file* file : files_.all()) {
     if (!file->open(&read_)) {
-      trouble(fill_in(info_msg::cannot_read, file->path().c_str(), file->reason().c_str()));
+      say(trouble(trouble_kind::cannot_read, file->path(), file->reason()));
       return false;
     }
   }
@@ -386,15 +368,9 @@ bool info_run::open_inputs() {
 // these bytes with their answers.
 bool info_run::read_where_in() {
   for (const std::string& path : options_.where_in) {
-    for (const input_file* input : files_.all()) {
-      if (path == standard_input_path && input->path() == standard_input_path) {
-        trouble(std::string(info_msg::where_in_and_image_from_stdin) + info_msg::usage);
-        return false;
-      }
-    }
     input_file text(path);
     if (!text.open(&read_)) {
-      trouble(fill_in(info_msg::cannot_read, path.c_str(), text.reason().c_str()));
+      say(trouble(trouble_kind::cannot_read, path, text.reason()));
       return false;
     }
     std::string bytes(text.bytes().begin(), text.bytes().end());
@@ -438,8 +414,8 @@ bool info_run::read_given_listings() {
       continue;
     }
     auto table = std::make_shared<symbol_table>();
-    if (const auto trouble_read = read_sym_file(path, *table)) {
-      trouble(sym_fault_text({path, *trouble_read}));
+    if (auto unread = read_sym_file(path, *table)) {
+      say(std::move(*unread));
       return false;
     }
     given_listings_.push_back({path, std::move(table)});
@@ -450,8 +426,8 @@ bool info_run::read_given_listings() {
 }
 
 bool info_run::expand_against() {
-  if (const auto found = expand_sources(options_.against, against_paths_)) {
-    trouble(against_trouble_text(*found));
+  if (auto unread = expand_sources(options_.against, against_paths_)) {
+    say(std::move(*unread));
     return false;
   }
   return true;
@@ -459,8 +435,8 @@ bool info_run::expand_against() {
 
 bool info_run::open_against() {
   against_ = std::make_unique<against_check>();
-  if (const auto found = against_->open(against_paths_)) {
-    trouble(against_trouble_text(*found));
+  if (auto unread = against_->open(against_paths_)) {
+    say(std::move(*unread));
     return false;
   }
   return true;
@@ -488,18 +464,11 @@ bool info_run::check_outputs() {
   for (const std::string& output : outputs) {
     const auto clash = run_files_.write(output);
     if (!clash) continue;
-    const std::string& other = clash->other;
-    switch (clash->what) {
-      case output_clash::kind::input:
-        trouble(fill_in(info_msg::output_is_input, output.c_str(), other.c_str()));
-        break;
-      case output_clash::kind::listing:
-        trouble(fill_in(info_msg::output_is_listing, output.c_str(), other.c_str()));
-        break;
-      case output_clash::kind::output:
-        trouble(fill_in(info_msg::output_twice, output.c_str(), other.c_str()));
-        break;
-    }
+    const trouble_kind kind =
+        clash->what == output_clash::kind::input     ? trouble_kind::output_is_input
+        : clash->what == output_clash::kind::listing ? trouble_kind::output_is_listing
+                                                     : trouble_kind::output_twice;
+    say(trouble(kind, output, {}, clash->other));
     return false;
   }
   return true;
@@ -512,14 +481,14 @@ bool info_run::over_extracted(const std::string& output) {
     return extract_ != nullptr && extract_->wrote(image_.records(), name);
   };
   if (!run_files_.extracted_at(output, wrote)) return false;
-  trouble(fill_in(info_msg::output_extracted, output.c_str()));
+  say(trouble(trouble_kind::output_extracted, output));
   return true;
 }
 
 bool info_run::prepare_extraction() {
   extract_ = std::make_unique<extractor>(options_.extract_folder, options_.force, run_files_);
-  if (!extract_->prepare()) {
-    trouble(fill_in(info_msg::cannot_make_folder, options_.extract_folder.c_str()));
+  if (auto unmade = extract_->prepare()) {
+    say(std::move(*unmade));
     return false;
   }
   return true;
@@ -647,9 +616,8 @@ void info_run::gather_summary() {
       facts_.inputs.push_back({file->path(), sums_of(file->bytes())});
     }
   }
-  if (against_ != nullptr && against_->unreadable()) {
-    facts_.unreadable.push_back({against_->unreadable()->path, against_->unreadable()->reason});
-  }
+  if (against_ != nullptr && against_->unreadable())
+    facts_.unreadable.push_back(*against_->unreadable());
 }
 
 // The image and its lanes (or the one chip given): why they differ, where
@@ -771,7 +739,7 @@ void info_run::look_up() {
   const std::vector<std::uint32_t> addresses = asked();
   address_lookup lookup(addresses, image_.start.address, *symbols_, options_.where_symbols);
   lookup.look_up(image_.records());
-  if (const auto& fault = symbols_->fault()) trouble(sym_fault_text(*fault));
+  if (const auto& fault = symbols_->fault()) say(*fault);
   facts_.symbols_missing = lookup.symbols_missing();
   for (const auto& [program, path] : lookup.symbols_unfit()) {
     facts_.symbols_unfit.push_back({program, path});
@@ -802,13 +770,12 @@ void info_run::look_up() {
     const symbol_query& query = options_.where_symbols[q];
     const std::vector<where_answer>& found = lookup.symbol_answers()[q];
     if (lookup.query_passes_end(q)) {
-      trouble(fill_in(info_msg::symbol_passes_end, query.word.c_str()));
+      say(trouble(trouble_kind::symbol_passes_end, query.word));
     } else if (found.empty()) {
       if (query.program.empty() || !lookup.query_program_listed(q)) {
-        trouble(fill_in(info_msg::no_such_symbol, query.word.c_str(), query.name.c_str()));
+        say(trouble(trouble_kind::no_such_symbol, query.word, {}, {}, query.name));
       } else {
-        trouble(fill_in(info_msg::program_lacks_symbol, query.word.c_str(), query.program.c_str(),
-                        query.name.c_str()));
+        say(trouble(trouble_kind::program_lacks_symbol, query.word, {}, query.program, query.name));
       }
     }
     // One answer for each address (programs whose symbol lies at the
@@ -868,7 +835,7 @@ void info_run::export_image_bytes() {
     if (over_extracted(path)) return;
   }
   if (found_.any_fault()) {
-    notice(fill_in(info_msg::not_exported, paths.front().c_str()));
+    say(trouble(trouble_kind::not_exported, paths.front()));
     return;
   }
   export_facts facts;
@@ -886,17 +853,9 @@ void info_run::export_image_bytes() {
     facts.lane_names[0] = base_name(first_read(options_.upper, files_.upper->path()).c_str());
     facts.lane_names[1] = base_name(first_read(options_.lower, files_.lower->path()).c_str());
   }
-  const auto failed = request.elf ? export_elf(request.path, facts, elf_of_image())
-                                  : export_image(request, facts, image_.bytes);
-  if (!failed) return;
-  switch (failed->what) {
-    case export_trouble::kind::out_of_range:
-      trouble(fill_in(info_msg::export_out_of_range, failed->path.c_str()));
-      break;
-    case export_trouble::kind::unwritable:
-      trouble(fill_in(info_msg::cannot_write, failed->path.c_str(), failed->reason.c_str()));
-      break;
-  }
+  auto failed = request.elf ? export_elf(request.path, facts, elf_of_image())
+                            : export_image(request, facts, image_.bytes);
+  if (failed) say(std::move(*failed));
 }
 
 // Each answer's address in a program's text: the instructions around it,
@@ -968,7 +927,7 @@ elf_image info_run::elf_of_image() {
   elf.bytes = image_.bytes;
   elf.records = &image_.records();
   for (const record_info& record : image_.records()) elf.listings.push_back(listing_of(record));
-  if (const auto& fault = symbols_->fault()) trouble(sym_fault_text(*fault));
+  if (const auto& fault = symbols_->fault()) say(*fault);
   return elf;
 }
 
@@ -1017,10 +976,7 @@ void info_run::draw_picture() {
   }
   // A chip not given is not drawn as if it agreed.
   if (const auto one = files_.one_chip()) facts.causes.push_back(not_given_text(*one));
-  std::string reason;
-  if (!write_picture(options_.svg, facts, reason)) {
-    trouble(fill_in(info_msg::cannot_write, options_.svg.c_str(), reason.c_str()));
-  }
+  if (auto unwritten = write_picture(options_.svg, facts)) say(std::move(*unwritten));
 }
 
 void info_run::print_listing() {
@@ -1037,18 +993,13 @@ void info_run::print_listing() {
 // The one place the exit status is made: a verdict only where every byte
 // it rests on was read, and every output written.
 int info_run::status() {
-  for (const unreadable_file& file : facts_.unreadable) {
-    trouble(fill_in(info_msg::cannot_read, file.path.c_str(), file.reason.c_str()));
-  }
-  if (extract_ != nullptr && extract_->failed()) {
-    trouble(fill_in(info_msg::cannot_write, extract_->failed()->path.c_str(),
-                    extract_->failed()->reason.c_str()));
-  }
-  if (const auto unwritten = output_trouble(out_)) trouble(*unwritten);
+  for (const trouble& file : facts_.unreadable) say(file);
+  if (extract_ != nullptr && extract_->failed()) say(*extract_->failed());
+  if (auto unwritten = output_trouble(out_)) say(std::move(*unwritten));
   bool troubled = false;
-  for (const said_line& line : said_) {
-    std::fputs(line.text.c_str(), err_);
-    troubled = troubled || line.trouble;
+  for (const trouble& line : said_) {
+    std::fputs(trouble_words(line).c_str(), err_);
+    troubled = troubled || !line.notice();
   }
   if (troubled) return status_trouble;
   return found_.any_fault() ? status_faults : status_sound;
@@ -1103,7 +1054,7 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
     }
   }
   if (const auto unwritten = output_trouble(out)) {
-    std::fputs(unwritten->c_str(), err);
+    std::fputs(trouble_words(*unwritten).c_str(), err);
     return status_trouble;
   }
   return status_sound;
@@ -1122,9 +1073,9 @@ int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
     return status_trouble;
   }
   release_diff diff;
-  if (const auto trouble =
+  if (const auto unread =
           diff_images(options.diff[0], options.diff[1], options.start_address, diff)) {
-    std::fprintf(err, info_msg::cannot_read, trouble->path.c_str(), trouble->reason.c_str());
+    std::fputs(trouble_words(*unread).c_str(), err);
     return status_trouble;
   }
   errno = 0;  // for output_trouble
@@ -1134,7 +1085,7 @@ int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
     print_diff_text(out, diff, options.quiet);
   }
   if (const auto unwritten = output_trouble(out)) {
-    std::fputs(unwritten->c_str(), err);
+    std::fputs(trouble_words(*unwritten).c_str(), err);
     return status_trouble;
   }
   // As cmp: 0 the same bytes; 1 they differ, or either has a fault.

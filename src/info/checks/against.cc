@@ -52,8 +52,8 @@ std::string system_reason(int error) {
 
 }  // namespace
 
-std::optional<against_trouble> expand_sources(const std::vector<std::string>& words,
-                                              std::vector<std::string>& paths) {
+std::optional<trouble> expand_sources(const std::vector<std::string>& words,
+                                      std::vector<std::string>& paths) {
   for (const std::string& word : words) {
     const char* last = last_component(word.c_str());
     if (!has_wildcards(last)) {
@@ -65,27 +65,27 @@ std::optional<against_trouble> expand_sources(const std::vector<std::string>& wo
     const std::string folder(word.c_str(), last);
     const folder_matches found = search_folder(word.c_str());
     if (found.unreadable) {
-      return against_trouble{against_trouble::unreadable, folder.empty() ? "." : folder,
-                             system_reason(found.error)};
+      return trouble{trouble_kind::cannot_read, folder.empty() ? "." : folder,
+                     system_reason(found.error)};
     }
     for (const dir_entry& entry : found.entries) {
       if ((entry.attrib & attrib_directory) == 0) paths.push_back(folder + entry.name);
     }
-    if (paths.size() == before) return against_trouble{against_trouble::no_match, word, {}};
+    if (paths.size() == before) return trouble{trouble_kind::no_match, word};
   }
   return std::nullopt;
 }
 
-std::optional<against_trouble> against_check::open(const std::vector<std::string>& paths) {
+std::optional<trouble> against_check::open(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    if (auto trouble = take(path)) return trouble;
+    if (auto refused = take(path)) return refused;
   }
   return std::nullopt;
 }
 
 // Each file is opened and read from once here, so that one that cannot be
 // read is said before anything is printed.
-std::optional<against_trouble> against_check::take(const std::string& path) {
+std::optional<trouble> against_check::take(const std::string& path) {
   // A FIFO, a device or a socket is no source: opening it could wait for
   // ever. It stays a given file, to be named where its record is.
   path_kind kind = path_kind::missing;
@@ -104,14 +104,13 @@ std::optional<against_trouble> against_check::take(const std::string& path) {
     error = errno;
     std::fclose(file);
   }
-  if (!readable) return against_trouble{against_trouble::unreadable, path, system_reason(error)};
+  if (!readable) return trouble{trouble_kind::cannot_read, path, system_reason(error)};
   files_.push_back({path, base_name(path.c_str())});
   return std::nullopt;
 }
 
 void against_check::note_unreadable(const std::string& path, int error) {
-  if (!unreadable_)
-    unreadable_ = against_trouble{against_trouble::unreadable, path, system_reason(error)};
+  if (!unreadable_) unreadable_ = trouble{trouble_kind::cannot_read, path, system_reason(error)};
 }
 
 against_check::given* against_check::match(const record_info& record) {

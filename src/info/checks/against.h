@@ -22,20 +22,14 @@
 #include "walk/findings.h"
 #include "walk/image.h"
 #include "walk/record_info.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
-// Why the files could not be taken.
-struct against_trouble {
-  enum kind { unreadable, no_match } what = unreadable;
-  std::string path;    // the file, folder or word
-  std::string reason;  // the system's, for a file or folder
-};
-
 // The files the words name: each word a path, or a pattern in its last
 // component expanded by brenlo's rules (folders left out).
-std::optional<against_trouble> expand_sources(const std::vector<std::string>& words,
-                                              std::vector<std::string>& paths);
+std::optional<trouble> expand_sources(const std::vector<std::string>& words,
+                                      std::vector<std::string>& paths);
 
 // Why brenlo refuses a program file, as a fault says it.
 const char* refusal_text(refusal why);
@@ -46,7 +40,7 @@ std::string part_at(const record_info& record, std::uint64_t at);
 class against_check {
  public:
   // Opens the sources (expand_sources gives them), each read once.
-  std::optional<against_trouble> open(const std::vector<std::string>& paths);
+  std::optional<trouble> open(const std::vector<std::string>& paths);
 
   // Every record of the image against its file, each fault before its
   // record, and the files no record matched behind them all. A record the
@@ -54,7 +48,7 @@ class against_check {
   void check(const image& walked, findings& found);
 
   // A file that could not be read during the check, if any, and why.
-  const std::optional<against_trouble>& unreadable() const { return unreadable_; }
+  const std::optional<trouble>& unreadable() const { return unreadable_; }
 
  private:
   struct given {
@@ -64,7 +58,7 @@ class against_check {
     bool not_a_file = false;  // a FIFO, a device or a socket: never opened
   };
 
-  std::optional<against_trouble> take(const std::string& path);
+  std::optional<trouble> take(const std::string& path);
   void note_unreadable(const std::string& path, int error);
   // The file of a record's name not matched yet, if any, now matched.
   given* match(const record_info& record);
@@ -74,7 +68,7 @@ class against_check {
                      std::vector<unsigned char>& bytes, findings& found, std::size_t index);
 
   std::vector<given> files_;
-  std::optional<against_trouble> unreadable_;
+  std::optional<trouble> unreadable_;
 };
 
 }  // namespace brenlo::info

@@ -34,21 +34,21 @@ std::string name_of(const diff_input& input) {
 
 // Reads and walks the side (a file read for the other side too is not
 // read again); the file that cannot be read, and why.
-std::optional<diff_trouble> read_side(const diff_input& input, input_set& read, diff_side& s) {
+std::optional<trouble> read_side(const diff_input& input, input_set& read, diff_side& s) {
   s.name = name_of(input);
   const auto open = [&read](std::unique_ptr<input_file>& file,
-                            const std::string& path) -> std::optional<diff_trouble> {
+                            const std::string& path) -> std::optional<trouble> {
     file = std::make_unique<input_file>(path);
-    if (!file->open(&read)) return diff_trouble{file->path(), file->reason()};
+    if (!file->open(&read)) return trouble{trouble_kind::cannot_read, file->path(), file->reason()};
     return std::nullopt;
   };
   if (input.lanes()) {
-    if (auto trouble = open(s.upper, input.upper)) return trouble;
-    if (auto trouble = open(s.lower, input.lower)) return trouble;
+    if (auto refused = open(s.upper, input.upper)) return refused;
+    if (auto refused = open(s.lower, input.lower)) return refused;
     s.merged = merge_lane_bytes(s.upper->bytes(), s.lower->bytes(), erased_byte);
     s.bytes = s.merged.bytes;
   } else {
-    if (auto trouble = open(s.image, input.image)) return trouble;
+    if (auto refused = open(s.image, input.image)) return refused;
     s.bytes = s.image->bytes();
   }
   s.walked = walk_records(s.bytes, erased_byte, s.found);
@@ -188,14 +188,14 @@ std::vector<std::uint32_t> old_taken(const record_list& olds, const record_list&
 
 }  // namespace
 
-std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
-                                        std::optional<std::uint32_t> start, release_diff& diff) {
+std::optional<trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
+                                   std::optional<std::uint32_t> start, release_diff& diff) {
   // Each side read whole, once: walked, then its bytes compared.
   diff_side& old_image = diff.sides[0];
   diff_side& new_image = diff.sides[1];
   input_set read;
-  if (auto trouble = read_side(old_input, read, old_image)) return trouble;
-  if (auto trouble = read_side(new_input, read, new_image)) return trouble;
+  if (auto refused = read_side(old_input, read, old_image)) return refused;
+  if (auto refused = read_side(new_input, read, new_image)) return refused;
   diff.differing_blocks = compare_bytes(old_image.bytes, new_image.bytes, diff);
   old_image.start = start_of(old_image, start);
   new_image.start = start_of(new_image, start);

@@ -30,6 +30,7 @@
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -95,16 +96,11 @@ struct diff_input {
   bool lanes() const { return image.empty(); }
 };
 
-// Why a diff could not be made: the file that could not be read, and why.
-struct diff_trouble {
-  std::string path, reason;
-};
-
 // Reads, walks and compares the two images byte for byte; each one's
 // first record lies at start where it is given (-a), else where its first
 // converted program puts it, else at the default.
-std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
-                                        std::optional<std::uint32_t> start, release_diff& diff);
+std::optional<trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
+                                   std::optional<std::uint32_t> start, release_diff& diff);
 
 // The records compared, each handed to each as it is: the new image's in
 // order (each taking the first old one of its name not taken yet), then

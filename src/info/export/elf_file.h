@@ -52,7 +52,7 @@ struct elf_image {
 
 // facts as the hex formats take them: the first record's address, the
 // extent, and the start (facts.text).
-std::optional<export_trouble> export_elf(const std::string& path, const export_facts& facts,
-                                         const elf_image& image);
+std::optional<trouble> export_elf(const std::string& path, const export_facts& facts,
+                                  const elf_image& image);
 
 }  // namespace brenlo::info

@@ -25,17 +25,17 @@ struct outputs {
   std::vector<std::unique_ptr<hex_writer>> writers;
 
   // Whether every file was written whole and put in place; else the path
-  // that failed, and why, in trouble.
-  bool commit(export_trouble& trouble) {
+  // that failed, and why, in failed.
+  bool commit(trouble& failed) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (writers[i]->failed() || !files[i]->finish()) {
-        trouble = {paths[i], export_trouble::kind::unwritable, files[i]->reason()};
+        failed = trouble(trouble_kind::cannot_write, paths[i], files[i]->reason());
         return false;
       }
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (!files[i]->commit()) {
-        trouble = {paths[i], export_trouble::kind::unwritable, files[i]->reason()};
+        failed = trouble(trouble_kind::cannot_write, paths[i], files[i]->reason());
         return false;
       }
     }
@@ -59,8 +59,8 @@ std::vector<std::string> export_paths(const export_request& request) {
           path.substr(0, dot) + ".lower" + path.substr(dot)};
 }
 
-std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
-                                           std::span<const unsigned char> image) {
+std::optional<trouble> export_image(const export_request& request, const export_facts& facts,
+                                    std::span<const unsigned char> image) {
   outputs out;
   out.paths = export_paths(request);
   // How far each file goes: the extent, or the chips filled with FF.
@@ -70,13 +70,13 @@ std::optional<export_trouble> export_image(const export_request& request, const 
   const std::uint64_t first = request.lanes ? 0 : facts.start;
   const std::uint64_t last = first + (request.lanes ? lane_end : image_end);
   if (!within_addresses(first, last - first)) {
-    return export_trouble{out.paths.front(), export_trouble::kind::out_of_range, {}};
+    return trouble{trouble_kind::out_of_range, out.paths.front()};
   }
   for (std::size_t i = 0; i < out.paths.size(); ++i) {
     auto file = std::make_unique<whole_output>();
     // Text: CR LF line ends where the system has them.
     if (!file->open(out.paths[i], true)) {
-      return export_trouble{out.paths[i], export_trouble::kind::unwritable, file->reason()};
+      return trouble{trouble_kind::cannot_write, out.paths[i], file->reason()};
     }
     // A lane's file is named for its chip, and its offsets start no program.
     const std::string& name = request.lanes ? facts.lane_names[i] : facts.name;
@@ -115,8 +115,8 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     offset += count;
   }
   for (const auto& writer : out.writers) writer->finish(request.lanes ? std::nullopt : facts.text);
-  export_trouble trouble;
-  if (!out.commit(trouble)) return trouble;
+  trouble failed;
+  if (!out.commit(failed)) return failed;
   return std::nullopt;
 }
 

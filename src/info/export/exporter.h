@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "export/hex_records.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -38,23 +39,16 @@ struct export_facts {
   std::string lane_names[2];          // the same for the upper and the lower lane
 };
 
-// Why nothing was written (the files removed): a path that could not be
-// written, or an image that reaches past 32-bit addresses (then nothing
-// was opened); nothing when all is written.
-struct export_trouble {
-  enum class kind { unwritable, out_of_range };
-  std::string path;  // the first file of the request, or the one not written
-  kind what = kind::unwritable;
-  std::string reason;  // the system's, for a file not written
-};
-
 // Whether count bytes from the device address first lie below 2^32, the
 // end of the addresses every export writes: an image at ffffff00 of more
 // than 256 bytes would wrap round to 0.
 bool within_addresses(std::uint64_t first, std::uint64_t count);
 
-// image: the image's bytes, the extent at least.
-std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
-                                           std::span<const unsigned char> image);
+// image: the image's bytes, the extent at least. Where nothing was written
+// (the files removed), why: a path that could not be written, or an image
+// that reaches past 32-bit addresses (then nothing was opened, and the
+// path is the request's first).
+std::optional<trouble> export_image(const export_request& request, const export_facts& facts,
+                                    std::span<const unsigned char> image);
 
 }  // namespace brenlo::info

@@ -14,12 +14,14 @@ namespace brenlo::info {
 
 namespace fs = std::filesystem;
 
-bool extractor::prepare() {
+std::optional<trouble> extractor::prepare() {
   std::error_code error;
   if (!fs::is_directory(folder_path_, error)) fs::create_directories(folder_path_, error);
-  if (!fs::is_directory(folder_path_, error) || !folder_.open(folder_path_.c_str())) return false;
+  if (!fs::is_directory(folder_path_, error) || !folder_.open(folder_path_.c_str())) {
+    return trouble{trouble_kind::cannot_make_folder, folder_path_};
+  }
   files_.extracting_into(folder_path_);
-  return true;
+  return std::nullopt;
 }
 
 namespace {
@@ -172,8 +174,8 @@ void extractor::extract(const image& walked, findings& found) {
 
 void extractor::note_failure(const std::string& name, int error) {
   if (failed_) return;
-  failed_ =
-      failure{(fs::path(folder_path_) / name).string(), std::strerror(error != 0 ? error : EIO)};
+  failed_ = trouble{trouble_kind::cannot_write, (fs::path(folder_path_) / name).string(),
+                    std::strerror(error != 0 ? error : EIO)};
 }
 
 }  // namespace brenlo::info

@@ -298,7 +298,7 @@ void print_json(std::FILE* out, const listing& printed) {
                                 {"sum16", input.sums.sum16},
                                 {"crc32", input.sums.crc32}});
   }
-  for (const unreadable_file& file : facts.unreadable) {
+  for (const trouble& file : facts.unreadable) {
     before["unreadable"].push_back(json_text(file.path));
   }
   // The faults and warnings written as they are worded: a million of them

@@ -12,6 +12,7 @@
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
+#include "walk/trouble.h"
 #include "where/disassembly.h"
 #include "where/where_answer.h"
 
@@ -25,11 +26,6 @@ struct input_summary {
 // A program whose listing was found but belongs to another program.
 struct unfit_listing {
   std::string program, listing;
-};
-
-// A file that could not be read whole, and the system's reason.
-struct unreadable_file {
-  std::string path, reason;
 };
 
 // A text read with --where-in, to be printed again with the answers of its
@@ -69,7 +65,7 @@ struct summary {
   std::vector<input_summary> inputs;         // the image, the upper lane, the lower lane
   // Files that could not be read whole (inputs, --against files): the
   // answer rests on fewer bytes than they hold.
-  std::vector<unreadable_file> unreadable;
+  std::vector<trouble> unreadable;
 };
 
 }  // namespace brenlo::info

@@ -192,12 +192,9 @@ std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes) {
   return std::max<std::uint64_t>(1, (chip_bytes + picture_bins - 1) / picture_bins);
 }
 
-bool write_picture(const std::string& path, const picture& facts, std::string& reason) {
+std::optional<trouble> write_picture(const std::string& path, const picture& facts) {
   whole_output file;
-  if (!file.open(path, false)) {
-    reason = file.reason();
-    return false;
-  }
+  if (!file.open(path, false)) return trouble{trouble_kind::cannot_write, path, file.reason()};
   // The causes as lines that fit the picture's width.
   constexpr std::size_t line_room = (band_width + 20) * 2 / 13;
   std::vector<std::string> cause_lines;
@@ -235,11 +232,8 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
     y += cause_height;
   }
   file.write(info_msg::svg_tail);
-  if (!file.commit()) {
-    reason = file.reason();
-    return false;
-  }
-  return true;
+  if (!file.commit()) return trouble{trouble_kind::cannot_write, path, file.reason()};
+  return std::nullopt;
 }
 
 }  // namespace brenlo::info

@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "diagnosis/lane_report.h"
 #include "walk/record_list.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -50,8 +52,8 @@ struct picture {
 // The bins of a chip of chip_bytes: each covers this many of its offsets.
 std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes);
 
-// Writes the picture to path, whole or not at all; false, with the
-// system's reason, when it could not be written.
-bool write_picture(const std::string& path, const picture& facts, std::string& reason);
+// Writes the picture to path, whole or not at all; the trouble when it
+// could not be written.
+std::optional<trouble> write_picture(const std::string& path, const picture& facts);
 
 }  // namespace brenlo::info

@@ -50,14 +50,14 @@ bool symbols_fit(const symbol_table& table, const converted_fields& program) {
   return true;
 }
 
-std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
-                                                     std::shared_ptr<const symbol_table>& table) {
+std::optional<trouble> sym_finder::table_at(const std::string& path,
+                                            std::shared_ptr<const symbol_table>& table) {
   if (const auto known = read_.find(path); known != read_.end()) {
     table = known->second;
     return std::nullopt;
   }
   auto read = std::make_shared<symbol_table>();
-  if (auto trouble = read_sym_file(path, *read, bytes_)) return trouble;
+  if (auto found = read_sym_file(path, *read, bytes_)) return found;
   table = read;
   read_.emplace(path, std::move(read));
   return std::nullopt;
@@ -91,17 +91,20 @@ program_symbols sym_finder::find(const record_info& record) {
   for (const std::string& folder : folders_) {
     if (p.table) break;
     std::string path = path_in_folder(folder, name);
-    auto trouble = table_at(path, p.table);
-    if (trouble && trouble->no_such_file) {
+    const auto missing = [](const std::optional<trouble>& found) {
+      return found && found->what == trouble_kind::no_such_file;
+    };
+    auto found = table_at(path, p.table);
+    if (missing(found)) {
       const std::map<std::string, std::string>& names = listings_in(folder);
       const auto stored = names.find(folded_name(name));
       if (stored == names.end()) continue;
       path = path_in_folder(folder, stored->second);
-      trouble = table_at(path, p.table);
-      if (trouble && trouble->no_such_file) continue;
+      found = table_at(path, p.table);
+      if (missing(found)) continue;
     }
-    if (trouble) {
-      fault_ = sym_file_fault{path, *trouble};
+    if (found) {
+      fault_ = std::move(found);
       return {};
     }
     p.path = path;

@@ -33,11 +33,6 @@ struct program_symbols {
   bool unfit = false;  // found, but written for another program: not used
 };
 
-struct sym_file_fault {
-  std::string path;
-  sym_file_trouble trouble;
-};
-
 // Whether the table's text, data and bss symbols lie in the program's.
 bool symbols_fit(const symbol_table& table, const converted_fields& program);
 
@@ -51,14 +46,14 @@ class sym_finder {
   // The program's symbols, where they are found and fit; none after the
   // first file that is not brenlo's.
   program_symbols find(const record_info& record);
-  // That file's path and why.
-  const std::optional<sym_file_fault>& fault() const { return fault_; }
+  // That file's trouble.
+  const std::optional<trouble>& fault() const { return fault_; }
 
  private:
   // The listing at path, read once for all records that name it; the
   // trouble when it is not brenlo's or cannot be read.
-  std::optional<sym_file_trouble> table_at(const std::string& path,
-                                           std::shared_ptr<const symbol_table>& table);
+  std::optional<trouble> table_at(const std::string& path,
+                                  std::shared_ptr<const symbol_table>& table);
   // The .SYM files of a folder by their names with a-z folded, read once
   // for all programs whose listing is not there as named.
   const std::map<std::string, std::string>& listings_in(const std::string& folder);
@@ -68,7 +63,7 @@ class sym_finder {
   // The listings read, by path: each read once for all records that name it.
   std::map<std::string, std::shared_ptr<const symbol_table>> read_;
   std::map<std::string, std::map<std::string, std::string>> folder_names_;
-  std::optional<sym_file_fault> fault_;
+  std::optional<trouble> fault_;
   std::vector<char> bytes_;  // a listing's, as it is read
 };
 
