@@ -107,8 +107,6 @@ inline constexpr char one_chip_needs_image[] =
     "brenlo-info: one chip without the image makes no image: it is compared with --releases "
     "only; give the image beside it, or both chips, for --where, --where-in, --export, -x, "
     "--against and --svg\n";
-// Between the files of several reads of one chip, where they are named.
-inline constexpr char reads_between[] = " + ";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
 inline constexpr char bad_chip[] =
     "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";

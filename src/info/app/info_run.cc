@@ -35,6 +35,7 @@
 #include "walk/fill_in.h"
 #include "walk/findings.h"
 #include "walk/image.h"
+#include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
@@ -49,37 +50,6 @@ namespace brenlo::info {
 
 namespace {
 
-// The inputs by their part: the image, the lane of even bytes, the lane of
-// odd bytes.
-struct inputs {
-  std::unique_ptr<input_file> image, upper, lower;
-
-  // In the order the summary lists them.
-  std::vector<input_file*> all() const {
-    std::vector<input_file*> files;
-    for (const auto* file : {&image, &upper, &lower}) {
-      if (*file != nullptr) files.push_back(file->get());
-    }
-    return files;
-  }
-  // The chip read back as a lane; null where it was not given.
-  input_file* chip(lane which) const { return which == lane::upper ? upper.get() : lower.get(); }
-  bool any_chip() const { return upper != nullptr || lower != nullptr; }
-  bool both_chips() const { return upper != nullptr && lower != nullptr; }
-  // Of one chip given without the other, the lane it was given as.
-  std::optional<lane> one_chip() const {
-    if (both_chips() || !any_chip()) return std::nullopt;
-    return upper != nullptr ? lane::upper : lane::lower;
-  }
-  // One chip and no image: there is no image to make.
-  bool chip_alone() const { return image == nullptr && one_chip().has_value(); }
-};
-
-// The file of a lane: the first of its reads where there are several.
-const std::string& first_read(const std::vector<std::string>& reads, const std::string& path) {
-  return reads.size() > 1 ? reads.front() : path;
-}
-
 // Why everything printed did not reach standard output; none when it did.
 // errno is cleared before the printing, so that what it holds here is the
 // failed write's.
@@ -87,44 +57,6 @@ std::optional<trouble> output_trouble(std::FILE* out) {
   if (std::fflush(out) == 0 && std::ferror(out) == 0) return std::nullopt;
   return trouble{trouble_kind::cannot_write, info_msg::standard_output,
                  std::strerror(write_error(out))};
-}
-
-// Lanes given by their names are told apart by their extension (.UPR,
-// .LWR), in any case; anything else is the image.
-bool sort_inputs(const info_options& options, inputs& found) {
-  const auto place = [](std::unique_ptr<input_file>& slot, const std::string& path) {
-    if (slot != nullptr) return false;
-    slot = std::make_unique<input_file>(path);
-    return true;
-  };
-  for (const std::string& path : options.inputs) {
-    const image_part part =
-        path == standard_input_path ? image_part::image : part_by_name(path.c_str());
-    std::unique_ptr<input_file>& slot = part == image_part::upper_lane   ? found.upper
-                                        : part == image_part::lower_lane ? found.lower
-                                                                         : found.image;
-    if (!place(slot, path)) return false;
-  }
-  // Several reads of one chip are voted on, as one lane.
-  const auto place_reads = [&place](std::unique_ptr<input_file>& slot,
-                                    const std::vector<std::string>& paths) {
-    if (paths.size() == 1) return place(slot, paths.front());
-    if (slot != nullptr) return false;
-    std::vector<std::unique_ptr<input_file>> reads;
-    std::string name;
-    for (const std::string& path : paths) {
-      reads.push_back(std::make_unique<input_file>(path));
-      name += (name.empty() ? "" : info_msg::reads_between) + path;
-    }
-    slot = std::make_unique<input_file>(name, std::move(reads));
-    return true;
-  };
-  if (!options.upper.empty() && !place_reads(found.upper, options.upper)) return false;
-  if (!options.lower.empty() && !place_reads(found.lower, options.lower)) return false;
-  // The image alone, or with one chip or both; both lanes alone; one chip
-  // alone only against the releases.
-  if (found.image != nullptr || found.both_chips()) return true;
-  return found.any_chip() && !options.releases.empty();
 }
 
 // What takes the image, which one chip alone does not make.
@@ -147,9 +79,8 @@ class info_run {
   // texts and listings --where reads, the --against files, the -x folder.
   bool prepare();
   bool expand_against();
-  bool place_inputs();
   bool check_outputs();
-  bool open_inputs();
+  bool read_the_inputs();
   bool read_where_in();
   bool read_given_listings();
   bool open_against();
@@ -161,10 +92,12 @@ class info_run {
   // Whether listings are read: for --where, and for the symbols of
   // --export elf.
   bool reads_listings() const;
-  // The folder listings are looked for in beside the image (or the lanes).
-  std::string folder_beside() const;
 
   void read_image();
+  std::optional<trouble> place_inputs() {
+    return sort_inputs({options_.inputs, options_.upper, options_.lower},
+                       !options_.releases.empty(), needs_image(options_), files_);
+  }
   void check_image();
   void gather_summary();
   void diagnose();
@@ -208,7 +141,7 @@ class info_run {
   std::FILE* out_;
   std::FILE* err_;
 
-  inputs files_;
+  image_inputs files_;
   input_set read_;                          // every input read, so that none is read twice
   std::vector<std::string> against_paths_;  // --against's words expanded
   std::unique_ptr<against_check> against_;
@@ -223,13 +156,9 @@ class info_run {
   std::vector<std::string> where_in_texts_;
   std::vector<std::vector<text_address>> where_in_addresses_;
 
-  merged_lanes lanes_;                         // the lanes alone, merged: the image
-  lane_rest lanes_rest_;                       // what the longer lane holds behind the shorter
-  bool lanes_swapped_ = false;                 // the lanes alone, given the other way round
-  bool both_orders_tried_ = false;             // and both orders were walked
   input_bytes pattern_;                        // the test pattern the lanes hold, if they do
   std::optional<std::uint64_t> pattern_chip_;  // and the chips' size
-  image image_;
+  made_image image_;
   findings found_;
   bool lanes_differ_ = false;
   summary facts_;
@@ -243,7 +172,7 @@ int info_run::run() {
   check_image();
   gather_summary();
   if (against_image() && files_.any_chip()) diagnose();
-  if (lanes_swapped_) {
+  if (image_.swapped) {
     say_lanes_swapped();
   } else if (!against_image() && files_.both_chips() && found_.any_fault()) {
     diagnose_alone();
@@ -270,8 +199,12 @@ int info_run::run() {
 // Every input and output is checked before anything is printed; a step
 // that fails has said why.
 bool info_run::prepare() {
-  return (options_.against.empty() || expand_against()) && place_inputs() && check_outputs() &&
-         open_inputs() && (options_.where_in.empty() || read_where_in()) &&
+  if (!options_.against.empty() && !expand_against()) return false;
+  if (auto refused = place_inputs()) {
+    say(std::move(*refused));
+    return false;
+  }
+  return check_outputs() && read_the_inputs() && (options_.where_in.empty() || read_where_in()) &&
          (!reads_listings() || read_given_listings()) &&
          (options_.against.empty() || open_against()) &&
          (options_.releases.empty() || read_releases()) &&
@@ -322,44 +255,13 @@ bool info_run::read_releases() {
   return true;
 }
 
-bool info_run::place_inputs() {
-  if (!sort_inputs(options_, files_)) {
-    say(trouble(trouble_kind::bad_inputs));
+bool info_run::read_the_inputs() {
+  std::vector<std::string> also = options_.where_in;
+  also.insert(also.end(), options_.releases.begin(), options_.releases.end());
+  image_inputs* const sets[] = {&files_};
+  if (auto unread = read_inputs(sets, also, options_.chip_size, read_)) {
+    say(std::move(*unread));
     return false;
-  }
-  if (files_.chip_alone() && needs_image(options_)) {
-    say(trouble(trouble_kind::one_chip_needs_image));
-    return false;
-  }
-  return true;
-}
-
-bool info_run::open_inputs() {
-  if (options_.chip_size) {
-    // An input read from a stream (standard input, a FIFO, a device) is
-    // read up to one byte more than the chips hold: enough to tell an
-    // input that is too large, and an endless stream ends there.
-    const std::uint64_t chip = *options_.chip_size;
-    if (files_.image != nullptr) files_.image->limit_to(2 * chip + 1, true);
-    if (files_.upper != nullptr) files_.upper->limit_to(chip + 1, true);
-    if (files_.lower != nullptr) files_.lower->limit_to(chip + 1, true);
-  }
-  // A stream given twice cannot be read for both: refused before any
-  // input is opened.
-  std::vector<std::string> read = options_.inputs;
-  for (const std::vector<std::string>* more :
-       {&options_.upper, &options_.lower, &options_.where_in, &options_.releases}) {
-    read.insert(read.end(), more->begin(), more->end());
-  }
-  if (const auto twice = stream_given_twice(read)) {
-    say(trouble(trouble_kind::stream_given_twice, (*twice)[0], {}, (*twice)[1]));
-    return false;
-  }
-  for (input_file* file : files_.all()) {
-    if (!file->open(&read_)) {
-      say(trouble(trouble_kind::cannot_read, file->path(), file->reason()));
-      return false;
-    }
   }
   return true;
 }
@@ -383,16 +285,6 @@ bool info_run::read_where_in() {
 bool info_run::reads_listings() const {
   return !options_.where_order.empty() || !options_.where_in.empty() ||
          (options_.export_to && options_.export_to->elf);
-}
-
-std::string info_run::folder_beside() const {
-  // Of several reads of a chip, the first one's folder.
-  const std::string& path = files_.image != nullptr ? files_.image->path()
-                            : files_.upper != nullptr
-                                ? first_read(options_.upper, files_.upper->path())
-                                : first_read(options_.lower, files_.lower->path());
-  return path == standard_input_path ? std::string()
-                                     : std::string(path.c_str(), last_component(path.c_str()));
 }
 
 std::vector<std::uint32_t> info_run::asked() const {
@@ -420,7 +312,7 @@ bool info_run::read_given_listings() {
     }
     given_listings_.push_back({path, std::move(table)});
   }
-  listing_folders_.push_back(folder_beside());
+  listing_folders_.push_back(files_.folder());
   symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
   return true;
 }
@@ -435,7 +327,7 @@ bool info_run::expand_against() {
 
 bool info_run::open_against() {
   against_ = std::make_unique<against_check>();
-  if (auto unread = against_->open(against_paths_)) {
+  if (auto unread = against_->open(against_paths_, read_)) {
     say(std::move(*unread));
     return false;
   }
@@ -460,7 +352,7 @@ bool info_run::check_outputs() {
     run_files_.read(path);
     if (kind_of(path.c_str()) == path_kind::folder) run_files_.read_listings_in(path);
   }
-  if (reads_listings()) run_files_.read_listings_in(folder_beside());
+  if (reads_listings()) run_files_.read_listings_in(files_.folder());
   for (const std::string& output : outputs) {
     const auto clash = run_files_.write(output);
     if (!clash) continue;
@@ -498,42 +390,9 @@ bool info_run::prepare_extraction() {
 // that walk as no sound image but do merged the other way round were given
 // swapped: the image of the right order is walked.
 void info_run::read_image() {
-  const unsigned char fill = options_.fill;
-  if (files_.image != nullptr) {
-    image_.bytes = files_.image->bytes();
-    image_.walked = walk_records(image_.bytes, fill, found_);
-  } else if (files_.chip_alone()) {
-    // One chip alone makes no image: only the releases tell what it holds.
-    return;
-  } else if (take_pattern()) {
-    image_.bytes = pattern_;
-    image_.walked = walk_records(image_.bytes, fill, found_);
-  } else {
-    lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
-    image_.walked = walk_records(lanes_.bytes, fill, found_);
-    if (image_.records().empty() || found_.any_fault()) {
-      // The other order, merged in place of this one (one image held at a
-      // time): kept where it walks sound, else this one merged again.
-      both_orders_tried_ = true;
-      image_.walked = {};
-      found_ = {};
-      lanes_ = {};
-      lanes_ = merge_lane_bytes(files_.lower->bytes(), files_.upper->bytes(), fill);
-      lanes_swapped_ = walks_sound(lanes_.bytes, fill);
-      if (lanes_swapped_) {
-        std::swap(files_.upper, files_.lower);
-      } else {
-        lanes_ = {};
-        lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
-      }
-      image_.walked = walk_records(lanes_.bytes, fill, found_);
-    }
-    image_.bytes = lanes_.bytes;
-  }
-  if (files_.both_chips()) {
-    lanes_rest_ = rest_of_lanes(files_.upper->bytes(), files_.lower->bytes(), fill);
-  }
-  image_.start = decide_start(image_.records(), options_.start_address);
+  if (!files_.image && files_.both_chips()) take_pattern();
+  make_image(files_, pattern_, options_.fill, true, image_, found_);
+  if (image_.made) image_.start = decide_start(image_.records(), options_.start_address);
 }
 
 bool info_run::take_pattern() {
@@ -564,7 +423,7 @@ void info_run::check_image() {
         check_lane(image_.bytes, chip.bytes(), *one, chip.path(), records, options_.fill, found_);
   }
   if (files_.both_chips()) {
-    check_lane_lengths(lanes_rest_, {files_.upper->path(), files_.lower->path()}, found_);
+    check_lane_lengths(image_.rest, {files_.upper->path(), files_.lower->path()}, found_);
   }
   // One chip given: the other is said, and its lane is not verified.
   if (const auto one = files_.one_chip()) {
@@ -616,8 +475,6 @@ void info_run::gather_summary() {
       facts_.inputs.push_back({file->path(), sums_of(file->bytes())});
     }
   }
-  if (against_ != nullptr && against_->unreadable())
-    facts_.unreadable.push_back(*against_->unreadable());
 }
 
 // The image and its lanes (or the one chip given): why they differ, where
@@ -644,7 +501,7 @@ void info_run::diagnose() {
   if (tied && !lanes_differ_) found_.fault(first_tie, finding_code::lanes_differ);
   // A lane longer than the other and not erased there: why, too (a chip
   // read as a larger part).
-  if (lanes_differ_ || tied || lanes_rest_.not_erased) {
+  if (lanes_differ_ || tied || image_.rest.not_erased) {
     if (!options_.svg.empty()) {
       const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
       picture_bins_.assign(2, lane_bins(bin, picture_bins));
@@ -674,8 +531,8 @@ void info_run::diagnose() {
 void info_run::diagnose_alone() {
   lanes_report alone{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
   // Where both orders were walked already, they are not walked again.
-  diagnose_lanes_alone(*files_.upper, *files_.lower, lanes_.bytes, image_.totals().image_bytes,
-                       options_.fill, !both_orders_tried_, alone);
+  diagnose_lanes_alone(*files_.upper, *files_.lower, image_.merged.bytes,
+                       image_.totals().image_bytes, options_.fill, !image_.both_orders, alone);
   alone.chip_bytes = options_.chip_size.value_or(0);
   if (alone.upper.cause || alone.lower.cause) facts_.lanes = alone;
 }
@@ -722,8 +579,8 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
 void info_run::identify_release() {
   release_chips chips;
   // The chips as given, even where they were given the other way round.
-  chips.chips[0] = lanes_swapped_ ? files_.lower.get() : files_.upper.get();
-  chips.chips[1] = lanes_swapped_ ? files_.upper.get() : files_.lower.get();
+  chips.chips[0] = image_.swapped ? files_.lower.get() : files_.upper.get();
+  chips.chips[1] = image_.swapped ? files_.upper.get() : files_.lower.get();
   std::uint64_t longer = 0;
   for (const input_file* chip : chips.chips) {
     if (chip != nullptr) longer = std::max<std::uint64_t>(longer, chip->bytes().size());
@@ -850,8 +707,8 @@ void info_run::export_image_bytes() {
     facts.lane_names[0] = stem + "." + upper_lane_extension;
     facts.lane_names[1] = stem + "." + lower_lane_extension;
   } else {
-    facts.lane_names[0] = base_name(first_read(options_.upper, files_.upper->path()).c_str());
-    facts.lane_names[1] = base_name(first_read(options_.lower, files_.lower->path()).c_str());
+    facts.lane_names[0] = base_name(files_.lane_files[0].c_str());
+    facts.lane_names[1] = base_name(files_.lane_files[1].c_str());
   }
   auto failed = request.elf ? export_elf(request.path, facts, elf_of_image())
                             : export_image(request, facts, image_.bytes);
@@ -948,7 +805,6 @@ std::uint64_t info_run::picture_chip_bytes() const {
 // The picture of the two chips, once the diagnosis has marked the lanes.
 void info_run::draw_picture() {
   if (over_extracted(options_.svg)) return;
-  if (!facts_.unreadable.empty()) return;
   picture facts;
   facts.chip_bytes = picture_chip_bytes();
   facts.part_bytes = options_.chip_size.value_or(0);
@@ -993,7 +849,6 @@ void info_run::print_listing() {
 // The one place the exit status is made: a verdict only where every byte
 // it rests on was read, and every output written.
 int info_run::status() {
-  for (const trouble& file : facts_.unreadable) say(file);
   if (extract_ != nullptr && extract_->failed()) say(*extract_->failed());
   if (auto unwritten = output_trouble(out_)) say(std::move(*unwritten));
   bool troubled = false;
@@ -1061,17 +916,6 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
 }
 
 int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
-  std::vector<std::string> read;
-  for (const diff_input& side : options.diff) {
-    for (const std::string* path : {&side.image, &side.upper, &side.lower}) {
-      if (!path->empty()) read.push_back(*path);
-    }
-  }
-  if (const auto twice = stream_given_twice(read)) {
-    std::fprintf(err, info_msg::stream_given_twice, (*twice)[0].c_str(), (*twice)[1].c_str());
-    std::fputs(info_msg::usage, err);
-    return status_trouble;
-  }
   release_diff diff;
   if (const auto unread =
           diff_images(options.diff[0], options.diff[1], options.start_address, diff)) {

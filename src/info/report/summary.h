@@ -12,7 +12,6 @@
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
-#include "walk/trouble.h"
 #include "where/disassembly.h"
 #include "where/where_answer.h"
 
@@ -63,9 +62,6 @@ struct summary {
   std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program
   std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing
   std::vector<input_summary> inputs;         // the image, the upper lane, the lower lane
-  // Files that could not be read whole (inputs, --against files): the
-  // answer rests on fewer bytes than they hold.
-  std::vector<trouble> unreadable;
 };
 
 }  // namespace brenlo::info

@@ -112,9 +112,15 @@ class input_file {
     limit_ = bytes;
     limit_only_a_stream_ = only_a_stream;
   }
+  // Opens only a regular file: a FIFO, a device or a socket is never
+  // opened, and cannot be read (not_a_file()); "-" is a file of that name.
+  // For a file the run compares with, not an input it must read. Before
+  // open.
+  void only_a_file() { only_a_file_ = true; }
+  bool not_a_file() const { return not_a_file_; }
   // Reads the input whole; false when it cannot be (reason() says why).
   // With inputs: a regular file read before through them is not read
-  // again, and one read now is added to them.
+  // again, and one read now (whole) is added to them.
   bool open(input_set* inputs = nullptr);
   // Every byte, once open (several reads: as voted on).
   const input_bytes& bytes() const { return *contents_.bytes; }
@@ -158,6 +164,8 @@ class input_file {
   bool stream_ = false;
   std::uint64_t limit_ = ~std::uint64_t{0};
   bool limit_only_a_stream_ = false;
+  bool only_a_file_ = false;
+  bool not_a_file_ = false;
   bool opened_ = false;
   contents contents_;
   std::vector<std::unique_ptr<input_file>> reads_;
