@@ -85,7 +85,7 @@ class info_run {
   bool read_given_listings();
   bool open_against();
   bool prepare_extraction();
-  bool read_releases();
+  bool read_the_releases();
   // The addresses of -w, then those of each --where-in text in the order
   // met.
   std::vector<std::uint32_t> asked() const;
@@ -125,10 +125,7 @@ class info_run {
   // it: each a line for standard error.
   // An image to verify the lanes against: one given, or the test pattern
   // the lanes were told to hold.
-  bool against_image() const { return files_.image != nullptr || !pattern_.empty(); }
-  // The lanes alone hold the test pattern of a part: its image, to verify
-  // them against.
-  bool take_pattern();
+  bool against_image() const { return files_.image != nullptr || pattern_; }
   void say(trouble found) { said_.push_back(std::move(found)); }
   // Where one chip was given: that the other was not, and this one is all
   // that is verified.
@@ -146,9 +143,8 @@ class info_run {
   std::vector<std::string> against_paths_;  // --against's words expanded
   std::unique_ptr<against_check> against_;
   std::unique_ptr<extractor> extract_;
-  run_files run_files_;                                // every file read and written
-  std::vector<std::unique_ptr<input_file>> releases_;  // --releases, each image read
-  std::vector<release_image> release_images_;          // and its records
+  run_files run_files_;  // every file read and written
+  release_set releases_;
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   std::unique_ptr<sym_finder> symbols_;
@@ -156,8 +152,7 @@ class info_run {
   std::vector<std::string> where_in_texts_;
   std::vector<std::vector<text_address>> where_in_addresses_;
 
-  input_bytes pattern_;                        // the test pattern the lanes hold, if they do
-  std::optional<std::uint64_t> pattern_chip_;  // and the chips' size
+  std::optional<held_pattern> pattern_;  // the test pattern the lanes hold, if they do
   made_image image_;
   findings found_;
   bool lanes_differ_ = false;
@@ -207,50 +202,14 @@ bool info_run::prepare() {
   return check_outputs() && read_the_inputs() && (options_.where_in.empty() || read_where_in()) &&
          (!reads_listings() || read_given_listings()) &&
          (options_.against.empty() || open_against()) &&
-         (options_.releases.empty() || read_releases()) &&
+         (options_.releases.empty() || read_the_releases()) &&
          (options_.extract_folder.empty() || prepare_extraction());
 }
 
-// The images of --releases, each read whole now: a folder gives the
-// images among its files, told by their bytes, in brenlo's order; a file
-// named is an image, or refused.
-bool info_run::read_releases() {
-  for (const std::string& word : options_.releases) {
-    std::vector<std::string> paths;
-    int error = 0;
-    if (!files_named(word, paths, error)) {
-      say(trouble(trouble_kind::cannot_read, word, std::strerror(error)));
-      return false;
-    }
-    const bool folder = kind_of(word.c_str()) == path_kind::folder;
-    bool any_image = false;
-    for (const std::string& path : paths) {
-      auto file = std::make_unique<input_file>(path);
-      if (!file->open(&read_)) {
-        say(trouble(trouble_kind::cannot_read, path, file->reason()));
-        return false;
-      }
-      auto image = release_image_of(path, file->bytes(), options_.fill);
-      if (!image && !folder) {
-        say(trouble(trouble_kind::release_not_an_image, path));
-        return false;
-      }
-      if (!image) continue;
-      any_image = true;
-      // The same file given again (a folder and a file in it, under any
-      // spelling) was read once: it is one release, not two alike.
-      const bool again = std::any_of(
-          releases_.begin(), releases_.end(),
-          [&file](const auto& known) { return known->bytes().data() == file->bytes().data(); });
-      if (again) continue;
-      release_images_.push_back(std::move(*image));
-      releases_.push_back(std::move(file));
-    }
-    // A folder of no image would leave the chips unanswered.
-    if (!any_image) {
-      say(trouble(trouble_kind::no_release_in_folder, word));
-      return false;
-    }
+bool info_run::read_the_releases() {
+  if (auto unread = read_releases(options_.releases, options_.fill, read_, releases_)) {
+    say(std::move(*unread));
+    return false;
   }
   return true;
 }
@@ -341,26 +300,13 @@ bool info_run::check_outputs() {
   std::vector<std::string> outputs;
   if (options_.export_to) outputs = export_paths(*options_.export_to);
   if (!options_.svg.empty()) outputs.push_back(options_.svg);
-  if (outputs.empty() && options_.extract_folder.empty()) return true;
-  for (const std::vector<std::string>* read :
-       {&options_.inputs, &options_.upper, &options_.lower, &options_.where_in,
-        static_cast<const std::vector<std::string>*>(&against_paths_)}) {
-    for (const std::string& path : *read) run_files_.read(path);
-  }
-  for (const std::string& path : options_.releases) run_files_.read_each(path);
-  for (const std::string& path : options_.symbols) {
-    run_files_.read(path);
-    if (kind_of(path.c_str()) == path_kind::folder) run_files_.read_listings_in(path);
-  }
-  if (reads_listings()) run_files_.read_listings_in(files_.folder());
-  for (const std::string& output : outputs) {
-    const auto clash = run_files_.write(output);
-    if (!clash) continue;
-    const trouble_kind kind =
-        clash->what == output_clash::kind::input     ? trouble_kind::output_is_input
-        : clash->what == output_clash::kind::listing ? trouble_kind::output_is_listing
-                                                     : trouble_kind::output_twice;
-    say(trouble(kind, output, {}, clash->other));
+  const run_reads reads{
+      {&options_.inputs, &options_.upper, &options_.lower, &options_.where_in, &against_paths_},
+      options_.releases,
+      options_.symbols,
+      reads_listings() ? std::optional(files_.folder()) : std::nullopt};
+  if (auto clash = run_files_.check_outputs(reads, outputs, !options_.extract_folder.empty())) {
+    say(std::move(*clash));
     return false;
   }
   return true;
@@ -390,71 +336,24 @@ bool info_run::prepare_extraction() {
 // that walk as no sound image but do merged the other way round were given
 // swapped: the image of the right order is walked.
 void info_run::read_image() {
-  if (!files_.image && files_.both_chips()) take_pattern();
-  make_image(files_, pattern_, options_.fill, true, image_, found_);
+  pattern_ = pattern_held(files_, options_.chip_size);
+  std::span<const unsigned char> pattern;
+  if (pattern_) pattern = pattern_->image;
+  make_image(files_, pattern, options_.fill, true, image_, found_);
   if (image_.made) image_.start = decide_start(image_.records(), options_.start_address);
-}
-
-bool info_run::take_pattern() {
-  const std::size_t upper = files_.upper->bytes().size(), lower = files_.lower->bytes().size();
-  // Chips of a part: --chip, or lanes that are both the size of one.
-  const std::uint64_t chip =
-      options_.chip_size.value_or(upper == lower && !part_of_size(upper).empty() ? upper : 0);
-  if (chip == 0 || upper != chip || lower != chip) return false;
-  input_bytes pattern = make_pattern_image(chip);
-  if (!holds_pattern(pattern, files_.upper->bytes(), files_.lower->bytes())) return false;
-  pattern_ = std::move(pattern);
-  pattern_chip_ = chip;
-  return true;
 }
 
 // The checks, each a function of the image; a record's faults are printed
 // before it in the order they are made here.
 void info_run::check_image() {
-  const record_list& records = image_.records();
-  const walk_totals& totals = image_.totals();
-  check_addresses(records, image_.start, found_);
-  if (against_image() && files_.both_chips()) {
-    lanes_differ_ = check_lanes(image_.bytes, files_.upper->bytes(), files_.lower->bytes(), records,
-                                options_.fill, found_);
-  } else if (const auto one = files_.one_chip(); one && against_image()) {
-    const input_file& chip = *files_.chip(*one);
-    lanes_differ_ =
-        check_lane(image_.bytes, chip.bytes(), *one, chip.path(), records, options_.fill, found_);
-  }
-  if (files_.both_chips()) {
-    check_lane_lengths(image_.rest, {files_.upper->path(), files_.lower->path()}, found_);
-  }
-  // One chip given: the other is said, and its lane is not verified.
-  if (const auto one = files_.one_chip()) {
-    found_.warning(image_offset_of(other_lane(*one), 0), finding_code::chip_not_given,
-                   behind_records,
-                   found_.numbers({parity_of(*one), found_.text(files_.chip(*one)->path())}));
-  }
+  check_addresses(image_.records(), image_.start, found_);
+  lanes_differ_ =
+      check_read_chips(image_, files_, image_.rest, against_image(), options_.fill, found_);
   if (against_ != nullptr) against_->check(image_, found_);
   if (extract_ != nullptr) extract_->extract(image_, found_);
-  if (!files_.chip_alone()) check_some_record(totals, found_);
-  if (options_.chip_size) {
-    std::vector<lane_file_size> lane_files;
-    for (const lane which : {lane::upper, lane::lower}) {
-      if (const input_file* chip = files_.chip(which)) {
-        lane_files.push_back({chip->path(), chip->bytes().size()});
-      }
-    }
-    chip_fit fit = check_chip(*options_.chip_size, totals.image_bytes, lane_files, found_);
-    // One chip alone makes no image to fit the chips or to sum: only its
-    // size is checked.
-    if (!files_.chip_alone()) {
-      sum_chips(image_.bytes, *options_.chip_size, fit.sums);
-      facts_.chip = fit;
-    }
-    const std::uint64_t both = 2 * *options_.chip_size;
-    // A file's size is checked above; a stream was cut at one byte more.
-    if (files_.image != nullptr && files_.image->stream() && files_.image->bytes().size() > both) {
-      found_.fault(both, finding_code::image_larger_than_chips, behind_records,
-                   found_.numbers({found_.text(files_.image->path()), both}));
-    }
-  }
+  if (image_.made) check_some_record(image_.totals(), found_);
+  if (options_.chip_size)
+    facts_.chip = check_chip_size(*options_.chip_size, image_, files_, found_);
 }
 
 void info_run::gather_summary() {
@@ -468,7 +367,7 @@ void info_run::gather_summary() {
   facts_.end = image_.start.address_of(totals.image_bytes);
   facts_.contents_verified = against_image();
   facts_.image_made = !files_.chip_alone();
-  if (!pattern_.empty()) facts_.pattern_chip = *pattern_chip_;
+  if (pattern_) facts_.pattern_chip = pattern_->chip_bytes;
   // What a programmer shows of each input, where the summary is printed.
   if (options_.json || !options_.quiet) {
     for (const input_file* file : files_.all()) {
@@ -523,7 +422,8 @@ void info_run::diagnose() {
     }
   }
   // The test pattern names its part too.
-  diagnosis.chip_bytes = options_.chip_size.value_or(pattern_chip_.value_or(0));
+  diagnosis.chip_bytes =
+      options_.chip_size.value_or(pattern_ ? pattern_->chip_bytes : std::uint64_t{0});
   facts_.lanes = diagnosis;
 }
 
@@ -574,22 +474,13 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
   }
 }
 
-// Which of the --releases images each chip holds; the chips' size for
-// the sums: --chip, or the longer chip read.
+// Which of the --releases images each chip holds.
 void info_run::identify_release() {
-  release_chips chips;
-  // The chips as given, even where they were given the other way round.
-  chips.chips[0] = image_.swapped ? files_.lower.get() : files_.upper.get();
-  chips.chips[1] = image_.swapped ? files_.upper.get() : files_.lower.get();
-  std::uint64_t longer = 0;
-  for (const input_file* chip : chips.chips) {
-    if (chip != nullptr) longer = std::max<std::uint64_t>(longer, chip->bytes().size());
-  }
-  chips.chip_bytes = options_.chip_size.value_or(longer);
-  chips.part_bytes = options_.chip_size.value_or(0);
-  chips.fill = options_.fill;
-  chips.with_sums = options_.json || !options_.quiet;
-  facts_.releases = identify_releases(release_images_, chips, found_);
+  facts_.releases =
+      identify_releases(releases_.images,
+                        release_chips_of(files_, image_.swapped, options_.chip_size, options_.fill,
+                                         options_.json || !options_.quiet),
+                        found_);
 }
 
 void info_run::look_up() {
@@ -868,38 +759,12 @@ int run_info(const info_options& options, std::FILE* out, std::FILE* err) {
 
 int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err) {
   const std::uint64_t chip = *options.chip_size;
-  const input_bytes image = make_pattern_image(chip);
-  std::vector<unsigned char> lanes[2];
-  for (unsigned p = 0; p < 2; ++p) lanes[p].resize(static_cast<std::size_t>(chip));
-  split_lanes(image.data(), static_cast<std::size_t>(chip), lanes[0].data(), lanes[1].data());
-  std::error_code made;
-  std::filesystem::create_directories(options.make_pattern, made);
-  const std::filesystem::path folder(options.make_pattern);
-  const std::string paths[] = {
-      (folder / "PATTERN.ABS").string(),
-      (folder / (std::string("PATTERN.") + upper_lane_extension)).string(),
-      (folder / (std::string("PATTERN.") + lower_lane_extension)).string()};
-  const std::span<const unsigned char> contents[] = {image, lanes[0], lanes[1]};
-  // All three written whole before any is put in place.
-  whole_output files[3];
-  for (std::size_t i = 0; i < 3; ++i) {
-    const bool written = files[i].open(paths[i], false) &&
-                         files[i].write(contents[i].data(), contents[i].size()) &&
-                         files[i].finish();
-    if (!written) {
-      std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
-      return status_trouble;
-    }
+  std::vector<written_file> written;
+  if (const auto unwritten = write_pattern(options.make_pattern, chip, written)) {
+    std::fputs(trouble_words(*unwritten).c_str(), err);
+    return status_trouble;
   }
   errno = 0;  // for output_trouble
-  std::vector<written_file> written;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (!files[i].commit()) {
-      std::fprintf(err, info_msg::cannot_write, paths[i].c_str(), files[i].reason().c_str());
-      return status_trouble;
-    }
-    written.push_back({paths[i], contents[i].size()});
-  }
   if (options.json) {
     print_pattern_json(out, chip, written);
   } else {

@@ -73,4 +73,27 @@ void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], fi
               found.numbers({found.text(paths[longer]), found.text(paths[1 - longer])}));
 }
 
+bool check_read_chips(const image& walked, const image_inputs& inputs, const lane_rest& rest,
+                      bool verified, unsigned char fill, findings& found) {
+  const record_list& records = walked.records();
+  bool differ = false;
+  if (verified && inputs.both_chips()) {
+    differ = check_lanes(walked.bytes, inputs.upper->bytes(), inputs.lower->bytes(), records, fill,
+                         found);
+  } else if (const auto one = inputs.one_chip(); one && verified) {
+    const input_file& chip = *inputs.chip(*one);
+    differ = check_lane(walked.bytes, chip.bytes(), *one, chip.path(), records, fill, found);
+  }
+  if (inputs.both_chips()) {
+    check_lane_lengths(rest, {inputs.upper->path(), inputs.lower->path()}, found);
+  }
+  // One chip given: the other is said, and its lane is not verified.
+  if (const auto one = inputs.one_chip()) {
+    found.warning(image_offset_of(other_lane(*one), 0), finding_code::chip_not_given,
+                  behind_records,
+                  found.numbers({parity_of(*one), found.text(inputs.chip(*one)->path())}));
+  }
+  return differ;
+}
+
 }  // namespace brenlo::info
