@@ -21,6 +21,7 @@
 #include "checks/lane_check.h"
 #include "checks/releases.h"
 #include "checks/test_pattern.h"
+#include "diagnosis/chip_diagnosis.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "export/elf_file.h"
@@ -100,10 +101,6 @@ class info_run {
   }
   void check_image();
   void gather_summary();
-  void diagnose();
-  void diagnose_alone();
-  void say_lanes_swapped();
-  void report_unstable(const input_file& lane_file, lane which, lane_report& report);
   void identify_release();
   void disassemble();
   void look_up();
@@ -114,7 +111,6 @@ class info_run {
   // found or unfit), looked for once for each record.
   const symbol_table* listing_of(const record_info& record);
   std::unordered_map<std::uint64_t, std::shared_ptr<const symbol_table>> listings_;
-  std::uint64_t picture_chip_bytes() const;
   void draw_picture();
   void print_listing();
   int status();
@@ -127,12 +123,6 @@ class info_run {
   // the lanes were told to hold.
   bool against_image() const { return files_.image != nullptr || pattern_; }
   void say(trouble found) { said_.push_back(std::move(found)); }
-  // Where one chip was given: that the other was not, and this one is all
-  // that is verified.
-  std::string not_given_text(lane given) const {
-    return fill_in(info_msg::chip_not_given, chip_name(other_lane(given)),
-                   files_.chip(given)->path().c_str());
-  }
 
   const info_options& options_;
   std::FILE* out_;
@@ -157,7 +147,6 @@ class info_run {
   findings found_;
   bool lanes_differ_ = false;
   summary facts_;
-  std::vector<lane_bins> picture_bins_;
   troubles said_;  // for standard error, in the order met
 };
 
@@ -166,20 +155,11 @@ int info_run::run() {
   read_image();
   check_image();
   gather_summary();
-  if (against_image() && files_.any_chip()) diagnose();
-  if (image_.swapped) {
-    say_lanes_swapped();
-  } else if (!against_image() && files_.both_chips() && found_.any_fault()) {
-    diagnose_alone();
-  }
-  if (!against_image()) {
-    // No image to tell which read is right: the unstable bytes are said
-    // all the same, a fault where the reads tie.
-    for (const lane which : {lane::upper, lane::lower}) {
-      lane_report unused;
-      if (const input_file* chip = files_.chip(which)) report_unstable(*chip, which, unused);
-    }
-  }
+  // The test pattern names its part too.
+  const chips_read chips{
+      files_, against_image(), lanes_differ_, options_.fill,
+      options_.chip_size.value_or(pattern_ ? pattern_->chip_bytes : std::uint64_t{0})};
+  facts_.lanes = diagnose_chips(chips, image_, found_);
   if (!releases_.empty()) identify_release();
   if (symbols_ != nullptr && (!options_.where_order.empty() || !options_.where_in.empty())) {
     look_up();
@@ -373,104 +353,6 @@ void info_run::gather_summary() {
     for (const input_file* file : files_.all()) {
       facts_.inputs.push_back({file->path(), sums_of(file->bytes())});
     }
-  }
-}
-
-// The image and its lanes (or the one chip given): why they differ, where
-// they do.
-void info_run::diagnose() {
-  lanes_report diagnosis;
-  bool tied = false;
-  std::uint64_t first_tie = ~std::uint64_t{0};
-  for (const lane which : {lane::upper, lane::lower}) {
-    lane_report& report = which == lane::upper ? diagnosis.upper : diagnosis.lower;
-    const input_file* chip = files_.chip(which);
-    if (chip == nullptr) {
-      report.given = false;
-      continue;
-    }
-    report = sound_lane(chip->path());
-    // Reads of a chip that tie on a bit leave it unknown: the lane differs.
-    const read_votes& votes = chip->votes();
-    if (votes.tied_bytes > 0) {
-      tied = true;
-      first_tie = std::min(first_tie, image_offset_of(which, votes.tied_first));
-    }
-  }
-  if (tied && !lanes_differ_) found_.fault(first_tie, finding_code::lanes_differ);
-  // A lane longer than the other and not erased there: why, too (a chip
-  // read as a larger part).
-  if (lanes_differ_ || tied || image_.rest.not_erased) {
-    if (!options_.svg.empty()) {
-      const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
-      picture_bins_.assign(2, lane_bins(bin, picture_bins));
-    }
-    lane_bins* bins = picture_bins_.empty() ? nullptr : picture_bins_.data();
-    const image_lanes lanes = split_image(image_.bytes, image_.totals().image_bytes);
-    if (const auto one = files_.one_chip()) {
-      (*one == lane::upper ? diagnosis.upper : diagnosis.lower) =
-          diagnose_lane(lanes, image_.records(), *files_.chip(*one), *one, options_.fill, true,
-                        bins == nullptr ? nullptr : bins + parity_of(*one));
-    } else {
-      diagnose_lanes(lanes, image_.records(), *files_.upper, *files_.lower, options_.fill,
-                     diagnosis, bins);
-    }
-  }
-  for (const lane which : {lane::upper, lane::lower}) {
-    if (const input_file* chip = files_.chip(which)) {
-      report_unstable(*chip, which, which == lane::upper ? diagnosis.upper : diagnosis.lower);
-    }
-  }
-  // The test pattern names its part too.
-  diagnosis.chip_bytes =
-      options_.chip_size.value_or(pattern_ ? pattern_->chip_bytes : std::uint64_t{0});
-  facts_.lanes = diagnosis;
-}
-
-// The lanes alone walk as no sound image: what needs no image to tell.
-void info_run::diagnose_alone() {
-  lanes_report alone{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
-  // Where both orders were walked already, they are not walked again.
-  diagnose_lanes_alone(*files_.upper, *files_.lower, image_.merged.bytes,
-                       image_.totals().image_bytes, options_.fill, !image_.both_orders, alone);
-  alone.chip_bytes = options_.chip_size.value_or(0);
-  if (alone.upper.cause || alone.lower.cause) facts_.lanes = alone;
-}
-
-// The lanes alone were given the other way round: a fault, each lane's
-// cause, named as given (the upper file holds the odd bytes).
-void info_run::say_lanes_swapped() {
-  lanes_report swapped{sound_lane(files_.lower->path()), sound_lane(files_.upper->path())};
-  swapped.upper.cause = lane_cause{cause_kind::swapped};
-  swapped.upper.cause->holds = lane::lower;
-  swapped.lower.cause = lane_cause{cause_kind::swapped};
-  swapped.lower.cause->holds = lane::upper;
-  found_.fault(
-      0, finding_code::lanes_given_swapped, behind_records,
-      found_.numbers({found_.text(files_.lower->path()), found_.text(files_.upper->path())}));
-  facts_.lanes = swapped;
-}
-
-// Several reads of a chip: the bytes they disagree on, a warning where the
-// lane as voted agrees with the image (read it again), else a fault.
-void info_run::report_unstable(const input_file& lane_file, lane which, lane_report& report) {
-  const read_votes& votes = lane_file.votes();
-  report.reads = votes.reads;
-  for (const read_votes::short_read& cut : votes.short_reads) {
-    found_.fault(image_offset_of(which, cut.bytes), finding_code::read_cut_short, behind_records,
-                 found_.numbers({found_.text(cut.path), cut.bytes, votes.longest}));
-  }
-  if (votes.unstable_bytes == 0) return;
-  report.unstable_bytes = votes.unstable_bytes;
-  report.unstable_first = image_offset_of(which, votes.unstable_first);
-  report.unstable_bits = votes.unstable_bits;
-  const finding_numbers said = found_.numbers(
-      {found_.text(lane_file.path()), votes.unstable_bytes, votes.reads, votes.unstable_bits});
-  const bool proven = against_image() ? report.differing_bytes == 0 : votes.tied_bytes == 0;
-  if (proven) {
-    found_.warning(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
-  } else {
-    found_.fault(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
   }
 }
 
@@ -679,51 +561,11 @@ elf_image info_run::elf_of_image() {
   return elf;
 }
 
-// Along each band of the picture: the chip with --chip, else as far as the
-// image's lanes or the lane files reach.
-std::uint64_t info_run::picture_chip_bytes() const {
-  if (options_.chip_size) return *options_.chip_size;
-  std::uint64_t bytes = 0;
-  if (files_.image != nullptr) bytes = lane_offset(files_.image->bytes().size() + 1);
-  for (const lane which : {lane::upper, lane::lower}) {
-    if (const input_file* chip = files_.chip(which)) {
-      bytes = std::max<std::uint64_t>(bytes, chip->bytes().size());
-    }
-  }
-  return bytes;
-}
-
-// The picture of the two chips, once the diagnosis has marked the lanes.
 void info_run::draw_picture() {
   if (over_extracted(options_.svg)) return;
-  picture facts;
-  facts.chip_bytes = picture_chip_bytes();
-  facts.part_bytes = options_.chip_size.value_or(0);
-  const picture_records records = records_pictured(image_.records());
-  facts.records = &records;
-  // Sound lanes differ nowhere: no bins were needed to say so.
-  if (against_image() && files_.any_chip() && picture_bins_.empty()) {
-    picture_bins_.assign(2, lane_bins(picture_bin_bytes(facts.chip_bytes), picture_bins));
-  }
-  if (!picture_bins_.empty()) facts.bins = picture_bins_.data();
-  // A single read marks no unstable byte: its bins stay empty or 0.
-  for (const lane which : {lane::upper, lane::lower}) {
-    input_file* file = files_.chip(which);
-    if (file == nullptr) continue;
-    file->count_unstable_in_bins(picture_bin_bytes(facts.chip_bytes), picture_bins);
-    facts.unstable[parity_of(which)] = &file->unstable_bins();
-  }
-  if (facts_.lanes) {
-    for (const lane which : {lane::upper, lane::lower}) {
-      std::string line = cause_line(*facts_.lanes, which);
-      if (line.empty()) continue;
-      line.pop_back();  // its line end
-      facts.causes.push_back(line);
-    }
-  }
-  // A chip not given is not drawn as if it agreed.
-  if (const auto one = files_.one_chip()) facts.causes.push_back(not_given_text(*one));
-  if (auto unwritten = write_picture(options_.svg, facts)) say(std::move(*unwritten));
+  const pictured_run run{image_,       files_, against_image(), facts_.lanes, options_.chip_size,
+                         options_.fill};
+  if (auto unwritten = info::draw_picture(options_.svg, run)) say(std::move(*unwritten));
 }
 
 void info_run::print_listing() {

@@ -8,9 +8,12 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
+#include "checks/check_messages.h"
 #include "checks/chip_pins.h"
 #include "platform/whole_output.h"
 #include "report/report_messages.h"
+#include "report/text_printer.h"
+#include "walk/erased.h"
 #include "walk/fill_in.h"
 
 namespace brenlo::info {
@@ -174,6 +177,42 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
   }
 }
 
+// Where the chip read back differs from the image's lane: its bytes within
+// the image's extent (a bit its reads tie on differs, as the diagnosis
+// counts it), the bytes it lacks, and those behind the extent that do not
+// read erased.
+void mark_differences(const image& walked, const input_file& chip, lane which, unsigned char fill,
+                      lane_bins& bins) {
+  const std::uint64_t length = lane_offset(walked.totals().image_bytes);
+  const input_bytes& read = chip.bytes();
+  const unsigned char* ties = chip.ties();
+  const unsigned parity = parity_of(which);
+  const std::uint64_t there = std::min<std::uint64_t>(length, read.size());
+  for (std::size_t k = 0; k < there; ++k) {
+    const unsigned expected = walked.bytes[2 * k + parity];
+    unsigned got = read[k];
+    if (ties != nullptr) got = (got & ~unsigned{ties[k]}) | (~expected & ties[k]);
+    if (got != expected) bins.mark(k, static_cast<unsigned char>(expected ^ got));
+  }
+  // What the file lacks: each bin it reaches into marked once.
+  for (std::uint64_t k = there; k < length; k += bins.bin_bytes) bins.mark(k, 0xFF);
+  for (std::size_t k = length; k < read.size(); ++k) {
+    if (!reads_erased(read[k], fill))
+      bins.mark(k, static_cast<unsigned char>(read[k] ^ erased_byte));
+  }
+}
+
+// The bytes several reads of the chip disagree on, counted in the bins.
+std::vector<std::uint64_t> unstable_in_bins(const input_file& chip, std::uint64_t bin_bytes) {
+  std::vector<std::uint64_t> bins(picture_bins, 0);
+  const std::vector<unsigned char>& marks = chip.unstable();
+  for (std::size_t at = 0; at < marks.size(); ++at) {
+    if (marks[at] == 0) continue;
+    ++bins[static_cast<std::size_t>(std::min<std::uint64_t>(at / bin_bytes, bins.size() - 1))];
+  }
+  return bins;
+}
+
 }  // namespace
 
 picture_records records_pictured(const record_list& records) {
@@ -234,6 +273,59 @@ std::optional<trouble> write_picture(const std::string& path, const picture& fac
   file.write(info_msg::svg_tail);
   if (!file.commit()) return trouble{trouble_kind::cannot_write, path, file.reason()};
   return std::nullopt;
+}
+
+std::optional<trouble> draw_picture(const std::string& path, const pictured_run& run) {
+  const image_inputs& inputs = run.inputs;
+  picture facts;
+  if (run.chip_size) {
+    facts.chip_bytes = *run.chip_size;
+  } else {
+    if (inputs.image != nullptr) facts.chip_bytes = lane_offset(inputs.image->bytes().size() + 1);
+    for (const lane which : {lane::upper, lane::lower}) {
+      if (const input_file* chip = inputs.chip(which)) {
+        facts.chip_bytes = std::max<std::uint64_t>(facts.chip_bytes, chip->bytes().size());
+      }
+    }
+  }
+  facts.part_bytes = run.chip_size.value_or(0);
+  const picture_records records = records_pictured(run.walked.records());
+  facts.records = &records;
+  const std::uint64_t bin_bytes = picture_bin_bytes(facts.chip_bytes);
+  // Sound lanes differ nowhere: their bins stay empty.
+  std::vector<lane_bins> bins;
+  if (run.verified && inputs.any_chip()) {
+    bins.assign(2, lane_bins(bin_bytes, picture_bins));
+    for (const lane which : {lane::upper, lane::lower}) {
+      const lane_report& lane = which == lane::upper ? run.lanes->upper : run.lanes->lower;
+      if (lane.differs()) {
+        mark_differences(run.walked, *inputs.chip(which), which, run.fill, bins[parity_of(which)]);
+      }
+    }
+    facts.bins = bins.data();
+  }
+  // A single read marks no unstable byte: its bins stay 0.
+  std::vector<std::uint64_t> unstable[2];
+  for (const lane which : {lane::upper, lane::lower}) {
+    const input_file* chip = inputs.chip(which);
+    if (chip == nullptr) continue;
+    unstable[parity_of(which)] = unstable_in_bins(*chip, bin_bytes);
+    facts.unstable[parity_of(which)] = &unstable[parity_of(which)];
+  }
+  if (run.lanes) {
+    for (const lane which : {lane::upper, lane::lower}) {
+      std::string line = cause_line(*run.lanes, which);
+      if (line.empty()) continue;
+      line.pop_back();  // its line end
+      facts.causes.push_back(line);
+    }
+  }
+  // A chip not given is not drawn as if it agreed.
+  if (const auto one = inputs.one_chip()) {
+    facts.causes.push_back(fill_in(info_msg::chip_not_given, chip_name(other_lane(*one)),
+                                   inputs.chip(*one)->path().c_str()));
+  }
+  return write_picture(path, facts);
 }
 
 }  // namespace brenlo::info

@@ -10,6 +10,7 @@
 // to picture_records_kept of them, so that the picture of an image of any
 // size holds at most a few thousand elements.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "diagnosis/lane_report.h"
+#include "walk/image.h"
+#include "walk/image_inputs.h"
 #include "walk/record_list.h"
 #include "walk/trouble.h"
 
@@ -38,6 +41,23 @@ struct picture_records {
 };
 picture_records records_pictured(const record_list& records);
 
+// Where a lane differs, in bins of bin_bytes lane offsets: each bin's
+// differing bytes, and the data lines (bits) that differ in it.
+struct lane_bins {
+  std::uint64_t bin_bytes = 1;
+  std::vector<std::uint64_t> differing;
+  std::vector<unsigned char> bits;
+
+  lane_bins(std::uint64_t bytes_per_bin, std::size_t bins)
+      : bin_bytes(bytes_per_bin), differing(bins), bits(bins) {}
+  void mark(std::uint64_t lane_at, unsigned char differing_bits) {
+    const auto bin = static_cast<std::size_t>(
+        std::min<std::uint64_t>(lane_at / bin_bytes, differing.size() - 1));
+    ++differing[bin];
+    bits[bin] = static_cast<unsigned char>(bits[bin] | differing_bits);
+  }
+};
+
 struct picture {
   std::uint64_t chip_bytes = 0;  // along each band
   const picture_records* records = nullptr;
@@ -55,5 +75,22 @@ std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes);
 // Writes the picture to path, whole or not at all; the trouble when it
 // could not be written.
 std::optional<trouble> write_picture(const std::string& path, const picture& facts);
+
+// What a run's picture is drawn from.
+struct pictured_run {
+  const image& walked;
+  const image_inputs& inputs;
+  bool verified = false;  // the chips compared with the image (given, or their test pattern)
+  const std::optional<lanes_report>& lanes;  // the diagnosis
+  std::optional<std::uint64_t> chip_size;    // --chip
+  unsigned char fill = 0xFF;
+};
+
+// --svg FILE: the picture of the run's chips: along each band the chip
+// with --chip, else as far as the image's lanes or the lane files reach;
+// where each lane the diagnosis found differing differs from the image,
+// the bytes several reads disagree on, and the causes. Written whole or
+// not at all; the trouble when it could not be.
+std::optional<trouble> draw_picture(const std::string& path, const pictured_run& run);
 
 }  // namespace brenlo::info

@@ -303,16 +303,6 @@ const unsigned char* input_file::ties() const {
   return contents_.any_tie ? contents_.ties.data() : nullptr;
 }
 
-void input_file::count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins) {
-  unstable_bins_.assign(bins, 0);
-  if (bins == 0) return;
-  for (std::size_t at = 0; at < contents_.unstable.size(); ++at) {
-    if (contents_.unstable[at] == 0) continue;
-    ++unstable_bins_[static_cast<std::size_t>(
-        std::min<std::uint64_t>(at / bin_bytes, unstable_bins_.size() - 1))];
-  }
-}
-
 std::string input_file::reason() const {
   if (past_limit_) return info_msg::input_too_large;
   return error_ != 0 ? std::strerror(error_) : info_msg::reason_unknown;

@@ -128,10 +128,9 @@ class input_file {
   // tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
   const unsigned char* ties() const;
-  // Several reads: the unstable bytes also counted in bins of bin_bytes
-  // offsets (for the picture, --svg).
-  void count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins);
-  const std::vector<std::uint64_t>& unstable_bins() const { return unstable_bins_; }
+  // Several reads: the bits that disagree, byte by byte; empty where they
+  // agree throughout.
+  const std::vector<unsigned char>& unstable() const { return contents_.unstable; }
   // It could not be read: opened, or held.
   bool failed() const { return failed_; }
   // Why, in the system's words (or the limit's).
@@ -170,7 +169,6 @@ class input_file {
   contents contents_;
   std::vector<std::unique_ptr<input_file>> reads_;
   read_votes votes_;
-  std::vector<std::uint64_t> unstable_bins_;
 };
 
 // What an EPROM programmer shows of an input's bytes.
