@@ -261,14 +261,12 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
           const std::string number = word.size() > 1 && word[0] == '$' ? word.substr(1) : word;
           if (const auto value = read_hex_number(number);
               value && number.find(':') == std::string::npos) {
-            options.where.push_back(*value);
-            options.where_order.push_back(false);
+            options.where.push_back({*value, std::nullopt});
             continue;
           }
           const auto query = hex_digits_only(number) ? std::nullopt : read_symbol_query(word);
           if (!query) refuse(fill_in(info_msg::bad_where, word.c_str()));
-          options.where_symbols.push_back(*query);
-          options.where_order.push_back(true);
+          options.where.push_back({0, *query});
         }
       }));
   app.add_option_function<std::string>("--svg", [&](const std::string& path) {

@@ -22,9 +22,7 @@ struct info_options {
   std::vector<std::string> against;
   std::vector<std::string> releases;        // --releases: images, or folders of them
   std::string extract_folder;               // empty: no extraction
-  std::vector<std::uint32_t> where;         // addresses to look up
-  std::vector<symbol_query> where_symbols;  // symbols to look up
-  std::vector<bool> where_order;            // each -w in turn: a symbol (true) or an address
+  std::vector<where_query> where;           // -w: addresses and symbols to look up, in turn
   std::vector<std::string> where_in;        // --where-in: texts whose addresses to look up
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]

@@ -43,6 +43,7 @@
 #include "walk/run_files.h"
 #include "walk/walk_messages.h"
 #include "where/address_lookup.h"
+#include "where/answer_where.h"
 #include "where/disassembly.h"
 #include "where/sym_files.h"
 #include "where/text_addresses.h"
@@ -62,7 +63,7 @@ std::optional<trouble> output_trouble(std::FILE* out) {
 
 // What takes the image, which one chip alone does not make.
 bool needs_image(const info_options& options) {
-  return !options.where_order.empty() || !options.where_in.empty() || options.export_to ||
+  return !options.where.empty() || !options.where_in.empty() || options.export_to ||
          !options.extract_folder.empty() || !options.against.empty() || !options.svg.empty();
 }
 
@@ -87,9 +88,6 @@ class info_run {
   bool open_against();
   bool prepare_extraction();
   bool read_the_releases();
-  // The addresses of -w, then those of each --where-in text in the order
-  // met.
-  std::vector<std::uint32_t> asked() const;
   // Whether listings are read: for --where, and for the symbols of
   // --export elf.
   bool reads_listings() const;
@@ -104,13 +102,11 @@ class info_run {
   void identify_release();
   void disassemble();
   void look_up();
-  void place_where_in(std::size_t first);
   void export_image_bytes();
   elf_image elf_of_image();
-  // A program's listing as --where finds it (none for a file, or one not
-  // found or unfit), looked for once for each record.
-  const symbol_table* listing_of(const record_info& record);
-  std::unordered_map<std::uint64_t, std::shared_ptr<const symbol_table>> listings_;
+  // The programs' listings, found once, by the first step that needs them.
+  const image_listings& listings();
+  std::optional<image_listings> listings_;
   void draw_picture();
   void print_listing();
   int status();
@@ -135,12 +131,8 @@ class info_run {
   std::unique_ptr<extractor> extract_;
   run_files run_files_;  // every file read and written
   release_set releases_;
-  std::vector<given_sym_file> given_listings_;
-  std::vector<std::string> listing_folders_;
-  std::unique_ptr<sym_finder> symbols_;
-  // The texts of --where-in and the addresses met in each, in order.
-  std::vector<std::string> where_in_texts_;
-  std::vector<std::vector<text_address>> where_in_addresses_;
+  std::optional<sym_finder> symbols_;
+  where_in_texts where_in_;
 
   std::optional<held_pattern> pattern_;  // the test pattern the lanes hold, if they do
   made_image image_;
@@ -161,7 +153,7 @@ int info_run::run() {
       options_.chip_size.value_or(pattern_ ? pattern_->chip_bytes : std::uint64_t{0})};
   facts_.lanes = diagnose_chips(chips, image_, found_);
   if (!releases_.empty()) identify_release();
-  if (symbols_ != nullptr && (!options_.where_order.empty() || !options_.where_in.empty())) {
+  if (symbols_ && (!options_.where.empty() || !options_.where_in.empty())) {
     look_up();
     if (options_.disassemble) disassemble();
   }
@@ -205,54 +197,24 @@ bool info_run::read_the_inputs() {
   return true;
 }
 
-// Each text of --where-in read whole, once; its lines are printed from
-// these bytes with their answers.
 bool info_run::read_where_in() {
-  for (const std::string& path : options_.where_in) {
-    input_file text(path);
-    if (!text.open(&read_)) {
-      say(trouble(trouble_kind::cannot_read, path, text.reason()));
-      return false;
-    }
-    std::string bytes(text.bytes().begin(), text.bytes().end());
-    where_in_addresses_.push_back(find_text_addresses(bytes));
-    where_in_texts_.push_back(std::move(bytes));
+  if (auto unread = info::read_where_in(options_.where_in, read_, where_in_)) {
+    say(std::move(*unread));
+    return false;
   }
   return true;
 }
 
 bool info_run::reads_listings() const {
-  return !options_.where_order.empty() || !options_.where_in.empty() ||
+  return !options_.where.empty() || !options_.where_in.empty() ||
          (options_.export_to && options_.export_to->elf);
 }
 
-std::vector<std::uint32_t> info_run::asked() const {
-  std::vector<std::uint32_t> asked(options_.where.begin(), options_.where.end());
-  for (const auto& met : where_in_addresses_) {
-    for (const text_address& a : met) asked.push_back(a.address);
-  }
-  return asked;
-}
-
-// The listings --where reads: the files given (read here, once, so that one
-// that is not brenlo's is said before anything is printed), then the
-// folders given, then the image's own folder.
 bool info_run::read_given_listings() {
-  for (const std::string& path : options_.symbols) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      listing_folders_.push_back(path);
-      continue;
-    }
-    auto table = std::make_shared<symbol_table>();
-    if (auto unread = read_sym_file(path, *table)) {
-      say(std::move(*unread));
-      return false;
-    }
-    given_listings_.push_back({path, std::move(table)});
+  if (auto unread = given_listings(options_.symbols, files_.folder(), symbols_)) {
+    say(std::move(*unread));
+    return false;
   }
-  listing_folders_.push_back(files_.folder());
-  symbols_ = std::make_unique<sym_finder>(given_listings_, listing_folders_);
   return true;
 }
 
@@ -365,95 +327,23 @@ void info_run::identify_release() {
                         found_);
 }
 
-void info_run::look_up() {
-  const std::vector<std::uint32_t> addresses = asked();
-  address_lookup lookup(addresses, image_.start.address, *symbols_, options_.where_symbols);
-  lookup.look_up(image_.records());
-  if (const auto& fault = symbols_->fault()) say(*fault);
-  facts_.symbols_missing = lookup.symbols_missing();
-  for (const auto& [program, path] : lookup.symbols_unfit()) {
-    facts_.symbols_unfit.push_back({program, path});
+const image_listings& info_run::listings() {
+  if (!listings_) {
+    listings_ = find_listings(image_.records(), *symbols_);
+    if (listings_->fault) say(*listings_->fault);
   }
-  for (const given_sym_file& given : given_listings_) {
-    if (!given.used) facts_.symbols_unused.push_back(given.path);
-  }
-  if (options_.where_symbols.empty()) {
-    facts_.where = lookup.take_answers(addresses);
-    place_where_in(options_.where.size());
-    return;
-  }
-  // Each symbol is the address it names in every program that has it, and
-  // is answered as that address is, with every place it has: so -w NAME
-  // and -w HEX agree, at the end of a section too. The records are looked
-  // up again for them all.
-  std::vector<std::uint32_t> again_asked;
-  std::vector<const symbol_query*> query_of;  // by answer; none for an address
-  auto next_address = options_.where.begin();
-  std::size_t next_symbol = 0;
-  for (const bool is_symbol : options_.where_order) {
-    if (!is_symbol) {
-      again_asked.push_back(*next_address++);
-      query_of.push_back(nullptr);
-      continue;
-    }
-    const std::size_t q = next_symbol++;
-    const symbol_query& query = options_.where_symbols[q];
-    const std::vector<where_answer>& found = lookup.symbol_answers()[q];
-    if (lookup.query_passes_end(q)) {
-      say(trouble(trouble_kind::symbol_passes_end, query.word));
-    } else if (found.empty()) {
-      if (query.program.empty() || !lookup.query_program_listed(q)) {
-        say(trouble(trouble_kind::no_such_symbol, query.word, {}, {}, query.name));
-      } else {
-        say(trouble(trouble_kind::program_lacks_symbol, query.word, {}, query.program, query.name));
-      }
-    }
-    // One answer for each address (programs whose symbol lies at the
-    // same address, as data symbols may, share it).
-    std::vector<std::uint32_t> seen;
-    for (const where_answer& a : found) {
-      if (std::find(seen.begin(), seen.end(), a.address) != seen.end()) continue;
-      seen.push_back(a.address);
-      again_asked.push_back(a.address);
-      query_of.push_back(&query);
-    }
-  }
-  const std::size_t where_count = again_asked.size();
-  for (const auto& met : where_in_addresses_) {
-    for (const text_address& a : met) again_asked.push_back(a.address);
-  }
-  address_lookup again(again_asked, image_.start.address, *symbols_);
-  again.look_up(image_.records());
-  facts_.where = again.take_answers(again_asked);
-  for (std::size_t k = 0; k < where_count; ++k) {
-    const symbol_query* query = query_of[k];
-    if (query == nullptr) continue;
-    where_answer& answer = facts_.where.answers[k];
-    // The answers of one query share its names.
-    if (k > 0 && query_of[k - 1] == query) {
-      answer.query = facts_.where.answers[k - 1].query;
-      answer.cut = facts_.where.answers[k - 1].cut;
-      continue;
-    }
-    answer.query = facts_.where.add_name(query->word);
-    if (query->cut) answer.cut = facts_.where.add_name(query->name);
-  }
-  place_where_in(where_count);
+  return *listings_;
 }
 
-// The answers of each --where-in text, from first on: where each address
-// stands in its text.
-void info_run::place_where_in(std::size_t first) {
-  std::vector<where_answer>& answers = facts_.where.answers;
-  for (std::size_t i = 0, k = first; i < where_in_texts_.size(); ++i) {
-    const std::vector<text_address>& met = where_in_addresses_[i];
-    facts_.where_in.push_back({&where_in_texts_[i], k, met.size()});
-    for (const text_address& a : met) {
-      answers[k].line = a.line;
-      answers[k].length = a.length;
-      answers[k++].column = a.column;
-    }
-  }
+void info_run::look_up() {
+  const image_listings& found = listings();
+  facts_.symbols_missing = found.missing;
+  facts_.symbols_unfit = found.unfit_ones;
+  facts_.symbols_unused = symbols_->unused();
+  where_result answered = answer_where(options_.where, where_in_, image_, found);
+  for (trouble& t : answered.said) say(std::move(t));
+  facts_.where = std::move(answered.where);
+  facts_.where_in = std::move(answered.where_in);
 }
 
 // The image's bytes in a programmer's format, once the checks have found
@@ -488,66 +378,9 @@ void info_run::export_image_bytes() {
   if (failed) say(std::move(*failed));
 }
 
-// Each answer's address in a program's text: the instructions around it,
-// decoded from the nearest symbol below it.
 void info_run::disassemble() {
-  const where_answers& where = facts_.where;
-  const record_list& records = image_.records();
-  m68k_decoder decoder;
-  for (const where_answer& answer : where.answers) {
-    std::optional<disassembly> found;
-    for (const place& p : where.places_of(answer)) {
-      if (p.part != place_part::text || !p.stored) continue;
-      const record_info& record = records[record_at(records, p.image_offset)];
-      const converted_fields& program = record.program;
-      const std::uint32_t text_base = program.bases.text;
-      // The text as the record's body holds it, never past the body's end.
-      const std::span<const unsigned char> text =
-          image_.bytes.subspan(record.offset + record_text_offset, stored_parts_of(record).text);
-      const symbol_table* table = listing_of(record);
-      const auto names = [table, &program](std::uint32_t value, bool begins) -> std::string {
-        if (table == nullptr) return {};
-        // A symbol of that value: of the text first, then data, bss, constants.
-        for (const unsigned bits : {section_text, section_data, section_bss, 0u}) {
-          const symbol* s = symbol_table::at_or_below(table->section(bits), value);
-          if (s != nullptr && s->value == value) return s->name;
-          if (begins) return {};
-        }
-        // Inside a symbol of the text, or of the data and bss behind 800.
-        const bool in_text =
-            value >= program.bases.text && value - program.bases.text < program.lengths.text;
-        const bool in_data =
-            value >= program.bases.data &&
-            value - program.bases.data < program.lengths.data + program.lengths.bss;
-        if (!in_text && !in_data) return {};
-        const symbol* near = nullptr;
-        static constexpr unsigned text_sections[] = {section_text};
-        static constexpr unsigned data_sections[] = {section_data, section_bss};
-        for (const unsigned bits : in_text ? std::span<const unsigned>(text_sections)
-                                           : std::span<const unsigned>(data_sections)) {
-          const symbol* s = symbol_table::at_or_below(table->section(bits), value);
-          if (s != nullptr && (near == nullptr || s->value > near->value)) near = s;
-        }
-        if (near == nullptr) return {};
-        return fill_in("%s+%x", near->name, value - near->value);
-      };
-      const std::uint32_t from = p.has_symbol ? p.symbol.value : text_base;
-      found =
-          decoder.around(text, text_base, from, text_base + p.offset, *options_.disassemble, names);
-      break;
-    }
-    facts_.disassembled.push_back(std::move(found));
-  }
-}
-
-const symbol_table* info_run::listing_of(const record_info& record) {
-  if (!record.is_program || symbols_->fault()) return nullptr;
-  const auto [known, added] = listings_.try_emplace(record.offset);
-  if (added) {
-    program_symbols found = symbols_->find(record);
-    if (!found.unfit) known->second = std::move(found.table);
-  }
-  return known->second.get();
+  facts_.disassembled =
+      disassemble_answers(facts_.where, image_, listings(), *options_.disassemble);
 }
 
 // The image with each program's listing, as --where finds them, for the
@@ -556,8 +389,8 @@ elf_image info_run::elf_of_image() {
   elf_image elf;
   elf.bytes = image_.bytes;
   elf.records = &image_.records();
-  for (const record_info& record : image_.records()) elf.listings.push_back(listing_of(record));
-  if (const auto& fault = symbols_->fault()) say(*fault);
+  const image_listings& found = listings();
+  for (std::size_t i = 0; i < image_.records().size(); ++i) elf.listings.push_back(found.of(i));
   return elf;
 }
 

@@ -13,6 +13,7 @@
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
 #include "where/disassembly.h"
+#include "where/sym_files.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -20,18 +21,6 @@ namespace brenlo::info {
 struct input_summary {
   std::string path;
   input_sums sums;  // of what could be read
-};
-
-// A program whose listing was found but belongs to another program.
-struct unfit_listing {
-  std::string program, listing;
-};
-
-// A text read with --where-in, to be printed again with the answers of its
-// addresses: those of where from first on, count of them, in the order met.
-struct where_in_text {
-  const std::string* text = nullptr;  // its bytes, read whole
-  std::size_t first = 0, count = 0;
 };
 
 struct summary {

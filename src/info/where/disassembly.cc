@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "brenlo/hex.h"
+#include "brenlo/program_format.h"
+#include "walk/fill_in.h"
+#include "walk/record_list.h"
+#include "where/where_messages.h"
 
 namespace brenlo::info {
 
@@ -188,6 +192,58 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   }
   cs_free(one, 1);
   return found;
+}
+
+value_namer names_in(const symbol_table* table, const converted_fields& program) {
+  return [table, program](std::uint32_t value, bool begins) -> std::string {
+    if (table == nullptr) return {};
+    // A symbol of that value: of the text first, then data, bss, constants.
+    for (const unsigned bits : {section_text, section_data, section_bss, 0u}) {
+      const symbol* s = symbol_table::at_or_below(table->section(bits), value);
+      if (s != nullptr && s->value == value) return s->name;
+      if (begins) return {};
+    }
+    // Inside a symbol of the text, or of the data and bss behind 800.
+    const bool in_text =
+        value >= program.bases.text && value - program.bases.text < program.lengths.text;
+    const bool in_data = value >= program.bases.data &&
+                         value - program.bases.data < program.lengths.data + program.lengths.bss;
+    if (!in_text && !in_data) return {};
+    static constexpr unsigned text_sections[] = {section_text};
+    static constexpr unsigned data_sections[] = {section_data, section_bss};
+    const symbol* near = table->nearest(in_text ? std::span<const unsigned>(text_sections)
+                                                : std::span<const unsigned>(data_sections),
+                                        value);
+    if (near == nullptr) return {};
+    return fill_in(info_msg::symbol_plus_offset, near->name, value - near->value);
+  };
+}
+
+std::vector<std::optional<disassembly>> disassemble_answers(const where_answers& where,
+                                                            const image& walked,
+                                                            const image_listings& listings,
+                                                            unsigned count) {
+  std::vector<std::optional<disassembly>> all;
+  const record_list& records = walked.records();
+  m68k_decoder decoder;
+  for (const where_answer& answer : where.answers) {
+    std::optional<disassembly> found;
+    for (const place& p : where.places_of(answer)) {
+      if (p.part != place_part::text || !p.stored) continue;
+      const std::size_t index = record_at(records, p.image_offset);
+      const record_info record = records[index];
+      const std::uint32_t text_base = record.program.bases.text;
+      // The text as the record's body holds it, never past the body's end.
+      const std::span<const unsigned char> text =
+          walked.bytes.subspan(record.offset + record_text_offset, stored_parts_of(record).text);
+      const std::uint32_t from = p.has_symbol ? p.symbol.value : text_base;
+      found = decoder.around(text, text_base, from, text_base + p.offset, count,
+                             names_in(listings.of(index), record.program));
+      break;
+    }
+    all.push_back(std::move(found));
+  }
+  return all;
 }
 
 }  // namespace brenlo::info

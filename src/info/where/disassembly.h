@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "walk/image.h"
+#include "walk/record_info.h"
+#include "where/sym_files.h"
+#include "where/where_answer.h"
+
 namespace brenlo::info {
 
 struct instruction {
@@ -61,5 +66,20 @@ class m68k_decoder {
   std::size_t handle_ = 0;
   bool open_ = false;
 };
+
+// The names a program's listing gives values (none without a listing): a
+// symbol of that value (where an instruction begins at it, of the text
+// only), else the value inside a symbol of the text, or of the data and
+// bss behind 800 ("wait+4").
+value_namer names_in(const symbol_table* table, const converted_fields& program);
+
+// --disassemble N: for each answer, the instructions around its address in
+// a program's stored text, decoded from the nearest symbol at or below it
+// (the text's base without one), N each way; none for an address outside
+// a text.
+std::vector<std::optional<disassembly>> disassemble_answers(const where_answers& where,
+                                                            const image& walked,
+                                                            const image_listings& listings,
+                                                            unsigned count);
 
 }  // namespace brenlo::info

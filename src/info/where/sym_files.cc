@@ -1,6 +1,8 @@
 #include "where/sym_files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "brenlo/dir_entry.h"
 #include "brenlo/path_names.h"
@@ -114,6 +116,54 @@ program_symbols sym_finder::find(const record_info& record) {
     p.unfit = true;
   }
   return p;
+}
+
+std::vector<std::string> sym_finder::unused() const {
+  std::vector<std::string> paths;
+  for (const given_sym_file& file : given_) {
+    if (!file.used) paths.push_back(file.path);
+  }
+  return paths;
+}
+
+std::optional<trouble> given_listings(const std::vector<std::string>& paths,
+                                      const std::string& beside,
+                                      std::optional<sym_finder>& finder) {
+  std::vector<given_sym_file> given;
+  std::vector<std::string> folders;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      folders.push_back(path);
+      continue;
+    }
+    auto table = std::make_shared<symbol_table>();
+    if (auto unread = read_sym_file(path, *table)) return unread;
+    given.push_back({path, std::move(table)});
+  }
+  folders.push_back(beside);
+  finder.emplace(std::move(given), std::move(folders));
+  return std::nullopt;
+}
+
+image_listings find_listings(const record_list& records, sym_finder& finder) {
+  image_listings found;
+  found.tables.resize(records.size());
+  found.unfit.resize(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info record = records[i];
+    if (!record.is_program || finder.fault()) continue;
+    program_symbols symbols = finder.find(record);
+    if (symbols.unfit) {
+      found.unfit[i] = true;
+      found.unfit_ones.push_back({record.name, symbols.path});
+    } else if (!symbols.table && !finder.fault()) {
+      found.missing.emplace_back(record.name);
+    }
+    found.tables[i] = std::move(symbols.table);
+  }
+  found.fault = finder.fault();
+  return found;
 }
 
 }  // namespace brenlo::info

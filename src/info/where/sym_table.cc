@@ -80,6 +80,15 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
   return &*(it - 1);
 }
 
+const symbol* symbol_table::nearest(std::span<const unsigned> sections, std::uint32_t value) const {
+  const symbol* near = nullptr;
+  for (const unsigned bits : sections) {
+    const symbol* s = at_or_below(section(bits), value);
+    if (s != nullptr && (near == nullptr || s->value > near->value)) near = s;
+  }
+  return near;
+}
+
 std::span<const std::uint32_t> symbol_table::named(std::string_view name) const {
   const auto name_of = [this](std::uint32_t i) { return std::string_view(all[i].name); };
   const auto first =

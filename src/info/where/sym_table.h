@@ -42,6 +42,10 @@ struct symbol_table {
   // The symbol at or below value, nearest to it; none when there is none
   // below.
   static const symbol* at_or_below(std::span<const symbol> section, std::uint32_t value);
+  // Among the sections given (their bits), the symbol at or below value
+  // nearest to it (of the first section, where two are as near); none
+  // below.
+  const symbol* nearest(std::span<const unsigned> sections, std::uint32_t value) const;
   // The positions in all of the symbols named name.
   std::span<const std::uint32_t> named(std::string_view name) const;
 };

@@ -4,7 +4,9 @@
 // its names by position in the one where_answers that holds them all: an
 // address asked for twice shares its places.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,6 +83,13 @@ struct symbol_query {
   std::uint32_t offset = 0;
 };
 
+// One -w: an address, or a symbol's (the address each program whose
+// listing has it puts it at).
+struct where_query {
+  std::uint32_t address = 0;
+  std::optional<symbol_query> symbol;  // none: the address is asked for
+};
+
 struct where_answer {
   std::uint32_t address = 0;
   bool low_24_bits = false;  // the places are those of the address's low 24 bits
@@ -119,6 +128,13 @@ struct where_answers {
   std::span<const std::uint32_t> also_at(const found_symbol& s) const {
     return {also_values.data() + s.also_first, s.also};
   }
+};
+
+// A text read with --where-in, to be printed again with the answers of its
+// addresses: those of where from first on, count of them, in the order met.
+struct where_in_text {
+  const std::string* text = nullptr;  // its bytes, read whole
+  std::size_t first = 0, count = 0;
 };
 
 }  // namespace brenlo::info
