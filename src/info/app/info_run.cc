@@ -103,7 +103,6 @@ class info_run {
   void disassemble();
   void look_up();
   void export_image_bytes();
-  elf_image elf_of_image();
   // The programs' listings, found once, by the first step that needs them.
   const image_listings& listings();
   std::optional<image_listings> listings_;
@@ -257,12 +256,10 @@ bool info_run::check_outputs() {
 // An output checked once the walk has extracted the records: none is
 // written over a file the run extracted.
 bool info_run::over_extracted(const std::string& output) {
-  const auto wrote = [this](const std::string& name) {
-    return extract_ != nullptr && extract_->wrote(image_.records(), name);
-  };
-  if (!run_files_.extracted_at(output, wrote)) return false;
-  say(trouble(trouble_kind::output_extracted, output));
-  return true;
+  if (extract_ == nullptr) return false;
+  auto refused = extract_->refuse_over(output, image_.records());
+  if (refused) say(std::move(*refused));
+  return refused.has_value();
 }
 
 bool info_run::prepare_extraction() {
@@ -358,22 +355,8 @@ void info_run::export_image_bytes() {
     say(trouble(trouble_kind::not_exported, paths.front()));
     return;
   }
-  export_facts facts;
-  facts.start = image_.start.address;
-  facts.extent = image_.totals().image_bytes;
-  facts.text = image_.start.first_text;
-  const input_file& named = files_.image != nullptr ? *files_.image : *files_.upper;
-  facts.name = base_name(named.path().c_str());
-  if (files_.image != nullptr) {
-    // The lanes brenlo -s writes beside the image.
-    const std::string stem = facts.name.substr(0, facts.name.find('.'));
-    facts.lane_names[0] = stem + "." + upper_lane_extension;
-    facts.lane_names[1] = stem + "." + lower_lane_extension;
-  } else {
-    facts.lane_names[0] = base_name(files_.lane_files[0].c_str());
-    facts.lane_names[1] = base_name(files_.lane_files[1].c_str());
-  }
-  auto failed = request.elf ? export_elf(request.path, facts, elf_of_image())
+  const export_facts facts = export_facts_of(image_, files_);
+  auto failed = request.elf ? export_elf(request.path, facts, elf_of(image_, listings()))
                             : export_image(request, facts, image_.bytes);
   if (failed) say(std::move(*failed));
 }
@@ -385,14 +368,6 @@ void info_run::disassemble() {
 
 // The image with each program's listing, as --where finds them, for the
 // ELF file.
-elf_image info_run::elf_of_image() {
-  elf_image elf;
-  elf.bytes = image_.bytes;
-  elf.records = &image_.records();
-  const image_listings& found = listings();
-  for (std::size_t i = 0; i < image_.records().size(); ++i) elf.listings.push_back(found.of(i));
-  return elf;
-}
 
 void info_run::draw_picture() {
   if (over_extracted(options_.svg)) return;

@@ -195,6 +195,14 @@ std::uint64_t aligned4(std::uint64_t at) { return (at + 3) & ~std::uint64_t{3}; 
 
 }  // namespace
 
+elf_image elf_of(const image& walked, const image_listings& listings) {
+  elf_image elf;
+  elf.bytes = walked.bytes;
+  elf.records = &walked.records();
+  for (std::size_t i = 0; i < walked.records().size(); ++i) elf.listings.push_back(listings.of(i));
+  return elf;
+}
+
 std::optional<trouble> export_elf(const std::string& path, const export_facts& facts,
                                   const elf_image& image) {
   const std::uint32_t start = facts.start;

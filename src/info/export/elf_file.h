@@ -37,7 +37,9 @@
 #include <vector>
 
 #include "export/exporter.h"
+#include "walk/image.h"
 #include "walk/record_list.h"
+#include "where/sym_files.h"
 #include "where/sym_table.h"
 
 namespace brenlo::info {
@@ -49,6 +51,9 @@ struct elf_image {
   const record_list* records = nullptr;
   std::vector<const symbol_table*> listings;  // by record
 };
+
+// The image with each record's listing.
+elf_image elf_of(const image& walked, const image_listings& listings);
 
 // facts as the hex formats take them: the first record's address, the
 // extent, and the start (facts.text).

@@ -45,6 +45,25 @@ struct outputs {
 
 }  // namespace
 
+export_facts export_facts_of(const image& walked, const image_inputs& inputs) {
+  export_facts facts;
+  facts.start = walked.start.address;
+  facts.extent = walked.totals().image_bytes;
+  facts.text = walked.start.first_text;
+  const input_file& named = inputs.image != nullptr ? *inputs.image : *inputs.upper;
+  facts.name = base_name(named.path().c_str());
+  if (inputs.image != nullptr) {
+    // The lanes brenlo -s writes beside the image.
+    const std::string stem = facts.name.substr(0, facts.name.find('.'));
+    facts.lane_names[0] = stem + "." + upper_lane_extension;
+    facts.lane_names[1] = stem + "." + lower_lane_extension;
+  } else {
+    facts.lane_names[0] = base_name(inputs.lane_files[0].c_str());
+    facts.lane_names[1] = base_name(inputs.lane_files[1].c_str());
+  }
+  return facts;
+}
+
 bool within_addresses(std::uint64_t first, std::uint64_t count) {
   return first + count <= std::uint64_t{1} << 32;
 }

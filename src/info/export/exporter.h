@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "export/hex_records.h"
+#include "walk/image.h"
+#include "walk/image_inputs.h"
 #include "walk/trouble.h"
 
 namespace brenlo::info {
@@ -38,6 +40,11 @@ struct export_facts {
   std::string name;                   // for the S-records' header
   std::string lane_names[2];          // the same for the upper and the lower lane
 };
+
+// The facts of the image and the names its files carry (the S-records'
+// header): the image file's, or without one the upper lane's; for the
+// lanes, those brenlo -s writes beside the image, or the lanes' own files.
+export_facts export_facts_of(const image& walked, const image_inputs& inputs);
 
 // Whether count bytes from the device address first lie below 2^32, the
 // end of the addresses every export writes: an image at ffffff00 of more

@@ -24,6 +24,13 @@ std::optional<trouble> extractor::prepare() {
   return std::nullopt;
 }
 
+std::optional<trouble> extractor::refuse_over(const std::string& output,
+                                              const record_list& records) const {
+  const auto written = [&](const std::string& name) { return wrote(records, name); };
+  if (!files_.extracted_at(output, written)) return std::nullopt;
+  return trouble(trouble_kind::output_extracted, output);
+}
+
 namespace {
 
 constexpr std::uint32_t none = 0xFFFFFFFF;
