@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   require(out != nullptr && err != nullptr, "no output files");
-  const int status = info::run_info(options, out, err);
+  const int status = info::run_in_mode(info::run_modes().front(), options, out, err);
   require(status >= 0 && status <= 2, "a status brenlo-info does not give");
   if (options.json && status != info::status_trouble) {
     const std::string document = fuzz::contents(out);

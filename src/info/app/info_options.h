@@ -36,6 +36,18 @@ struct info_options {
   bool force = false;
   bool json = false;
   bool quiet = false;
+
+  // --where or --where-in.
+  bool asks_where() const { return !where.empty() || !where_in.empty(); }
+  // Whether listings are read: for --where, and for the symbols of
+  // --export elf.
+  bool reads_listings() const { return asks_where() || (export_to && export_to->elf); }
+  // What takes the image, which one chip alone does not make.
+  bool needs_image() const {
+    return asks_where() || export_to || !extract_folder.empty() || !against.empty() || !svg.empty();
+  }
+  // What a programmer shows of each input, where the summary is printed.
+  bool with_sums() const { return json || !quiet; }
 };
 
 inline constexpr int status_sound = 0;

@@ -6,6 +6,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
+#include "export/elf_file.h"
 #include "platform/whole_output.h"
 #include "walk/erased.h"
 #include "walk/input_file.h"
@@ -137,6 +138,15 @@ std::optional<trouble> export_image(const export_request& request, const export_
   trouble failed;
   if (!out.commit(failed)) return failed;
   return std::nullopt;
+}
+
+std::optional<trouble> export_sound_image(const export_request& request, const image& walked,
+                                          const image_inputs& inputs, const findings& found,
+                                          const std::function<const image_listings&()>& listings) {
+  if (found.any_fault()) return trouble(trouble_kind::not_exported, export_paths(request).front());
+  const export_facts facts = export_facts_of(walked, inputs);
+  return request.elf ? export_elf(request.path, facts, elf_of(walked, listings()))
+                     : export_image(request, facts, walked.bytes);
 }
 
 }  // namespace brenlo::info

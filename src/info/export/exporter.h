@@ -10,15 +10,18 @@
 // (platform/whole_output.h).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "export/hex_records.h"
+#include "walk/findings.h"
 #include "walk/image.h"
 #include "walk/image_inputs.h"
 #include "walk/trouble.h"
+#include "where/sym_files.h"
 
 namespace brenlo::info {
 
@@ -57,5 +60,12 @@ bool within_addresses(std::uint64_t first, std::uint64_t count);
 // path is the request's first).
 std::optional<trouble> export_image(const export_request& request, const export_facts& facts,
                                     std::span<const unsigned char> image);
+
+// --export: the image's bytes (export_image; export_elf with each
+// record's listing, asked for only then), once the checks have found them
+// sound; with a fault in found nothing is written, and a notice says so.
+std::optional<trouble> export_sound_image(const export_request& request, const image& walked,
+                                          const image_inputs& inputs, const findings& found,
+                                          const std::function<const image_listings&()>& listings);
 
 }  // namespace brenlo::info

@@ -11,6 +11,7 @@
 #include "checks/chip_size.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
+#include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "where/disassembly.h"
 #include "where/sym_files.h"
@@ -52,5 +53,11 @@ struct summary {
   std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing
   std::vector<input_summary> inputs;         // the image, the upper lane, the lower lane
 };
+
+// The summary's facts of the image the inputs made: verified against it
+// (an image given, or the test pattern the lanes hold, of pattern_chip
+// bytes a chip; 0: none); with_sums, what a programmer shows of each input.
+summary summary_of(const made_image& walked, const image_inputs& inputs, bool verified,
+                   std::uint64_t pattern_chip, bool with_sums);
 
 }  // namespace brenlo::info
