@@ -368,17 +368,17 @@ TEST_F(InfoRun, AddressesWrapTheSameWayInTheListingAndWhere) {
 // said once, and the programs before it keep theirs in every answer, an
 // address asked beside a symbol too, and in the ELF file.
 TEST_F(InfoRun, AListingNotBrenlosIsSaidOnceAndTheListingsBeforeItStand) {
-  const bytes a = record("A.APL", 1, test::converted_program(0x206044));
+  const bytes program_a = record("A.APL", 1, test::converted_program(0x206044));
   // B's text behind A's 74 bytes, its record header and its program header.
-  const bytes b = record("B.APL", 1, test::converted_program(0x206000 + 74 + 32 + 36));
-  const std::string image = write("I.ABS", concat({a, b}));
+  const bytes program_b = record("B.APL", 1, test::converted_program(0x206000 + 74 + 32 + 36));
+  const std::string image = write("I.ABS", concat({program_a, program_b}));
   write("A.SYM", to_bytes("\tSymbol       Typ      Wert    \r\n\r\n"
                           "\tgo           TEXT       206044 a200\r\n"));
   write("B.SYM", to_bytes("not a listing\r\n"));
   const std::string fault = "brenlo-info: " + path("B.SYM") + ": not a symbol listing of brenlo's";
   const struct {
     std::vector<std::string> args;
-    std::size_t answer;  // the answer of 206044
+    std::size_t at;  // the answer of 206044
   } cases[] = {
       {{image, "-w", "206044"}, 0},
       {{image, "-w", "go", "-w", "206044"}, 1},
@@ -386,16 +386,14 @@ TEST_F(InfoRun, AListingNotBrenlosIsSaidOnceAndTheListingsBeforeItStand) {
       {{image, "-w", "go", "-w", "206044", "--disassemble", "1"}, 1},
   };
   for (const auto& c : cases) {
-    const answer a = run([&] {
-      std::vector<std::string> args{"--json"};
-      args.insert(args.end(), c.args.begin(), c.args.end());
-      return args;
-    }());
+    std::vector<std::string> args{"--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const answer a = run(args);
     EXPECT_EQ(a.status, 2) << c.args[2];
     EXPECT_EQ(a.err.find(fault), 0u) << a.err;
     EXPECT_EQ(a.err.find(fault, 1), std::string::npos) << a.err;
     const json j = json::parse(a.out);
-    const json& places = j["where"][c.answer]["places"];
+    const json& places = j["where"][c.at]["places"];
     ASSERT_EQ(places.size(), 1u) << c.args[2];
     ASSERT_TRUE(places[0]["symbol"].is_object()) << c.args[2] << places;
     EXPECT_EQ(places[0]["symbol"]["name"], "go") << c.args[2];

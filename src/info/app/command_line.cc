@@ -111,7 +111,8 @@ struct combination {
   const char* message;  // %s: the other option, where it names one
 };
 
-// A mode (run_modes) excludes every option it does not take, in its words.
+// A mode (run_modes) excludes every option it does not take, in its words:
+// those of a rule before it have words of their own.
 combination refused_by_mode(const CLI::App& app, const char* mode_option) {
   const run_mode& mode = *std::find_if(run_modes().begin(), run_modes().end(), [&](const auto& m) {
     return m.option != nullptr && std::string(m.option) == mode_option;

@@ -230,6 +230,8 @@ run_end diff(const info_options& o, std::FILE* out) {
 const std::vector<run_mode>& run_modes() {
   static const std::vector<run_mode> modes = {
       {nullptr, {}, nullptr, list_inputs},
+      // --force, --disassemble and --lanes need an option the mode refuses:
+      // their need says so.
       {"--make-pattern",
        {"--chip", "--json", "--quiet", "--force", "--disassemble", "--lanes"},
        info_msg::not_for_make_pattern,

@@ -21,8 +21,7 @@ struct run_end {
 // A mode: the option that chooses it (none: the listing, run where no
 // other is chosen), the options it takes beside its own, and its run,
 // which writes its answer to out. Any other option given beside it is
-// refused in the words of refusal (%s: the option); those that need an
-// option it refuses are refused by that need, first.
+// refused in the words of refusal (%s: the option).
 struct run_mode {
   const char* option;
   std::vector<const char*> takes;  // for the listing: every option
