@@ -165,6 +165,9 @@ inline constexpr char program_lacks_symbol[] =
     "brenlo-info: --where %s: the listing of %s lacks the symbol %s\n";
 inline constexpr char symbol_passes_end[] =
     "brenlo-info: --where %s: the address passes ffffffff, the last of 32 bits\n";
+// An input whose text of records does not parse: the file, its format,
+// the line and what is wrong there.
+inline constexpr char bad_text[] = "brenlo-info: %s: %s, line %lu: %s\n";
 inline constexpr char not_a_listing[] =
     "brenlo-info: %s: not a symbol listing of brenlo's: line %lu: %s\n";
 

@@ -76,7 +76,7 @@ std::optional<trouble> read_before_walk(const info_options& o, listing_inputs& i
   std::vector<std::string> also = o.where_in;
   also.insert(also.end(), o.releases.begin(), o.releases.end());
   image_inputs* const sets[] = {&in.inputs};
-  if (auto t = read_inputs(sets, also, o.chip_size, in.read)) return t;
+  if (auto t = read_inputs(sets, also, o.chip_size, o.fill, in.read)) return t;
   if (auto t = read_where_in(o.where_in, in.read, in.where_in)) return t;
   if (o.reads_listings()) {
     if (auto t = given_listings(o.symbols, in.inputs.folder(), in.symbols)) return t;
@@ -120,7 +120,9 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
   std::span<const unsigned char> instead;
   if (pattern) instead = pattern->image;
   make_image(in.inputs, instead, o.fill, true, walked, found);
-  if (walked.made) walked.start = decide_start(walked.records(), o.start_address);
+  if (walked.made) {
+    walked.start = decide_start(walked.records(), o.start_address, walked.from_file);
+  }
   const bool verified = in.inputs.image != nullptr || pattern;
   summary facts = summary_of(walked, in.inputs, verified, pattern_chip, o.with_sums());
 
@@ -137,6 +139,7 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
     const release_chips given =
         release_chips_of(in.inputs, walked.swapped, o.chip_size, o.fill, o.with_sums());
     facts.releases = identify_releases(in.releases.images, given, found);
+    for (const auto& file : in.releases.files) say_read_as_binary(*file, found);
   }
 
   // The programs' listings, found once, by the first step that needs them.

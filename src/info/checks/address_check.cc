@@ -36,8 +36,10 @@ std::uint32_t program_start(const record_info& record) {
 
 }  // namespace
 
-image_start decide_start(const record_list& records, std::optional<std::uint32_t> given) {
+image_start decide_start(const record_list& records, std::optional<std::uint32_t> given,
+                         const std::optional<file_start>& from_file) {
   image_start start;
+  start.file = from_file;
   std::vector<std::uint32_t> starts;
   std::vector<std::size_t> programs;  // the records of the starts
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -50,6 +52,9 @@ image_start decide_start(const record_list& records, std::optional<std::uint32_t
   if (given) {
     start.address = *given;
     start.from = start_source::given;
+  } else if (from_file) {
+    start.address = from_file->address;
+    start.from = start_source::file;
   } else if (const auto most = most_agreed(starts)) {
     start.address = starts[most->first];
     start.from = start_source::program;
@@ -63,6 +68,10 @@ image_start decide_start(const record_list& records, std::optional<std::uint32_t
 }
 
 void check_addresses(const record_list& records, const image_start& start, findings& found) {
+  if (start.file && start.file->address != start.address) {
+    found.fault(0, finding_code::start_not_the_files, records.empty() ? behind_records : 0,
+                found.numbers({start.address, start.file->address, found.text(start.file->path)}));
+  }
   // What every program that puts the start elsewhere is told, kept once.
   finding_code elsewhere = finding_code::text_base;
   finding_numbers said;

@@ -9,7 +9,9 @@
 // program's), and every program that puts it elsewhere is a fault: one
 // damaged text base blames itself, not the healthy programs behind it.
 // With no program, the start is the default, 206000, and the summary says
-// that it was assumed.
+// that it was assumed. An image whose file is a text of records (Intel
+// HEX, S-records) gives its own: its lowest address, as -a would; -a
+// given beside it must agree, else that is a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +33,13 @@ struct start_majority {
 };
 std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts);
 
-image_start decide_start(const record_list& records, std::optional<std::uint32_t> given);
+image_start decide_start(const record_list& records, std::optional<std::uint32_t> given,
+                         const std::optional<file_start>& from_file = std::nullopt);
 
-// The programs that put the start elsewhere, each a fault before its
-// record, and the records that reach past the 68000's address space, one
-// warning behind them all.
+// A start given that is not the one the image's file gives, a fault before
+// the first record; the programs that put the start elsewhere, each a
+// fault before its record; and the records that reach past the 68000's
+// address space, one warning behind them all.
 void check_addresses(const record_list& records, const image_start& start, findings& found);
 
 }  // namespace brenlo::info

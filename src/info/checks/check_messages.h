@@ -15,6 +15,9 @@ inline constexpr char programs_disagree[] =
 inline constexpr char programs_disagree_most[] =
     "converted program: text base %llx puts the start address at %llx, but %llu of the %llu "
     "programs put it at %llx, the first %s";
+// -a against the lowest address of the image's text (walk/hex_reader.h).
+inline constexpr char start_not_the_files[] =
+    "-a puts the first record at %llx, but %s gives the image's bytes from %llx";
 
 // Lanes against the image, at the first image offset concerned.
 inline constexpr char lanes_differ[] = "the lanes differ from the image";

@@ -249,7 +249,8 @@ std::optional<trouble> read_releases(const std::vector<std::string>& words, unsi
     bool any_image = false;
     for (const std::string& path : paths) {
       auto file = std::make_unique<input_file>(path);
-      if (!file->open(&read)) return trouble(trouble_kind::cannot_read, path, file->reason());
+      file->read_text(text_origin::lowest, fill);
+      if (!file->open(&read)) return file->unread();
       auto image = release_image_of(path, file->bytes(), fill);
       if (!image && !folder) return trouble(trouble_kind::release_not_an_image, path);
       if (!image) continue;

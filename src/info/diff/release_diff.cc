@@ -46,7 +46,7 @@ void walk_side(diff_side& s) {
 // programs put it at (the walk found them all), or the default; each
 // program that puts it elsewhere a fault, as in the side's listing.
 image_start start_of(diff_side& s, std::optional<std::uint32_t> start) {
-  const image_start decided = decide_start(s.walked.records, start);
+  const image_start decided = decide_start(s.walked.records, start, s.from_file);
   check_addresses(s.walked.records, decided, s.found);
   return decided;
 }
@@ -187,7 +187,7 @@ std::optional<trouble> diff_images(const diff_input& old_input, const diff_input
     sides[i] = &diff.sides[i].inputs;
   }
   input_set read;
-  if (auto refused = read_inputs(sides, {}, std::nullopt, read)) return refused;
+  if (auto refused = read_inputs(sides, {}, std::nullopt, erased_byte, read)) return refused;
   walk_side(old_image);
   walk_side(new_image);
   diff.differing_blocks = compare_bytes(old_image.bytes, new_image.bytes, diff);

@@ -11,6 +11,8 @@
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "report/report_messages.h"
+#include "walk/hex_reader.h"
+#include "walk/walk_messages.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -80,8 +82,17 @@ inline constexpr enum_entry<start_source> start_entries[] = {
     {start_source::given, "given", info_msg::summary_start_given},
     {start_source::program, "program", info_msg::summary_start_program},
     {start_source::assumed, "assumed", info_msg::summary_start_assumed},
+    {start_source::file, "file", info_msg::summary_start_file},
 };
-static_assert(in_enum_order(start_entries, start_source::assumed));
+static_assert(in_enum_order(start_entries, start_source::file));
+
+// An input's format (walk/hex_reader.h).
+inline constexpr enum_entry<input_format> format_entries[] = {
+    {input_format::binary, "binary", info_msg::format_binary},
+    {input_format::intel_hex, "intel-hex", info_msg::format_intel_hex},
+    {input_format::s_records, "s-records", info_msg::format_s_records},
+};
+static_assert(in_enum_order(format_entries, last_input_format));
 
 // What the chips hold together; no line where a chip holds no lane exactly
 // (each chip's line says what it holds).

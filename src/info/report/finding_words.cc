@@ -10,6 +10,7 @@
 #include "extract/extract_name.h"
 #include "report/enum_tables.h"
 #include "walk/fill_in.h"
+#include "walk/hex_reader.h"
 #include "walk/walk_messages.h"
 
 namespace brenlo::info {
@@ -40,6 +41,7 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
     {finding_code::programs_disagree, "programs-disagree", info_msg::programs_disagree},
     {finding_code::programs_disagree_most, "programs-disagree", info_msg::programs_disagree_most},
     {finding_code::past_address_space, "past-address-space", info_msg::past_address_space},
+    {finding_code::start_not_the_files, "start-not-the-files", info_msg::start_not_the_files},
     {finding_code::lanes_differ, "lanes-differ", info_msg::lanes_differ},
     {finding_code::lanes_behind_image, "lanes-behind-image", info_msg::lanes_behind_image},
     {finding_code::lanes_short, "lanes-short", info_msg::lanes_short},
@@ -80,6 +82,7 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
     {finding_code::not_extracted_listing, "not-extracted-listing", info_msg::is_listing},
     {finding_code::not_extracted_damaged, "not-extracted-damaged", info_msg::damaged},
     {finding_code::not_extracted_same_name, "not-extracted-same-name", info_msg::same_name},
+    {finding_code::read_as_binary, "read-as-binary", info_msg::read_as_binary},
 };
 static_assert(in_enum_order(finding_entries, last_finding_code));
 
@@ -133,6 +136,11 @@ class wording {
       case finding_code::past_address_space:
         return fill_in(pattern, n(0), number(address_space_end - 1),
                        counted(info_msg::records_do, n(1)).c_str());
+      case finding_code::start_not_the_files:
+        return fill_in(pattern, n(0), text(2), n(1));
+      case finding_code::read_as_binary:
+        return fill_in(pattern, text(0), format_name(static_cast<input_format>(n(1))), n(2), n(3),
+                       n(4));
       case finding_code::lane_lengths:
       case finding_code::lanes_given_swapped:
         return fill_in(pattern, text(0), text(1));

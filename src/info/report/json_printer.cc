@@ -280,25 +280,43 @@ void print_json(std::FILE* out, const listing& printed) {
                      .c_str());
   }
   const summary& facts = printed.facts;
-  json before = {{"start_from", entry_of(start_entries, facts.start_from).json},
-                 {"start_program", facts.start_from == start_source::program
-                                       ? json(json_text(facts.start_program))
-                                       : json(nullptr)},
-                 {"end", facts.end},
-                 {"image_bytes", facts.image_bytes},
-                 {"erased_tail", facts.erased_tail},
-                 {"contents_verified", facts.contents_verified},
-                 {"pattern", facts.pattern_chip != 0 ? json{{"chip_size", facts.pattern_chip}}
-                                                     : json(nullptr)},
-                 {"inputs", json::array()},
-                 // Every file is read whole before anything is printed, or
-                 // the run prints nothing: none is left unread.
-                 {"unreadable", json::array()}};
+  json before = {
+      {"start_from", entry_of(start_entries, facts.start_from).json},
+      {"start_program", facts.start_from == start_source::program
+                            ? json(json_text(facts.start_program))
+                            : json(nullptr)},
+      {"start_file",
+       facts.start_from == start_source::file ? json(json_text(facts.start_file)) : json(nullptr)},
+      {"end", facts.end},
+      {"image_bytes", facts.image_bytes},
+      {"erased_tail", facts.erased_tail},
+      {"contents_verified", facts.contents_verified},
+      {"pattern",
+       facts.pattern_chip != 0 ? json{{"chip_size", facts.pattern_chip}} : json(nullptr)},
+      {"inputs", json::array()},
+      // Every file is read whole before anything is printed, or
+      // the run prints nothing: none is left unread.
+      {"unreadable", json::array()}};
   for (const input_summary& input : facts.inputs) {
-    before["inputs"].push_back({{"file", json_text(input.path)},
-                                {"bytes", input.sums.bytes},
-                                {"sum16", input.sums.sum16},
-                                {"crc32", input.sums.crc32}});
+    const text_facts& text = input.text;
+    const bool binary = text.format == input_format::binary && !text.mixed;
+    json gaps = json::array();
+    for (const address_range& gap : text.gaps) {
+      gaps.push_back({{"first", gap.first}, {"last", gap.last}});
+    }
+    json start = nullptr;
+    if (text.start) start = {{"address", text.start->address}, {"segment", text.start->segment}};
+    before["inputs"].push_back(
+        {{"file", json_text(input.path)},
+         {"bytes", input.sums.bytes},
+         {"sum16", input.sums.sum16},
+         {"crc32", input.sums.crc32},
+         {"format", text.mixed ? "mixed" : entry_of(format_entries, text.format).json},
+         {"from", binary ? json(nullptr) : json(text.origin)},
+         {"gaps", gaps},
+         {"gap_fill", binary ? json(nullptr) : json(text.gap_fill)},
+         {"start_record", start},
+         {"header", text.header.empty() ? json(nullptr) : json(json_text(text.header))}});
   }
   // The faults and warnings written as they are worded: a million of them
   // in one document would take a hundred times the memory of the image.

@@ -165,6 +165,7 @@ inline constexpr char summary_records[] = "records        %llu\n";
 inline constexpr char summary_bytes[] = "image bytes    %llu\n";
 inline constexpr char summary_start_given[] = "start address  %llx (given)\n";
 inline constexpr char summary_start_program[] = "start address  %llx (from the text base of %s)\n";
+inline constexpr char summary_start_file[] = "start address  %llx (from the addresses of %s)\n";
 inline constexpr char summary_start_assumed[] =
     "start address  %llx (assumed: no converted program, no -a)\n";
 inline constexpr char summary_end[] = "end address    %llx\n";
@@ -185,6 +186,18 @@ inline constexpr char summary_chip_over[] =
 inline constexpr char summary_chip_sums[] =
     "%s chip     sum16 %04x  sum32 %08lx  crc32 %08lx  (its lane, then FF to %llu bytes)\n";
 inline constexpr char summary_input[] = "%s  %s  sum16 %04x  crc32 %08llx\n";
+// An input that is a text of records (walk/hex_reader.h): its format, the
+// bytes it gives from their first address; then the addresses no record
+// gives (the first few), its start record and its S-record header.
+inline constexpr char summary_input_text[] = "%s  %s, %s from %llx  sum16 %04x  crc32 %08llx\n";
+inline constexpr char summary_reads_mixed[] = "reads of several formats";
+inline constexpr char summary_text_gaps[] = "  %s: given by no record, read as %02x: %s\n";
+inline constexpr char summary_gap[] = "%llx-%llx";
+inline constexpr char summary_gap_between[] = ", ";
+inline constexpr char summary_gaps_more[] = " and %llu more";
+inline constexpr char summary_text_start[] = "  %s: start record %llx\n";
+inline constexpr char summary_text_start_segment[] = "  %s: start record %04llx:%04llx (CS:IP)\n";
+inline constexpr char summary_text_header[] = "  %s: header %s\n";
 // --releases: which image each chip holds (kept with -q), and each image's
 // chips as the programmer shows them.
 inline constexpr char release_exact[] =

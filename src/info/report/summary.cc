@@ -12,13 +12,14 @@ summary summary_of(const made_image& walked, const image_inputs& inputs, bool ve
   facts.start = walked.start.address;
   facts.start_from = walked.start.from;
   facts.start_program = walked.start.program;
+  if (walked.start.file) facts.start_file = walked.start.file->path;
   facts.end = walked.start.address_of(totals.image_bytes);
   facts.contents_verified = verified;
   facts.image_made = walked.made;
   facts.pattern_chip = pattern_chip;
   if (with_sums) {
     for (const input_file* file : inputs.all()) {
-      facts.inputs.push_back({file->path(), sums_of(file->bytes())});
+      facts.inputs.push_back({file->path(), sums_of(file->bytes()), file->text()});
     }
   }
   return facts;

@@ -22,6 +22,7 @@ namespace brenlo::info {
 struct input_summary {
   std::string path;
   input_sums sums;  // of what could be read
+  text_facts text;  // what its text of records said, if it is one
 };
 
 struct summary {
@@ -31,6 +32,7 @@ struct summary {
   std::uint32_t start = 0;  // the first record's address
   start_source start_from = start_source::assumed;
   std::string start_program;  // the program that gave the start
+  std::string start_file;     // the image's file that gave it
   std::uint32_t end = 0;      // the address behind the last record, as brenlo -v prints it
   // Whether an image was given to compare the lanes with; the lanes alone
   // show only that they make an image, not that it is the right one.

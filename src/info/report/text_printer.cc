@@ -452,6 +452,8 @@ void text_printer::print_image_lines(const summary& facts) {
   const char* start_words = entry_of(start_entries, facts.start_from).words;
   if (facts.start_from == start_source::program) {
     std::fprintf(out_, start_words, number(facts.start), facts.start_program.c_str());
+  } else if (facts.start_from == start_source::file) {
+    std::fprintf(out_, start_words, number(facts.start), facts.start_file.c_str());
   } else {
     std::fprintf(out_, start_words, number(facts.start));
   }
@@ -485,16 +487,51 @@ void text_printer::print_summary(const summary& facts) {
                    number(c.size));
     }
   }
-  for (const input_summary& input : facts.inputs) {
-    std::fprintf(out_, info_msg::summary_input, input.path.c_str(),
-                 counted(info_msg::n_bytes, input.sums.bytes).c_str(), input.sums.sum16,
-                 number(input.sums.crc32));
-  }
+  for (const input_summary& input : facts.inputs) print_input(input);
   if (facts.lanes) {
     print_lane(*facts.lanes, facts.lanes->upper, info_msg::lane_even);
     print_lane(*facts.lanes, facts.lanes->lower, info_msg::lane_odd);
   }
   if (facts.releases) print_releases(*facts.releases);
+}
+
+void text_printer::print_input(const input_summary& input) {
+  const text_facts& text = input.text;
+  const std::string bytes = counted(info_msg::n_bytes, input.sums.bytes);
+  if (text.format == input_format::binary && !text.mixed) {
+    std::fprintf(out_, info_msg::summary_input, input.path.c_str(), bytes.c_str(), input.sums.sum16,
+                 number(input.sums.crc32));
+    return;
+  }
+  const char* format =
+      text.mixed ? info_msg::summary_reads_mixed : entry_of(format_entries, text.format).words;
+  std::fprintf(out_, info_msg::summary_input_text, input.path.c_str(), format, bytes.c_str(),
+               number(text.origin), input.sums.sum16, number(input.sums.crc32));
+  if (!text.gaps.empty()) {
+    // The first few; a read that skips every erased line has thousands.
+    constexpr std::size_t shown_gaps = 8;
+    std::string gaps;
+    for (std::size_t i = 0; i < text.gaps.size() && i < shown_gaps; ++i) {
+      if (i > 0) gaps += info_msg::summary_gap_between;
+      gaps += fill_in(info_msg::summary_gap, number(text.gaps[i].first), number(text.gaps[i].last));
+    }
+    if (text.gaps.size() > shown_gaps) {
+      gaps += fill_in(info_msg::summary_gaps_more, number(text.gaps.size() - shown_gaps));
+    }
+    std::fprintf(out_, info_msg::summary_text_gaps, input.path.c_str(),
+                 static_cast<unsigned>(text.gap_fill), gaps.c_str());
+  }
+  if (text.start && text.start->segment) {
+    std::fprintf(out_, info_msg::summary_text_start_segment, input.path.c_str(),
+                 number(text.start->address >> 16), number(text.start->address & 0xFFFF));
+  } else if (text.start) {
+    std::fprintf(out_, info_msg::summary_text_start, input.path.c_str(),
+                 number(text.start->address));
+  }
+  if (!text.header.empty()) {
+    std::fprintf(out_, info_msg::summary_text_header, input.path.c_str(),
+                 shown(text.header).c_str());
+  }
 }
 
 void text_printer::print_releases(const releases_report& releases) {

@@ -39,6 +39,9 @@ class text_printer {
   void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);
   // Which image each chip holds, and each image's chip sums.
   void print_releases(const releases_report& releases);
+  // An input's line of the summary: its size and sums, and what its text
+  // of records said.
+  void print_input(const input_summary& input);
 
   std::FILE* out_;
   bool quiet_;

@@ -56,6 +56,7 @@ enum class finding_code : std::uint8_t {
   programs_disagree_most,  // the programs agreeing, the programs, the start address, the
                            // start's program (a text)
   past_address_space,      // the first record's address, the records
+  start_not_the_files,     // the start given, the image's file's address, the file (a text)
   // The lanes and chips.
   lanes_differ,             //
   lanes_behind_image,       //
@@ -99,8 +100,13 @@ enum class finding_code : std::uint8_t {
   not_extracted_listing,      // the folder, the folder of the listings (texts)
   not_extracted_damaged,      //
   not_extracted_same_name,    // the record of that name extracted
+  // An input read as binary though it began like a text of records
+  // (walk/hex_reader.h), behind the records: the file (a text), the format
+  // it began like, the offset, the byte and the line where it stops being
+  // one.
+  read_as_binary,
 };
-inline constexpr finding_code last_finding_code = finding_code::not_extracted_same_name;
+inline constexpr finding_code last_finding_code = finding_code::read_as_binary;
 
 // Damage the walk found a record behind, and the damage alone.
 constexpr finding_code skipped_to_a_record(finding_code damage) {

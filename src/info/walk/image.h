@@ -12,7 +12,15 @@
 
 namespace brenlo::info {
 
-enum class start_source { given, program, assumed };
+// file: the lowest address of the image's file, a text of records that
+// gives its bytes' addresses (walk/hex_reader.h).
+enum class start_source { given, program, assumed, file };
+
+// Where an image's file puts its first byte on the device.
+struct file_start {
+  std::uint32_t address = 0;
+  std::string path;
+};
 
 // Where the first record lies on the device, and what said so.
 struct image_start {
@@ -23,6 +31,8 @@ struct image_start {
   std::uint64_t agreeing = 0;  // those that put the start there
   // The text base of the first converted program, whatever gave the start.
   std::optional<std::uint32_t> first_text;
+  // Where the image's file puts it, where it gives addresses.
+  std::optional<file_start> file;
 
   std::uint32_t address_of(std::uint64_t offset) const {
     return address + static_cast<std::uint32_t>(offset);

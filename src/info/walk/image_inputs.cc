@@ -100,10 +100,15 @@ image_inputs image_or_lanes(const std::string& image, const std::string& upper,
 
 std::optional<trouble> read_inputs(std::span<image_inputs* const> sets,
                                    const std::vector<std::string>& also,
-                                   std::optional<std::uint64_t> chip, input_set& read) {
+                                   std::optional<std::uint64_t> chip, unsigned char fill,
+                                   input_set& read) {
   std::vector<std::string> paths;
   for (const image_inputs* set : sets) {
     paths.insert(paths.end(), set->given.begin(), set->given.end());
+    // An image's text gives its device addresses, a lane's chip offsets.
+    if (set->image != nullptr) set->image->read_text(text_origin::lowest, fill);
+    if (set->upper != nullptr) set->upper->read_text(text_origin::zero, fill);
+    if (set->lower != nullptr) set->lower->read_text(text_origin::zero, fill);
     if (chip) {
       // An input read from a stream (standard input, a FIFO, a device) is
       // read up to one byte more than the chips hold: enough to tell an
@@ -121,11 +126,20 @@ std::optional<trouble> read_inputs(std::span<image_inputs* const> sets,
   }
   for (const image_inputs* set : sets) {
     for (input_file* file : set->all()) {
-      if (!file->open(&read))
-        return trouble(trouble_kind::cannot_read, file->path(), file->reason());
+      if (!file->open(&read)) return file->unread();
     }
   }
   return std::nullopt;
+}
+
+void say_read_as_binary(const input_file& file, findings& found) {
+  for (const auto& read : file.reads()) say_read_as_binary(*read, found);
+  if (const auto& looked = file.read_as_binary()) {
+    found.warning(
+        0, finding_code::read_as_binary, behind_records,
+        found.numbers({found.text(file.path()), static_cast<std::uint64_t>(looked->began_like),
+                       looked->offset, looked->byte, looked->line}));
+  }
 }
 
 void make_image(image_inputs& inputs, std::span<const unsigned char> instead, unsigned char fill,
@@ -133,8 +147,13 @@ void make_image(image_inputs& inputs, std::span<const unsigned char> instead, un
   if (inputs.image != nullptr) {
     made.bytes = inputs.image->bytes();
     made.walked = walk_records(made.bytes, fill, found);
+    const text_facts& text = inputs.image->text();
+    if (text.format != input_format::binary && !made.bytes.empty()) {
+      made.from_file = file_start{static_cast<std::uint32_t>(text.origin), inputs.image->path()};
+    }
   } else if (inputs.chip_alone()) {
     // One chip alone makes no image: only the releases tell what it holds.
+    for (const input_file* file : inputs.all()) say_read_as_binary(*file, found);
     return;
   } else if (!instead.empty()) {
     made.bytes = instead;
@@ -166,6 +185,7 @@ void make_image(image_inputs& inputs, std::span<const unsigned char> instead, un
   if (inputs.both_chips()) {
     made.rest = rest_of_lanes(inputs.upper->bytes(), inputs.lower->bytes(), fill);
   }
+  for (const input_file* file : inputs.all()) say_read_as_binary(*file, found);
 }
 
 }  // namespace brenlo::info

@@ -64,10 +64,18 @@ image_inputs image_or_lanes(const std::string& image, const std::string& upper,
 // Every input of the sets read whole, each file once through read. A
 // stream among them (and the other paths the run reads, also) given twice
 // is refused before any input is opened. With chip, a stream is read no
-// further than one byte past the chips (the image: past both).
+// further than one byte past the chips (the image: past both). A text of
+// records is read as the bytes it gives (walk/hex_reader.h): an image's
+// from its lowest address, a lane's from chip offset 0, every address no
+// record gives as fill.
 std::optional<trouble> read_inputs(std::span<image_inputs* const> sets,
                                    const std::vector<std::string>& also,
-                                   std::optional<std::uint64_t> chip, input_set& read);
+                                   std::optional<std::uint64_t> chip, unsigned char fill,
+                                   input_set& read);
+
+// Each input (each read of a chip) that began like a text of records but
+// is read as binary, a warning.
+void say_read_as_binary(const input_file& file, findings& found);
 
 // The image the inputs make, walked; its start is left to be decided.
 struct made_image : image {
@@ -75,7 +83,9 @@ struct made_image : image {
   made_image(const made_image&) = delete;  // its bytes may be merged's own
   made_image& operator=(const made_image&) = delete;
 
-  merged_lanes merged;       // the lanes merged, where they make the image
+  merged_lanes merged;  // the lanes merged, where they make the image
+  // Where the image's file puts the image: the lowest address of its text.
+  std::optional<file_start> from_file;
   lane_rest rest;            // both lanes given: what the longer holds behind the shorter
   bool made = false;         // false: one chip alone, which makes no image
   bool swapped = false;      // the lanes alone were given the other way round
@@ -86,7 +96,8 @@ struct made_image : image {
 // hold) where it is not empty; or else the lanes merged. With try_swapped,
 // lanes that walk as no sound image but do merged the other way round were
 // given swapped: the image of the right order is walked, and the inputs'
-// lanes are swapped back (one merged image held at a time).
+// lanes are swapped back (one merged image held at a time). Each input
+// read as binary though it began like a text is a warning.
 void make_image(image_inputs& inputs, std::span<const unsigned char> instead, unsigned char fill,
                 bool try_swapped, made_image& made, findings& found);
 

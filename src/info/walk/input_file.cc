@@ -36,7 +36,22 @@ std::shared_ptr<input_bytes> input_set::read_before(const file_identity& identit
 }
 
 void input_set::add(const file_identity& identity, std::shared_ptr<input_bytes> bytes) {
-  read_.push_back({identity, std::move(bytes)});
+  read_.push_back({identity, std::move(bytes), {}});
+}
+
+std::shared_ptr<const input_set::text_read> input_set::text_before(const file_identity& identity,
+                                                                   text_origin origin) const {
+  for (const read_file& file : read_) {
+    if (same_file(file.identity, identity)) return file.texts[static_cast<int>(origin)];
+  }
+  return nullptr;
+}
+
+void input_set::add_text(const file_identity& identity, text_origin origin,
+                         std::shared_ptr<const text_read> text) {
+  for (read_file& file : read_) {
+    if (same_file(file.identity, identity)) file.texts[static_cast<int>(origin)] = std::move(text);
+  }
 }
 
 std::optional<std::array<std::string, 2>> stream_given_twice(
@@ -61,6 +76,19 @@ std::optional<std::array<std::string, 2>> stream_given_twice(
   }
   return std::nullopt;
 }
+
+namespace {
+
+// Whether a stream's first byte is that of a text of records; the byte is
+// put back.
+bool begins_like_text(std::FILE* file) {
+  const int c = std::fgetc(file);
+  if (c == EOF) return false;
+  std::ungetc(c, file);
+  return c == ':' || c == 'S';
+}
+
+}  // namespace
 
 input_file::input_file(std::string path) : path_(std::move(path)) {}
 
@@ -95,6 +123,9 @@ bool input_file::read_whole(input_bytes& bytes, file_identity& identity) {
     return false;
   }
   identity = identify_stream(file);
+  // A text on a stream is read to the input limit, not to the chips': the
+  // chips take the bytes it gives.
+  if (stream_ && text_ && begins_like_text(file)) limit_ = ~std::uint64_t{0};
   // As far as the limit given, and one byte past the input limit to tell
   // an input that is larger.
   const std::uint64_t most = std::min(limit_, input_limit + 1);
@@ -167,6 +198,7 @@ bool input_file::open(input_set* inputs) {
   if (!reads_.empty()) {
     for (const auto& r : reads_) {
       r->limit_to(limit_, limit_only_a_stream_);
+      r->text_ = text_;
       if (!r->open(inputs)) {
         failed_ = true;
         error_ = r->error_;
@@ -180,6 +212,7 @@ bool input_file::open(input_set* inputs) {
       past_limit_ = true;
       return false;
     }
+    merge_read_texts();
     return true;
   }
   // Standard input is never taken for a file read before: what is left
@@ -193,15 +226,81 @@ bool input_file::open(input_set* inputs) {
     if (identity.regular) {
       if (auto bytes = inputs->read_before(identity)) {
         contents_.bytes = std::move(bytes);
-        return true;
+        return take_text(inputs, identity, true);
       }
     }
   }
   file_identity identity;
   failed_ = !read_whole(*contents_.bytes, identity);
   if (failed_) return false;
-  if (shared && whole && identity.regular) inputs->add(identity, contents_.bytes);
+  const bool kept = shared && whole && identity.regular;
+  if (kept) inputs->add(identity, contents_.bytes);
+  return take_text(inputs, identity, kept);
+}
+
+bool input_file::take_text(input_set* inputs, const file_identity& identity, bool shared) {
+  if (!text_) return true;
+  const text_origin origin = text_->origin;
+  if (shared) {
+    if (auto before = inputs->text_before(identity, origin)) {
+      contents_.bytes = before->bytes;
+      text_facts_ = before->facts;
+      return true;
+    }
+  }
+  const input_format format = format_of(*contents_.bytes, looked_);
+  if (format == input_format::binary) return true;
+  text_facts_.format = format;
+  hex_reader reader;
+  auto given = std::make_shared<input_bytes>();
+  bool read = reader.read(*contents_.bytes, format, origin, input_limit);
+  if (read) {
+    try {
+      given->resize(static_cast<std::size_t>(reader.size()));
+    } catch (const std::bad_alloc&) {
+      failed_ = past_limit_ = true;
+      return false;
+    }
+    read = reader.put_bytes(*given, text_->fill);
+  }
+  if (!read) {
+    failed_ = true;
+    bad_text_ = reader.fault();
+    return false;
+  }
+  text_facts_ = reader.facts();
+  contents_.bytes = std::move(given);
+  if (shared) {
+    inputs->add_text(identity, origin,
+                     std::make_shared<const input_set::text_read>(
+                         input_set::text_read{contents_.bytes, text_facts_}));
+  }
   return true;
+}
+
+// The reads' texts as one: the first read's, its format said mixed where
+// another's differs, with every read's gaps.
+void input_file::merge_read_texts() {
+  text_facts merged = reads_.front()->text();
+  for (std::size_t i = 1; i < reads_.size(); ++i) {
+    const text_facts& read = reads_[i]->text();
+    merged.mixed = merged.mixed || read.format != merged.format;
+    merged.gaps.insert(merged.gaps.end(), read.gaps.begin(), read.gaps.end());
+    if (!merged.start) merged.start = read.start;
+    if (merged.header.empty()) merged.header = read.header;
+  }
+  std::sort(merged.gaps.begin(), merged.gaps.end(),
+            [](const address_range& a, const address_range& b) { return a.first < b.first; });
+  std::vector<address_range> gaps;
+  for (const address_range& gap : merged.gaps) {
+    if (!gaps.empty() && gap.first <= gaps.back().last + 1) {
+      gaps.back().last = std::max(gaps.back().last, gap.last);
+    } else {
+      gaps.push_back(gap);
+    }
+  }
+  merged.gaps = std::move(gaps);
+  text_facts_ = std::move(merged);
 }
 
 // Each bit as most reads have it; a byte where they disagree is unstable,
@@ -301,6 +400,19 @@ void input_file::vote_byte(const std::vector<const input_bytes*>& reads, std::si
 
 const unsigned char* input_file::ties() const {
   return contents_.any_tie ? contents_.ties.data() : nullptr;
+}
+
+trouble input_file::unread() const {
+  // A read's text that does not parse is said by the read's own path.
+  for (const auto& r : reads_) {
+    if (r->bad_text_) return r->unread();
+  }
+  if (bad_text_) {
+    trouble bad(trouble_kind::bad_text, path_, bad_text_->what, format_name(text_facts_.format));
+    bad.line = static_cast<unsigned long>(bad_text_->line);
+    return bad;
+  }
+  return trouble(trouble_kind::cannot_read, path_, reason());
 }
 
 std::string input_file::reason() const {

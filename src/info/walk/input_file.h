@@ -18,6 +18,10 @@
 // regular file given again takes the bytes read the first time. A stream
 // (standard input, a FIFO, a device) cannot give its bytes twice: a run
 // refuses it given twice (stream_given_twice) before it opens anything.
+//
+// An image or a lane may be a text of Intel HEX or S-records, told by its
+// bytes (walk/hex_reader.h), and is then held as the bytes it gives; the
+// text stays with the run's inputs, for a reader of the file's own bytes.
 
 #include <algorithm>
 #include <array>
@@ -32,6 +36,8 @@
 
 #include "platform/file_kind.h"
 #include "platform/large_memory.h"
+#include "walk/hex_reader.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -81,10 +87,22 @@ class input_set {
   std::shared_ptr<input_bytes> read_before(const file_identity& identity) const;
   void add(const file_identity& identity, std::shared_ptr<input_bytes> bytes);
 
+  // A file's text read before as the bytes it gives from origin (one run
+  // reads every text with one fill); null where it was not.
+  struct text_read {
+    std::shared_ptr<input_bytes> bytes;
+    text_facts facts;
+  };
+  std::shared_ptr<const text_read> text_before(const file_identity& identity,
+                                               text_origin origin) const;
+  void add_text(const file_identity& identity, text_origin origin,
+                std::shared_ptr<const text_read> text);
+
  private:
   struct read_file {
     file_identity identity;
     std::shared_ptr<input_bytes> bytes;
+    std::shared_ptr<const text_read> texts[2];  // by origin
   };
   std::vector<read_file> read_;
 };
@@ -112,6 +130,10 @@ class input_file {
     limit_ = bytes;
     limit_only_a_stream_ = only_a_stream;
   }
+  // Reads a text of Intel HEX or S-records as the bytes it gives from
+  // origin, each address no record gives as fill; any other input as its
+  // bytes. Before open.
+  void read_text(text_origin origin, unsigned char fill) { text_ = text_request{origin, fill}; }
   // Opens only a regular file: a FIFO, a device or a socket is never
   // opened, and cannot be read (not_a_file()); "-" is a file of that name.
   // For a file the run compares with, not an input it must read. Before
@@ -131,10 +153,19 @@ class input_file {
   // Several reads: the bits that disagree, byte by byte; empty where they
   // agree throughout.
   const std::vector<unsigned char>& unstable() const { return contents_.unstable; }
-  // It could not be read: opened, or held.
+  // It could not be read: opened, or held (or its text does not parse).
   bool failed() const { return failed_; }
   // Why, in the system's words (or the limit's).
   std::string reason() const;
+  // Why it could not be read: the system's reason, or the line of its text
+  // that does not parse.
+  trouble unread() const;
+  // What its text said; format binary for an input read as its bytes.
+  const text_facts& text() const { return text_facts_; }
+  // Read as binary though it began like a text: where it stops being one.
+  const std::optional<binary_look>& read_as_binary() const { return looked_; }
+  // Several reads of a chip: each of them; none for one input.
+  const std::vector<std::unique_ptr<input_file>>& reads() const { return reads_; }
   const std::string& path() const { return path_; }
   // Read from a stream, not from a file of a known size; set by open.
   bool stream() const { return stream_; }
@@ -149,7 +180,15 @@ class input_file {
     std::vector<unsigned char> ties, unstable;
     bool any_tie = false;
   };
+  struct text_request {
+    text_origin origin = text_origin::lowest;
+    unsigned char fill = 0xFF;
+  };
   bool read_whole(input_bytes& bytes, file_identity& identity);
+  // The text the bytes read hold, as the bytes it gives; false where it
+  // does not parse. shared: through inputs, by identity.
+  bool take_text(input_set* inputs, const file_identity& identity, bool shared);
+  void merge_read_texts();
   // The reads voted on into contents_; false where memory for it cannot be
   // had.
   bool vote();
@@ -169,6 +208,10 @@ class input_file {
   contents contents_;
   std::vector<std::unique_ptr<input_file>> reads_;
   read_votes votes_;
+  std::optional<text_request> text_;
+  text_facts text_facts_;
+  std::optional<binary_look> looked_;
+  std::optional<text_fault> bad_text_;
 };
 
 // What an EPROM programmer shows of an input's bytes.

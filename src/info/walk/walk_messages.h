@@ -44,7 +44,46 @@ inline constexpr char reason_unknown[] = "the system gave no reason";
 // Why an input read once could not be read a second time.
 inline constexpr char read_again[] = "it changed or went away while it was read";
 
+// Intel HEX and S-records (walk/hex_reader.h): the formats by name, and
+// why a line of one does not parse.
+inline constexpr char format_binary[] = "binary";
+inline constexpr char format_intel_hex[] = "Intel HEX";
+inline constexpr char format_s_records[] = "S-records";
+inline constexpr char hex_no_mark[] = "the line does not begin with %s: it is no record";
+inline constexpr char intel_mark[] = "\":\"";
+inline constexpr char srec_mark[] = "S and the record's type";
+inline constexpr char hex_not_a_digit[] = "'%c' is not a hex digit";
+inline constexpr char hex_odd_digits[] = "an odd number of hex digits, %llu";
+inline constexpr char hex_too_short[] = "too short for a record: %llu bytes";
+inline constexpr char hex_count[] =
+    "its count, %llu, makes a record of %llu bytes; the line holds %llu";
+inline constexpr char hex_checksum[] = "the checksum is %02llx, the record's bytes need %02llx";
+inline constexpr char intel_type[] = "record type %02llx is none of Intel HEX's, 00 to 05";
+inline constexpr char intel_type_length[] =
+    "a record of type %02llx holds %llu bytes of data, not %llu";
+inline constexpr char srec_type[] = "S%c is no record type of S-records";
+inline constexpr char srec_short[] =
+    "an S%c record of %llu bytes leaves no room for its %llu-byte address and its checksum";
+inline constexpr char srec_no_data[] = "an S%c record holds no data; this one holds %llu bytes";
+inline constexpr char srec_count[] =
+    "the count record gives %llu data records, but %llu stand before it";
+inline constexpr char hex_behind_end[] = "a record behind the end record of line %llu";
+inline constexpr char intel_no_end[] =
+    "the file ends without the end of file record (type 01): it may be cut short";
+inline constexpr char hex_second_start[] =
+    "a second start address, %llx, where line %llu gave %llx";
+inline constexpr char hex_past_32_bits[] = "its bytes reach past ffffffff, the last 32-bit address";
+inline constexpr char hex_past_limit[] =
+    "address %llx lies more than 256 MiB past %llx, where the input's bytes begin: the most "
+    "one input may hold";
+inline constexpr char hex_conflict[] = "address %llx is given %02llx here, but %02llx on line %llu";
+
 // Warnings.
+// An input that began like a text of records (the file, its format) but is
+// read as binary at the first byte no text holds (its offset, the byte,
+// its line).
+inline constexpr char read_as_binary[] =
+    "%s begins like %s but is read as binary: byte %llx of it (%02llx, on line %llu) is no text";
 inline constexpr char odd_text_base[] =
     "converted program: text base %llx is odd: a 68000 cannot run it";
 
