@@ -64,7 +64,7 @@ inline constexpr char intel_type_length[] =
 inline constexpr char srec_type[] = "S%c is no record type of S-records";
 inline constexpr char srec_short[] =
     "an S%c record of %llu bytes leaves no room for its %llu-byte address and its checksum";
-inline constexpr char srec_no_data[] = "an S%c record holds no data; this one holds %llu bytes";
+inline constexpr char srec_no_data[] = "an S%c record holds no data; this one holds %s";
 inline constexpr char srec_count[] =
     "the count record gives %llu data records, but %llu stand before it";
 inline constexpr char hex_behind_end[] = "a record behind the end record of line %llu";
