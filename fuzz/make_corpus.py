@@ -175,6 +175,33 @@ def main():
     for name, content in infos.items():
         write("info", name, content)
 
+    # The reader of Intel HEX and S-records: byte 0 the origin (bit 0: a
+    # lane's, from 0) and bit 1 (read as both formats), then the text.
+    def ihex(kind, address, data):
+        fields = bytes([len(data), address >> 8 & 0xFF, address & 0xFF, kind]) + data
+        return b":" + (fields + bytes([-sum(fields) & 0xFF])).hex().upper().encode() + b"\n"
+    def srec(kind, address, width, data):
+        fields = bytes([width + len(data) + 1]) + address.to_bytes(width, "big") + data
+        return (b"S" + kind + (fields + bytes([~sum(fields) & 0xFF])).hex().upper().encode()
+                + b"\n")
+    hexes = {
+        "linear": b"\0" + ihex(4, 0, b"\x00\x20") + ihex(0, 0x6000, b"BLANK.BIN\0")
+        + ihex(0, 0x6010, b"\xff" * 16) + ihex(5, 0, b"\x00\x20\x61\xe8") + ihex(1, 0, b""),
+        "segment-wrap": b"\0" + ihex(2, 0, b"\x10\x00") + ihex(0, 0xFFFE, b"abcd")
+        + ihex(3, 0, b"\x12\x34\x00\x05") + ihex(1, 0, b""),
+        "lane-gaps": b"\x01" + ihex(0, 0x20, b"\x01\x02") + ihex(0, 0x08, b"\x03")
+        + ihex(0, 0x21, b"\x02") + ihex(1, 0, b""),
+        "conflict": b"\0" + ihex(0, 0, b"\x01\x02") + ihex(0, 1, b"\x03") + ihex(1, 0, b""),
+        "s-records": b"\0" + srec(b"0", 0, 2, b"ZKFILE.ABS") + srec(b"1", 0x10, 2, b"ab")
+        + srec(b"2", 0x206000, 3, b"cd") + srec(b"3", 0x7F000000, 4, b"ef")
+        + srec(b"5", 3, 2, b"") + srec(b"7", 0x2061E8, 4, b""),
+        "s-records-crlf": b"\x03" + (srec(b"1", 0, 2, b"\x00" * 32) + srec(b"9", 0, 2, b"")
+                                     ).replace(b"\n", b"\r\n") + b"\x1a",
+        "binary-like": b"\0S1BOOT.BIN\0\0\0\0\0\0\0\0\0\0Vaxo",
+    }
+    for name, content in hexes.items():
+        write("hex", name, content)
+
     write_command_lines()
 
 

@@ -1489,6 +1489,35 @@ TEST_F(Info, ExportedFilesReadBackToTheSameBytes) {
       EXPECT_NE(lines.find("\r\n"), std::string::npos) << c.what;
 #endif
     }
+    // brenlo-info reads its own files back as the same bytes: the image
+    // at its address (to the chips, with --chip), each lane from chip
+    // offset 0, verified against the image.
+    const bool chip = std::find(c.args.begin(), c.args.end(), "--chip") != c.args.end();
+    const json read_back =
+        info_json(lanes ? std::vector<std::string>{made + ".ABS", "--upper", "out.upper" + ext,
+                                                   "--lower", "out.lower" + ext}
+                        : std::vector<std::string>{"out" + ext});
+    EXPECT_TRUE(read_back["faults"].empty()) << c.what << ": " << read_back["faults"].dump();
+    if (lanes) {
+      for (const std::size_t k : {std::size_t{1}, std::size_t{2}}) {
+        const bytes& lane = k == 1 ? upper : lower;
+        EXPECT_EQ(read_back["inputs"][k]["bytes"], chip ? 65536 : lane.size()) << c.what;
+        EXPECT_EQ(read_back["inputs"][k]["from"], 0) << c.what;
+      }
+      EXPECT_EQ(read_back["lanes"]["upper"]["differing_bytes"], 0) << c.what;
+      EXPECT_EQ(read_back["lanes"]["lower"]["differing_bytes"], 0) << c.what;
+    } else {
+      bytes whole = image;
+      if (chip) whole.resize(131072, 0xFF);
+      dir.write("whole.bin", whole);
+      const json binary = info_json({"-a", c.start, "whole.bin"});
+      EXPECT_EQ(read_back["start"], binary["start"]) << c.what;
+      EXPECT_EQ(read_back["start_from"], "file") << c.what;
+      EXPECT_EQ(read_back["records"], binary["records"]) << c.what;
+      EXPECT_EQ(read_back["inputs"][0]["bytes"], binary["inputs"][0]["bytes"]) << c.what;
+      EXPECT_EQ(read_back["inputs"][0]["crc32"], binary["inputs"][0]["crc32"]) << c.what;
+      EXPECT_EQ(read_back["inputs"][0]["format"], srec ? "s-records" : "intel-hex") << c.what;
+    }
   }
 }
 
