@@ -85,6 +85,9 @@ def main(results, work, enforce):
     exported = medians(results, "device-export")
     ratio("reader 3: --export ihex / srec_cat's conversion", exported["brenlo-info --export ihex"],
           exported["srec_cat -intel"], "0.2", 0.2, 3)
+    text = medians(results, "device-text")
+    ratio("reader 8: the 16 MiB image in Intel HEX listed and verified / srec_cat's conversion of it to binary",
+          text["brenlo-info, Intel HEX"], text["srec_cat to binary"], "1.5", 1.5)
     diffed = medians(results, "device-diff")
     ratio("reader 4: --diff, one byte changed / cmp -l", diffed["brenlo-info --diff"],
           diffed["cmp -l"], "1", 1)

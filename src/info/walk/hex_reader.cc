@@ -1,6 +1,7 @@
 #include "walk/hex_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "brenlo/hex.h"
@@ -23,10 +24,22 @@ bool text_byte(unsigned char c) {
   return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Each byte's value as a hex digit (either case); 0xFF for any other.
+// Performance-critical: every digit of a text is looked up here twice
+// (docs/performance.md: a quarter of the time hex_digit_value's branches
+// took).
+const auto digit_values = [] {
+  std::array<unsigned char, 256> values{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const int v = hex_digit_value(static_cast<char>(c));
+    values[c] = v < 0 ? 0xFF : static_cast<unsigned char>(v);
+  }
+  return values;
+}();
+
 // Two hex digits already checked, as a byte.
 unsigned char byte_of(const unsigned char* digits) {
-  return static_cast<unsigned char>(hex_digit_value(static_cast<char>(digits[0])) << 4 |
-                                    hex_digit_value(static_cast<char>(digits[1])));
+  return static_cast<unsigned char>(digit_values[digits[0]] << 4 | digit_values[digits[1]]);
 }
 
 // The high-first value of count bytes.
@@ -143,7 +156,7 @@ bool hex_reader::read(std::span<const unsigned char> text, input_format format, 
     const std::size_t digits_at = from + mark;
     const std::size_t digits = to - digits_at;
     for (std::size_t k = digits_at; k < to; ++k) {
-      if (hex_digit_value(static_cast<char>(all[k])) < 0) {
+      if (digit_values[all[k]] == 0xFF) {
         return fail(fill_in(info_msg::hex_not_a_digit, static_cast<char>(all[k])));
       }
     }
