@@ -198,6 +198,12 @@ TEST(HexReader, EachFaultIsSaidAtItsLine) {
     EXPECT_EQ(r.fault.line, c.line) << c.what;
     EXPECT_EQ(r.fault.what, c.words) << c.what;
   }
+  // A text of no record, read as Intel HEX (found by the fuzz target: its
+  // fault stood on line 0, no line of it).
+  const bytes blank{'\n'};
+  hex_reader none;
+  EXPECT_FALSE(none.read(blank, input_format::intel_hex, text_origin::lowest, input_limit));
+  EXPECT_EQ(none.fault().line, 1U);
   // Past the limit: counted from the lowest address of an image, from 0 for
   // a lane; at the line of the highest address.
   const std::string far = intel(0, 0x100, {1}) + intel(0, 0x10F, {2}) + intel_end();

@@ -186,7 +186,8 @@ bool hex_reader::read(std::span<const unsigned char> text, input_format format, 
     }
   }
   if (format == input_format::intel_hex && end_line_ == 0) {
-    return fail_at(last_line, info_msg::intel_no_end);
+    // At the last record (a text of none is not taken for Intel HEX).
+    return fail_at(std::max<std::uint32_t>(last_line, 1), info_msg::intel_no_end);
   }
   if (pieces_.empty()) return true;
   // The pieces by address, each address's in the order of their lines; a
