@@ -132,6 +132,56 @@ TEST_F(Info, WhatBrenloPacksReadsBackSound) {
   EXPECT_EQ(info({"-q", "ZKFILE.ABS"}).status, 0);
 }
 
+// brenlo -r stores a program file as it is: one that begins as a
+// converted program does but cannot be one (shorter than its header, its
+// data elsewhere) is a file, said in a warning, and the image is sound. A
+// converted program stored again with -r is one; cut by the image's end
+// it is a fault.
+TEST_F(Info, AProgramFileStoredAsItIsReadsBackAsAFile) {
+  file("V.APL", bytes{0x60, 0x1B, 0x00, 0x00, 0x00, 0x04});
+  bytes long_one = pattern_bytes(100, 3);
+  long_one[0] = 0x60;
+  long_one[1] = 0x1B;
+  file("L.APL", long_one);
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  brenlo({"-R", "V.APL", "L.APL"});
+  const tool_result r = info({"ZKFILE.ABS"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(console("0 (upper +0): warning: a file, not a converted program: it "
+                               "begins as one does, but is shorter than a converted program's "
+                               "36-byte header\n")),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("26 (upper +13): warning: a file, not a converted program: it begins as one "
+                       "does, but its header puts the data at"),
+            std::string::npos)
+      << r.out;
+  const json j = info_json({"ZKFILE.ABS"});
+  EXPECT_EQ(j["records"][0]["kind"], "file");
+  EXPECT_EQ(j["records"][1]["kind"], "file");
+  EXPECT_TRUE(j["faults"].empty()) << j["faults"];
+  EXPECT_EQ(j["warnings"].size(), 2u);
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "V.APL", "L.APL"}).status, 0);
+
+  // BLINK.APL converted, extracted and packed again with -r at the same
+  // address: a converted program, sound; the image cut inside its header:
+  // a fault.
+  brenlo({"BLINK.APL"});
+  ASSERT_EQ(info({"-q", "-x", "out", "ZKFILE.ABS"}).status, 0);
+  fs::remove(dir / "BLINK.APL");
+  fs::copy_file(dir / "out" / "BLINK.APL", dir / "BLINK.APL");
+  brenlo({"-r", "BLINK.APL"});
+  const json again = info_json({"ZKFILE.ABS"});
+  EXPECT_EQ(again["records"][0]["kind"], "program");
+  EXPECT_TRUE(again["faults"].empty()) << again["faults"];
+  EXPECT_TRUE(again["warnings"].empty()) << again["warnings"];
+  const bytes image = dir.read("ZKFILE.ABS");
+  dir.write("CUT.ABS", bytes(image.begin(), image.begin() + 32 + 6));
+  const tool_result cut = info({"-q", "CUT.ABS"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out, console("0 (upper +0): record cut: its body holds 6 of 108 bytes\n"));
+}
+
 TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
   file("a.bin", pattern_bytes(1001, 3));
   file("b.bin", pattern_bytes(70000, 4));
@@ -928,7 +978,7 @@ TEST_F(Info, TheWalkGoesOnBehindDamage) {
   const tool_result r = info({"DAMAGED.ABS"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(console("24 (upper +12): no record here: the tag is not \"Vaxo\"; the walk "
-                               "goes on at 68, the next record found, 68 bytes on\n")),
+                               "goes on at 0x68, the next record found, 68 bytes on\n")),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("  c.bin  (found behind damage)"), std::string::npos) << r.out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "brenlo/bytes.h"
@@ -67,22 +68,37 @@ class walker {
     const std::uint64_t seek = erased < record_header_size
                                    ? from + 2
                                    : std::max(from + 2, (damage - 24) & ~std::uint64_t{1});
+    // A record that begins in the erased bytes (its name and time may read
+    // FF) has nothing but erased bytes before it: none of them is damage
+    // that is not erased.
+    if (const auto next = next_record(seek); next && *next <= damage) {
+      return go_on(from, info_msg::erased_gap, *next);
+    }
     return resync(damage, what, seek);
   }
 
   // No record at damage: the walk seeks one from the even offset from on.
   bool resync(std::uint64_t damage, const std::string& what, std::uint64_t from) {
-    for (std::uint64_t at = from; at + record_header_size <= bytes_.size(); at += 2) {
-      if (!could_be_header(at)) continue;
-      fault(damage,
-            fill_in(info_msg::damage_skipped, what.c_str(), number(at), number(at - damage)));
-      out_.totals.erased_tail = 0;
-      resynced_ = true;
-      at_ = at;
-      return true;
-    }
+    if (const auto next = next_record(from)) return go_on(damage, what, *next);
     fault(damage, what);
     return false;
+  }
+
+  // The first even offset from from on that holds a record.
+  std::optional<std::uint64_t> next_record(std::uint64_t from) const {
+    for (std::uint64_t at = from; at + record_header_size <= bytes_.size(); at += 2) {
+      if (could_be_header(at)) return at;
+    }
+    return std::nullopt;
+  }
+
+  // The damage at damage is one fault; the walk goes on at the record at.
+  bool go_on(std::uint64_t damage, const std::string& what, std::uint64_t at) {
+    fault(damage, fill_in(info_msg::damage_skipped, what.c_str(), number(at), number(at - damage)));
+    out_.totals.erased_tail = 0;
+    resynced_ = true;
+    at_ = at;
+    return true;
   }
 
   bool could_be_header(std::uint64_t at) const {
@@ -136,9 +152,13 @@ class walker {
     switch (kind_of_record(record.name, body, record.size)) {
       case record_kind::file:
         return;
-      case record_kind::cut_program:
-        record_fault(record, fill_in(info_msg::program_cut, number(converted_header_size)));
-        return;
+      case record_kind::file_shorter_than_header:
+        return not_a_program(record,
+                             fill_in(info_msg::not_a_program_short, number(converted_header_size)));
+      case record_kind::file_data_elsewhere:
+        return not_a_program(
+            record, fill_in(info_msg::not_a_program_data, number(get_be32(body + data_base_offset)),
+                            number(device_data_base)));
       case record_kind::program:
         break;
     }
@@ -150,11 +170,8 @@ class walker {
                    fill_in(info_msg::program_size, number(converted_header_size),
                            number(p.lengths.text), number(p.lengths.data), number(record.size)));
     }
+    // Its data base is 0x800: kind_of_record takes no other for a program.
     const segment_bases expected = device_bases(p.bases.text, p.lengths);
-    if (p.bases.data != expected.data) {
-      record_fault(record,
-                   fill_in(info_msg::data_base, number(p.bases.data), number(device_data_base)));
-    }
     if (p.bases.bss != expected.bss) {
       record_fault(record,
                    fill_in(info_msg::bss_base, number(p.bases.bss), number(device_data_base),
@@ -164,6 +181,13 @@ class walker {
       found_.warning(record.offset, fill_in(info_msg::odd_text_base, number(p.bases.text)),
                      out_.records.size());
     }
+  }
+
+  // A file that begins as a converted program does: said, so that a
+  // program damaged where it cannot be told from a file is not passed over.
+  void not_a_program(const record_info& record, const std::string& why) {
+    found_.warning(record.offset, fill_in(info_msg::not_a_program, why.c_str()),
+                   out_.records.size());
   }
 
   void record_fault(record_info& record, const std::string& what) {
