@@ -227,6 +227,27 @@ TEST_F(InfoBench, TheLanesAloneTellTheImageBurnedInstead) {
   EXPECT_TRUE(j["lanes"]["lower"]["cause"].is_null());
 }
 
+// Without an image, both lanes burned 16 bytes up leave only erased bytes
+// before the first record: said as such, not as bytes that are not FF;
+// one lane burned so does leave bytes that are not FF there.
+TEST_F(InfoBench, TheLanesAloneShiftedAlikeHoldErasedBytesBeforeTheRecords) {
+  dir.write("UP.BIN", shifted(upper, 16));
+  dir.write("LOW.BIN", shifted(lower, 16));
+  const tool_result both = info({"-q", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.out, console("0 (upper +0): no record here, only erased bytes up to the next "
+                              "one; the walk goes on at 0x20, the next record found, 32 bytes "
+                              "on\n"));
+  dir.write("LOW.BIN", lower);
+  const tool_result one = info({"-q", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.out.rfind(console("1 (lower +0): no record, and not erased: bytes that are not FF "
+                                  "before any record"),
+                          0),
+            0u)
+      << one.out;
+}
+
 // Without an image, a lane read through an inverting buffer makes a sound
 // image once each bit is inverted back.
 TEST_F(InfoBench, TheLanesAloneTellALaneReadInverted) {

@@ -346,6 +346,65 @@ TEST_F(Info, SeveralReadsOfAChipAreVotedOn) {
           .contains("reads"));
 }
 
+// Two reads that tie on a bit prove neither value, within the image or
+// behind it: the lanes' fault line stands where the lane's report says the
+// first such byte is, whichever read came first, and no cause is named;
+// three reads that outvote the odd one are sound.
+TEST_F(Info, ReadsThatTieAreSaidWhereTheLaneReportSaysThem) {
+  file("a.bin", std::string(300, 'a'));
+  pack({"a.bin"});
+  bytes upper = dir.read("ZKFILE.UPR");
+  upper.resize(upper.size() + 100, 0xFF);  // erased behind the image
+  const auto read_with = [&upper](std::size_t at, unsigned char bits) {
+    bytes read = upper;
+    read[at] ^= bits;
+    return read;
+  };
+  const std::size_t behind = upper.size() - 50;
+  dir.write("R1.BIN", upper);
+  dir.write("LATE.BIN", read_with(20, 0x01));   // wrong at image offset 28
+  dir.write("EARLY.BIN", read_with(10, 0x10));  // wrong at image offset 14
+  dir.write("BEHIND.BIN", read_with(behind, 0x02));
+  const std::string differ = "the lanes differ from the image";
+  const std::string not_ff = "the lanes hold bytes other than FF behind the image";
+  const json none = nullptr;
+  const struct {
+    std::vector<std::string> reads;
+    int status;
+    std::uint64_t fault;  // its image offset
+    std::string what;
+    json first, first_behind;
+  } cases[] = {
+      {{"LATE.BIN", "EARLY.BIN"}, 1, 0x14, differ, 0x14, none},
+      {{"EARLY.BIN", "LATE.BIN"}, 1, 0x14, differ, 0x14, none},
+      {{"R1.BIN", "BEHIND.BIN"}, 1, 2 * behind, not_ff, none, 2 * behind},
+      {{"BEHIND.BIN", "R1.BIN"}, 1, 2 * behind, not_ff, none, 2 * behind},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"ZKFILE.ABS", "--lower", "ZKFILE.LWR"};
+    for (const std::string& read : c.reads) args.insert(args.end(), {"--upper", read});
+    const json j = info_json(args);
+    const std::string what = c.reads[0] + " " + c.reads[1];
+    ASSERT_FALSE(j["faults"].empty()) << what;
+    EXPECT_EQ(j["faults"][0]["offset"], c.fault) << what;
+    EXPECT_EQ(j["faults"][0]["what"], c.what) << what;
+    const json& lane = j["lanes"]["upper"];
+    EXPECT_EQ(lane["first"], c.first) << what;
+    EXPECT_EQ(lane["first_behind"], c.first_behind) << what;
+    EXPECT_TRUE(lane["cause"].is_null()) << what << lane["cause"];
+    const tool_result r = info(args);
+    EXPECT_EQ(r.status, c.status) << what;
+    EXPECT_EQ(r.out.find("cause:"), std::string::npos) << what << r.out;
+  }
+  // Outvoted, the odd read proves nothing wrong: sound, a warning.
+  for (const char* odd : {"EARLY.BIN", "BEHIND.BIN"}) {
+    const tool_result r = info({"ZKFILE.ABS", "--lower", "ZKFILE.LWR", "--upper", "R1.BIN",
+                                "--upper", odd, "--upper", "R1.BIN"});
+    EXPECT_EQ(r.status, 0) << odd << r.out;
+    EXPECT_NE(r.out.find("warning: R1.BIN + "), std::string::npos) << odd << r.out;
+  }
+}
+
 // A read shorter than the other reads of its chip (empty, or stopped)
 // cannot vote on the bytes behind its end: a fault at the first byte it
 // lacks, with the image and without; reads as long as each other are not.

@@ -182,6 +182,8 @@ class info_run {
   void diagnose_alone();
   void say_lanes_swapped();
   void report_unstable(const input_file& lane_file, lane which, lane_report& report);
+  // The image offset of the first byte several reads of a chip tie on.
+  std::optional<std::uint64_t> first_tie() const;
   void identify_release();
   void disassemble();
   void look_up();
@@ -581,11 +583,11 @@ void info_run::check_image() {
   check_addresses(records, image_.start, found_);
   if (against_image() && files_.both_chips()) {
     lanes_differ_ = check_lanes(image_.bytes, files_.upper->bytes(), files_.lower->bytes(), records,
-                                options_.fill, found_);
+                                options_.fill, first_tie(), found_);
   } else if (const auto one = files_.one_chip(); one && against_image()) {
     const input_file& chip = *files_.chip(*one);
-    lanes_differ_ =
-        check_lane(image_.bytes, chip.bytes(), *one, chip.path(), records, options_.fill, found_);
+    lanes_differ_ = check_lane(image_.bytes, chip.bytes(), *one, chip.path(), records,
+                               options_.fill, first_tie(), found_);
   }
   if (files_.both_chips()) {
     check_lane_lengths(lanes_rest_, {files_.upper->path(), files_.lower->path()}, found_);
@@ -643,12 +645,23 @@ void info_run::gather_summary() {
   }
 }
 
+// The image offset of the first byte that the reads of a chip tie on, of
+// either chip given.
+std::optional<std::uint64_t> info_run::first_tie() const {
+  std::optional<std::uint64_t> first;
+  for (const lane which : {lane::upper, lane::lower}) {
+    const input_file* chip = files_.chip(which);
+    if (chip == nullptr || chip->votes().tied_bytes == 0) continue;
+    const std::uint64_t at = image_offset_of(which, chip->votes().tied_first);
+    if (!first || at < *first) first = at;
+  }
+  return first;
+}
+
 // The image and its lanes (or the one chip given): why they differ, where
 // they do.
 void info_run::diagnose() {
   lanes_report diagnosis;
-  bool tied = false;
-  std::uint64_t first_tie = ~std::uint64_t{0};
   for (const lane which : {lane::upper, lane::lower}) {
     lane_report& report = which == lane::upper ? diagnosis.upper : diagnosis.lower;
     const input_file* chip = files_.chip(which);
@@ -657,17 +670,10 @@ void info_run::diagnose() {
       continue;
     }
     report = sound_lane(chip->path());
-    // Reads of a chip that tie on a bit leave it unknown: the lane differs.
-    const read_votes& votes = chip->votes();
-    if (votes.tied_bytes > 0) {
-      tied = true;
-      first_tie = std::min(first_tie, image_offset_of(which, votes.tied_first));
-    }
   }
-  if (tied && !lanes_differ_) found_.fault(first_tie, info_msg::lanes_differ);
   // A lane longer than the other and not erased there: why, too (a chip
-  // read as a larger part).
-  if (lanes_differ_ || tied || lanes_rest_.not_erased) {
+  // read as a larger part). Reads that tie made the lanes differ.
+  if (lanes_differ_ || lanes_rest_.not_erased) {
     if (!options_.svg.empty()) {
       const std::uint64_t bin = picture_bin_bytes(picture_chip_bytes());
       picture_bins_.assign(2, lane_bins(bin, picture_bins));
@@ -734,7 +740,8 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
   std::string what =
       fill_in(info_msg::unstable_bytes[votes.unstable_bytes == 1 ? 0 : 1], lane_file.path().c_str(),
               number(votes.unstable_bytes), number(votes.reads), votes.unstable_bits);
-  const bool proven = against_image() ? report.differing_bytes == 0 : votes.tied_bytes == 0;
+  const bool proven = against_image() ? report.differing_bytes == 0 && report.not_erased_behind == 0
+                                      : votes.tied_bytes == 0;
   if (proven) {
     found_.warning(report.unstable_first, std::move(what));
   } else {

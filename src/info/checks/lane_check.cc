@@ -9,9 +9,26 @@
 
 namespace brenlo::info {
 
-bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
-                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
-                 unsigned char fill, findings& found) {
+namespace {
+
+// The first trouble of the lanes: where, and whether it lies within the
+// image (a byte that differs, or the lanes' end) or behind it.
+struct trouble {
+  std::uint64_t at = 0;
+  enum { differs, behind, short_of_image } kind = differs;
+};
+
+// A byte the reads tie on, where it comes before the trouble found (or
+// there is none), is the first trouble: it differs, or is not erased.
+std::optional<trouble> first_of(std::optional<trouble> found, std::optional<std::uint64_t> tie,
+                                std::size_t image_size) {
+  if (!tie || (found && found->at <= *tie)) return found;
+  return trouble{*tie, *tie < image_size ? trouble::differs : trouble::behind};
+}
+
+std::optional<trouble> lanes_trouble(std::span<const unsigned char> image,
+                                     std::span<const unsigned char> upper,
+                                     std::span<const unsigned char> lower, unsigned char fill) {
   // The lanes merged a block at a time, each block against the image's
   // bytes (memcmp runs at memory speed; the offset is sought only on a
   // difference), and behind the image against erased bytes.
@@ -22,48 +39,76 @@ bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned 
     merge_lanes(upper.data() + from / 2, lower.data() + from / 2, count / 2, block);
     const std::size_t common = from < image.size() ? std::min(count, image.size() - from) : 0;
     if (common > 0 && std::memcmp(block, image.data() + from, common) != 0) {
-      const std::uint64_t at =
+      return trouble{
           from + static_cast<std::uint64_t>(
-                     std::mismatch(block, block + common, image.data() + from).first - block);
-      found.fault(at, info_msg::lanes_differ, record_at(records, at));
-      return true;
+                     std::mismatch(block, block + common, image.data() + from).first - block),
+          trouble::differs};
     }
     const std::size_t erased = erased_prefix(block + common, count - common, fill);
-    if (common + erased < count) {
-      found.fault(from + common + erased, info_msg::lanes_behind_image);
-      return true;
-    }
+    if (common + erased < count) return trouble{from + common + erased, trouble::behind};
   }
-  if (merged < image.size()) {
-    found.fault(merged, info_msg::lanes_short, record_at(records, merged));
-    return true;
-  }
-  return false;
+  if (merged < image.size()) return trouble{merged, trouble::short_of_image};
+  return std::nullopt;
 }
 
-bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
-                lane which, const std::string& path, const std::vector<record_info>& records,
-                unsigned char fill, findings& found) {
-  const char* bytes = which == lane::upper ? info_msg::release_even : info_msg::release_odd;
+std::optional<trouble> lane_trouble(std::span<const unsigned char> image,
+                                    std::span<const unsigned char> read, lane which,
+                                    unsigned char fill) {
   std::size_t k = 0;
   for (; k < read.size(); ++k) {
     const std::uint64_t at = image_offset_of(which, k);
     if (at < image.size()) {
-      if (read[k] == image[at]) continue;
-      found.fault(at, fill_in(info_msg::chip_differs, path.c_str(), bytes), record_at(records, at));
-      return true;
-    }
-    if (!reads_erased(read[k], fill)) {
-      found.fault(at, fill_in(info_msg::chip_behind_image, path.c_str(), bytes));
-      return true;
+      if (read[k] != image[at]) return trouble{at, trouble::differs};
+    } else if (!reads_erased(read[k], fill)) {
+      return trouble{at, trouble::behind};
     }
   }
   const std::uint64_t end = image_offset_of(which, k);
-  if (end < image.size()) {
-    found.fault(end, fill_in(info_msg::chip_short, path.c_str(), bytes), record_at(records, end));
-    return true;
+  if (end < image.size()) return trouble{end, trouble::short_of_image};
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
+                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
+                 unsigned char fill, std::optional<std::uint64_t> first_tie, findings& found) {
+  const auto first = first_of(lanes_trouble(image, upper, lower, fill), first_tie, image.size());
+  if (!first) return false;
+  switch (first->kind) {
+    case trouble::differs:
+      found.fault(first->at, info_msg::lanes_differ, record_at(records, first->at));
+      break;
+    case trouble::behind:
+      found.fault(first->at, info_msg::lanes_behind_image);
+      break;
+    case trouble::short_of_image:
+      found.fault(first->at, info_msg::lanes_short, record_at(records, first->at));
+      break;
   }
-  return false;
+  return true;
+}
+
+bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
+                lane which, const std::string& path, const std::vector<record_info>& records,
+                unsigned char fill, std::optional<std::uint64_t> first_tie, findings& found) {
+  const auto first = first_of(lane_trouble(image, read, which, fill), first_tie, image.size());
+  if (!first) return false;
+  const char* bytes = which == lane::upper ? info_msg::release_even : info_msg::release_odd;
+  switch (first->kind) {
+    case trouble::differs:
+      found.fault(first->at, fill_in(info_msg::chip_differs, path.c_str(), bytes),
+                  record_at(records, first->at));
+      break;
+    case trouble::behind:
+      found.fault(first->at, fill_in(info_msg::chip_behind_image, path.c_str(), bytes));
+      break;
+    case trouble::short_of_image:
+      found.fault(first->at, fill_in(info_msg::chip_short, path.c_str(), bytes),
+                  record_at(records, first->at));
+      break;
+  }
+  return true;
 }
 
 void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found) {

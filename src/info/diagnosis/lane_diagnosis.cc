@@ -382,12 +382,16 @@ void measure(const lane_input& in, const image_lanes& image,
       if (end > k) hits.add(i, end - std::max(begin, k));
     }
   }
-  // Behind the extent the chip must be erased.
+  // Behind the extent the chip must be erased; a bit the reads tie on
+  // there proves it no more than within.
   for (std::uint64_t behind = length; behind < read.size(); ++behind) {
     const unsigned char b = read[static_cast<std::size_t>(behind)];
+    const unsigned tie = ties != nullptr ? ties[behind] : 0u;
     pass.note_behind(b);
-    if (reads_erased(b, fill)) continue;
-    if (pass.bins != nullptr) pass.bins->mark(behind, static_cast<unsigned char>(b ^ erased_byte));
+    if (tie == 0 && reads_erased(b, fill)) continue;
+    if (pass.bins != nullptr) {
+      pass.bins->mark(behind, static_cast<unsigned char>((b ^ erased_byte) | tie));
+    }
     if (report.not_erased_behind == 0) report.first_behind = image_offset_of(in.which, behind);
     ++report.not_erased_behind;
   }
@@ -539,6 +543,10 @@ std::optional<std::int64_t> shift_of(const lane_input& in, unsigned char fill) {
   return std::nullopt;
 }
 
+// Reads of a chip that tie on a bit leave it unknown: no cause can be
+// proven of the chip, whatever the rest of it reads.
+bool in_doubt(const input_file& chip) { return chip.votes().tied_bytes > 0; }
+
 // The lanes of the image a wiring fault is tried against: the lane's own,
 // then the other (first, for the lane of a pair of swapped chips whose
 // other lane holds the other chip exactly); or its own alone, where the
@@ -561,8 +569,6 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
     }
     return cause;
   }
-  // Reads that tie leave bits unknown: no cause is proven.
-  if (in.source.votes().tied_bytes > 0) return cause;
   // Blank: erased within the extent and behind it (a lane burned past the
   // extent is not).
   if (fold_and(pass.read_and) == erased_byte && report.not_erased_behind == 0) {
@@ -667,7 +673,8 @@ void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& re
   for (int i = 0; i < 2; ++i) {
     lane_report& lane = *reports[i];
     const lane_report& other = *reports[1 - i];
-    if (!lane.differs()) continue;
+    // Reads that tie leave bits unknown: no cause is proven.
+    if (!lane.differs() || in_doubt(inputs[i].source)) continue;
     lane_cause cause;
     cause.holds = other_lane(inputs[i].which);
     if (swapped || (holds_other[i] && other.missing_bytes == 0 && other.differing_bytes > 0)) {
@@ -698,8 +705,10 @@ lane_report diagnose_lane(const image_lanes& image, const std::vector<record_inf
   pass.fill = fill;
   pass.bins = bins;
   measure(in, image, records, fill, report, pass);
-  if (other_too && pass.holds_other && report.differing_bytes > 0 &&
-      report.not_erased_behind == 0) {
+  if (in_doubt(chip)) {
+    return report;
+  } else if (other_too && pass.holds_other && report.differing_bytes > 0 &&
+             report.not_erased_behind == 0) {
     lane_cause cause{cause_kind::other_lane};
     cause.holds = other_lane(against);
     report.cause = cause;
