@@ -84,11 +84,11 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
       {"the upper lane burned 100 bytes up", shifted(upper, 100), lower,
        cause("shifted", "upper", {{"by", 100}}), none,
        "UP.BIN: cause: UP.BIN holds its lane shifted by +100 bytes: it was burned from chip "
-       "offset 64, not 0 (the programmer's start address or buffer offset set to 64)\n"},
+       "offset 0x64, not 0 (the programmer's start address or buffer offset set to 0x64)\n"},
       {"the lower lane burned from 64 bytes into the file", upper, shifted(lower, -64), none,
        cause("shifted", "lower", {{"by", -64}}),
        "LOW.BIN: cause: LOW.BIN holds its lane shifted by -64 bytes: it was burned from lane "
-       "offset 40, not 0"},
+       "offset 0x40, not 0"},
       {"a lane moved past its chip's middle", shifted(upper, 1100), lower,
        cause("shifted", "upper", {{"by", 1100}}), none, "shifted by +1100 bytes"},
       {"every bit read inverted", inverted, lower,

@@ -120,14 +120,14 @@ TEST_F(InfoCommandLine, ReadsAndLanesAloneSayWhatTheyCannotProve) {
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "--lower", "u13.bin", "--lower",
         "u13.bin"},
        0,
-       "1 byte is unstable across 3 reads (bits 04)"},
+       "1 byte is unstable across 3 reads (bits 0x04)"},
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "--lower", "u13.bin"},
        1,
-       "1 byte is unstable across 2 reads (bits 04)"},
+       "1 byte is unstable across 2 reads (bits 0x04)"},
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "--lower", "u13.bin", "--lower",
         "u13.bin", "ZKFILE.ABS"},
        1,
-       "1 byte is unstable across 3 reads (bits 04)"},
+       "1 byte is unstable across 3 reads (bits 0x04)"},
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR"}, 0, nullptr},
   };
   for (const auto& c : cases) {

@@ -101,7 +101,7 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
   ASSERT_TRUE(std::regex_search(text.out, m, line)) << text.out;
   const int offset = (m[2] == "-" ? -1 : 1) * std::stoi(m[3]);
   EXPECT_EQ(std::stoi(m[1]) - offset, 22) << m[0];
-  EXPECT_NE(text.out.find("text 2061ba, 48 bytes  data 800, 24 bytes  bss 818, 32 bytes"),
+  EXPECT_NE(text.out.find("text 0x2061ba, 48 bytes  data 0x800, 24 bytes  bss 0x818, 32 bytes"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find(console("start address  206000 (from the text base of BLINK.APL)\n"
@@ -694,7 +694,7 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
   dir.write("LOW.BIN", one_bit);
   const tool_result one = info({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
   EXPECT_NE(one.out.find(console("LOW.BIN: 1 byte differs from the image's odd bytes, at image "
-                                 "offset 7; 0 bits read 0 where the image has 1, 1 reads 1 "
+                                 "offset 0x7; 0 bits read 0 where the image has 1, 1 reads 1 "
                                  "where it has 0\n")),
             std::string::npos)
       << one.out;
@@ -1057,8 +1057,8 @@ TEST_F(Info, ProgramMadeForAnotherAddressIsNamedWithThatAddress) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(
       r.out,
-      console("0 (upper +0): converted program: text base 400044 is not the record's address + "
-              "68 (206044): the image was made for start address 400000\n"));
+      console("0 (upper +0): converted program: text base 0x400044 is not the record's address + "
+              "68 (0x206044): the image was made for start address 0x400000\n"));
   EXPECT_EQ(info({"-q", "--address", "0x400000", "ZKFLASH.ABS"}).status, 0);
 }
 
@@ -1086,13 +1086,13 @@ TEST_F(Info, AgainstCatchesMissingExtraAndChangedFiles) {
   // At the first differing byte: b.bin's body begins at 24 + 20.
   EXPECT_EQ(
       changed.out,
-      console("48 (upper +24): record b.bin: other bytes than b.bin, the first at body +4\n"));
+      console("48 (upper +24): record b.bin: other bytes than b.bin, the first at body +0x4\n"));
   file("b.bin", "bbbbbb");
   EXPECT_EQ(
       info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"}).out,
       console(
           "49 (lower +24): record b.bin: 5 bytes where b.bin gives 6, the first differing at body "
-          "+5\n"));
+          "+0x5\n"));
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "nothing.bin"}).status, 2);
 }
 
@@ -1111,17 +1111,17 @@ TEST_F(Info, AgainstComparesAProgramByteForByte) {
     std::string fault;
   } cases[] = {
       {28 + 0,
-       "68 (upper +34): record BLINK.APL: other bytes than BLINK.APL, the first at text +0\n"},
+       "68 (upper +34): record BLINK.APL: other bytes than BLINK.APL, the first at text +0x0\n"},
       {28 + 47,
-       "97 (lower +4b): record BLINK.APL: other bytes than BLINK.APL, the first at text +2f\n"},
+       "97 (lower +4b): record BLINK.APL: other bytes than BLINK.APL, the first at text +0x2f\n"},
       {28 + 48,
-       "98 (upper +4c): record BLINK.APL: other bytes than BLINK.APL, the first at data +0\n"},
+       "98 (upper +4c): record BLINK.APL: other bytes than BLINK.APL, the first at data +0x0\n"},
       {28 + 71,
-       "af (lower +57): record BLINK.APL: other bytes than BLINK.APL, the first at data +17\n"},
+       "af (lower +57): record BLINK.APL: other bytes than BLINK.APL, the first at data +0x17\n"},
       // The reserved longword, kept in the program header.
       {18,
        "56 (upper +2b): record BLINK.APL: other bytes than BLINK.APL, the first at program header "
-       "+12\n"},
+       "+0x12\n"},
   };
   for (const auto& c : cases) {
     bytes changed = original;
@@ -1147,10 +1147,9 @@ TEST_F(Info, AgainstComparesAProgramByteForByte) {
   bytes changed = original;
   changed[100] ^= 0x80;
   dir.write("BLINK.APL", changed);
-  EXPECT_EQ(
-      info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).out,
-      console(
-          "a8 (upper +54): record BLINK.APL: other bytes than BLINK.APL, the first at body +64\n"));
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).out,
+            console("a8 (upper +54): record BLINK.APL: other bytes than BLINK.APL, the first at "
+                    "body +0x64\n"));
 }
 
 TEST_F(Info, ChipSizeFitsExactlyOrByOneByteTooFew) {
@@ -1606,16 +1605,16 @@ TEST_F(Info, DiffComparesTwoReleases) {
   ASSERT_EQ(run_tool(dir / "new", {"-s", "a.bin", "BLINK.APL", "c.bin"}).status, 0);
   const tool_result r = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(console("changed a.bin: 3 bytes differ, the first at image offset 20 "
+  EXPECT_NE(r.out.find(console("changed a.bin: 3 bytes differ, the first at image offset 0x20 "
                                "(body)\n")),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("changed BLINK.APL: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("; moved from 20604a to 206024"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(console("added c.bin at 2060b0 (image offset b0), 5 bytes\n")),
+  EXPECT_NE(r.out.find("; moved from 0x20604a to 0x206024"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(console("added c.bin at 0x2060b0 (image offset 0xb0), 5 bytes\n")),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find(console("removed b.bin, at 206024 before\n")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(console("removed b.bin, at 0x206024 before\n")), std::string::npos) << r.out;
 
   const json j = info_json({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"})["diff"];
   ASSERT_EQ(j["records"].size(), 4u);

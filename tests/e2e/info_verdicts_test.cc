@@ -112,8 +112,8 @@ TEST_F(InfoVerdicts, DiffOfASideWithAFaultIsOne) {
        "TWO.ABS",
        "TWO.ABS",
        1,
-       "fault: TWO.ABS: 0: converted program: text base 206044 is not the record's address + 68 "
-       "(400044): the image was made for start address 206000"},
+       "fault: TWO.ABS: 0: converted program: text base 0x206044 is not the record's address + "
+       "68 (0x400044): the image was made for start address 0x206000"},
       {{}, "TWO.ABS", "TWO.ABS", 0, ""},
       {{"-a", "206000"}, "TWO.ABS", "TWO.ABS", 0, ""},
   };
@@ -226,7 +226,7 @@ TEST_F(InfoVerdicts, DiffNamesAByteInsideARecordThatShrinks) {
   EXPECT_EQ(a["parts"], (json{"size"}));
   EXPECT_EQ(a["differing_bytes"], 4);
   const tool_result text = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
-  EXPECT_NE(text.out.find("changed A.TXT: 4 bytes differ, the first at image offset " +
+  EXPECT_NE(text.out.find("changed A.TXT: 4 bytes differ, the first at image offset 0x" +
                           hex(offset + 24) + " (size)"),
             std::string::npos)
       << text.out;

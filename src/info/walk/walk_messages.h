@@ -2,7 +2,12 @@
 // What the record walk says of an image: its faults and warnings, each
 // behind the image offset it concerns on standard output.
 // Addresses and offsets are lower-case hex, as brenlo -v prints its final
-// address; sizes, lengths and counts are decimal.
+// address; sizes, lengths and counts are decimal. A sentence that gives a
+// number of bytes in decimal (a size, a distance, a count of bytes) writes
+// its offsets, addresses and masks with 0x, so that no number in it can be
+// read in the other base; counts of other things (records, reads, bits)
+// and byte values as a programmer shows them (FF, a checksum) are no
+// reason to.
 
 namespace brenlo::info_msg {
 
