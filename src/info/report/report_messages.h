@@ -27,8 +27,7 @@ inline constexpr char lane_missing[] =
 inline constexpr char lane_records[] = "  in records: %s\n";
 inline constexpr char lane_record[] = "%s%s (%llu)";  // separator, name, differing bytes
 inline constexpr char lane_more_records[] = ", and %llu more";
-inline constexpr char lane_behind[] =
-    "  behind the image: %s, the first at image offset 0x%llx\n";
+inline constexpr char lane_behind[] = "  behind the image: %s, the first at image offset 0x%llx\n";
 // -q: only the cause of each lane that has one.
 inline constexpr char lane_cause_quiet[] = "%s: cause: %s\n";
 inline constexpr char lane_cause[] = "  cause: %s\n";
