@@ -993,6 +993,7 @@ void info_run::draw_picture() {
   picture facts;
   facts.chip_bytes = picture_chip_bytes();
   facts.part_bytes = options_.chip_size.value_or(0);
+  facts.lanes_given = files_.any_chip();
   const picture_records records = records_pictured(image_.records());
   facts.records = &records;
   // Sound lanes differ nowhere: no bins were needed to say so.

@@ -319,6 +319,37 @@ class hit_tally {
   std::uint64_t bytes_ = 0;
 };
 
+// Whether the byte at lane offset k differs as the measure pass counts it:
+// within the extent from the lane (a byte the file lacks, a bit the reads
+// tie on), behind it from erased.
+bool differs_at(const lane_input& in, std::uint64_t k, unsigned char fill) {
+  const input_bytes& read = in.source.bytes();
+  const unsigned char* ties = in.source.ties();
+  const unsigned tie = ties != nullptr && k < read.size() ? ties[k] : 0u;
+  if (k < in.expected.size()) {
+    return k >= read.size() || tie != 0 ||
+           read[static_cast<std::size_t>(k)] != in.expected[static_cast<std::size_t>(k)];
+  }
+  return k < read.size() && (tie != 0 || !reads_erased(read[static_cast<std::size_t>(k)], fill));
+}
+
+// The close-ups of the lane from lane offset first, its first difference.
+void take_close_ups(const lane_input& in, std::uint64_t first, unsigned char fill,
+                    lane_bins& bins) {
+  for (const std::uint64_t cell : close_up_bytes(bins.bin_bytes)) {
+    close_up& c = bins.close_ups.emplace_back();
+    c.cell_bytes = cell;
+    c.from = first - first % (cell * close_up_cells);
+    c.marked.assign(close_up_cells, 0);
+    for (std::size_t k = 0; k < close_up_cells; ++k) {
+      const std::uint64_t begin = c.from + k * cell;
+      for (std::uint64_t at = begin; at < begin + cell && c.marked[k] == 0; ++at) {
+        c.marked[k] = differs_at(in, at, fill) ? 1 : 0;
+      }
+    }
+  }
+}
+
 // The image offset where a record ends (records lie at even offsets and
 // have even lengths, so their lane bytes are those offsets halved).
 std::uint64_t lane_end(const std::vector<record_info>& records, std::size_t r) {
@@ -398,6 +429,11 @@ void measure(const lane_input& in, const image_lanes& image,
   report.differing_bytes = pass.differing;
   report.bits_cleared = pass.cleared;
   report.bits_set = pass.set;
+  if (pass.bins != nullptr && (pass.first != no_offset || report.not_erased_behind > 0)) {
+    const std::uint64_t first =
+        pass.first != no_offset ? pass.first : lane_offset(report.first_behind);
+    take_close_ups(in, first, fill, *pass.bins);
+  }
   if (pass.first != no_offset) {
     report.first = image_offset_of(in.which, pass.first);
     report.last = image_offset_of(in.which, pass.last);

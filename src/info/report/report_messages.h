@@ -271,5 +271,13 @@ inline constexpr char svg_legend_free[] = "free (erased)";
 inline constexpr char svg_legend_differs[] = "differs from the image";
 inline constexpr char svg_legend_unstable[] = "unstable across the reads";
 inline constexpr char svg_not_compared[] = "no lanes read back: nothing compared";
+inline constexpr char svg_lanes_not_compared[] = "no image given: the lanes are not compared";
+inline constexpr char svg_axis[] = "chip offset (hex)";
+// Above the close-ups of a lane that differs (the cells in a row); at the
+// left of each row the bytes of a cell, at its right its first offset.
+inline constexpr char svg_close_ups[] =
+    "close-ups from the first byte that differs, %zu cells a row: the bytes of a cell at the "
+    "left, the row's first chip offset (hex) at the right";
+inline constexpr char svg_close_up_cell[] = "%llu";
 
 }  // namespace brenlo::info_msg

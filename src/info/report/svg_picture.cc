@@ -25,6 +25,7 @@ constexpr unsigned band_at = 16, band_height = 40;  // below the chip's title
 constexpr unsigned mark_height = 10;                // the differing bytes: the band's foot
 constexpr unsigned rows_at = 62, row_height = 10;   // D7 first
 constexpr unsigned axis_at = 160;
+constexpr unsigned close_ups_at = 178;  // their caption; the rows below it
 constexpr unsigned legend_height = 40, cause_height = 16;
 
 constexpr char free_colour[] = "#dddddd";
@@ -78,6 +79,21 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t room) {
   return lines;
 }
 
+// Each run of the indices below count for which marked holds, as
+// action(first, end).
+template <typename Marked, typename Action>
+void each_run(std::size_t count, Marked marked, Action action) {
+  for (std::size_t b = 0; b < count;) {
+    if (!marked(b)) {
+      ++b;
+      continue;
+    }
+    const std::size_t first = b;
+    while (b < count && marked(b)) ++b;
+    action(first, b);
+  }
+}
+
 class svg_writer {
  public:
   svg_writer(whole_output& out, std::uint64_t chip_bytes) : out_(out), chip_bytes_(chip_bytes) {}
@@ -97,22 +113,38 @@ class svg_writer {
   template <typename Marked>
   void runs(std::size_t count, std::uint64_t bin_bytes, unsigned y, unsigned h, const char* colour,
             Marked marked) {
-    for (std::size_t b = 0; b < count;) {
-      if (!marked(b)) {
-        ++b;
-        continue;
-      }
-      const std::size_t first = b;
-      while (b < count && marked(b)) ++b;
+    each_run(count, marked, [&](std::size_t first, std::size_t end) {
       const double x = x_of(first * bin_bytes);
-      rect(x, y, x_of(b * bin_bytes) - x, h, colour);
-    }
+      rect(x, y, x_of(end * bin_bytes) - x, h, colour);
+    });
   }
 
  private:
   whole_output& out_;  // says why a line could not be written
   std::uint64_t chip_bytes_;
 };
+
+// The close-ups of a lane that differs: each row its cells, labelled with
+// the bytes of a cell at the left and its first chip offset at the right.
+void draw_close_ups(svg_writer& svg, const std::vector<close_up>& close_ups, unsigned y) {
+  if (close_ups.empty()) return;
+  svg.text(left, y + close_ups_at, fill_in(info_msg::svg_close_ups, close_up_cells));
+  const double cell_width = static_cast<double>(band_width) / close_up_cells;
+  unsigned row = y + close_ups_at + 4;
+  for (const close_up& c : close_ups) {
+    svg.rect(left, row, band_width, row_height - 1, row_colour);
+    each_run(
+        c.marked.size(), [&c](std::size_t k) { return c.marked[k] != 0; },
+        [&](std::size_t first, std::size_t end) {
+          svg.rect(left + cell_width * static_cast<double>(first), row,
+                   cell_width * static_cast<double>(end - first), row_height - 1, differs_colour);
+        });
+    svg.text(left - 6, row + 8, fill_in(info_msg::svg_close_up_cell, number(c.cell_bytes)),
+             info_msg::svg_text_end);
+    svg.text(left + band_width + 6, row + 8, fill_in(info_msg::svg_offset, number(c.from)));
+    row += row_height;
+  }
+}
 
 void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
   const unsigned parity = parity_of(which);
@@ -165,13 +197,23 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
                [&bins, bit](std::size_t b) { return (bins.bits[b] >> bit & 1u) != 0; });
     }
   }
-  // The chip's offsets: five marks along it.
+  // The chip's offsets: five marks along it, and what they count in.
   for (unsigned k = 0; k <= 4; ++k) {
     const std::uint64_t at = facts.chip_bytes * k / 4;
     svg.rect(svg.x_of(at), y + axis_at - 10, 1, 4, "#000000");
     svg.text(svg.x_of(at), y + axis_at + 2, fill_in(info_msg::svg_offset, number(at)),
              info_msg::svg_text_middle);
   }
+  svg.text(width - 4, y + axis_at + 2, info_msg::svg_axis, info_msg::svg_text_end);
+  if (facts.bins != nullptr) draw_close_ups(svg, facts.bins[parity].close_ups, y);
+}
+
+// A chip's height in the picture: with room for the close-ups where the
+// lanes were compared and the bins are coarser than a byte.
+unsigned chip_height_of(const picture& facts) {
+  if (facts.bins == nullptr) return chip_height;
+  const std::size_t rows = close_up_bytes(picture_bin_bytes(facts.chip_bytes)).size();
+  return rows == 0 ? chip_height : close_ups_at + 4 + static_cast<unsigned>(rows) * row_height + 22;
 }
 
 }  // namespace
@@ -204,14 +246,15 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
   for (const std::string& cause : facts.causes) {
     for (std::string& line : wrapped(cause, line_room)) cause_lines.push_back(std::move(line));
   }
-  const auto height = static_cast<unsigned>(top + 2 * chip_height + legend_height +
+  const unsigned each = chip_height_of(facts);
+  const auto height = static_cast<unsigned>(top + 2 * each + legend_height +
                                             cause_height * (cause_lines.size() + 1));
   file.write(fill_in(info_msg::svg_head, width, height, width, height));
   svg_writer svg(file, std::max<std::uint64_t>(facts.chip_bytes, 1));
   draw_chip(svg, facts, lane::upper, top);
-  draw_chip(svg, facts, lane::lower, top + chip_height);
+  draw_chip(svg, facts, lane::lower, top + each);
   // The legend, then the causes.
-  unsigned y = top + 2 * chip_height;
+  unsigned y = top + 2 * each;
   const struct {
     const char* colour;
     const char* what;
@@ -227,7 +270,8 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
   }
   y += legend_height;
   if (facts.bins == nullptr) {
-    svg.text(left, y, info_msg::svg_not_compared);
+    svg.text(left, y,
+             facts.lanes_given ? info_msg::svg_lanes_not_compared : info_msg::svg_not_compared);
     y += cause_height;
   }
   for (const std::string& line : cause_lines) {

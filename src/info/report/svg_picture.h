@@ -1,10 +1,14 @@
 #pragma once
 // --svg FILE: a picture of the two chips, for the bench. One band per chip
-// along its offsets (to the chip's size with --chip), each record a span
-// with its name where it fits, free space, the differing bytes marked; under
-// each band eight rows, one per data line of the chip, marking where that
-// bit differs: a stuck data line is a full row, an address-line fault
-// stripes. Then a legend and the cause lines.
+// along its offsets (to the chip's size with --chip; the axis in hex), each
+// record a span with its name where it fits, free space, the differing
+// bytes marked, the unstable bytes of several reads at its head; under each
+// band eight rows, one per data line of the chip, marking where that bit
+// differs: a stuck data line is a full row, an address-line fault stripes.
+// A low address line's stripes are finer than a bin: below, close-ups of
+// the lane from its first difference on (lane_bins' close_ups) show them,
+// a row of cells of 1 byte, then of 8, 64, ... Then a legend and the cause
+// lines.
 //
 // The chip is drawn in picture_bins bins, and the records one span each up
 // to picture_records_kept of them, so that the picture of an image of any
@@ -45,6 +49,7 @@ struct picture {
   const std::vector<std::uint64_t>* unstable[2] = {nullptr, nullptr};
   std::vector<std::string> causes;  // the cause lines
   std::uint64_t part_bytes = 0;     // --chip: the part whose pins label the rows
+  bool lanes_given = false;         // lanes read back, compared with an image or not
 };
 
 // The bins of a chip of chip_bytes: each covers this many of its offsets.
