@@ -741,10 +741,10 @@ lane_report diagnose_lane(const image_lanes& image, const std::vector<record_inf
   pass.fill = fill;
   pass.bins = bins;
   measure(in, image, records, fill, report, pass);
-  if (in_doubt(chip)) {
-    return report;
-  } else if (other_too && pass.holds_other && report.differing_bytes > 0 &&
-             report.not_erased_behind == 0) {
+  // Reads that tie leave bits unknown: no cause is proven.
+  if (in_doubt(chip)) return report;
+  if (other_too && pass.holds_other && report.differing_bytes > 0 &&
+      report.not_erased_behind == 0) {
     lane_cause cause{cause_kind::other_lane};
     cause.holds = other_lane(against);
     report.cause = cause;
