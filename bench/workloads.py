@@ -9,6 +9,11 @@
   sizes/N/  the first N files of big/, for the plot
   empty/    an image of 1,000,000 empty records (32 MB) and its two lanes,
             made as brenlo writes them
+  hostile/  1,000,000 empty records of other names (OTHER.ABS), the same
+            behind two bytes of damage each (DAMAGED.ABS, 34 MB, and its
+            lanes), and a fault every dozen bytes (DENSE.ABS, 36 MB: damage,
+            then a record of a name without its NUL whose body begins as a
+            converted program's, too short to be one)
   device/files/  64 files of 256 KiB less a record header: packed, an image
             of exactly 16 MiB (the device's address space), lanes of 8 MiB
   releases/ 100 images of 1 MiB (four records each), the two 512 KiB lanes
@@ -86,6 +91,27 @@ def empty_records(folder, count):
     open(stamp, "w").close()
 
 
+def hostile(folder, count):
+    stamp = os.path.join(folder, ".complete")
+    if os.path.exists(stamp):
+        return
+    os.makedirs(folder, exist_ok=True)
+
+    def record(name, body=b""):
+        return (name.ljust(20, b"\0") + struct.pack(">II", 0x5F000000, len(body)) + b"Vaxo" + body
+                + b"\0" * (len(body) % 2))
+
+    damage = b"\0\0"
+    other = b"".join(record(b"o%07d" % i) for i in range(count))
+    damaged = b"".join(damage + record(b"e%07d" % i) for i in range(count))
+    dense = (damage + record(b"A" * 16 + b".APL", b"\x60\x1b")) * count
+    for name, data in (("OTHER.ABS", other), ("DAMAGED.ABS", damaged), ("DAMAGED.UPR", damaged[0::2]),
+                       ("DAMAGED.LWR", damaged[1::2]), ("DENSE.ABS", dense)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    open(stamp, "w").close()
+
+
 def releases(folder, count):
     # Images told by their records: a stamp of its own, so that a folder of
     # the earlier plain files is made again.
@@ -140,6 +166,7 @@ def main(root):
     programs(os.path.join(root, "programs"), 100)
     sizes(root, (50, 100, 200, 400))
     empty_records(os.path.join(root, "empty"), 1_000_000)
+    hostile(os.path.join(root, "hostile"), 1_000_000)
     fill(os.path.join(root, "device", "files"), 64, 256 * KIB - 32, 4)
     releases(os.path.join(root, "releases"), 100)
 

@@ -160,10 +160,11 @@ constexpr std::string_view releases[] = {
 
 constexpr std::string_view folders[] = {"out", "pat", "new/out", ".", "rel", "src", "flash"};
 
-constexpr std::string_view outputs[] = {"pic.svg",        "chips.hex", "chips.s28",    "image.elf",
-                                        "out/pic.svg",    "new/x.hex", "out",          "chips",
-                                        "stdin.bin",      "-",         "ZKFILE.ABS",   "BLINK.SYM",
-                                        "rel/ZK-1.2.ABS", "out/",      "src/BLINK.APL"};
+constexpr std::string_view outputs[] = {"pic.svg",        "chips.hex", "chips.s28",     "image.elf",
+                                        "out/pic.svg",    "new/x.hex", "out",           "chips",
+                                        "stdin.bin",      "-",         "ZKFILE.ABS",    "BLINK.SYM",
+                                        "rel/ZK-1.2.ABS", "out/",      "src/BLINK.APL", "--json",
+                                        "./--json"};
 
 // Words of 1 to 8 hex digits are moved by a signed byte: the addresses
 // around each place of the demo's and the flash image.

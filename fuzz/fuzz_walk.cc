@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   info::check_addresses(walked.records, chosen, found);
   std::size_t program_faults = 0;
-  for (const info::finding& f : found.in_order()) {
-    require(f.offset <= image.size(), "a fault past the input");
-    require(f.record == info::behind_records || f.record <= walked.records.size(),
+  found.each_in_order([&](const info::finding& f) {
+    require(f.offset() <= image.size(), "a fault past the input");
+    require(f.record() == info::behind_records || f.record() <= walked.records.size(),
             "a fault before a record that is not there");
-    program_faults += f.fault ? 1 : 0;
-  }
+    program_faults += f.fault() ? 1 : 0;
+  });
   require(program_faults >= elsewhere, "a program that puts the start elsewhere, unsaid");
   return 0;
 }

@@ -355,6 +355,8 @@ def write_command_lines():
         "bad-fill": [image, lanes, o("--fill", 0, 3)],
         "bad-export": [image, o("--export", "bin", "chips.hex")],
         "lanes-alone": [image, o("--lanes")],
+        "value-is-option": [image, o("--svg", "--json")],
+        "named-like-option": [image, o("--svg", "./--json", joined=True)],
         "force-alone": [image, o("--force")],
         "joined": [o("--upper", "ZKFILE.UPR", joined=True), o("--lower", "ZKFILE.LWR", joined=True),
                    o("-a", "206000", joined=True), o("--chip", "1K", joined=True),

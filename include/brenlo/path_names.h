@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace brenlo {
 
@@ -38,6 +39,9 @@ bool equal_ignoring_case(const char* a, const char* b);
 // The text with a-z as A-Z: a key under which names equal_ignoring_case
 // calls equal are one.
 std::string folded_name(std::string name);
+// The order of folded names: those equal_ignoring_case calls equal stand
+// together.
+bool less_ignoring_case(std::string_view a, std::string_view b);
 
 // The symbol listing of a program: its base name up to the first dot, then
 // ".SYM" (blink.apl gives blink.SYM). listing_stem_length is the part of

@@ -1,5 +1,6 @@
 #include "brenlo/path_names.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brenlo {
@@ -41,6 +42,12 @@ bool equal_ignoring_case(const char* a, const char* b) {
 std::string folded_name(std::string name) {
   for (char& c : name) c = static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
   return name;
+}
+
+bool less_ignoring_case(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return fold_letter(static_cast<unsigned char>(x)) < fold_letter(static_cast<unsigned char>(y));
+  });
 }
 
 std::size_t listing_stem_length(const char* base_name) { return std::strcspn(base_name, "."); }

@@ -137,6 +137,40 @@ TEST_F(InfoOutputs, AnOutputIsNeverAnExtractedFile) {
   EXPECT_EQ(dir.read("more/BLANK.BIN"), bytes(300, 0));
 }
 
+// Nor through a link that leads to a file the run extracted, from beside
+// the folder or inside it, or through another name of the folder; a link
+// to a name it did not extract is written through.
+TEST_F(InfoOutputs, NoLinkLeadsAnOutputOverAnExtractedFile) {
+  fs::create_directory(dir / "out");
+  std::error_code failed;
+  fs::create_symlink("out/BLANK.BIN", dir / "ahead.svg", failed);
+  if (failed) GTEST_SKIP() << "no symbolic links here: " << failed.message();
+  fs::create_symlink("BLANK.BIN", dir / "out/inside.svg");
+  fs::create_symlink("out", dir / "via");
+  dir.write("out/OTHER.SVG", "old");
+  fs::create_symlink("out/OTHER.SVG", dir / "other.svg");
+  const struct {
+    const char* output;
+    int status;
+  } cases[] = {
+      {"ahead.svg", 2},     {"out/inside.svg", 2}, {"via/inside.svg", 2},
+      {"via/blank.bin", 2}, {"other.svg", 0},
+  };
+  for (const auto& c : cases) {
+    const tool_result r = info({"-q", "ZKFILE.ABS", "-x", "out", "--force", "--svg", c.output});
+    EXPECT_EQ(r.status, c.status) << c.output << ": " << r.err;
+    if (c.status == 2) {
+      EXPECT_NE(
+          r.err.find(std::string(c.output) + ": not written: it is a file this run extracted"),
+          std::string::npos)
+          << r.err;
+    }
+    EXPECT_EQ(dir.read("out/BLANK.BIN"), bytes(300, 0)) << c.output;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "other.svg"));
+  EXPECT_NE(dir.read("out/OTHER.SVG"), to_bytes("old"));
+}
+
 // -x writes over no file the run reads, with --force too: not the image
 // it reads, a source of --against, a file of a --releases folder, or a
 // listing the run looks for. Beside each, --force replaces what is there,

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -1316,62 +1318,187 @@ TEST_F(Info, LanesAndImageFromStreamsAreDiagnosedAsFromFiles) {
 }
 
 // Hostile inputs in every role, under a bound on the address space: each
-// run ends with its own answer, none holds what it reads.
-TEST_F(Info, HostileInputsEndWithinBoundedMemory) {
-  program_file p;
-  p.text = bytes(4, 0x4E);
-  p.symbols = {{"go", 0xA200, 0}};
-  file("P.APL", p.build());
-  file("a.bin", "abc");
-  pack({"a.bin", "P.APL"});
-  fs::remove(dir / "P.SYM");
-  // A sparse GiB: no disk taken, every byte 0.
-  const auto sparse = [this](const std::string& name) {
-    std::FILE* f = std::fopen((dir / name).string().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fseek(f, (1L << 30) - 1, SEEK_SET), 0);
-    ASSERT_EQ(std::fputc(0, f), 0);
-    std::fclose(f);
-  };
-  sparse("HUGE.BIN");
-  const struct {
-    const char* what;
-    std::vector<std::string> args;
-    std::string input;  // standard input
-    int status;
-  } cases[] = {
-      // Past the limit of every input: refused, said, nothing printed.
-      {"a sparse GiB as the image", {"-q", "HUGE.BIN"}, "", 2},
-      {"a sparse GiB as a lane",
-       {"-q", "ZKFILE.ABS", "--upper", "HUGE.BIN", "--lower", "ZKFILE.LWR"},
-       "",
-       2},
-      {"/dev/zero as the image", {"-q", "-"}, "/dev/zero", 2},
-      {"/dev/zero as a lane", {"-q", "--upper", "/dev/zero", "--lower", "ZKFILE.LWR"}, "", 2},
-      {"/dev/zero as the image, with --chip", {"-q", "--chip", "64K", "-"}, "/dev/zero", 1},
-      {"/dev/zero as a lane, with --chip",
-       {"-q", "--chip", "64K", "ZKFILE.ABS", "--upper", "/dev/zero", "--lower", "ZKFILE.LWR"},
-       "",
-       1},
-      {"a sparse GiB as the listing",
-       {"-q", "ZKFILE.ABS", "-w", "206000", "--symbols", "HUGE.BIN"},
-       "",
-       2},
-      {"a sparse GiB as a file to compare", {"-q", "ZKFILE.ABS", "--against", "HUGE.BIN"}, "", 1},
-  };
-  for (const auto& c : cases) {
-    const std::string input = c.input;
-    const tool_result r = run_info_tool_within(dir.path(), c.args, 256u << 20, input);
-    if (r.status == -2) GTEST_SKIP() << "no memory bound for a process here";
-    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
-    if (c.status == 2 && std::string(c.what).find("listing") == std::string::npos) {
-      EXPECT_EQ(r.out, "") << c.what;
-      EXPECT_NE(r.err.find("it is larger than 256 MiB, the most one input may hold"),
-                std::string::npos)
-          << c.what << ": " << r.err;
+// run ends with its own answer, none holds what it reads. Many records
+// and many faults, in every mode, within three times the bytes of the
+// inputs and 16 MiB (the tool itself takes about half of that). A test of
+// its own for each run, so that none nears the time limit under the
+// sanitizers.
+struct hostile_run {
+  const char* what;
+  std::vector<std::string> args;
+  std::string input;  // standard input
+  int status;
+  std::vector<std::string> bound_by;  // the inputs of the bound; none: 256 MiB
+};
+
+// Named by its words in the test's output.
+void PrintTo(const hostile_run& run, std::ostream* os) { *os << run.what; }
+
+const hostile_run hostile_runs[] = {
+    // Past the limit of every input: refused, said, nothing printed.
+    {"a sparse GiB as the image", {"-q", "HUGE.BIN"}, "", 2, {}},
+    {"a sparse GiB as a lane",
+     {"-q", "ZKFILE.ABS", "--upper", "HUGE.BIN", "--lower", "ZKFILE.LWR"},
+     "",
+     2,
+     {}},
+    {"/dev/zero as the image", {"-q", "-"}, "/dev/zero", 2, {}},
+    {"/dev/zero as a lane", {"-q", "--upper", "/dev/zero", "--lower", "ZKFILE.LWR"}, "", 2, {}},
+    {"/dev/zero as the image, with --chip", {"-q", "--chip", "64K", "-"}, "/dev/zero", 1, {}},
+    {"/dev/zero as a lane, with --chip",
+     {"-q", "--chip", "64K", "ZKFILE.ABS", "--upper", "/dev/zero", "--lower", "ZKFILE.LWR"},
+     "",
+     1,
+     {}},
+    {"a sparse GiB as the listing",
+     {"-q", "ZKFILE.ABS", "-w", "206000", "--symbols", "HUGE.BIN"},
+     "",
+     2,
+     {}},
+    {"a sparse GiB as a file to compare", {"-q", "ZKFILE.ABS", "--against", "HUGE.BIN"}, "", 1, {}},
+    {"many records listed", {"M.ABS"}, "", 0, {"M.ABS"}},
+    {"many damage spots listed", {"D.ABS"}, "", 1, {"D.ABS"}},
+    {"many damage spots in JSON", {"--json", "D.ABS"}, "", 1, {"D.ABS"}},
+    {"a fault every dozen bytes", {"F.ABS"}, "", 1, {"F.ABS"}},
+    {"many damage spots as lanes", {"-q", "D.UPR", "D.LWR"}, "", 1, {"D.UPR", "D.LWR"}},
+    {"many damage spots with its lanes swapped",
+     {"-q", "D.ABS", "--upper", "D.LWR", "--lower", "D.UPR"},
+     "",
+     1,
+     {"D.ABS", "D.UPR", "D.LWR"}},
+    {"many records extracted", {"-q", "M.ABS", "-x", "out"}, "", 0, {"M.ABS"}},
+    {"many records of other names diffed",
+     {"-q", "--diff", "M.ABS", "N.ABS"},
+     "",
+     1,
+     {"M.ABS", "N.ABS"}},
+    {"many records diffed in JSON",
+     {"--json", "--diff", "M.ABS", "M.ABS"},
+     "",
+     0,
+     {"M.ABS", "M.ABS"}},
+    {"many damage spots diffed in JSON",
+     {"--json", "--diff", "M.ABS", "D.ABS"},
+     "",
+     1,
+     {"M.ABS", "D.ABS"}},
+    {"many records as ELF", {"-q", "M.ABS", "--export", "elf", "M.ELF"}, "", 0, {"M.ABS"}},
+    {"many damage spots looked up", {"-q", "D.ABS", "-w", "206000"}, "", 1, {"D.ABS"}},
+    {"many records against a file",
+     {"-q", "M.ABS", "--against", "a.bin"},
+     "",
+     1,
+     {"M.ABS", "a.bin"}},
+};
+
+class InfoHostile : public Info, public testing::WithParamInterface<hostile_run> {
+ protected:
+  static constexpr int many = 100000;
+
+  // The files a run names, made: the image of a.bin and P.APL with its
+  // lanes; a sparse GiB (HUGE.BIN: no disk taken, every byte 0); a hundred
+  // thousand empty records (M.ABS; N.ABS of other names), and as many
+  // behind two bytes of damage each (D.ABS, with its lanes D.UPR and
+  // D.LWR); and a fault every dozen bytes (F.ABS: damage, then a record of
+  // a name with no NUL whose body begins as a converted program's, too
+  // short to be one: two faults and a warning).
+  void make_inputs(const std::vector<std::string>& args) {
+    program_file p;
+    p.text = bytes(4, 0x4E);
+    p.symbols = {{"go", 0xA200, 0}};
+    file("P.APL", p.build());
+    file("a.bin", "abc");
+    pack({"a.bin", "P.APL"});
+    fs::remove(dir / "P.SYM");
+    const auto named = [&args](const char* name) {
+      return std::find(args.begin(), args.end(), name) != args.end();
+    };
+    if (named("HUGE.BIN")) {
+      std::FILE* f = std::fopen((dir / "HUGE.BIN").string().c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fseek(f, (1L << 30) - 1, SEEK_SET), 0);
+      ASSERT_EQ(std::fputc(0, f), 0);
+      std::fclose(f);
+    }
+    const bytes damage = {0, 0};
+    // Each of many records: its name's first letter and whether damage
+    // stands before it.
+    const auto records = [&damage](char letter, bool damaged) {
+      bytes all;
+      for (int i = 0; i < many; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%c%07d", letter, i);
+        const bytes e = record(name, 1, {});
+        if (damaged) all.insert(all.end(), damage.begin(), damage.end());
+        all.insert(all.end(), e.begin(), e.end());
+      }
+      return all;
+    };
+    if (named("M.ABS")) file("M.ABS", records('e', false));
+    if (named("N.ABS")) file("N.ABS", records('n', false));
+    if (named("D.ABS") || named("D.UPR")) {
+      const bytes damaged = records('e', true);
+      file("D.ABS", damaged);
+      bytes upper, lower;
+      for (std::size_t k = 0; k < damaged.size(); ++k)
+        (k % 2 == 0 ? upper : lower).push_back(damaged[k]);
+      file("D.UPR", upper);
+      file("D.LWR", lower);
+    }
+    if (named("F.ABS")) {
+      bytes densest;
+      const bytes f = record("AAAAAAAAAAAAAAAA.APL", 1, {0x60, 0x1B});
+      for (int i = 0; i < many; ++i)
+        for (const bytes* part : {&damage, &f})
+          densest.insert(densest.end(), part->begin(), part->end());
+      file("F.ABS", densest);
     }
   }
+};
+
+TEST_P(InfoHostile, EndsWithinBoundedMemory) {
+  const hostile_run& c = GetParam();
+  make_inputs(c.args);
+  // Three times the inputs, and 16 MiB.
+  std::uint64_t memory = 256u << 20;
+  if (!c.bound_by.empty()) {
+    std::uint64_t inputs = 0;
+    for (const std::string& input : c.bound_by) inputs += fs::file_size(dir / input);
+    memory = 3 * inputs + (std::uint64_t{16} << 20);
+  }
+  const tool_result r = run_info_tool_within(dir.path(), c.args, memory, c.input);
+  if (r.status == -2) GTEST_SKIP() << "no memory bound for a process here";
+  EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out.substr(0, 1000) << r.err;
+  if (c.status == 2 && std::string(c.what).find("listing") == std::string::npos) {
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_NE(r.err.find("it is larger than 256 MiB, the most one input may hold"),
+              std::string::npos)
+        << c.what << ": " << r.err;
+  }
+  // The JSON document whole, to its end.
+  if (c.args.front() == "--json") {
+    EXPECT_EQ(r.out.substr(std::max<std::size_t>(r.out.size(), 2) - 2), "}\n") << c.what;
+  }
+  if (std::find(c.args.begin(), c.args.end(), "-x") != c.args.end()) {
+    EXPECT_EQ(entries(dir / "out"), many);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRun, InfoHostile, testing::ValuesIn(hostile_runs),
+                         [](const testing::TestParamInfo<hostile_run>& run) {
+                           // Its words, each begun in capitals.
+                           std::string name;
+                           bool begin = true;
+                           for (const char c : std::string(run.param.what)) {
+                             if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+                               begin = true;
+                               continue;
+                             }
+                             name += begin ? static_cast<char>(std::toupper(c)) : c;
+                             begin = false;
+                           }
+                           return name;
+                         });
 
 // --export: every file the programmers read back (srec_cat, with its
 // checksums) gives the image's bytes, or each chip's, at their addresses.

@@ -9,6 +9,7 @@
 #include "brenlo/run_settings.h"
 #include "image/output_set.h"
 #include "image/record_writer.h"
+#include "report/finding_words.h"
 #include "walk/record_walk.h"
 
 namespace brenlo::test {
@@ -134,9 +135,11 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
   info::findings found;
   const info::walked_records walk = info::walk_records(packed, info::erased_byte, found);
   std::string faults;
-  for (const info::finding& f : found.in_order()) {
-    if (f.fault) faults += std::to_string(f.offset) + ": " + f.what + "; ";
-  }
+  const info::finding_source said{walk.records, walk.cut, found};
+  found.each_in_order([&](const info::finding& f) {
+    if (f.fault())
+      faults += std::to_string(f.offset()) + ": " + info::finding_words(f, said) + "; ";
+  });
   if (!faults.empty()) return "faults: " + faults;
   struct collected {
     std::vector<packed_file> records;

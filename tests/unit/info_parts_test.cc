@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "brenlo/bytes.h"
+#include "brenlo/program_format.h"
+#include "brenlo/record_header.h"
 #include "checks/address_check.h"
 #include "checks/chip_pins.h"
 #include "checks/chip_size.h"
@@ -22,6 +25,7 @@
 #include "walk/fill_in.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
+#include "walk/record_list.h"
 #include "where/address_lookup.h"
 #include "where/disassembly.h"
 #include "where/sym_files.h"
@@ -250,20 +254,25 @@ TEST(AddressLookup, OnePastTheBssIsItsEndAndNothingElse) {
   std::vector<given_sym_file> given;
   const std::vector<std::string> folders;
   sym_finder finder(given, folders);
-  std::vector<record_info> records(2);
   const struct {
     const char* name;
     std::uint32_t data, bss;
   } programs[] = {{"A.APL", 8, 0x10}, {"B.APL", 0x18, 0}};  // A's bss 808 to 818
+  // The records as an image holds them: the list reads each from its bytes.
+  std::vector<unsigned char> image(0x200, 0xFF);
+  record_list records(image);
   for (std::size_t i = 0; i < 2; ++i) {
-    record_info& r = records[i];
-    std::snprintf(r.name, sizeof r.name, "%s", programs[i].name);
+    record_info r;
     r.offset = 0x100 * i;
-    r.is_program = true;
-    r.size = 36 + 4 + programs[i].data;
-    r.program.lengths = {4, programs[i].data, programs[i].bss};
-    r.program.bases = {static_cast<std::uint32_t>(0x206044 + r.offset), 0x800,
-                       0x800 + programs[i].data};
+    unsigned char* header = image.data() + r.offset;
+    unsigned char* body = header + record_header_size;
+    encode_record_header(header, programs[i].name, time_unknown, 36 + 4 + programs[i].data);
+    put_be32(body + text_length_offset, 4);
+    put_be32(body + data_length_offset, programs[i].data);
+    put_be32(body + bss_length_offset, programs[i].bss);
+    encode_converted_header(
+        body, {static_cast<std::uint32_t>(0x206044 + r.offset), 0x800, 0x800 + programs[i].data});
+    records.push_back(r);
   }
   const std::uint32_t asked[] = {0x817, 0x818, 0x819};
   address_lookup lookup(asked, 0x206000, finder);
@@ -314,6 +323,23 @@ TEST(InputSet, AFileGivenAgainIsNotReadAgain) {
   input_file b_again(b);
   ASSERT_TRUE(b_again.open(&read));
   EXPECT_EQ(&agreed.bytes(), &b_again.bytes());
+}
+
+// Reads of a chip of which the first is empty: the bytes are voted on by
+// the reads that hold them, and the empty one is a read cut short.
+TEST(InputSet, AnEmptyFirstReadIsCutShort) {
+  test::scratch_folder folder;
+  const std::string empty = folder.write("empty.bin", std::string()).string();
+  const std::string full = folder.write("full.bin", std::string("ab")).string();
+  std::vector<std::unique_ptr<input_file>> reads;
+  reads.push_back(std::make_unique<input_file>(empty));
+  reads.push_back(std::make_unique<input_file>(full));
+  input_file voted("empty + full", std::move(reads));
+  ASSERT_TRUE(voted.open());
+  EXPECT_EQ(std::string(voted.bytes().begin(), voted.bytes().end()), "ab");
+  ASSERT_EQ(voted.votes().short_reads.size(), 1u);
+  EXPECT_EQ(voted.votes().short_reads[0].path, empty);
+  EXPECT_EQ(voted.votes().short_reads[0].bytes, 0u);
 }
 
 // A listing fits its program where every text symbol lies in its text

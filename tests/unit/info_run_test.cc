@@ -22,6 +22,7 @@
 
 #include "app/command_line.h"
 #include "platform/whole_output.h"
+#include "report/finding_words.h"
 #include "support/program_file.h"
 #include "support/scratch_folder.h"
 #include "support/tool_case.h"
@@ -168,6 +169,16 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
       {{image, image}, "brenlo-info: give an image, its two lanes"},
       {{}, "brenlo-info: give an image, its two lanes"},
       {{"--bogus", image}, "brenlo-info: "},
+      // An output that names no file, as an empty path names none.
+      {{"--svg", "", image}, "brenlo-info: : an output is a file: the path names none"},
+      // A rule of an option holds beside --diff and --make-pattern too.
+      {{"--diff", image, image, "--disassemble", "3"}, "brenlo-info: --disassemble shows"},
+      {{"--make-pattern", path("p"), "--chip", "1K", "--force"},
+       "brenlo-info: --force needs -x DIR"},
+      // A misspelt option is said, not what its absence leaves wrong.
+      {{"--extrct", path("out"), "--force", image},
+       "brenlo-info: The following argument was not expected: --extrct"},
+      {{"--help", "--bogus"}, "brenlo-info: The following argument was not expected: --bogus"},
   };
   for (const auto& c : cases) {
     const answer a = run(c.args);
@@ -176,8 +187,13 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
     EXPECT_EQ(a.err.rfind(c.first_line, 0), 0u) << a.err;
     EXPECT_NE(a.err.find("\nusage: brenlo-info "), std::string::npos) << a.err;
   }
+  EXPECT_FALSE(dir.exists("p"));
   const answer help = run({"--help"});
   EXPECT_EQ(help.status, 0);
+  // Asked for, the help comes before any check of the values.
+  const answer help_first = run({"--help", "-a", "zz", image});
+  EXPECT_EQ(help_first.status, 0);
+  EXPECT_EQ(help_first.out, help.out);
   for (const char* shown : {"  -a, --address HEX", "--chip SIZE", "-x, --extract DIR", "FILE...",
                             "--upper FILE", "Example: brenlo-info"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
@@ -188,6 +204,84 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
     end = help.out.find('\n', at);
     if (end == std::string::npos) end = help.out.size();
     EXPECT_LT(end - at, 80u) << help.out.substr(at, end - at);
+  }
+}
+
+// A value left out takes the next option for it: refused, naming both,
+// however the value is written, before anything is read or written.
+TEST_F(InfoRun, AnOptionInPlaceOfAValueIsRefusedNamingBoth) {
+  write("A.ABS", record("a", 1, to_bytes("ab")));
+  write("a", to_bytes("ab"));
+  const test::in_folder here(dir.path());
+  run({"--version"});  // makes the streams' files
+  const std::ptrdiff_t entries = dir.entry_count();
+  const struct {
+    std::vector<std::string> args;
+    const char* option;  // whose value is missing
+    const char* word;    // the option in its place
+  } refused[] = {
+      {{"A.ABS", "--svg", "--json"}, "--svg", "--json"},
+      {{"A.ABS", "--svg=--json"}, "--svg", "--json"},
+      {{"--make-pattern", "--chip", "27C256", "pat"}, "--make-pattern", "--chip"},
+      {{"--make-pattern", "--chip=27C256", "pat"}, "--make-pattern", "--chip=27C256"},
+      {{"A.ABS", "-x", "-q"}, "--extract", "-q"},
+      {{"A.ABS", "-x--json"}, "--extract", "--json"},
+      {{"A.ABS", "--extract", "--force"}, "--extract", "--force"},
+      {{"A.ABS", "-a", "--json"}, "--address", "--json"},
+      {{"A.ABS", "--address", "-q"}, "--address", "-q"},
+      {{"A.ABS", "-a-q"}, "--address", "-q"},
+      {{"A.ABS", "-w", "-a"}, "--where", "-a"},
+      {{"A.ABS", "--where", "-a206000"}, "--where", "-a206000"},
+      {{"A.ABS", "--chip", "--fill", "00"}, "--chip", "--fill"},
+      {{"A.ABS", "--fill", "-h"}, "--fill", "-h"},
+      {{"A.ABS", "--upper", "--lower", "a"}, "--upper", "--lower"},
+      {{"A.ABS", "--lower", "--help"}, "--lower", "--help"},
+      {{"A.ABS", "--where-in", "--symbols", "."}, "--where-in", "--symbols"},
+      {{"A.ABS", "-w", "3", "--symbols", "--where=3"}, "--symbols", "--where=3"},
+      {{"A.ABS", "--against", "--releases", "a"}, "--against", "--releases"},
+      {{"a.UPR", "--releases", "--version"}, "--releases", "--version"},
+      {{"A.ABS", "--export", "--lanes", "o.hex"}, "--export", "--lanes"},
+      {{"A.ABS", "-w", "3", "--disassemble", "-w"}, "--disassemble", "-w"},
+      {{"--diff", "--upper", "--lower", "a", "A.ABS"}, "--upper", "--lower"},
+  };
+  for (const auto& c : refused) {
+    const answer a = run(c.args);
+    const std::string line = std::string("brenlo-info: ") + c.option +
+                             ": its value is missing: " + c.word + " is an option\n";
+    EXPECT_EQ(a.status, 2) << line;
+    EXPECT_EQ(a.out, "") << line;
+    EXPECT_EQ(a.err.substr(0, line.size()), line) << a.err;
+    EXPECT_EQ(a.err.find("usage: brenlo-info "), line.size()) << a.err;
+  }
+  EXPECT_EQ(dir.entry_count(), entries);
+  // A word that begins with - but is no option is a value, as a path to a
+  // file named like an option is; an option behind the words of --against
+  // is an option.
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* said;  // the start of standard error, else of standard output
+    const char* made;  // the file or folder the run writes
+  } kept[] = {
+      {{"A.ABS", "-a", "-1"}, 2, "brenlo-info: -a -1: a hex number", nullptr},
+      {{"A.ABS", "-w", "-1"}, 2, "brenlo-info: --where -1: no program's listing", nullptr},
+      {{"A.ABS", "-w", "3", "--disassemble", "-5"},
+       2,
+       "brenlo-info: --disassemble -5: give",
+       nullptr},
+      {{"-q", "A.ABS", "--svg", "-z.svg"}, 0, "", "-z.svg"},
+      {{"-q", "A.ABS", "--svg", "./--json"}, 0, "", "--json"},
+      {{"-q", "A.ABS", "-x", "./-q"}, 0, "", "-q/a"},
+      {{"A.ABS", "--against", "a", "--json"}, 0, "{", nullptr},
+  };
+  for (const auto& c : kept) {
+    const answer a = run(c.args);
+    EXPECT_EQ(a.status, c.status) << c.said << a.err;
+    const std::string& said = c.status == 2 ? a.err : a.out;
+    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+    if (c.made != nullptr) {
+      EXPECT_TRUE(dir.exists(c.made)) << c.made;
+    }
   }
 }
 
@@ -394,6 +488,91 @@ TEST_F(InfoRun, JsonIsWholeWhateverTheBytes) {
   EXPECT_EQ(j["faults"][0]["what"],
             "record \xC3\xA9t\xC3\xBF.bin: none of the given files accounts for it");
   EXPECT_TRUE(j["unreadable"].empty());
+}
+
+// Each fault and warning of the JSON document names what it is by its
+// code, whatever its words say: damage the walk went on behind has the
+// code of the damage, as damage it ended at has.
+TEST_F(InfoRun, EachFaultNamesWhatItIsByItsCode) {
+  const bytes plain = record("a.bin", 1, to_bytes("abc"));
+  bytes cut = record("c.bin", 1, to_bytes("abcdef"));
+  cut.resize(cut.size() - 2);
+  const bytes junk = {0, 0};
+  const bytes zeros(40, 0);
+  bytes not_erased(40, 0xFF);
+  not_erased.push_back(0);
+  bytes too_large = record("big.bin", 1, {});
+  too_large[24] = 0x7F;  // the size field
+  bytes data_elsewhere = test::converted_program(0x206044);
+  test::put_be32(data_elsewhere, 28, 0x900);  // the data base
+  bytes bss_elsewhere = test::converted_program(0x206044);
+  test::put_be32(bss_elsewhere, 32, 0x900);  // the bss base
+  const struct {
+    const char* what;
+    bytes image;
+    std::vector<std::string> args;
+    std::vector<std::string> faults, warnings;
+  } cases[] = {
+      {"sound", plain, {}, {}, {}},
+      {"damage, a record behind it", concat({junk, plain}), {}, {"no-tag"}, {}},
+      {"damage, none behind it", concat({plain, zeros}), {}, {"no-tag"}, {}},
+      {"a header cut short", concat({plain, junk}), {}, {"header-cut"}, {}},
+      {"a size too large", concat({too_large, plain}), {}, {"size-too-large"}, {}},
+      {"not erased behind the records", concat({plain, not_erased}), {}, {"tail-not-erased"}, {}},
+      {"not erased before any record", not_erased, {}, {"not-erased-no-record"}, {}},
+      {"a name of 20 letters, a file that begins as a program does",
+       record("AAAAAAAAAAAAAAAA.APL", 1, {0x60, 0x1B}),
+       {},
+       {"name-without-nul"},
+       {"not-a-program"}},
+      {"a file that begins as a program, its data elsewhere",
+       record("P.APL", 1, data_elsewhere),
+       {},
+       {},
+       {"not-a-program"}},
+      {"erased bytes before a record", concat({bytes(40, 0xFF), plain}), {}, {"erased-gap"}, {}},
+      {"a bss base not behind the data", record("P.APL", 1, bss_elsewhere), {}, {"bss-base"}, {}},
+      {"an empty name", concat({plain, record("", 1, {})}), {}, {"empty-name"}, {}},
+      {"a body cut short", concat({plain, cut}), {}, {"body-cut"}, {}},
+      {"an odd text base",
+       record("P.APL", 1, test::converted_program(0x206045)),
+       {},
+       {},
+       {"odd-text-base"}},
+      {"a program made for another start",
+       record("P.APL", 1, test::converted_program(0x206044)),
+       {"-a", "400000"},
+       {"text-base"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(write("A.ABS", c.image));
+    const json j = run_json(args);
+    std::vector<std::string> faults, warnings;
+    for (const json& f : j["faults"]) faults.push_back(f["kind"]);
+    for (const json& w : j["warnings"]) warnings.push_back(w["kind"]);
+    EXPECT_EQ(faults, c.faults) << c.what << j["faults"];
+    EXPECT_EQ(warnings, c.warnings) << c.what << j["warnings"];
+  }
+}
+
+// The manual lists every code a fault or warning can carry, so that a
+// script's author finds the one to test for.
+TEST(FindingCodes, TheManualListsEveryCode) {
+  std::FILE* f = std::fopen(BRENLO_MANUAL, "rb");
+  ASSERT_NE(f, nullptr) << BRENLO_MANUAL;
+  std::string manual;
+  for (int c; (c = std::fgetc(f)) != EOF;) manual += static_cast<char>(c);
+  std::fclose(f);
+  const std::size_t list = manual.find("A fault's or warning's \"kind\" says what it is");
+  ASSERT_NE(list, std::string::npos);
+  const std::size_t end = manual.find("\n.SH", list);
+  for (unsigned k = 0; k <= static_cast<unsigned>(last_finding_code); ++k) {
+    const std::string name = std::string("\"") + finding_name(static_cast<finding_code>(k)) + "\"";
+    const std::size_t at = manual.find(name, list);
+    EXPECT_TRUE(at != std::string::npos && at < end) << name;
+  }
 }
 
 TEST_F(InfoRun, StandardOutputThatCannotBeWrittenIsTrouble) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/finding_words.h"
 #include "support/program_file.h"
 #include "support/tool_case.h"
 
@@ -28,14 +29,16 @@ walked walk(const bytes& image) {
   findings found;
   const walked_records w = walk_records(image, erased_byte, found);
   walked out;
-  const std::vector<finding>& said = found.in_order();
+  std::vector<finding> said;
+  found.each_in_order([&said](const finding& f) { said.push_back(f); });
+  const finding_source from{w.records, w.cut, found};
   std::size_t next = 0;
-  const auto say = [&out](const finding& f) {
-    out.events.push_back((f.fault ? "fault " : "warning ") + std::to_string(f.offset) + " " +
-                         f.what);
+  const auto say = [&out, &from](const finding& f) {
+    out.events.push_back((f.fault() ? "fault " : "warning ") + std::to_string(f.offset()) + " " +
+                         finding_words(f, from));
   };
   for (std::size_t i = 0; i < w.records.size(); ++i) {
-    for (; next < said.size() && said[next].record <= i; ++next) say(said[next]);
+    for (; next < said.size() && said[next].record() <= i; ++next) say(said[next]);
     const record_info& r = w.records[i];
     std::string e =
         "record " + std::to_string(r.offset) + " " + r.name + " " + std::to_string(r.size);

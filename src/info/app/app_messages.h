@@ -139,7 +139,10 @@ inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "
     "--upper FILE --lower FILE or as .UPR and .LWR\n";
 inline constexpr char not_for_diff[] = "brenlo-info: %s does not apply to --diff OLD NEW\n";
-inline constexpr char export_once[] = "brenlo-info: --export is given once (a second: %s)\n";
+// An option whose value was left out, and the option that stands in its
+// place (or is written as its value).
+inline constexpr char value_is_an_option[] =
+    "brenlo-info: %s: its value is missing: %s is an option\n";
 inline constexpr char bad_diff[] =
     "brenlo-info: --diff takes two images, each a file or its two lanes as --upper FILE "
     "--lower FILE\n";

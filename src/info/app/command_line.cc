@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,61 +55,264 @@ bool hex_digits_only(const std::string& word) {
                                          [](char c) { return hex_digit_value(c) >= 0; });
 }
 
-// A lane of --diff at args[at]: "--upper FILE" or "--upper=FILE" (or
-// lower). The words it takes, 0 when it is none.
-std::size_t take_lane(const std::vector<const char*>& args, std::size_t at, std::string& upper,
-                      std::string& lower) {
-  if (at >= args.size()) return 0;
-  const std::string word = args[at];
-  for (std::string* path : {&upper, &lower}) {
-    const std::string option = path == &upper ? "--upper" : "--lower";
-    if (!path->empty()) continue;
-    if (word.compare(0, option.size() + 1, option + "=") == 0) {
-      *path = word.substr(option.size() + 1);
-      return path->empty() ? 0 : 1;
-    }
-    if (word == option && at + 1 < args.size() && *args[at + 1] != '\0') {
-      *path = args[at + 1];
-      return 2;
-    }
-  }
-  return 0;
-}
+// A usage error that a check finds while CLI11 reads the line: its whole
+// first line, said before the usage.
+class usage_refusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
-// The two images behind --diff, each a file or its lanes as --upper FILE
-// --lower FILE (either first), taken out of args; false where --diff is
-// not followed by two such images. Standard input is none: two images
-// would need two of it.
-bool take_diff_inputs(std::vector<const char*>& args, std::vector<diff_input>& inputs) {
-  if (args.empty()) return true;
-  const auto diff = std::find_if(args.begin() + 1, args.end(),
-                                 [](const char* word) { return std::string(word) == "--diff"; });
-  if (diff == args.end()) return true;
-  std::size_t at = static_cast<std::size_t>(diff - args.begin()) + 1;
-  const std::size_t first = at - 1;
-  while (inputs.size() < 2) {
-    diff_input input;
-    if (const std::size_t taken = take_lane(args, at, input.upper, input.lower); taken > 0) {
-      const std::size_t other = take_lane(args, at + taken, input.upper, input.lower);
-      if (other == 0) return false;
-      at += taken + other;
-    } else if (at < args.size() && *args[at] != '-' && *args[at] != '\0') {
-      input.image = args[at++];
-    } else {
-      return false;
-    }
-    inputs.push_back(input);
-  }
-  args.erase(args.begin() + static_cast<std::ptrdiff_t>(first),
-             args.begin() + static_cast<std::ptrdiff_t>(at));
-  return true;
-}
+[[noreturn]] void refuse(const std::string& line) { throw usage_refusal(line); }
 
 // An option that may be given again takes one word each time: the words
 // behind it are inputs (CLI11 would take them all).
 void one_word_each(CLI::Option* option) {
   option->expected(1)->allow_extra_args(false)->multi_option_policy(
       CLI::MultiOptionPolicy::TakeAll);
+}
+
+// The option a word would be read as where an option may stand: --NAME or
+// --NAME=VALUE, -X or -X with its value joined; none for any other word.
+const CLI::Option* option_named_by(const CLI::App& app, const std::string& word) {
+  if (word.size() < 2 || word[0] != '-') return nullptr;
+  const std::string name = word[1] == '-' ? word.substr(0, word.find('=')) : word.substr(0, 2);
+  return name == "--" ? nullptr : app.get_option_no_throw(name);
+}
+
+// CLI11 takes the words an option needs whatever they are, so a value left
+// out would take the next option for it (--svg --json, a file named
+// --json). Such a value is refused, however it is given; ./--json names
+// that file.
+void refuse_options_as_values(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    if (!option->nonpositional() || option->get_type_size_max() == 0) continue;
+    option->check(CLI::Validator(
+        [&app, option](const std::string& word) {
+          if (option_named_by(app, word) != nullptr) {
+            refuse(fill_in(info_msg::value_is_an_option, option->get_name().c_str(), word.c_str()));
+          }
+          return std::string();
+        },
+        ""));
+  }
+}
+
+// Which options need or exclude which. CLI11 checks the pairs it can
+// (needs all of several, excludes each), but words what it finds in its
+// own English and picks one pair in an order of its own: the line is
+// refused in the words of the first rule here it breaks. A rule that
+// needs one of several is beyond CLI11's needs: it is checked here alone.
+enum class rule { needs, needs_one_of, excludes };
+
+struct combination {
+  const char* option;
+  rule kind;
+  std::vector<const char*> others;
+  const char* message;  // %s: the other option, where it names one
+};
+
+const std::vector<combination>& combinations() {
+  static const std::vector<combination> table = {
+      {"--lanes", rule::needs, {"--export"}, info_msg::lanes_without_export},
+      // A folder to write and a part to write it for, nothing else to read.
+      {"--make-pattern", rule::needs, {"--chip"}, info_msg::make_pattern_alone},
+      {"--make-pattern",
+       rule::excludes,
+       {"FILE", "--upper", "--lower", "--diff"},
+       info_msg::make_pattern_alone},
+      // Two images and nothing else to read; the images themselves are
+      // inputs and lanes, taken out for it (take_diff_sides).
+      {"--diff",
+       rule::excludes,
+       {"--where", "--where-in", "--against", "--releases", "--extract", "--export"},
+       info_msg::diff_alone},
+      // What --diff would silently pass by.
+      {"--diff",
+       rule::excludes,
+       {"--svg", "--fill", "--chip", "--symbols", "--force"},
+       info_msg::not_for_diff},
+      {"--disassemble",
+       rule::needs_one_of,
+       {"--where", "--where-in"},
+       info_msg::disassemble_without_where},
+      {"--force", rule::needs, {"--extract"}, info_msg::force_without_extract},
+  };
+  return table;
+}
+
+void add_combinations(CLI::App& app) {
+  for (const combination& c : combinations()) {
+    CLI::Option* option = app.get_option(c.option);
+    for (const char* other : c.others) {
+      if (c.kind == rule::needs) option->needs(app.get_option(other));
+      if (c.kind == rule::excludes) option->excludes(app.get_option(other));
+    }
+  }
+}
+
+// The first line of the first rule the line breaks; none where it breaks
+// none.
+std::optional<std::string> broken_combination(const CLI::App& app) {
+  const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+  for (const combination& c : combinations()) {
+    if (!given(c.option)) continue;
+    const bool one_given = std::any_of(c.others.begin(), c.others.end(), given);
+    for (const char* other : c.others) {
+      const bool broken = c.kind == rule::needs      ? !given(other)
+                          : c.kind == rule::excludes ? given(other)
+                                                     : !one_given;
+      if (broken) return fill_in(c.message, other);
+    }
+  }
+  return std::nullopt;
+}
+
+// The words of one of the options that make the sides of --diff: the
+// inputs, the upper or the lower lanes. A side takes the next word behind
+// --diff; those taken are erased from the option's words.
+struct side_words {
+  const CLI::Option* option;
+  std::vector<std::string>& words;
+  std::size_t first = 0;  // the first behind --diff
+  std::size_t taken = 0;
+
+  const std::string& take() { return words[first + taken++]; }
+  void erase() const {
+    const auto begin = words.begin() + static_cast<std::ptrdiff_t>(first);
+    words.erase(begin, begin + static_cast<std::ptrdiff_t>(taken));
+  }
+};
+
+// The two images behind --diff, each an input or a pair of lanes
+// (--upper FILE --lower FILE, either first), standing right behind it on
+// the line: taken out of the inputs and the lanes CLI11 read. False where
+// two such images do not follow. Standard input is none: two images would
+// need two of it.
+bool take_diff_sides(const CLI::App& app, info_options& options) {
+  side_words inputs{app.get_option("FILE"), options.inputs};
+  side_words upper{app.get_option("--upper"), options.upper};
+  side_words lower{app.get_option("--lower"), options.lower};
+  // The option of each word CLI11 took, in the order of the line.
+  const std::vector<CLI::Option*>& order = app.parse_order();
+  const auto diff = std::find(order.begin(), order.end(), app.get_option("--diff"));
+  for (side_words* side : {&inputs, &upper, &lower}) {
+    side->first = static_cast<std::size_t>(std::count(order.begin(), diff, side->option));
+  }
+  for (auto at = diff + 1; options.diff.size() < 2;) {
+    const auto is = [&](std::ptrdiff_t k, const side_words& words) {
+      return order.end() - at > k && at[k] == words.option;
+    };
+    diff_input side;
+    if (is(0, inputs)) {
+      side.image = inputs.take();
+      if (side.image.empty() || side.image[0] == '-') return false;
+      at += 1;
+    } else if ((is(0, upper) && is(1, lower)) || (is(0, lower) && is(1, upper))) {
+      side.upper = upper.take();
+      side.lower = lower.take();
+      if (side.upper.empty() || side.lower.empty()) return false;
+      at += 2;
+    } else {
+      return false;
+    }
+    options.diff.push_back(side);
+  }
+  for (const side_words* side : {&inputs, &upper, &lower}) side->erase();
+  return true;
+}
+
+// Every option, read into options (and the word of --chip into chip),
+// with the checks of its words and the rules between them.
+void add_options(CLI::App& app, info_options& options, std::string& chip) {
+  // The options are added in the order in which CLI11 checks their words:
+  // help and the version before any value, then the values in the order
+  // their mistakes are said.
+  app.add_flag_callback("-h,--help", [] { throw CLI::CallForHelp(); });
+  app.add_flag_callback("--version", [] { throw CLI::CallForVersion(); });
+  app.add_option("FILE", options.inputs);
+  // Each a file; given again, another read of the same chip.
+  one_word_each(app.add_option("--upper", options.upper));
+  one_word_each(app.add_option("--lower", options.lower));
+  app.add_option_function<std::string>("-a,--address", [&](const std::string& word) {
+    options.start_address = read_hex_number(word);
+    if (!options.start_address) refuse(fill_in(info_msg::bad_address, word.c_str()));
+  });
+  app.add_option_function<std::string>("--fill", [&](const std::string& word) {
+    const auto value = read_hex_number(word);
+    if (!value || *value > 0xFF) refuse(fill_in(info_msg::bad_fill, word.c_str()));
+    options.fill = static_cast<unsigned char>(*value);
+  });
+  app.add_option_function<std::string>("--disassemble", [&](const std::string& word) {
+    // A count of instructions, 0 to 100, each way.
+    const bool digits = !word.empty() && word.size() <= 3 &&
+                        word.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoul(word) > 100) refuse(fill_in(info_msg::bad_disassemble, word.c_str()));
+    options.disassemble = static_cast<unsigned>(std::stoul(word));
+  });
+  app.add_option_function<std::string>("--chip", [&](const std::string& word) {
+    options.chip_size = read_chip_size(word);
+    if (!options.chip_size) refuse(fill_in(info_msg::bad_chip, word.c_str()));
+    chip = word;
+  });
+  one_word_each(app.add_option_function<std::vector<std::string>>(
+      "-w,--where", [&](const std::vector<std::string>& words) {
+        for (const std::string& word : words) {
+          // $206200 too, as a crash log writes it and --where-in reads it.
+          const std::string number = word.size() > 1 && word[0] == '$' ? word.substr(1) : word;
+          if (const auto value = read_hex_number(number);
+              value && number.find(':') == std::string::npos) {
+            options.where.push_back(*value);
+            options.where_order.push_back(false);
+            continue;
+          }
+          const auto query = hex_digits_only(number) ? std::nullopt : read_symbol_query(word);
+          if (!query) refuse(fill_in(info_msg::bad_where, word.c_str()));
+          options.where_symbols.push_back(*query);
+          options.where_order.push_back(true);
+        }
+      }));
+  app.add_option_function<std::string>("--svg", [&](const std::string& path) {
+    if (*last_component(path.c_str()) == '\0') {
+      refuse(fill_in(info_msg::output_without_name, path.c_str()));
+    }
+    options.svg = path;
+  });
+  app.add_option_function<std::vector<std::string>>(
+         "--export",
+         [&](const std::vector<std::string>& words) {
+           const bool elf = words[0] == "elf";
+           const auto format = hex_format_named(words[0]);
+           if (!format && !elf) refuse(fill_in(info_msg::bad_export_format, words[0].c_str()));
+           if (*last_component(words[1].c_str()) == '\0') {
+             refuse(fill_in(info_msg::output_without_name, words[1].c_str()));
+           }
+           // --lanes=false as CLI11 reads a flag: not given.
+           const CLI::Option* given = app.get_option("--lanes");
+           const bool lanes = given->count() > 0 && given->as<bool>();
+           if (elf && lanes) refuse(info_msg::elf_without_lanes);
+           options.export_to = export_request{format.value_or(hex_format::ihex), elf, words[1],
+                                              lanes, std::nullopt};
+         })
+      ->expected(2)
+      ->allow_extra_args(false);
+  app.add_flag("--lanes");
+  app.add_option_function<std::string>("--make-pattern", [&](const std::string& folder) {
+    if (folder.empty()) refuse(info_msg::make_pattern_alone);
+    options.make_pattern = folder;
+  });
+  // Its images are the inputs and lanes behind it (take_diff_sides).
+  app.add_flag("--diff")->disable_flag_override()->multi_option_policy(
+      CLI::MultiOptionPolicy::Throw);
+  app.add_option("--against", options.against)->expected(1, -1);
+  app.add_option("--releases", options.releases)->expected(1, -1);
+  app.add_option("-x,--extract", options.extract_folder);
+  one_word_each(app.add_option("--where-in", options.where_in));
+  one_word_each(app.add_option("--symbols", options.symbols));
+  app.add_flag("--force", options.force);
+  app.add_flag("--json", options.json);
+  app.add_flag("-q,--quiet", options.quiet);
+  refuse_options_as_values(app);
+  add_combinations(app);
 }
 
 }  // namespace
@@ -119,149 +324,66 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   // is an input on Windows too.
   app.allow_windows_style_options(false);
   info_options options;
-  std::string address;
   std::string chip;
-  bool help = false;
-  bool version = false;
-  app.add_option("FILE", options.inputs);
-  // Each a file; given again, another read of the same chip.
-  one_word_each(app.add_option("--upper", options.upper));
-  one_word_each(app.add_option("--lower", options.lower));
-  app.add_option("-a,--address", address);
-  app.add_option("--chip", chip);
-  std::string fill;
-  app.add_option("--fill", fill);
-  app.add_option("--against", options.against)->expected(1, -1);
-  app.add_option("--releases", options.releases)->expected(1, -1);
-  app.add_option("-x,--extract", options.extract_folder);
-  std::vector<std::string> where;
-  one_word_each(app.add_option("-w,--where", where));
-  one_word_each(app.add_option("--where-in", options.where_in));
-  one_word_each(app.add_option("--symbols", options.symbols));
-  std::vector<std::string> export_words;
-  app.add_option("--export", export_words)->expected(2)->allow_extra_args(false);
-  bool lanes = false;
-  app.add_flag("--lanes", lanes);
-  app.add_option("--svg", options.svg);
-  app.add_option("--make-pattern", options.make_pattern);
-  std::string disassemble;
-  app.add_option("--disassemble", disassemble);
-  app.add_flag("--force", options.force);
-  app.add_flag("--json", options.json);
-  app.add_flag("-q,--quiet", options.quiet);
-  app.add_flag("-h,--help", help);
-  app.add_flag("--version", version);
+  add_options(app, options, chip);
 
-  const auto usage_error = [err](const char* pattern, const std::string& word) {
-    std::fprintf(err, pattern, word.c_str());
-    std::fprintf(err, "%s", info_msg::usage);
+  const auto usage_error = [err](const std::string& line) {
+    std::fprintf(err, "%s%s", line.c_str(), info_msg::usage);
     return status_trouble;
   };
-  std::vector<const char*> args(argv, argv + argc);
-  if (!take_diff_inputs(args, options.diff)) return usage_error("%s", info_msg::bad_diff);
+  // CLI11 looks for words that are no option only once the checks of
+  // add_options have run; such a word is said first all the same: a
+  // misspelt -x would otherwise be told as the -x that --force needs.
+  const auto unknown_word = [&app]() -> std::optional<std::string> {
+    if (app.remaining_size() == 0) return std::nullopt;
+    return fill_in(info_msg::error_line, CLI::ExtrasError(app.remaining()).what());
+  };
+  // What CLI11 found against a rule of combinations(), in its words.
+  const auto rule_broken = [&app](const CLI::ParseError& e) {
+    return broken_combination(app).value_or(fill_in(info_msg::error_line, e.what()));
+  };
   try {
-    app.parse(static_cast<int>(args.size()), args.data());
-  } catch (const CLI::ParseError& e) {
-    return usage_error(info_msg::error_line, e.what());
-  }
-  if (help) {
+    app.parse(argc, argv);
+  } catch (const usage_refusal& e) {
+    return usage_error(unknown_word().value_or(e.what()));
+  } catch (const CLI::CallForHelp&) {
+    if (const auto unknown = unknown_word()) return usage_error(*unknown);
     std::fprintf(out, "%s", info_msg::help);
     return status_sound;
-  }
-  if (version) {
+  } catch (const CLI::CallForVersion&) {
+    if (const auto unknown = unknown_word()) return usage_error(*unknown);
     std::fprintf(out, info_msg::version, BRENLO_VERSION);
     return status_sound;
+  } catch (const CLI::RequiresError& e) {
+    return usage_error(unknown_word().value_or(rule_broken(e)));
+  } catch (const CLI::ExcludesError& e) {
+    return usage_error(unknown_word().value_or(rule_broken(e)));
+  } catch (const CLI::ParseError& e) {
+    return usage_error(fill_in(info_msg::error_line, e.what()));
   }
-  if (app.count("--address") > 0) {
-    options.start_address = read_hex_number(address);
-    if (!options.start_address) return usage_error(info_msg::bad_address, address);
-  }
-  if (app.count("--fill") > 0) {
-    const auto value = read_hex_number(fill);
-    if (!value || *value > 0xFF) return usage_error(info_msg::bad_fill, fill);
-    options.fill = static_cast<unsigned char>(*value);
-  }
-  if (app.count("--disassemble") > 0) {
-    // A count of instructions, 0 to 100, each way.
-    const bool digits = !disassemble.empty() && disassemble.size() <= 3 &&
-                        disassemble.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoul(disassemble) > 100) {
-      return usage_error(info_msg::bad_disassemble, disassemble);
-    }
-    options.disassemble = static_cast<unsigned>(std::stoul(disassemble));
-  }
-  if (app.count("--chip") > 0) {
-    options.chip_size = read_chip_size(chip);
-    if (!options.chip_size) return usage_error(info_msg::bad_chip, chip);
-  }
-  for (const std::string& word : where) {
-    // $206200 too, as a crash log writes it and --where-in reads it.
-    const std::string number = word.size() > 1 && word[0] == '$' ? word.substr(1) : word;
-    if (const auto value = read_hex_number(number);
-        value && number.find(':') == std::string::npos) {
-      options.where.push_back(*value);
-      options.where_order.push_back(false);
-      continue;
-    }
-    const auto query = hex_digits_only(number) ? std::nullopt : read_symbol_query(word);
-    if (!query) return usage_error(info_msg::bad_where, word);
-    options.where_symbols.push_back(*query);
-    options.where_order.push_back(true);
-  }
-  if (!options.svg.empty() && *last_component(options.svg.c_str()) == '\0') {
-    return usage_error(info_msg::output_without_name, options.svg);
-  }
-  if (export_words.size() > 2) return usage_error(info_msg::export_once, export_words[2]);
-  if (!export_words.empty()) {
-    const bool elf = export_words[0] == "elf";
-    const auto format = hex_format_named(export_words[0]);
-    if (!format && !elf) return usage_error(info_msg::bad_export_format, export_words[0]);
-    if (*last_component(export_words[1].c_str()) == '\0') {
-      return usage_error(info_msg::output_without_name, export_words[1]);
-    }
-    if (elf && lanes) return usage_error("%s", info_msg::elf_without_lanes);
-    options.export_to = export_request{format.value_or(hex_format::ihex), elf, export_words[1],
-                                       lanes, options.chip_size};
-  } else if (lanes) {
-    return usage_error("%s", info_msg::lanes_without_export);
-  }
+  if (const auto broken = broken_combination(app)) return usage_error(*broken);
+  if (options.export_to) options.export_to->chip_size = options.chip_size;
   if (app.count("--make-pattern") > 0) {
-    // A folder to write and a part to write it for, nothing else.
-    if (!options.chip_size || options.make_pattern.empty() || !options.inputs.empty() ||
-        !options.upper.empty() || !options.lower.empty() || !options.diff.empty()) {
-      return usage_error("%s", info_msg::make_pattern_alone);
-    }
     // Said before the folder is made or anything written.
     if (*options.chip_size < pattern_chip_minimum) {
-      return usage_error("%s", fill_in(info_msg::pattern_chip_too_small, chip.c_str(),
-                                       number(pattern_chip_minimum), number(pattern_chip_minimum)));
+      return usage_error(fill_in(info_msg::pattern_chip_too_small, chip.c_str(),
+                                 number(pattern_chip_minimum), number(pattern_chip_minimum)));
     }
     return run_make_pattern(options, out, err);
   }
-  if (!options.diff.empty()) {
+  if (app.count("--diff") > 0) {
+    if (!take_diff_sides(app, options)) return usage_error(info_msg::bad_diff);
     // Two images and nothing else to read.
-    if (!options.inputs.empty() || !options.upper.empty() || !options.lower.empty() ||
-        !options.where_order.empty() || !options.where_in.empty() || !options.against.empty() ||
-        !options.releases.empty() || !options.extract_folder.empty() || options.export_to) {
-      return usage_error("%s", info_msg::diff_alone);
-    }
-    // What --diff would silently pass by.
-    for (const char* option : {"--svg", "--fill", "--chip", "--symbols", "--force"}) {
-      if (app.count(option) > 0) return usage_error(info_msg::not_for_diff, option);
+    if (!options.inputs.empty() || !options.upper.empty() || !options.lower.empty()) {
+      return usage_error(info_msg::diff_alone);
     }
     return run_diff(options, out, err);
-  }
-  if (options.disassemble && where.empty() && options.where_in.empty()) {
-    return usage_error("%s", info_msg::disassemble_without_where);
-  }
-  if (options.force && options.extract_folder.empty()) {
-    return usage_error("%s", info_msg::force_without_extract);
   }
   if (!options.releases.empty() && options.upper.empty() && options.lower.empty() &&
       std::none_of(options.inputs.begin(), options.inputs.end(), [](const std::string& path) {
         return part_by_name(path.c_str()) != image_part::image;
       })) {
-    return usage_error("%s", info_msg::releases_without_chips);
+    return usage_error(info_msg::releases_without_chips);
   }
   return run_info(options, out, err);
 }

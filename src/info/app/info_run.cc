@@ -510,7 +510,10 @@ bool info_run::check_outputs() {
 // An output checked once the walk has extracted the records: none is
 // written over a file the run extracted.
 bool info_run::over_extracted(const std::string& output) {
-  if (!run_files_.extracted_at(output)) return false;
+  const auto wrote = [this](const std::string& name) {
+    return extract_ != nullptr && extract_->wrote(image_.records(), name);
+  };
+  if (!run_files_.extracted_at(output, wrote)) return false;
   trouble(fill_in(info_msg::output_extracted, output.c_str()));
   return true;
 }
@@ -542,17 +545,21 @@ void info_run::read_image() {
     lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
     image_.walked = walk_records(lanes_.bytes, fill, found_);
     if (image_.records().empty() || found_.any_fault()) {
+      // The other order, merged in place of this one (one image held at a
+      // time): kept where it walks sound, else this one merged again.
       both_orders_tried_ = true;
-      merged_lanes other = merge_lane_bytes(files_.lower->bytes(), files_.upper->bytes(), fill);
-      findings other_found;
-      walked_records other_walked = walk_records(other.bytes, fill, other_found);
-      if (!other_walked.records.empty() && !other_found.any_fault()) {
+      image_.walked = {};
+      found_ = {};
+      lanes_ = {};
+      lanes_ = merge_lane_bytes(files_.lower->bytes(), files_.upper->bytes(), fill);
+      lanes_swapped_ = walks_sound(lanes_.bytes, fill);
+      if (lanes_swapped_) {
         std::swap(files_.upper, files_.lower);
-        lanes_ = std::move(other);
-        image_.walked = std::move(other_walked);
-        found_ = std::move(other_found);
-        lanes_swapped_ = true;
+      } else {
+        lanes_ = {};
+        lanes_ = merge_lane_bytes(files_.upper->bytes(), files_.lower->bytes(), fill);
       }
+      image_.walked = walk_records(lanes_.bytes, fill, found_);
     }
     image_.bytes = lanes_.bytes;
   }
@@ -578,7 +585,7 @@ bool info_run::take_pattern() {
 // The checks, each a function of the image; a record's faults are printed
 // before it in the order they are made here.
 void info_run::check_image() {
-  const std::vector<record_info>& records = image_.records();
+  const record_list& records = image_.records();
   const walk_totals& totals = image_.totals();
   check_addresses(records, image_.start, found_);
   if (against_image() && files_.both_chips()) {
@@ -594,7 +601,9 @@ void info_run::check_image() {
   }
   // One chip given: the other is said, and its lane is not verified.
   if (const auto one = files_.one_chip()) {
-    found_.warning(image_offset_of(other_lane(*one), 0), not_given_text(*one));
+    found_.warning(image_offset_of(other_lane(*one), 0), finding_code::chip_not_given,
+                   behind_records,
+                   found_.numbers({parity_of(*one), found_.text(files_.chip(*one)->path())}));
   }
   if (against_ != nullptr) against_->check(image_, found_);
   if (extract_ != nullptr) extract_->extract(image_, found_);
@@ -616,8 +625,8 @@ void info_run::check_image() {
     const std::uint64_t both = 2 * *options_.chip_size;
     // A file's size is checked above; a stream was cut at one byte more.
     if (files_.image != nullptr && files_.image->stream() && files_.image->bytes().size() > both) {
-      found_.fault(both, fill_in(info_msg::image_larger_than_chips, files_.image->path().c_str(),
-                                 number(both)));
+      found_.fault(both, finding_code::image_larger_than_chips, behind_records,
+                   found_.numbers({found_.text(files_.image->path()), both}));
     }
   }
 }
@@ -703,8 +712,8 @@ void info_run::diagnose() {
 void info_run::diagnose_alone() {
   lanes_report alone{sound_lane(files_.upper->path()), sound_lane(files_.lower->path())};
   // Where both orders were walked already, they are not walked again.
-  diagnose_lanes_alone(*files_.upper, *files_.lower, image_.totals().image_bytes, options_.fill,
-                       !both_orders_tried_, alone);
+  diagnose_lanes_alone(*files_.upper, *files_.lower, lanes_.bytes, image_.totals().image_bytes,
+                       options_.fill, !both_orders_tried_, alone);
   alone.chip_bytes = options_.chip_size.value_or(0);
   if (alone.upper.cause || alone.lower.cause) facts_.lanes = alone;
 }
@@ -717,8 +726,9 @@ void info_run::say_lanes_swapped() {
   swapped.upper.cause->holds = lane::lower;
   swapped.lower.cause = lane_cause{cause_kind::swapped};
   swapped.lower.cause->holds = lane::upper;
-  found_.fault(0, fill_in(info_msg::lanes_given_swapped, files_.lower->path().c_str(),
-                          files_.upper->path().c_str()));
+  found_.fault(
+      0, finding_code::lanes_given_swapped, behind_records,
+      found_.numbers({found_.text(files_.lower->path()), found_.text(files_.upper->path())}));
   facts_.lanes = swapped;
 }
 
@@ -728,24 +738,21 @@ void info_run::report_unstable(const input_file& lane_file, lane which, lane_rep
   const read_votes& votes = lane_file.votes();
   report.reads = votes.reads;
   for (const read_votes::short_read& cut : votes.short_reads) {
-    found_.fault(image_offset_of(which, cut.bytes),
-                 fill_in(info_msg::read_cut_short, cut.path.c_str(),
-                         counted(info_msg::n_bytes, cut.bytes).c_str(),
-                         counted(info_msg::n_bytes, votes.longest).c_str()));
+    found_.fault(image_offset_of(which, cut.bytes), finding_code::read_cut_short, behind_records,
+                 found_.numbers({found_.text(cut.path), cut.bytes, votes.longest}));
   }
   if (votes.unstable_bytes == 0) return;
   report.unstable_bytes = votes.unstable_bytes;
   report.unstable_first = image_offset_of(which, votes.unstable_first);
   report.unstable_bits = votes.unstable_bits;
-  std::string what =
-      fill_in(info_msg::unstable_bytes[votes.unstable_bytes == 1 ? 0 : 1], lane_file.path().c_str(),
-              number(votes.unstable_bytes), number(votes.reads), votes.unstable_bits);
+  const finding_numbers said = found_.numbers(
+      {found_.text(lane_file.path()), votes.unstable_bytes, votes.reads, votes.unstable_bits});
   const bool proven = against_image() ? report.differing_bytes == 0 && report.not_erased_behind == 0
                                       : votes.tied_bytes == 0;
   if (proven) {
-    found_.warning(report.unstable_first, std::move(what));
+    found_.warning(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
   } else {
-    found_.fault(report.unstable_first, std::move(what));
+    found_.fault(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
   }
 }
 
@@ -903,7 +910,7 @@ void info_run::export_image_bytes() {
 // decoded from the nearest symbol below it.
 void info_run::disassemble() {
   const where_answers& where = facts_.where;
-  const std::vector<record_info>& records = image_.records();
+  const record_list& records = image_.records();
   m68k_decoder decoder;
   for (const where_answer& answer : where.answers) {
     std::optional<disassembly> found;
@@ -1026,7 +1033,8 @@ void info_run::draw_picture() {
 
 void info_run::print_listing() {
   errno = 0;  // for output_trouble
-  const listing printed{image_.start.address, image_.records(), found_.in_order(), facts_};
+  const finding_source said{image_.records(), image_.walked.cut, found_};
+  const listing printed{image_.start.address, image_.records(), found_, said, facts_};
   if (options_.json) {
     print_json(out_, printed);
   } else {
@@ -1138,7 +1146,7 @@ int run_diff(const info_options& options, std::FILE* out, std::FILE* err) {
     return status_trouble;
   }
   // As cmp: 0 the same bytes; 1 they differ, or either has a fault.
-  return diff.same_bytes && diff.faults.empty() ? status_sound : status_faults;
+  return diff.same_bytes && !diff.any_fault() ? status_sound : status_faults;
 }
 
 }  // namespace brenlo::info

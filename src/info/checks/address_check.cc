@@ -1,26 +1,29 @@
 #include "checks/address_check.h"
 
-#include <unordered_map>
-#include <utility>
+#include <algorithm>
 
 #include "brenlo/bus.h"
 #include "brenlo/program_format.h"
 #include "brenlo/run_settings.h"
-#include "checks/check_messages.h"
-#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
 std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts) {
-  // Each start's programs, and the first of them.
-  std::unordered_map<std::uint32_t, std::pair<std::uint64_t, std::size_t>> votes;
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    ++votes.try_emplace(starts[k], 0, k).first->second.first;
-  }
+  // The programs sorted by the start they put it at, each start's in
+  // order: 4 bytes a program, where a table of the starts took fifty.
+  std::vector<std::uint32_t> order(starts.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(), [&starts](std::uint32_t a, std::uint32_t b) {
+    return starts[a] != starts[b] ? starts[a] < starts[b] : a < b;
+  });
   std::optional<start_majority> most;
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    const auto& [count, first] = votes[starts[k]];
-    if (first == k && (!most || count > most->agreeing)) most = start_majority{k, count};
+  for (std::size_t from = 0, to = 0; from < order.size(); from = to) {
+    while (to < order.size() && starts[order[to]] == starts[order[from]]) ++to;
+    const start_majority here{order[from], to - from};
+    if (!most || here.agreeing > most->agreeing ||
+        (here.agreeing == most->agreeing && here.first < most->first)) {
+      most = here;
+    }
   }
   return most;
 }
@@ -33,16 +36,16 @@ std::uint32_t program_start(const record_info& record) {
 
 }  // namespace
 
-image_start decide_start(const std::vector<record_info>& records,
-                         std::optional<std::uint32_t> given) {
+image_start decide_start(const record_list& records, std::optional<std::uint32_t> given) {
   image_start start;
   std::vector<std::uint32_t> starts;
-  std::vector<const record_info*> programs;
-  for (const record_info& record : records) {
+  std::vector<std::size_t> programs;  // the records of the starts
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info record = records[i];
     if (!record.is_program) continue;
     if (!start.first_text) start.first_text = record.program.bases.text;
     starts.push_back(program_start(record));
-    programs.push_back(&record);
+    programs.push_back(i);
   }
   if (given) {
     start.address = *given;
@@ -50,7 +53,7 @@ image_start decide_start(const std::vector<record_info>& records,
   } else if (const auto most = most_agreed(starts)) {
     start.address = starts[most->first];
     start.from = start_source::program;
-    start.program = programs[most->first]->name;
+    start.program = records[programs[most->first]].name;
     start.programs = starts.size();
     start.agreeing = most->agreeing;
   } else {
@@ -59,27 +62,25 @@ image_start decide_start(const std::vector<record_info>& records,
   return start;
 }
 
-void check_addresses(const std::vector<record_info>& records, const image_start& start,
-                     findings& found) {
+void check_addresses(const record_list& records, const image_start& start, findings& found) {
+  // What every program that puts the start elsewhere is told, kept once.
+  finding_code elsewhere = finding_code::text_base;
+  finding_numbers said;
+  if (start.from != start_source::program) {
+    said = found.numbers({start.address});
+  } else if (start.agreeing > 1) {
+    elsewhere = finding_code::programs_disagree_most;
+    said =
+        found.numbers({start.agreeing, start.programs, start.address, found.text(start.program)});
+  } else {
+    elsewhere = finding_code::programs_disagree;
+    said = found.numbers({found.text(start.program), start.address});
+  }
   std::uint64_t past = 0, first_past = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const record_info& record = records[i];
+    const record_info record = records[i];
     if (record.is_program && program_start(record) != start.address) {
-      const std::uint32_t text_base = record.program.bases.text;
-      const std::uint32_t puts = program_start(record);
-      std::string what;
-      if (start.from != start_source::program) {
-        what = fill_in(info_msg::text_base, number(text_base), number(record_text_offset),
-                       number(text_base_at(start.address, record.offset)), number(puts));
-      } else if (start.agreeing > 1) {
-        what = fill_in(info_msg::programs_disagree_most, number(text_base), number(puts),
-                       number(start.agreeing), number(start.programs), number(start.address),
-                       start.program.c_str());
-      } else {
-        what = fill_in(info_msg::programs_disagree, number(text_base), number(puts),
-                       start.program.c_str(), number(start.address));
-      }
-      found.fault(record.offset, what, i);
+      found.fault(record.offset, elsewhere, i, said);
     }
     // Counted without wrapping: an address that wrapped lies past the end too.
     if (std::uint64_t{start.address} + record.offset + record_length(record) > address_space_end) {
@@ -87,10 +88,8 @@ void check_addresses(const std::vector<record_info>& records, const image_start&
     }
   }
   if (past > 0) {
-    found.warning(
-        first_past,
-        fill_in(info_msg::past_address_space, number(start.address_of(first_past)),
-                number(address_space_end - 1), counted(info_msg::records_do, past).c_str()));
+    found.warning(first_past, finding_code::past_address_space, behind_records,
+                  found.numbers({start.address_of(first_past), past}));
   }
 }
 

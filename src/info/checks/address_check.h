@@ -18,7 +18,7 @@
 
 #include "walk/findings.h"
 #include "walk/image.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -31,13 +31,11 @@ struct start_majority {
 };
 std::optional<start_majority> most_agreed(const std::vector<std::uint32_t>& starts);
 
-image_start decide_start(const std::vector<record_info>& records,
-                         std::optional<std::uint32_t> given);
+image_start decide_start(const record_list& records, std::optional<std::uint32_t> given);
 
 // The programs that put the start elsewhere, each a fault before its
 // record, and the records that reach past the 68000's address space, one
 // warning behind them all.
-void check_addresses(const std::vector<record_info>& records, const image_start& start,
-                     findings& found);
+void check_addresses(const record_list& records, const image_start& start, findings& found);
 
 }  // namespace brenlo::info

@@ -18,8 +18,6 @@
 
 namespace brenlo::info {
 
-namespace {
-
 const char* refusal_text(refusal why) {
   switch (why) {
     case refusal::name_too_long:
@@ -38,7 +36,6 @@ const char* refusal_text(refusal why) {
   return "";
 }
 
-// The part of a record's body that byte at falls in, and where in it.
 std::string part_at(const record_info& record, std::uint64_t at) {
   if (!record.is_program) return fill_in(info_msg::part_body, number(at));
   if (at < converted_header_size) return fill_in(info_msg::part_program_header, number(at));
@@ -46,6 +43,8 @@ std::string part_at(const record_info& record, std::uint64_t at) {
   if (text < record.program.lengths.text) return fill_in(info_msg::part_text, number(text));
   return fill_in(info_msg::part_data, number(text - record.program.lengths.text));
 }
+
+namespace {
 
 std::string system_reason(int error) {
   return error != 0 ? std::strerror(error) : info_msg::reason_unknown;
@@ -129,8 +128,8 @@ bool against_check::expected_body(const given& file, const record_info& record, 
                                   std::vector<unsigned char>& bytes, findings& found,
                                   std::size_t index) {
   if (file.not_a_file) {
-    found.fault(record.offset, fill_in(info_msg::source_not_a_file, record.name, file.path.c_str()),
-                index);
+    found.fault(record.offset, finding_code::source_not_a_file, index,
+                found.numbers({found.text(file.path)}));
     return false;
   }
   // Opened again as a file only: it may have been replaced since.
@@ -138,8 +137,8 @@ bool against_check::expected_body(const given& file, const record_info& record, 
   errno = 0;
   std::FILE* source = open_regular_file(file.path.c_str(), kind);
   if (kind == path_kind::other) {
-    found.fault(record.offset, fill_in(info_msg::source_not_a_file, record.name, file.path.c_str()),
-                index);
+    found.fault(record.offset, finding_code::source_not_a_file, index,
+                found.numbers({found.text(file.path)}));
     return false;
   }
   if (source == nullptr) {
@@ -160,10 +159,8 @@ bool against_check::expected_body(const given& file, const record_info& record, 
       note_unreadable(file.path, errno);
       usable = false;
     } else if (done.result != conversion_result::converted) {
-      found.fault(
-          record.offset,
-          fill_in(info_msg::cannot_convert, record.name, file.path.c_str(), refusal_text(done.why)),
-          index);
+      found.fault(record.offset, finding_code::cannot_convert, index,
+                  found.numbers({found.text(file.path), static_cast<std::uint64_t>(done.why)}));
       usable = false;
     } else {
       bytes.resize(done.size);
@@ -194,16 +191,11 @@ void compare(const record_info& record, std::span<const unsigned char> body,
   const auto at = static_cast<std::uint64_t>(differ.first - body.begin());
   if (at == common && expected.size() == body.size()) return;
   const std::uint64_t offset = record.offset + record_header_size + at;
-  const std::string part = part_at(record, at);
   if (expected.size() != body.size()) {
-    found.fault(
-        offset,
-        fill_in(info_msg::other_size, record.name, counted(info_msg::n_bytes, body.size()).c_str(),
-                path.c_str(), number(expected.size()), part.c_str()),
-        index);
+    found.fault(offset, finding_code::other_size, index,
+                found.numbers({found.text(path), expected.size()}));
   } else {
-    found.fault(offset, fill_in(info_msg::other_bytes, record.name, path.c_str(), part.c_str()),
-                index);
+    found.fault(offset, finding_code::other_bytes, index, found.numbers({found.text(path)}));
   }
 }
 
@@ -211,12 +203,12 @@ void compare(const record_info& record, std::span<const unsigned char> body,
 
 void against_check::check(const image& walked, findings& found) {
   std::vector<unsigned char> expected;
-  const std::vector<record_info>& records = walked.records();
+  const record_list& records = walked.records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const record_info& record = records[i];
     const given* file = match(record);
     if (file == nullptr) {
-      found.fault(record.offset, fill_in(info_msg::record_without_file, record.name), i);
+      found.fault(record.offset, finding_code::record_without_file, i);
       continue;
     }
     if (expected_body(*file, record, walked.start.address, expected, found, i)) {
@@ -226,8 +218,8 @@ void against_check::check(const image& walked, findings& found) {
   if (walked.walked.cut) match(*walked.walked.cut);
   for (const given& g : files_) {
     if (!g.matched) {
-      found.fault(walked.totals().image_bytes,
-                  fill_in(info_msg::no_record_for_file, g.path.c_str()));
+      found.fault(walked.totals().image_bytes, finding_code::no_record_for_file, behind_records,
+                  found.numbers({found.text(g.path)}));
     }
   }
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "program/converter.h"
 #include "walk/findings.h"
 #include "walk/image.h"
 #include "walk/record_info.h"
@@ -35,6 +36,12 @@ struct against_trouble {
 // component expanded by brenlo's rules (folders left out).
 std::optional<against_trouble> expand_sources(const std::vector<std::string>& words,
                                               std::vector<std::string>& paths);
+
+// Why brenlo refuses a program file, as a fault says it.
+const char* refusal_text(refusal why);
+// The part of a record's body that byte at falls in, and where in it
+// ("text +1c").
+std::string part_at(const record_info& record, std::uint64_t at);
 
 class against_check {
  public:

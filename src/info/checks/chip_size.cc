@@ -8,9 +8,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
-#include "checks/check_messages.h"
 #include "walk/erased.h"
-#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
@@ -79,14 +77,15 @@ chip_fit check_chip(std::uint64_t size, std::uint64_t image_bytes,
   fit.used = lane_bytes_of(image_bytes);
   if (fit.used > size) {
     fit.too_many = fit.used - size;
-    found.fault(2 * size, fill_in(info_msg::chip_too_small, number(fit.used), number(size)));
+    found.fault(2 * size, finding_code::chip_too_small, behind_records,
+                found.numbers({fit.used, size}));
   } else {
     fit.free = size - fit.used;
   }
   for (const lane_file_size& lane : lanes) {
     if (lane.bytes > size) {
-      found.fault(2 * size, fill_in(info_msg::lane_longer_than_chip, lane.path.c_str(),
-                                    number(lane.bytes), number(size)));
+      found.fault(2 * size, finding_code::lane_longer_than_chip, behind_records,
+                  found.numbers({found.text(lane.path), lane.bytes, size}));
     }
   }
   return fit;

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "checks/check_messages.h"
 #include "walk/erased.h"
-#include "walk/fill_in.h"
 
 namespace brenlo::info {
 
@@ -71,41 +69,41 @@ std::optional<trouble> lane_trouble(std::span<const unsigned char> image,
 }  // namespace
 
 bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
-                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
+                 std::span<const unsigned char> lower, const record_list& records,
                  unsigned char fill, std::optional<std::uint64_t> first_tie, findings& found) {
   const auto first = first_of(lanes_trouble(image, upper, lower, fill), first_tie, image.size());
   if (!first) return false;
   switch (first->kind) {
     case trouble::differs:
-      found.fault(first->at, info_msg::lanes_differ, record_at(records, first->at));
+      found.fault(first->at, finding_code::lanes_differ, record_at(records, first->at));
       break;
     case trouble::behind:
-      found.fault(first->at, info_msg::lanes_behind_image);
+      found.fault(first->at, finding_code::lanes_behind_image);
       break;
     case trouble::short_of_image:
-      found.fault(first->at, info_msg::lanes_short, record_at(records, first->at));
+      found.fault(first->at, finding_code::lanes_short, record_at(records, first->at));
       break;
   }
   return true;
 }
 
 bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
-                lane which, const std::string& path, const std::vector<record_info>& records,
-                unsigned char fill, std::optional<std::uint64_t> first_tie, findings& found) {
+                lane which, const std::string& path, const record_list& records, unsigned char fill,
+                std::optional<std::uint64_t> first_tie, findings& found) {
   const auto first = first_of(lane_trouble(image, read, which, fill), first_tie, image.size());
   if (!first) return false;
-  const char* bytes = which == lane::upper ? info_msg::release_even : info_msg::release_odd;
+  const auto say = [&](finding_code what, std::size_t record) {
+    found.fault(first->at, what, record, found.numbers({found.text(path), parity_of(which)}));
+  };
   switch (first->kind) {
     case trouble::differs:
-      found.fault(first->at, fill_in(info_msg::chip_differs, path.c_str(), bytes),
-                  record_at(records, first->at));
+      say(finding_code::chip_differs, record_at(records, first->at));
       break;
     case trouble::behind:
-      found.fault(first->at, fill_in(info_msg::chip_behind_image, path.c_str(), bytes));
+      say(finding_code::chip_behind_image, behind_records);
       break;
     case trouble::short_of_image:
-      found.fault(first->at, fill_in(info_msg::chip_short, path.c_str(), bytes),
-                  record_at(records, first->at));
+      say(finding_code::chip_short, record_at(records, first->at));
       break;
   }
   return true;
@@ -114,8 +112,8 @@ bool check_lane(std::span<const unsigned char> image, std::span<const unsigned c
 void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found) {
   if (!rest.not_erased) return;
   const unsigned longer = parity_of(rest.longer);
-  found.fault(rest.not_erased_offset,
-              fill_in(info_msg::lane_lengths, paths[longer].c_str(), paths[1 - longer].c_str()));
+  found.fault(rest.not_erased_offset, finding_code::lane_lengths, behind_records,
+              found.numbers({found.text(paths[longer]), found.text(paths[1 - longer])}));
 }
 
 }  // namespace brenlo::info

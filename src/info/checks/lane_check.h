@@ -11,7 +11,7 @@
 
 #include "walk/findings.h"
 #include "walk/lane_merge.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -22,15 +22,15 @@ namespace brenlo::info {
 // proves neither value, so the lanes differ there (behind the image: are
 // not erased there) where it comes first, as the diagnosis counts it.
 bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
-                 std::span<const unsigned char> lower, const std::vector<record_info>& records,
+                 std::span<const unsigned char> lower, const record_list& records,
                  unsigned char fill, std::optional<std::uint64_t> first_tie, findings& found);
 
 // One chip read back without the other (which: the lane it was given as;
 // path: its file) against the image's lane of that chip, said as
 // check_lanes says it.
 bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
-                lane which, const std::string& path, const std::vector<record_info>& records,
-                unsigned char fill, std::optional<std::uint64_t> first_tie, findings& found);
+                lane which, const std::string& path, const record_list& records, unsigned char fill,
+                std::optional<std::uint64_t> first_tie, findings& found);
 
 // A longer lane that is not erased behind the shorter one's end; the
 // paths by lane.

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "checks/check_messages.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "walk/byte_words.h"
-#include "walk/fill_in.h"
 #include "walk/record_walk.h"
-#include "walk/walk_messages.h"
 
 namespace brenlo::info {
 
@@ -146,65 +143,66 @@ release_verdict verdict_of(const chip_release (&chips)[2]) {
   return up.holds == lane::upper ? release_verdict::one_release : release_verdict::swapped;
 }
 
-const char* bytes_of(lane which) {
-  return which == lane::upper ? info_msg::release_even : info_msg::release_odd;
-}
-
 // Each chip that holds no image's lane exactly, at its first byte that
 // differs from the lane named (a blank one at its start); a chip alone
 // that holds the other lane; then what the chips hold together, where that
 // is not one release, at the chips' start.
 void check_releases(const releases_report& r, findings& found) {
+  // The texts a fault names, each kept once.
+  std::uint64_t files[2] = {}, images[2] = {};
   for (const lane chip : {lane::upper, lane::lower}) {
     const chip_release& c = r.chips[parity_of(chip)];
-    const char* file = r.files[parity_of(chip)].c_str();
-    const char* image = r.images[c.image].c_str();
+    if (c.match == release_match::not_given) continue;
+    files[parity_of(chip)] = found.text(r.files[parity_of(chip)]);
+    images[parity_of(chip)] = found.text(r.images[c.image]);
+  }
+  for (const lane chip : {lane::upper, lane::lower}) {
+    const chip_release& c = r.chips[parity_of(chip)];
+    const std::uint64_t file = files[parity_of(chip)], image = images[parity_of(chip)];
     const std::uint64_t at = image_offset_of(chip, c.first_differing);
-    const std::string differing_bytes = counted(info_msg::n_bytes, c.differing_bytes);
+    const std::uint64_t holds = parity_of(c.holds);
     switch (c.match) {
       case release_match::blank:
-        found.fault(image_offset_of(chip, 0), fill_in(c.bytes == 0 ? info_msg::release_chip_empty
-                                                                   : info_msg::release_chip_blank,
-                                                      file));
+        found.fault(
+            image_offset_of(chip, 0),
+            c.bytes == 0 ? finding_code::release_chip_empty : finding_code::release_chip_blank,
+            behind_records, found.numbers({file}));
         break;
       case release_match::explained:
-        found.fault(at, fill_in(info_msg::release_chip_explained, file, bytes_of(c.holds), image));
+        found.fault(at, finding_code::release_chip_explained, behind_records,
+                    found.numbers({file, holds, image}));
         break;
       case release_match::partly:
-        found.fault(at, fill_in(info_msg::release_chip_partly, file, bytes_of(c.holds), image,
-                                differing_bytes.c_str()));
-        break;
       case release_match::none:
-        found.fault(at, fill_in(info_msg::release_chip_none, file, bytes_of(c.holds), image,
-                                differing_bytes.c_str()));
+        found.fault(at,
+                    c.match == release_match::partly ? finding_code::release_chip_partly
+                                                     : finding_code::release_chip_none,
+                    behind_records, found.numbers({file, holds, image, c.differing_bytes}));
         break;
       case release_match::exact:
         // The other lane, where no verdict of the pair says so.
         if (c.holds != chip && r.verdict == release_verdict::unmatched) {
-          found.fault(image_offset_of(chip, 0),
-                      fill_in(info_msg::release_chip_other_lane, file, bytes_of(c.holds), image,
-                              chip_name(c.holds)));
+          found.fault(image_offset_of(chip, 0), finding_code::release_chip_other_lane,
+                      behind_records, found.numbers({file, holds, image}));
         }
         break;
       case release_match::not_given:
         break;
     }
   }
-  const chip_release& up = r.chips[0];
-  const chip_release& low = r.chips[1];
+  const std::uint64_t up = parity_of(r.chips[0].holds), low = parity_of(r.chips[1].holds);
   switch (r.verdict) {
     case release_verdict::two_releases:
-      found.fault(0, fill_in(info_msg::release_chips_two, r.files[0].c_str(), bytes_of(up.holds),
-                             r.images[up.image].c_str(), r.files[1].c_str(), bytes_of(low.holds),
-                             r.images[low.image].c_str()));
+      found.fault(0, finding_code::release_chips_two, behind_records,
+                  found.numbers({files[0], up, images[0], files[1], low, images[1]}));
       break;
     case release_verdict::swapped:
-      found.fault(0, fill_in(info_msg::release_chips_swapped, r.images[up.image].c_str(),
-                             r.files[0].c_str(), r.files[1].c_str()));
+      found.fault(0, finding_code::release_chips_swapped, behind_records,
+                  found.numbers({images[0], files[0], files[1]}));
       break;
     case release_verdict::one_lane_twice:
-      found.fault(0, fill_in(info_msg::release_chips_one_lane, bytes_of(up.holds),
-                             r.images[up.image].c_str()));
+      found.fault(0, finding_code::release_chips_one_lane, behind_records,
+                  found.numbers({up, images[0]}));
       break;
     case release_verdict::one_release:
     case release_verdict::unmatched:
@@ -232,7 +230,7 @@ std::optional<release_image> release_image_of(const std::string& path,
                                               unsigned char fill) {
   findings ignored;
   walked_records walked = walk_records(bytes, fill, ignored);
-  if (walked.records.empty() || walked.records.front().offset != 0) return std::nullopt;
+  if (walked.records.empty() || walked.records.offset_of(0) != 0) return std::nullopt;
   return release_image{path, bytes, std::move(walked.records)};
 }
 

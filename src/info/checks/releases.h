@@ -43,7 +43,7 @@
 #include "walk/erased.h"
 #include "walk/findings.h"
 #include "walk/input_file.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -52,7 +52,7 @@ namespace brenlo::info {
 struct release_image {
   std::string path;
   std::span<const unsigned char> bytes;
-  std::vector<record_info> records;
+  record_list records;
 };
 
 // A file of --releases as its bytes tell it: an image where the walk finds

@@ -292,7 +292,7 @@ std::string name_at(const image_lanes& image, std::uint64_t offset) {
 // summed while the pass is inside it, and go to the report as it leaves.
 class hit_tally {
  public:
-  hit_tally(const std::vector<record_info>& records, const image_lanes& image, lane_report& report)
+  hit_tally(const record_list& records, const image_lanes& image, lane_report& report)
       : records_(records), image_(image), report_(report) {}
   void add(std::size_t record, std::uint64_t bytes) {
     if (bytes == 0) return;
@@ -302,7 +302,7 @@ class hit_tally {
   }
   void flush() {
     if (bytes_ == 0) return;
-    const std::uint64_t offset = records_[record_].offset;
+    const std::uint64_t offset = records_.offset_of(record_);
     if (report_.records.size() < records_kept) {
       report_.records.push_back({name_at(image_, offset), offset, bytes_});
     } else {
@@ -312,7 +312,7 @@ class hit_tally {
   }
 
  private:
-  const std::vector<record_info>& records_;
+  const record_list& records_;
   const image_lanes& image_;
   lane_report& report_;
   std::size_t record_ = 0;
@@ -352,15 +352,14 @@ void take_close_ups(const lane_input& in, std::uint64_t first, unsigned char fil
 
 // The image offset where a record ends (records lie at even offsets and
 // have even lengths, so their lane bytes are those offsets halved).
-std::uint64_t lane_end(const std::vector<record_info>& records, std::size_t r) {
-  return lane_offset(records[r].offset + record_length(records[r]));
+std::uint64_t lane_end(const record_list& records, std::size_t r) {
+  return lane_offset(records.end_of(r));
 }
 
 // One pass over the lane read back: the counts, the records hit, what lies
 // behind the extent.
-void measure(const lane_input& in, const image_lanes& image,
-             const std::vector<record_info>& records, unsigned char fill, lane_report& report,
-             lane_pass& pass) {
+void measure(const lane_input& in, const image_lanes& image, const record_list& records,
+             unsigned char fill, lane_report& report, lane_pass& pass) {
   const input_bytes& read = in.source.bytes();
   const unsigned char* ties = in.source.ties();
   const std::uint64_t length = in.expected.size();
@@ -408,7 +407,7 @@ void measure(const lane_input& in, const image_lanes& image,
     if (pass.first == no_offset) pass.first = k;
     pass.last = length - 1;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::uint64_t begin = lane_offset(records[i].offset);
+      const std::uint64_t begin = lane_offset(records.offset_of(i));
       const std::uint64_t end = lane_end(records, i);
       if (end > k) hits.add(i, end - std::max(begin, k));
     }
@@ -687,9 +686,9 @@ std::optional<lane_cause> cause_behind(const input_file& source, lane which, std
 
 }  // namespace
 
-void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
-                    const input_file& upper, const input_file& lower, unsigned char fill,
-                    lanes_report& report, lane_bins* bins) {
+void diagnose_lanes(const image_lanes& image, const record_list& records, const input_file& upper,
+                    const input_file& lower, unsigned char fill, lanes_report& report,
+                    lane_bins* bins) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};
   lane_report* reports[] = {&report.upper, &report.lower};
@@ -730,7 +729,7 @@ void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& re
   }
 }
 
-lane_report diagnose_lane(const image_lanes& image, const std::vector<record_info>& records,
+lane_report diagnose_lane(const image_lanes& image, const record_list& records,
                           const input_file& chip, lane against, unsigned char fill, bool other_too,
                           lane_bins* bins) {
   const bool upper = against == lane::upper;
@@ -757,22 +756,46 @@ lane_report diagnose_lane(const image_lanes& image, const std::vector<record_inf
   return report;
 }
 
-bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
-                      unsigned char fill) {
-  const merged_lanes merged = merge_lane_bytes(upper, lower, fill);
-  return !merged.rest.not_erased && walks_sound(merged.bytes, fill);
+namespace {
+
+// Whether the lanes merged walk as a sound image once change is made to
+// them: made in place and undone again (each change undoes itself), so
+// that no second image of the lanes is held.
+template <typename Change>
+bool walks_sound_changed(std::span<unsigned char> merged, unsigned char fill, Change change) {
+  change(merged);
+  const bool sound = walks_sound(merged, fill);
+  change(merged);
+  return sound;
 }
 
-namespace {
+// Whether the lanes make a sound image merged the other way round (the
+// longer one erased behind the shorter, whichever it is).
+bool walks_swapped(std::span<unsigned char> merged, bool rest_erased, unsigned char fill) {
+  return rest_erased && walks_sound_changed(merged, fill, [](std::span<unsigned char> bytes) {
+           for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) std::swap(bytes[k], bytes[k + 1]);
+         });
+}
 
 // Whether the lane, every bit of it inverted (as an inverting buffer reads
 // a chip, its erased part too), makes a sound image with the other.
-bool reads_inverted(const input_file& file, const input_file& other, lane which,
-                    unsigned char fill) {
-  std::vector<unsigned char> flipped(file.bytes().begin(), file.bytes().end());
-  for (unsigned char& b : flipped) b = static_cast<unsigned char>(~b);
-  return which == lane::upper ? lanes_walk_sound(flipped, other.bytes(), fill)
-                              : lanes_walk_sound(other.bytes(), flipped, fill);
+bool reads_inverted(std::span<unsigned char> merged, const input_file& file,
+                    const input_file& other, lane which, unsigned char fill) {
+  // Behind the shorter lane, the longer must read erased: inverted, where
+  // it is this one.
+  const std::size_t pairs = merged.size() / 2;
+  const std::span<const unsigned char> mine = file.bytes(), theirs = other.bytes();
+  for (std::size_t k = pairs; k < mine.size(); ++k) {
+    if (!reads_erased(static_cast<unsigned char>(~mine[k]), fill)) return false;
+  }
+  if (erased_prefix(theirs.data() + pairs, theirs.size() - pairs, fill) < theirs.size() - pairs) {
+    return false;
+  }
+  return walks_sound_changed(merged, fill, [which](std::span<unsigned char> bytes) {
+    for (std::size_t k = parity_of(which); k < bytes.size(); k += 2) {
+      bytes[k] = static_cast<unsigned char>(~bytes[k]);
+    }
+  });
 }
 
 // One lane read alone: whether it is all FF, and behind the extent what a
@@ -784,8 +807,9 @@ struct alone_pass {
 
 }  // namespace
 
-void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
-                          unsigned char fill, bool try_swapped, lanes_report& report) {
+void diagnose_lanes_alone(const input_file& upper, const input_file& lower,
+                          std::span<unsigned char> merged, std::uint64_t extent, unsigned char fill,
+                          bool try_swapped, lanes_report& report) {
   const input_file* files[] = {&upper, &lower};
   lane_report* reports[] = {&report.upper, &report.lower};
   const std::uint64_t lane_extent = lane_offset(extent);
@@ -797,8 +821,9 @@ void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std:
     p.blank = erased_prefix(read.data(), read.size(), erased_byte) == read.size();
     for (std::size_t k = lane_extent; k < read.size(); ++k) p.behind.note_behind(read[k]);
   }
-  const bool swapped = try_swapped && !passes[0].blank && !passes[1].blank && !same &&
-                       lanes_walk_sound(lower.bytes(), upper.bytes(), fill);
+  const bool swapped =
+      try_swapped && !passes[0].blank && !passes[1].blank && !same &&
+      walks_swapped(merged, !rest_of_lanes(upper.bytes(), lower.bytes(), fill).not_erased, fill);
   for (int i = 0; i < 2; ++i) {
     const lane which = i == 0 ? lane::upper : lane::lower;
     lane_cause cause;
@@ -816,7 +841,7 @@ void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std:
       // The file is an image of its own: the image burned instead of the
       // lane.
       cause.kind = cause_kind::whole_image;
-    } else if (reads_inverted(*files[i], *files[1 - i], which, fill)) {
+    } else if (reads_inverted(merged, *files[i], *files[1 - i], which, fill)) {
       cause.kind = cause_kind::inverted;
       cause.mask = 0xFF;
     } else {

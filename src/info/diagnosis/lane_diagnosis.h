@@ -28,7 +28,7 @@
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_report.h"
 #include "walk/input_file.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -36,9 +36,9 @@ namespace brenlo::info {
 // fill: the value a programmer pads a read with, erased too behind the
 // image. With bins, where each lane differs is marked in them too (by
 // lane).
-void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& records,
-                    const input_file& upper, const input_file& lower, unsigned char fill,
-                    lanes_report& report, lane_bins* bins = nullptr);
+void diagnose_lanes(const image_lanes& image, const record_list& records, const input_file& upper,
+                    const input_file& lower, unsigned char fill, lanes_report& report,
+                    lane_bins* bins = nullptr);
 
 // One chip read back against one lane of the image (against: which), told
 // from that chip alone: the counts and the cause that explains it against
@@ -47,7 +47,7 @@ void diagnose_lanes(const image_lanes& image, const std::vector<record_info>& re
 // lane is tried too (the chip holds it exactly, or through a wiring
 // fault); without, it is not (it is a candidate of its own). Image offsets
 // of that lane; with bins, where it differs is marked in them.
-lane_report diagnose_lane(const image_lanes& image, const std::vector<record_info>& records,
+lane_report diagnose_lane(const image_lanes& image, const record_list& records,
                           const input_file& chip, lane against, unsigned char fill,
                           bool other_too = false, lane_bins* bins = nullptr);
 
@@ -59,13 +59,10 @@ lane_report diagnose_lane(const image_lanes& image, const std::vector<record_inf
 // the lane (the file alone walks as a sound image); a lane read inverted
 // (every bit inverted back, it makes a sound image); behind the records
 // (extent, the bytes the walk took as records), a programmer's fill or a
-// mirrored read.
-void diagnose_lanes_alone(const input_file& upper, const input_file& lower, std::uint64_t extent,
-                          unsigned char fill, bool try_swapped, lanes_report& report);
-
-// Whether two lanes merged walk as a sound image: records, no fault, and
-// the longer lane erased behind the shorter.
-bool lanes_walk_sound(std::span<const unsigned char> upper, std::span<const unsigned char> lower,
-                      unsigned char fill);
+// mirrored read. merged: the two merged (merge_lane_bytes), changed in
+// place to try them swapped and a lane inverted, and left as they were.
+void diagnose_lanes_alone(const input_file& upper, const input_file& lower,
+                          std::span<unsigned char> merged, std::uint64_t extent, unsigned char fill,
+                          bool try_swapped, lanes_report& report);
 
 }  // namespace brenlo::info

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "brenlo/path_names.h"
@@ -26,17 +25,6 @@ namespace brenlo::info {
 
 namespace {
 
-// One side read whole and walked: its bytes (its file's, or its lanes
-// merged), its records and its faults.
-struct side {
-  std::unique_ptr<input_file> image, upper, lower;
-  merged_lanes merged;
-  std::span<const unsigned char> bytes;
-  walked_records walked;
-  findings found;
-  std::uint32_t start = default_image_address;
-};
-
 // The name faults give an input: its file, or its two lanes.
 std::string name_of(const diff_input& input) {
   return input.lanes()
@@ -46,7 +34,8 @@ std::string name_of(const diff_input& input) {
 
 // Reads and walks the side (a file read for the other side too is not
 // read again); the file that cannot be read, and why.
-std::optional<diff_trouble> read_side(const diff_input& input, input_set& read, side& s) {
+std::optional<diff_trouble> read_side(const diff_input& input, input_set& read, diff_side& s) {
+  s.name = name_of(input);
   const auto open = [&read](std::unique_ptr<input_file>& file,
                             const std::string& path) -> std::optional<diff_trouble> {
     file = std::make_unique<input_file>(path);
@@ -71,14 +60,14 @@ std::optional<diff_trouble> read_side(const diff_input& input, input_set& read, 
 // The start address of an image: given, or the one most of its converted
 // programs put it at (the walk found them all), or the default; each
 // program that puts it elsewhere a fault, as in the side's listing.
-std::uint32_t start_of(side& s, std::optional<std::uint32_t> start) {
+std::uint32_t start_of(diff_side& s, std::optional<std::uint32_t> start) {
   const image_start decided = decide_start(s.walked.records, start);
   check_addresses(s.walked.records, decided, s.found);
   return decided.address;
 }
 
 // A record's body.
-std::span<const unsigned char> body_of(const side& s, const record_info& record) {
+std::span<const unsigned char> body_of(const diff_side& s, const record_info& record) {
   return s.bytes.subspan(record.offset + record_header_size, record.size);
 }
 
@@ -93,7 +82,7 @@ record_side side_of(const record_info& record, std::uint32_t start) {
 }
 
 // The records' bodies compared, each pair's differing bytes counted.
-void compare_bodies(const side& old_side, const side& new_side, const record_info& o,
+void compare_bodies(const diff_side& old_side, const diff_side& new_side, const record_info& o,
                     const record_info& n, record_diff& d) {
   const std::span<const unsigned char> a = body_of(old_side, o), b = body_of(new_side, n);
   // The first difference's offset, and each part once, in order met.
@@ -128,8 +117,6 @@ void compare_bodies(const side& old_side, const side& new_side, const record_inf
 // reads as an erased chip, so an erased tail is the same bytes, as in a
 // verify.
 // The blocks that differ, by index, are returned.
-constexpr std::size_t compare_block = 4096;
-
 std::vector<std::size_t> compare_bytes(std::span<const unsigned char> a,
                                        std::span<const unsigned char> b, release_diff& diff) {
   std::vector<std::size_t> differing;
@@ -163,75 +150,103 @@ std::vector<std::size_t> compare_bytes(std::span<const unsigned char> a,
   return differing;
 }
 
+constexpr std::uint32_t none_taken = 0xFFFFFFFF;
+
+// Which record of the other image each takes: first the old records' (the
+// new one that takes it), then the new records' (the old one taken), or
+// none_taken. The k-th new record of a name takes the k-th old one: each
+// image's records are sorted by name, in their order within a name, and
+// the two lists are walked side by side (4 bytes a record and a sort,
+// where a map of the names took a hundred).
+std::vector<std::uint32_t> old_taken(const record_list& olds, const record_list& news) {
+  const auto by_name = [](const record_list& records) {
+    std::vector<std::uint32_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&records](std::uint32_t a, std::uint32_t b) {
+      return less_ignoring_case(records.name_of(a), records.name_of(b));
+    });
+    return order;
+  };
+  std::vector<std::uint32_t> taken(olds.size() + news.size(), none_taken);
+  const std::vector<std::uint32_t> old_order = by_name(olds), new_order = by_name(news);
+  for (std::size_t o = 0, n = 0; o < old_order.size() && n < new_order.size();) {
+    const std::string_view old_name = olds.name_of(old_order[o]);
+    const std::string_view new_name = news.name_of(new_order[n]);
+    if (less_ignoring_case(old_name, new_name)) {
+      ++o;
+    } else if (less_ignoring_case(new_name, old_name)) {
+      ++n;
+    } else {
+      taken[old_order[o]] = new_order[n];
+      taken[olds.size() + new_order[n]] = old_order[o];
+      ++o;
+      ++n;
+    }
+  }
+  return taken;
+}
+
 }  // namespace
 
 std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
                                         std::optional<std::uint32_t> start, release_diff& diff) {
-  // Each side read whole, once: walked, then its records' bodies compared.
-  side old_image, new_image;
+  // Each side read whole, once: walked, then its bytes compared.
+  diff_side& old_image = diff.sides[0];
+  diff_side& new_image = diff.sides[1];
   input_set read;
   if (auto trouble = read_side(old_input, read, old_image)) return trouble;
   if (auto trouble = read_side(new_input, read, new_image)) return trouble;
-  const std::vector<std::size_t> differing = compare_bytes(old_image.bytes, new_image.bytes, diff);
+  diff.differing_blocks = compare_bytes(old_image.bytes, new_image.bytes, diff);
+  old_image.start = start_of(old_image, start);
+  new_image.start = start_of(new_image, start);
+  return std::nullopt;
+}
+
+void compare_records(const release_diff& diff,
+                     const std::function<void(const record_diff&)>& each) {
+  const diff_side& old_image = diff.sides[0];
+  const diff_side& new_image = diff.sides[1];
+  const record_list& olds = old_image.walked.records;
+  const record_list& news = new_image.walked.records;
   // A record at the same place in both, in blocks where the images agree,
   // has the same body: it is not compared again.
+  const std::vector<std::size_t>& differing = diff.differing_blocks;
   const auto same_place_same_bytes = [&differing](const record_info& o, const record_info& n) {
     if (o.offset != n.offset || o.size != n.size) return false;
     const auto first = std::lower_bound(differing.begin(), differing.end(),
                                         static_cast<std::size_t>(n.offset / compare_block));
     return first == differing.end() || *first * compare_block >= n.offset + record_length(n);
   };
-  old_image.start = start_of(old_image, start);
-  new_image.start = start_of(new_image, start);
-  const auto faults = [&diff](const diff_input& input, side& s) {
-    for (const finding& f : s.found.in_order()) {
-      if (f.fault) {
-        diff.faults.push_back(name_of(input) + ": " +
-                              fill_in("%llx: %s", number(f.offset), f.what.c_str()));
-      }
-    }
-  };
-  faults(old_input, old_image);
-  faults(new_input, new_image);
-
-  // Each name's old records, in their order, for the new ones to take.
-  std::map<std::string, std::vector<std::size_t>> by_name;
-  for (std::size_t i = old_image.walked.records.size(); i-- > 0;) {
-    by_name[folded_name(old_image.walked.records[i].name)].push_back(i);
-  }
-  std::vector<bool> taken(old_image.walked.records.size(), false);
-  for (const record_info& n : new_image.walked.records) {
+  const std::vector<std::uint32_t> taken = old_taken(olds, news);
+  for (std::size_t i = 0; i < news.size(); ++i) {
+    const record_info n = news[i];
     record_diff d;
     d.name = n.name;
     d.new_side = side_of(n, new_image.start);
-    std::vector<std::size_t>& olds = by_name[folded_name(n.name)];
-    if (olds.empty()) {
+    if (taken[olds.size() + i] == none_taken) {
       d.change = record_change::added;
       d.differing_bytes = n.size;
       d.first = n.offset + record_header_size;
-      diff.records.push_back(std::move(d));
+      each(d);
       continue;
     }
-    const record_info& o = old_image.walked.records[olds.back()];
-    taken[olds.back()] = true;
-    olds.pop_back();
+    const record_info o = olds[taken[olds.size() + i]];
     d.old_side = side_of(o, old_image.start);
     d.moved = d.old_side->address != d.new_side->address;
     if (!same_place_same_bytes(o, n)) compare_bodies(old_image, new_image, o, n, d);
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
-    diff.records.push_back(std::move(d));
+    each(d);
   }
-  for (std::size_t i = 0; i < old_image.walked.records.size(); ++i) {
-    if (taken[i]) continue;
-    const record_info& o = old_image.walked.records[i];
+  for (std::size_t i = 0; i < olds.size(); ++i) {
+    if (taken[i] != none_taken) continue;
+    const record_info o = olds[i];
     record_diff d;
     d.name = o.name;
     d.change = record_change::removed;
     d.old_side = side_of(o, old_image.start);
     d.differing_bytes = o.size;
-    diff.records.push_back(std::move(d));
+    each(d);
   }
-  return std::nullopt;
 }
 
 }  // namespace brenlo::info

@@ -17,11 +17,19 @@
 // but FF.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "brenlo/byte_lanes.h"
+#include "brenlo/run_settings.h"
+#include "walk/findings.h"
+#include "walk/input_file.h"
+#include "walk/lane_merge.h"
+#include "walk/record_walk.h"
 
 namespace brenlo::info {
 
@@ -49,17 +57,34 @@ struct chip_diff {
   std::optional<std::uint64_t> first_not_burnable;  // chip offset
 };
 
+// One image of a diff, read whole and walked: its bytes (its file's, or its
+// lanes merged), its records and what the walk found.
+struct diff_side {
+  std::string name;  // as its faults name it: its file, or its two lanes
+  std::unique_ptr<input_file> image, upper, lower;
+  merged_lanes merged;
+  std::span<const unsigned char> bytes;
+  walked_records walked;
+  findings found;
+  std::uint32_t start = default_image_address;
+};
+
 struct release_diff {
-  std::vector<record_diff> records;
   chip_diff chips[2];  // by lane
   // The two hold the same bytes, the shorter read as erased (FF) behind
   // its end.
   bool same_bytes = false;
-  // A fault of either image, as its own listing finds it with the same
-  // start address (the walk's, where its programs put the start, no record
-  // at all): the records behind a fault of the walk are not compared.
-  std::vector<std::string> faults;
+  // The old image and the new. A fault of either image, as its own
+  // listing finds it with the same start address (the walk's, where its
+  // programs put the start, no record at all): the records behind a fault
+  // of the walk are not compared.
+  diff_side sides[2];
+  // The blocks of compare_block bytes where the images differ, by index.
+  std::vector<std::size_t> differing_blocks;
+  bool any_fault() const { return sides[0].found.any_fault() || sides[1].found.any_fault(); }
 };
+
+inline constexpr std::size_t compare_block = 4096;
 
 // One image of a diff: its file, or its two lanes as read back from the
 // chips (image empty), merged as the device's bus reads them.
@@ -75,10 +100,15 @@ struct diff_trouble {
   std::string path, reason;
 };
 
-// Compares the two images; each one's first record lies at start where it
-// is given (-a), else where its first converted program puts it, else at
-// the default.
+// Reads, walks and compares the two images byte for byte; each one's
+// first record lies at start where it is given (-a), else where its first
+// converted program puts it, else at the default.
 std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
                                         std::optional<std::uint32_t> start, release_diff& diff);
+
+// The records compared, each handed to each as it is: the new image's in
+// order (each taking the first old one of its name not taken yet), then
+// the old ones none took. A million of them are never held at once.
+void compare_records(const release_diff& diff, const std::function<void(const record_diff&)>& each);
 
 }  // namespace brenlo::info

@@ -96,9 +96,9 @@ void walk_pieces(const elf_image& image, std::uint32_t start, Sections&& on_sect
     if (!code) on_symbol(elf_symbol{name, address, size, stt_object, sections});
     return sections;
   };
-  const std::vector<record_info>& records = *image.records;
+  const record_list& records = *image.records;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const record_info& r = records[i];
+    const record_info r = records[i];
     const std::string name = r.name;
     add_section(name + ".header", r.offset, record_header_size, false);
     std::uint64_t at = r.offset + record_header_size;  // behind the parts so far

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "export/exporter.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 #include "where/sym_table.h"
 
 namespace brenlo::info {
@@ -46,7 +46,7 @@ namespace brenlo::info {
 // where it has one (none for a file, or a listing not found).
 struct elf_image {
   std::span<const unsigned char> bytes;
-  const std::vector<record_info>* records = nullptr;
+  const record_list* records = nullptr;
   std::vector<const symbol_table*> listings;  // by record
 };
 

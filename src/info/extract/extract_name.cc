@@ -1,6 +1,7 @@
 #include "extract/extract_name.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "brenlo/path_names.h"
@@ -50,6 +51,10 @@ const char* unsafe_name_reason(const char* name) {
   if (last == '.' || last == ' ') return "ends in a dot or a blank";
   if (is_device_name(name)) return "is a device name on Windows";
   return nullptr;
+}
+
+std::string extracted_path(const std::string& folder, const char* name) {
+  return (std::filesystem::path(folder) / std::string(name)).string();
 }
 
 }  // namespace brenlo::info

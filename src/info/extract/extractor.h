@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "brenlo/path_names.h"
 #include "platform/output_folder.h"
@@ -30,8 +31,7 @@ namespace brenlo::info {
 
 class extractor {
  public:
-  // Each file written is told to files, which says the files not to
-  // write over.
+  // The folder is told to files, which says the files not to write over.
   extractor(std::string folder, bool force, run_files& files)
       : folder_path_(std::move(folder)), force_(force), files_(files) {}
 
@@ -49,15 +49,28 @@ class extractor {
     std::string reason;  // the system's
   };
   const std::optional<failure>& failed() const { return failed_; }
+  // Whether this run wrote a file of that name (letters in either case),
+  // of the records it extracted.
+  bool wrote(const record_list& records, const std::string& name) const;
 
  private:
-  struct written {
-    std::string name;
-    std::uint64_t offset;
+  struct refused {
+    finding_code why;
+    std::size_t same = 0;  // for a name written already: the record written
   };
 
-  // Why the record is not written, if it is not: a fault.
-  std::optional<std::string> refusal(const record_info& record) const;
+  // Why the record is not written, if it is not: a fault. written: the
+  // record of its name written already, if any.
+  static std::optional<refused> refusal(const record_info& record,
+                                        std::optional<std::size_t> written);
+  void say(const refused& why, std::uint64_t offset, std::size_t index, findings& found);
+  // Where the name's records begin in by_name_, if it has any; the record
+  // of that name written, if any.
+  std::optional<std::size_t> first_of_name(const record_list& records, std::string_view name) const;
+  std::optional<std::size_t> written_of_name(const record_list& records,
+                                             std::string_view name) const;
+  // The folder, as the faults of entries there name it: kept once.
+  finding_numbers folder_numbers(findings& found);
   // Makes room for the name (with --force); false when the record is not
   // written (said, or noted as a failure).
   bool make_room(const record_info& record, findings& found, std::size_t index);
@@ -71,8 +84,13 @@ class extractor {
   bool force_;
   run_files& files_;
   output_folder folder_;
-  // The names written, by their letters folded: the record of each.
-  std::unordered_map<std::string, written> written_;
+  // The records that may be written (sound, of a plain name), sorted by
+  // name (letters in either case), each name's in order; and at the first
+  // of each name, the record of that name written, if any. A name is found
+  // by a binary search: 8 bytes a record, where a table of the names took
+  // a hundred.
+  std::vector<std::uint32_t> by_name_, written_;
+  std::optional<finding_numbers> folder_numbers_;
   std::optional<failure> failed_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "report/finding_words.h"
 #include "report/json_printer.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
@@ -41,13 +42,27 @@ json side_json(const std::optional<record_side>& side) {
   return {{"offset", side->offset}, {"address", side->address}, {"size", side->size}};
 }
 
+// Each fault of the two images' walks, named by its image, in the order
+// printed.
+template <typename Say>
+void each_fault(const release_diff& diff, Say say) {
+  for (const diff_side& side : diff.sides) {
+    const finding_source from{side.walked.records, side.walked.cut, side.found};
+    side.found.each_in_order([&](const finding& f) {
+      if (!f.fault()) return;
+      say(side.name + ": " +
+          fill_in("%llx: %s", number(f.offset()), finding_words(f, from).c_str()));
+    });
+  }
+}
+
 }  // namespace
 
 void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
-  for (const std::string& fault : diff.faults) {
+  each_fault(diff, [out](const std::string& fault) {
     std::fprintf(out, info_msg::diff_fault, shown(fault).c_str());
-  }
-  for (const record_diff& d : diff.records) {
+  });
+  compare_records(diff, [out, quiet](const record_diff& d) {
     const std::string name = shown(d.name);
     switch (d.change) {
       case record_change::added:
@@ -77,7 +92,7 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
         }
         break;
     }
-  }
+  });
   for (const lane which : {lane::upper, lane::lower}) {
     const chip_diff& chip = diff.chips[parity_of(which)];
     if (chip.burn_over) {
@@ -92,17 +107,6 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
 }
 
 void print_diff_json(std::FILE* out, const release_diff& diff) {
-  json records = json::array();
-  for (const record_diff& d : diff.records) {
-    records.push_back({{"name", json_text(d.name)},
-                       {"change", change_name(d.change)},
-                       {"moved", d.moved},
-                       {"old", side_json(d.old_side)},
-                       {"new", side_json(d.new_side)},
-                       {"differing_bytes", d.differing_bytes},
-                       {"first", d.first ? json(*d.first) : json(nullptr)},
-                       {"parts", d.parts}});
-  }
   json chips;
   for (const lane which : {lane::upper, lane::lower}) {
     const chip_diff& chip = diff.chips[parity_of(which)];
@@ -112,12 +116,29 @@ void print_diff_json(std::FILE* out, const release_diff& diff) {
         {"first_not_burnable",
          chip.first_not_burnable ? json(*chip.first_not_burnable) : json(nullptr)}};
   }
-  json faults = json::array();
-  for (const std::string& fault : diff.faults) faults.push_back(json_text(fault));
-  const json document = {
-      {"diff", {{"records", records}, {"chips", chips}, {"same_bytes", diff.same_bytes}}},
-      {"faults", faults}};
-  std::fprintf(out, "%s\n", document.dump().c_str());
+  // The records and faults written as they are made: a million of them in
+  // one document would take a hundred times the memory of the images.
+  std::fprintf(out, info_msg::diff_json_head, chips.dump().c_str());
+  const char* between = "";
+  compare_records(diff, [out, &between](const record_diff& d) {
+    const json record = {{"name", json_text(d.name)},
+                         {"change", change_name(d.change)},
+                         {"moved", d.moved},
+                         {"old", side_json(d.old_side)},
+                         {"new", side_json(d.new_side)},
+                         {"differing_bytes", d.differing_bytes},
+                         {"first", d.first ? json(*d.first) : json(nullptr)},
+                         {"parts", d.parts}};
+    std::fprintf(out, info_msg::json_entry, between, record.dump().c_str());
+    between = ",";
+  });
+  std::fprintf(out, info_msg::diff_json_faults, diff.same_bytes ? "true" : "false");
+  between = "";
+  each_fault(diff, [out, &between](const std::string& fault) {
+    std::fprintf(out, info_msg::json_entry, between, json(json_text(fault)).dump().c_str());
+    between = ",";
+  });
+  std::fputs(info_msg::diff_json_end, out);
 }
 
 }  // namespace brenlo::info

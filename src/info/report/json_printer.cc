@@ -21,18 +21,38 @@ json segment(std::uint32_t base, std::uint32_t length) {
   return {{"base", base}, {"length", length}};
 }
 
-// The faults (or the warnings) found, with the chip of their offset and
-// the place in it.
-json findings_json(const std::vector<finding>& found, bool faults) {
-  json all = json::array();
-  for (const finding& f : found) {
-    if (f.fault != faults) continue;
-    all.push_back({{"offset", f.offset},
-                   {"what", json_text(f.what)},
-                   {"chip", chip_name(lane_of_offset(f.offset))},
-                   {"chip_offset", lane_offset(f.offset)}});
+// An object's members, without its braces.
+std::string members(const json& object) {
+  const std::string all = object.dump();
+  return all.substr(1, all.size() - 2);
+}
+
+// Each fault (or warning) found, written as it is worded: its code and
+// words, the chip of its offset and the place in it.
+void print_findings(std::FILE* out, const listing& printed, bool faults) {
+  const char* between = "";
+  printed.found.each_in_order([&](const finding& f) {
+    if (f.fault() != faults) return;
+    const json one = {{"offset", f.offset()},
+                      {"kind", finding_name(f.code())},
+                      {"what", json_text(finding_words(f, printed.said))},
+                      {"chip", chip_name(lane_of_offset(f.offset()))},
+                      {"chip_offset", lane_offset(f.offset())}};
+    std::fprintf(out, info_msg::json_entry, between, one.dump().c_str());
+    between = ",";
+  });
+}
+
+// A list written one entry at a time, each as entry makes it.
+template <typename List, typename Entry>
+void print_array(std::FILE* out, const List& list, Entry entry) {
+  std::fputs("[", out);
+  const char* between = "";
+  for (const auto& item : list) {
+    std::fprintf(out, info_msg::json_entry, between, entry(item).dump().c_str());
+    between = ",";
   }
-  return all;
+  std::fputs("]", out);
 }
 
 json offset_or_null(std::uint64_t offset) {
@@ -253,36 +273,41 @@ std::string json_text(std::string_view bytes) {
 void print_json(std::FILE* out, const listing& printed) {
   std::fprintf(out, info_msg::json_head, number(printed.start));
   for (std::size_t i = 0; i < printed.records.size(); ++i) {
-    const record_info& record = printed.records[i];
+    const record_info record = printed.records[i];
     std::fprintf(out, info_msg::json_record, i == 0 ? "" : ", ",
                  record_json(record, printed.start + static_cast<std::uint32_t>(record.offset))
                      .dump()
                      .c_str());
   }
   const summary& facts = printed.facts;
-  json rest = {{"start_from", entry_of(start_entries, facts.start_from).json},
-               {"start_program", facts.start_from == start_source::program
-                                     ? json(json_text(facts.start_program))
-                                     : json(nullptr)},
-               {"end", facts.end},
-               {"image_bytes", facts.image_bytes},
-               {"erased_tail", facts.erased_tail},
-               {"contents_verified", facts.contents_verified},
-               {"pattern",
-                facts.pattern_chip != 0 ? json{{"chip_size", facts.pattern_chip}} : json(nullptr)},
-               {"inputs", json::array()},
-               {"unreadable", json::array()},
-               {"faults", findings_json(printed.found, true)},
-               {"warnings", findings_json(printed.found, false)}};
+  json before = {{"start_from", entry_of(start_entries, facts.start_from).json},
+                 {"start_program", facts.start_from == start_source::program
+                                       ? json(json_text(facts.start_program))
+                                       : json(nullptr)},
+                 {"end", facts.end},
+                 {"image_bytes", facts.image_bytes},
+                 {"erased_tail", facts.erased_tail},
+                 {"contents_verified", facts.contents_verified},
+                 {"pattern", facts.pattern_chip != 0 ? json{{"chip_size", facts.pattern_chip}}
+                                                     : json(nullptr)},
+                 {"inputs", json::array()},
+                 {"unreadable", json::array()}};
   for (const input_summary& input : facts.inputs) {
-    rest["inputs"].push_back({{"file", json_text(input.path)},
-                              {"bytes", input.sums.bytes},
-                              {"sum16", input.sums.sum16},
-                              {"crc32", input.sums.crc32}});
+    before["inputs"].push_back({{"file", json_text(input.path)},
+                                {"bytes", input.sums.bytes},
+                                {"sum16", input.sums.sum16},
+                                {"crc32", input.sums.crc32}});
   }
   for (const unreadable_file& file : facts.unreadable) {
-    rest["unreadable"].push_back(json_text(file.path));
+    before["unreadable"].push_back(json_text(file.path));
   }
+  // The faults and warnings written as they are worded: a million of them
+  // in one document would take a hundred times the memory of the image.
+  std::fprintf(out, info_msg::json_to_faults, members(before).c_str());
+  print_findings(out, printed, true);
+  std::fputs(info_msg::json_to_warnings, out);
+  print_findings(out, printed, false);
+  json rest = json::object();
   if (facts.chip) {
     const chip_fit& c = *facts.chip;
     rest["chip"] = {{"size", c.size}, {"used", c.used}, {"free", c.free}, {"too_many", c.too_many}};
@@ -341,35 +366,32 @@ void print_json(std::FILE* out, const listing& printed) {
     rest["lanes"] = {{"upper", lane_or_null(facts.lanes->upper, lane::upper)},
                      {"lower", lane_or_null(facts.lanes->lower, lane::lower)}};
   }
+  std::fprintf(out, info_msg::json_after_findings, rest.empty() ? "" : ",",
+               rest.empty() ? "" : members(rest).c_str());
   if (facts.where.empty()) {
-    std::fprintf(out, info_msg::json_rest, rest.dump().substr(1).c_str());
+    std::fputs(info_msg::json_end, out);
     return;
   }
   // The answers written as they are made: ten thousand of them in one
   // document would take a hundred times the memory of the answers.
-  std::string before = rest.dump();
-  before.pop_back();
-  std::fprintf(out, info_msg::json_rest_to_where, before.c_str() + 1);
+  std::fputs(info_msg::json_to_where, out);
   for (std::size_t k = 0; k < facts.where.answers.size(); ++k) {
     const std::optional<disassembly>* disassembled =
         k < facts.disassembled.size() ? &facts.disassembled[k] : nullptr;
-    std::fprintf(out, info_msg::json_where_entry, k == 0 ? "" : ",",
+    std::fprintf(out, info_msg::json_entry, k == 0 ? "" : ",",
                  where_json(facts.where.answers[k], facts.where, disassembled).dump().c_str());
   }
-  json after = {{"symbols_missing", json::array()},
-                {"symbols_unfit", json::array()},
-                {"symbols_unused", json::array()}};
-  for (const std::string& name : facts.symbols_missing) {
-    after["symbols_missing"].push_back(json_text(name));
-  }
-  for (const unfit_listing& unfit : facts.symbols_unfit) {
-    after["symbols_unfit"].push_back(
-        {{"program", json_text(unfit.program)}, {"listing", json_text(unfit.listing)}});
-  }
-  for (const std::string& path : facts.symbols_unused) {
-    after["symbols_unused"].push_back(json_text(path));
-  }
-  std::fprintf(out, info_msg::json_rest_from_where, after.dump().substr(1).c_str());
+  std::fputs(info_msg::json_from_where, out);
+  print_array(out, facts.symbols_missing,
+              [](const std::string& name) { return json(json_text(name)); });
+  std::fputs(info_msg::json_symbols_unfit, out);
+  print_array(out, facts.symbols_unfit, [](const unfit_listing& unfit) {
+    return json{{"program", json_text(unfit.program)}, {"listing", json_text(unfit.listing)}};
+  });
+  std::fputs(info_msg::json_symbols_unused, out);
+  print_array(out, facts.symbols_unused,
+              [](const std::string& path) { return json(json_text(path)); });
+  std::fputs(info_msg::json_end, out);
 }
 
 void print_pattern_json(std::FILE* out, std::uint64_t chip_bytes,

@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "report/finding_words.h"
 #include "report/summary.h"
 #include "walk/findings.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
 struct listing {
   std::uint32_t start = 0;  // the first record's address
-  const std::vector<record_info>& records;
-  const std::vector<finding>& found;  // in the order printed
+  const record_list& records;
+  const findings& found;
+  const finding_source& said;  // what their words are read from
   const summary& facts;
 };
 

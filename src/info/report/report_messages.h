@@ -222,20 +222,30 @@ inline constexpr char release_one_chip[] =
 inline constexpr char release_sums[] =
     "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
 
-// --json, written as the walk goes: the head, each record behind its
-// separator, and the rest of the document as one object's members.
+// --json, written as it is made: the head, each record behind its
+// separator, then the rest of the document's members, those before the
+// faults as one object's (without its braces), each fault and warning,
+// the members behind them, and with --where each of its entries and the
+// members behind those.
 inline constexpr char json_head[] = "{\"start\": %llu, \"records\": [";
-inline constexpr char json_record[] = "%s%s";   // ", " but before the first; the record
-inline constexpr char json_rest[] = "], %s\n";  // the members of the rest, without its "{"
-// With --where, the rest in three parts, its "where" entries written one
-// by one: the members before them (without the braces), each entry behind
-// its separator, then the members behind them (without the "{").
-inline constexpr char json_rest_to_where[] = "], %s,\"where\":[";
-inline constexpr char json_where_entry[] = "%s%s";  // "," but before the first; the entry
-inline constexpr char json_rest_from_where[] = "],%s\n";
+inline constexpr char json_record[] = "%s%s";  // ", " but before the first; the record
+inline constexpr char json_to_faults[] = "], %s,\"faults\":[";
+inline constexpr char json_to_warnings[] = "],\"warnings\":[";
+inline constexpr char json_after_findings[] = "]%s%s";  // "," and the members behind, if any
+inline constexpr char json_to_where[] = ",\"where\":[";
+inline constexpr char json_entry[] = "%s%s";  // "," but before the first; the entry
+inline constexpr char json_from_where[] = "],\"symbols_missing\":";
+inline constexpr char json_symbols_unfit[] = ",\"symbols_unfit\":";
+inline constexpr char json_symbols_unused[] = ",\"symbols_unused\":";
+inline constexpr char json_end[] = "}\n";
 
 // --diff OLD NEW: its record lines, which give sizes, all with 0x.
 inline constexpr char diff_fault[] = "fault: %s\n";
+// With --json, written as it is made: the chips, each record behind its
+// separator (json_entry), whether the bytes are the same, each fault.
+inline constexpr char diff_json_head[] = "{\"diff\":{\"chips\":%s,\"records\":[";
+inline constexpr char diff_json_faults[] = "],\"same_bytes\":%s},\"faults\":[";
+inline constexpr char diff_json_end[] = "]}\n";
 inline constexpr char diff_added[] = "added %s at 0x%llx (image offset 0x%llx), %s\n";
 inline constexpr char diff_removed[] = "removed %s, at 0x%llx before\n";
 inline constexpr char diff_changed[] = "changed %s: %s, the first at image offset 0x%llx (%s)";

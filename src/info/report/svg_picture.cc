@@ -218,7 +218,7 @@ unsigned chip_height_of(const picture& facts) {
 
 }  // namespace
 
-picture_records records_pictured(const std::vector<record_info>& records) {
+picture_records records_pictured(const record_list& records) {
   picture_records pictured;
   for (const record_info& record : records) {
     if (pictured.kept.size() < picture_records_kept) {

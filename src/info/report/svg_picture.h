@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "diagnosis/lane_report.h"
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -38,7 +38,7 @@ struct picture_records {
   std::vector<picture_record> kept;
   std::uint64_t more = 0;
 };
-picture_records records_pictured(const std::vector<record_info>& records);
+picture_records records_pictured(const record_list& records);
 
 struct picture {
   std::uint64_t chip_bytes = 0;  // along each band

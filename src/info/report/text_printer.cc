@@ -202,22 +202,27 @@ std::string local_time(std::uint32_t field) {
 }
 
 void text_printer::print(const listing& printed) {
-  const auto say = [this](const finding& f) {
-    if (f.fault) {
-      fault(f.offset, f.what);
+  const auto say = [this, &printed](const finding& f) {
+    if (f.fault()) {
+      fault(f.offset(), finding_words(f, printed.said));
     } else {
-      warning(f.offset, f.what);
+      warning(f.offset(), finding_words(f, printed.said));
     }
   };
   begin(printed.facts);
+  // Each finding behind the records before the one it belongs to.
   std::size_t next = 0;
-  const std::vector<finding>& found = printed.found;
-  for (std::size_t i = 0; i < printed.records.size(); ++i) {
-    for (; next < found.size() && found[next].record <= i; ++next) say(found[next]);
-    const record_info& r = printed.records[i];
-    record(r, printed.start + static_cast<std::uint32_t>(r.offset));
-  }
-  for (; next < found.size(); ++next) say(found[next]);
+  const auto records_before = [this, &printed, &next](std::size_t i) {
+    for (; next < printed.records.size() && next < i; ++next) {
+      const record_info r = printed.records[next];
+      record(r, printed.start + static_cast<std::uint32_t>(r.offset));
+    }
+  };
+  printed.found.each_in_order([&](const finding& f) {
+    records_before(f.record());
+    say(f);
+  });
+  records_before(printed.records.size());
   finish(printed.facts);
 }
 

@@ -34,7 +34,7 @@ struct image {
   walked_records walked;
   image_start start;
 
-  const std::vector<record_info>& records() const { return walked.records; }
+  const record_list& records() const { return walked.records; }
   const walk_totals& totals() const { return walked.totals; }
   // A record's body, its pad byte left out.
   std::span<const unsigned char> body(const record_info& record) const {

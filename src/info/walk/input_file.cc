@@ -241,9 +241,10 @@ void input_file::vote_bytes() {
       continue;
     }
     if (!own) {
-      // Every block before this one agreed, so the first read holds them.
+      // Every block before this one agreed, so the first read holds them
+      // (none where this is the first: the first read may be empty).
       auto bytes = std::make_shared<input_bytes>(most);
-      std::memcpy(bytes->data(), reads[0]->data(), from);
+      if (from > 0) std::memcpy(bytes->data(), reads[0]->data(), from);
       voted.bytes = std::move(bytes);
       own = true;
     }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
@@ -43,17 +42,6 @@ inline stored_parts stored_parts_of(const record_info& record) {
   parts.text = std::min(record.program.lengths.text, body);
   parts.data = std::min(record.program.lengths.data, body - parts.text);
   return parts;
-}
-
-// The index of the record an image offset lies in (of the records in
-// order, each ending where the next begins), or of the first behind it:
-// records.size() behind them all.
-inline std::size_t record_at(const std::vector<record_info>& records, std::uint64_t offset) {
-  return static_cast<std::size_t>(std::upper_bound(records.begin(), records.end(), offset,
-                                                   [](std::uint64_t at, const record_info& r) {
-                                                     return at < r.offset + record_length(r);
-                                                   }) -
-                                  records.begin());
 }
 
 }  // namespace brenlo::info

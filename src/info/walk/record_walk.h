@@ -33,6 +33,7 @@
 #include "walk/erased.h"
 #include "walk/findings.h"
 #include "walk/record_info.h"
+#include "walk/record_list.h"
 
 namespace brenlo::info {
 
@@ -44,7 +45,7 @@ struct walk_totals {
 };
 
 struct walked_records {
-  std::vector<record_info> records;  // the whole records, in order
+  record_list records;  // the whole records, in order
   // A record whose body the bytes cut short: the last, never whole.
   std::optional<record_info> cut;
   walk_totals totals;

@@ -80,21 +80,18 @@ std::optional<output_clash> run_files::write(const std::string& path) {
   return std::nullopt;
 }
 
-void run_files::extracted(const std::string& folder, const std::string& name) {
-  if (!extract_folder_) extract_folder_ = known_path(folder);
-  extracted_names_.insert(folded_name(name));
-  const file_identity file = identify_path(path_in_folder(folder, name).c_str());
-  if (file.known) extracted_files_.push_back(file);
-}
+void run_files::extracting_into(const std::string& folder) { extract_folder_ = known_path(folder); }
 
-bool run_files::extracted_at(const std::string& path) const {
+bool run_files::extracted_at(const std::string& path,
+                             const std::function<bool(const std::string&)>& wrote) const {
   if (!extract_folder_) return false;
-  const file_identity file = identify_path(path.c_str());
-  for (const file_identity& written : extracted_files_) {
-    if (same_file(file, written)) return true;
-  }
-  return extracted_names_.count(folded_name(base_name(path.c_str()))) > 0 &&
-         same(folder_of(path), *extract_folder_);
+  const auto written_there = [&](const std::string& file) {
+    return same(folder_of(file), *extract_folder_) && wrote(base_name(file.c_str()));
+  };
+  // The file a link leads to, however long its chain, and the path itself.
+  std::error_code error;
+  const std::string target = std::filesystem::weakly_canonical(path, error).string();
+  return (!error && written_there(target)) || written_there(path);
 }
 
 bool files_named(const std::string& word, std::vector<std::string>& paths, int& error) {

@@ -11,9 +11,9 @@
 // the listings are read (a program's listing is looked for by its name, in
 // any case, once the walk has named the programs).
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/file_kind.h"
@@ -47,12 +47,15 @@ class run_files {
   // The file -x would write at path: the file the run reads that it is.
   std::optional<output_clash> read_at(const std::string& path) const;
 
-  // A file -x wrote: name in folder.
-  void extracted(const std::string& folder, const std::string& name);
-  // Whether an output is a file -x wrote: the same file, or its name in
-  // the folder with letters in either case (as on the device and on
-  // Windows), so that the answer is the same on every system.
-  bool extracted_at(const std::string& path) const;
+  // The folder -x writes its files into, once it is there.
+  void extracting_into(const std::string& folder);
+  // Whether an output is a file -x wrote: a name in that folder (as given,
+  // or as a link leads there) of which wrote says that it was written. The
+  // extractor tells it by the name's letters in either case (as on the
+  // device and on Windows), so that the answer is the same on every
+  // system, and no second table of the names is kept.
+  bool extracted_at(const std::string& path,
+                    const std::function<bool(const std::string&)>& wrote) const;
 
  private:
   struct known {
@@ -70,8 +73,6 @@ class run_files {
   std::vector<known> listing_folders_;
   std::vector<known> written_;
   std::optional<known> extract_folder_;
-  std::unordered_set<std::string> extracted_names_;  // folded
-  std::vector<file_identity> extracted_files_;
 };
 
 // The files a path argument names: the path itself, or for a folder every

@@ -54,7 +54,7 @@ name_ref address_lookup::record_name(current& r) {
   return *r.name;
 }
 
-void address_lookup::look_up(const std::vector<record_info>& records) {
+void address_lookup::look_up(const record_list& records) {
   for (const record_info& record : records) look_up_record(record);
 }
 

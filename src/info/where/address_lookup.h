@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "walk/record_info.h"
+#include "walk/record_list.h"
 #include "where/sym_files.h"
 #include "where/where_answer.h"
 
@@ -40,7 +40,7 @@ class address_lookup {
                  sym_finder& listings, std::vector<symbol_query> queries = {});
 
   // Every record, in order.
-  void look_up(const std::vector<record_info>& records);
+  void look_up(const record_list& records);
 
   // Once, at the end: every place and name found, and in its answers the
   // answer of each address asked for, in the order asked. The symbol
