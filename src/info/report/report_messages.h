@@ -234,6 +234,18 @@ inline constexpr char diff_fault[] = "fault: %s\n";
 inline constexpr char diff_added[] = "added %s at %llx (image offset %llx), %s\n";
 inline constexpr char diff_removed[] = "removed %s, at %llx before\n";
 inline constexpr char diff_changed[] = "changed %s: %s, the first at image offset %llx (%s)";
+// The fields that differ, behind the changed line's parts: "; " before the
+// first, ", " between them, each its old and its new value.
+inline constexpr char diff_fields_begin[] = "; ";
+inline constexpr char diff_fields_between[] = ", ";
+inline constexpr char diff_field_name[] = "name %s to %s";
+inline constexpr char diff_field_name_rest[] = "the bytes behind its name %s to %s";
+inline constexpr char diff_field_time[] = "time %s to %s";
+inline constexpr char diff_field_size[] = "size %s to %s bytes";
+inline constexpr char diff_field_pad[] = "pad byte %s to %s (hex)";
+inline constexpr char diff_size_value[] = "%llu";
+inline constexpr char diff_pad_value[] = "%02X";
+inline constexpr char diff_no_time[] = "none";
 inline constexpr char diff_moved_too[] = "; moved from %llx to %llx";
 inline constexpr char diff_line_end[] = "\n";
 inline constexpr char diff_moved[] = "moved %s from %llx to %llx, its bytes the same\n";
