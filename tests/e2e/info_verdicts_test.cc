@@ -227,8 +227,8 @@ TEST_F(InfoVerdicts, DiffNamesAByteInsideARecordThatShrinks) {
   // The 4 bytes the body lost, and the size field's byte (8 to 4).
   EXPECT_EQ(a["differing_bytes"], 5);
   const tool_result text = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
-  EXPECT_NE(text.out.find("changed A.TXT: 5 bytes differ, the first at image offset " +
-                          hex(offset + 24) + " (size); size 8 to 4 bytes\n"),
+  EXPECT_NE(text.out.find(console("changed A.TXT: 5 bytes differ, the first at image offset " +
+                                  hex(offset + 24) + " (size); size 8 to 4 bytes\n")),
             std::string::npos)
       << text.out;
 }
@@ -241,9 +241,8 @@ TEST_F(InfoVerdicts, DiffNamesAByteInsideARecordThatShrinks) {
 // image is unchanged, status 0.
 TEST_F(InfoVerdicts, DiffListsEveryChangedFieldOfARecord) {
   const std::string rest("B.BIN\0KEPT", 10);  // a name, and bytes behind its NUL
-  const auto image = [&rest](const std::string& a_name, std::int32_t a_time,
-                             const std::string& a_body, const std::string& b_name,
-                             unsigned char b_pad) {
+  const auto image = [](const std::string& a_name, std::int32_t a_time, const std::string& a_body,
+                        const std::string& b_name, unsigned char b_pad) {
     return concat({record(a_name, a_time, to_bytes(a_body)),
                    record(b_name, known_time, to_bytes("xyz"), b_pad)});
   };

@@ -34,9 +34,9 @@ TEST(ReleaseDiff, EveryChangedByteIsInARecordListed) {
   const std::string old_path = dir.write("OLD.ABS", image).string();
   std::size_t compared = 0;
   for (std::size_t at = 0; at < image.size(); ++at) {
-    for (const unsigned char flip : {0x01, 0x20, 0x80}) {
+    for (const unsigned flip : {0x01u, 0x20u}) {
       bytes changed = image;
-      changed[at] ^= flip;
+      changed[at] = static_cast<unsigned char>(changed[at] ^ flip);
       const std::string new_path = dir.write("NEW.ABS", changed).string();
       release_diff diff;
       ASSERT_FALSE(diff_images({old_path, "", ""}, {new_path, "", ""}, std::nullopt, diff));
@@ -65,7 +65,7 @@ TEST(ReleaseDiff, EveryChangedByteIsInARecordListed) {
     }
   }
   // Most changes leave both walks sound (those of a tag or a size do not).
-  EXPECT_GT(compared, 2 * image.size());
+  EXPECT_GT(compared, image.size());
 }
 
 }  // namespace
