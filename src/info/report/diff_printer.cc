@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "brenlo/record_header.h"
+#include "report/enum_tables.h"
 #include "report/finding_words.h"
 #include "report/json_printer.h"
 #include "report/report_messages.h"
@@ -35,6 +37,65 @@ const char* change_name(record_change change) {
       break;
   }
   return "unchanged";
+}
+
+// Each field a diff names: its JSON name (as in "parts") and its words.
+constexpr enum_entry<record_field> field_entries[] = {
+    {record_field::name, "name", info_msg::diff_field_name},
+    {record_field::name_rest, "name-rest", info_msg::diff_field_name_rest},
+    {record_field::time, "time", info_msg::diff_field_time},
+    {record_field::size, "size", info_msg::diff_field_size},
+    {record_field::pad, "pad", info_msg::diff_field_pad},
+};
+static_assert(in_enum_order(field_entries, record_field::pad));
+
+bool holds_bytes(record_field field) {
+  return field == record_field::name || field == record_field::name_rest;
+}
+
+// One value of a field as the text says it.
+std::string value_text(record_field field, const std::string& bytes, std::uint32_t value) {
+  switch (field) {
+    case record_field::name:
+    case record_field::name_rest:
+      return shown(bytes);
+    case record_field::time:
+      return value == time_unknown ? info_msg::diff_no_time : local_time(value);
+    case record_field::size:
+      return fill_in(info_msg::diff_size_value, number(value));
+    case record_field::pad:
+      break;
+  }
+  return fill_in(info_msg::diff_pad_value, static_cast<unsigned>(value));
+}
+
+std::string fields_text(const record_diff& d) {
+  std::string text;
+  for (const field_change& f : d.fields) {
+    text += text.empty() ? info_msg::diff_fields_begin : info_msg::diff_fields_between;
+    text += fill_in(entry_of(field_entries, f.field).words,
+                    value_text(f.field, f.old_bytes, f.old_value).c_str(),
+                    value_text(f.field, f.new_bytes, f.new_value).c_str());
+  }
+  return text;
+}
+
+json value_json(record_field field, const std::string& bytes, std::uint32_t value) {
+  if (holds_bytes(field)) return json_text(bytes);
+  if (field == record_field::time) {
+    return value == time_unknown ? json(nullptr) : json(static_cast<std::int32_t>(value));
+  }
+  return value;
+}
+
+json fields_json(const record_diff& d) {
+  json fields = json::array();
+  for (const field_change& f : d.fields) {
+    fields.push_back({{"field", entry_of(field_entries, f.field).json},
+                      {"old", value_json(f.field, f.old_bytes, f.old_value)},
+                      {"new", value_json(f.field, f.new_bytes, f.new_value)}});
+  }
+  return fields;
 }
 
 json side_json(const std::optional<record_side>& side) {
@@ -77,6 +138,7 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
         std::fprintf(out, info_msg::diff_changed, name.c_str(),
                      counted(info_msg::bytes_differ, d.differing_bytes).c_str(),
                      number(d.first.value_or(0)), parts_text(d).c_str());
+        std::fputs(fields_text(d).c_str(), out);
         if (d.moved) {
           std::fprintf(out, info_msg::diff_moved_too, number(d.old_side->address),
                        number(d.new_side->address));
@@ -128,7 +190,8 @@ void print_diff_json(std::FILE* out, const release_diff& diff) {
                          {"new", side_json(d.new_side)},
                          {"differing_bytes", d.differing_bytes},
                          {"first", d.first ? json(*d.first) : json(nullptr)},
-                         {"parts", d.parts}};
+                         {"parts", d.parts},
+                         {"fields", fields_json(d)}};
     std::fprintf(out, info_msg::json_entry, between, record.dump().c_str());
     between = ",";
   });

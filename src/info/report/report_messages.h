@@ -249,6 +249,20 @@ inline constexpr char diff_json_end[] = "]}\n";
 inline constexpr char diff_added[] = "added %s at 0x%llx (image offset 0x%llx), %s\n";
 inline constexpr char diff_removed[] = "removed %s, at 0x%llx before\n";
 inline constexpr char diff_changed[] = "changed %s: %s, the first at image offset 0x%llx (%s)";
+// The fields that differ, behind the changed line's parts: "; " before the
+// first, ", " between them, each its old and its new value. The size is a
+// count of bytes, so the line's offsets are written with 0x; the pad byte
+// is a byte value, as a programmer shows it.
+inline constexpr char diff_fields_begin[] = "; ";
+inline constexpr char diff_fields_between[] = ", ";
+inline constexpr char diff_field_name[] = "name %s to %s";
+inline constexpr char diff_field_name_rest[] = "the bytes behind its name %s to %s";
+inline constexpr char diff_field_time[] = "time %s to %s";
+inline constexpr char diff_field_size[] = "size %s to %s bytes";
+inline constexpr char diff_field_pad[] = "pad byte %s to %s (hex)";
+inline constexpr char diff_size_value[] = "%llu";
+inline constexpr char diff_pad_value[] = "%02X";
+inline constexpr char diff_no_time[] = "none";
 inline constexpr char diff_moved_too[] = "; moved from 0x%llx to 0x%llx";
 inline constexpr char diff_line_end[] = "\n";
 inline constexpr char diff_moved[] = "moved %s from 0x%llx to 0x%llx, its bytes the same\n";
