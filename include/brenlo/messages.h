@@ -22,6 +22,10 @@ inline constexpr char option_needs_argument[] = "option requires an argument";
 inline constexpr char output_open_failed[] =
     "Ausgabedatei konnte nicht ge\x94"
     "ffnet werden\n";
+// Two outputs that are one file (a lane linked to the image, the lanes
+// linked to each other) would be written over each other: the second is
+// not opened.
+inline constexpr char output_same_file[] = "Ausgabedatei %s ist dieselbe Datei wie %s\n";
 inline constexpr char output_write_failed[] = "Fehler beim Schreiben der Ausgabedatei\n";
 // A run that ends on a failure takes back the image and lane files it
 // opened and the listing whose write failed, each said with the path of

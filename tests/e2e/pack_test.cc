@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/program_file.h"
@@ -276,6 +277,56 @@ TEST_F(Pack, OutputThatCannotBeOpenedEndsTheRun) {
       } else {
         EXPECT_FALSE(fs::exists(left)) << c.folder << ": " << output;
       }
+    }
+  }
+}
+
+// Two outputs that are one file (a lane linked to the image, the lanes to
+// each other, a hard link) would be written over each other and the image
+// left cut: the second is not opened, and the run ends as on any output
+// that cannot be opened, taking back those opened before it.
+TEST_F(Pack, OutputsThatAreOneFileEndTheRun) {
+  enum class how { link, hard_link };
+  const struct {
+    const char* name;   // the output that leads to another
+    const char* other;  // the output it leads to, opened before it
+    how made;
+    std::string said;  // behind the refusal, for the other output
+  } cases[] = {
+      {"ZKFILE.ABS", "ZKFILE.UPR", how::link, "Ausgabedatei %s entfernt\n"},
+      {"ZKFILE.LWR", "ZKFILE.UPR", how::link, "Ausgabedatei %s entfernt\n"},
+      {"ZKFILE.ABS", "ZKFILE.LWR", how::hard_link, "Ausgabedatei %s geleert\n"},
+  };
+  for (const auto& c : cases) {
+    scratch_folder run_dir;
+    run_dir.write("a.bin", "a");
+    std::error_code cannot;
+    if (c.made == how::link) {
+      fs::create_symlink(c.other, run_dir / c.name, cannot);
+    } else {
+      run_dir.write(c.other, "an older lane");
+      fs::create_hard_link(run_dir / c.other, run_dir / c.name, cannot);
+    }
+    if (cannot) GTEST_SKIP() << "cannot link files here: " << cannot.message();
+    const tool_result r = run_tool(run_dir.path(), {"-s", "a.bin"});
+    EXPECT_EQ(r.status, 1) << c.name;
+    // The lanes open first, the upper one first of all.
+    std::string said =
+        std::string("Ausgabedatei ") + c.name + " ist dieselbe Datei wie " + c.other + "\n";
+    for (const char* output : {"ZKFILE.UPR", "ZKFILE.LWR"}) {
+      if (std::string(output) == c.name) continue;
+      std::string line = output == std::string(c.other) ? c.said : "Ausgabedatei %s entfernt\n";
+      line.replace(line.find("%s"), 2, output);
+      said += line;
+    }
+    EXPECT_EQ(r.out, console(said)) << c.name;
+    EXPECT_FALSE(fs::exists(run_dir / "ZKFILE.ABS") && !run_dir.read("ZKFILE.ABS").empty())
+        << c.name;
+    if (c.made == how::link) {
+      EXPECT_EQ(fs::symlink_status(run_dir / c.name).type(), fs::file_type::symlink) << c.name;
+      EXPECT_FALSE(fs::exists(run_dir / c.other)) << c.name;
+    } else {
+      EXPECT_TRUE(run_dir.read(c.other).empty()) << c.name;
     }
   }
 }

@@ -139,6 +139,7 @@ inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "
     "--upper FILE --lower FILE or as .UPR and .LWR\n";
 inline constexpr char not_for_diff[] = "brenlo-info: %s does not apply to --diff OLD NEW\n";
+inline constexpr char not_for_pattern[] = "brenlo-info: %s does not apply to --make-pattern DIR\n";
 // An option whose value was left out, and the option that stands in its
 // place (or is written as its value).
 inline constexpr char value_is_an_option[] =

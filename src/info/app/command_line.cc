@@ -120,6 +120,13 @@ const std::vector<combination>& combinations() {
        rule::excludes,
        {"FILE", "--upper", "--lower", "--diff"},
        info_msg::make_pattern_alone},
+      // What --make-pattern would silently pass by, and the files those
+      // name that the pattern could be written over.
+      {"--make-pattern",
+       rule::excludes,
+       {"--where", "--where-in", "--against", "--releases", "--extract", "--export", "--svg",
+        "--symbols", "--fill", "--address"},
+       info_msg::not_for_pattern},
       // Two images and nothing else to read; the images themselves are
       // inputs and lanes, taken out for it (take_diff_sides).
       {"--diff",
