@@ -48,6 +48,8 @@ inline constexpr char record_size[] = "%8ld Bytes\n";
 inline constexpr char input_open_failed[] =
     "Datei %s konnte nicht ge\x94"
     "ffnet werden\n";
+// -e: a run given no file at all, which packs an empty image.
+inline constexpr char no_operands[] = "Keine Datei angegeben: das Abbild ist leer\n";
 inline constexpr char name_too_long[] = "Dateiname %s zu lang\n";
 inline constexpr char file_too_large[] = "Datei zu gro\x9E\n";
 inline constexpr char read_failed[] = "Fehler beim Lesen der Datei %s aufgetreten\n";

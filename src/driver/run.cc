@@ -101,6 +101,12 @@ run_status run(int count, char* words[]) {
       ++packed_nothing;
     }
   }
+  // -e: no operand at all (a build script's list left empty) packs an
+  // empty image, which no device can boot from.
+  if (settings.fail_on_refusal && scanner.index >= count) {
+    std::printf("%s", msg::no_operands);
+    ++packed_nothing;
+  }
   if (!outputs.close()) {
     outputs.discard();
     return run_status::output_failed;

@@ -574,6 +574,8 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
       {"a folder's own entry", {"A.BIN", "."}, 2, said(".")},
       {"only the run's own output", {"A.BIN", "ZK*"}, 2, said("ZK*")},
       {"a pattern over a folder with a file", {"full/*"}, 0, ""},
+      // A build script whose list of files came out empty.
+      {"no file at all", {}, 2, console("Keine Datei angegeben: das Abbild ist leer\n")},
       // Option errors: without -e the error lines and the usage text, and
       // the run goes on; -e fails it wherever it stands.
       {"an illegal option", {"-x", "A.BIN"}, 2, "", {0, 1}, illegal},
@@ -582,7 +584,7 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
       {"-f without an argument",
        {"-f"},
        2,
-       "",
+       console("Keine Datei angegeben: das Abbild ist leer\n"),
        {0},
        option_error("option requires an argument -- f")},
       {"the usage text asked for", {"-h", "A.BIN"}, 0, "", {0, 1}, console(usage)},
