@@ -68,14 +68,14 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
       case record_change::added:
         std::fprintf(out, info_msg::diff_added, name.c_str(), number(d.new_side->address),
                      number(d.new_side->offset),
-                     counted(info_msg::n_bytes, d.new_side->size).c_str());
+                     counted<info_msg::n_bytes>(d.new_side->size).c_str());
         break;
       case record_change::removed:
         std::fprintf(out, info_msg::diff_removed, name.c_str(), number(d.old_side->address));
         break;
       case record_change::changed:
         std::fprintf(out, info_msg::diff_changed, name.c_str(),
-                     counted(info_msg::bytes_differ, d.differing_bytes).c_str(),
+                     counted<info_msg::bytes_differ>(d.differing_bytes).c_str(),
                      number(d.first.value_or(0)), parts_text(d).c_str());
         if (d.moved) {
           std::fprintf(out, info_msg::diff_moved_too, number(d.old_side->address),
@@ -97,10 +97,10 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
     const chip_diff& chip = diff.chips[parity_of(which)];
     if (chip.burn_over) {
       std::fprintf(out, info_msg::diff_chip_burns, chip_name(which),
-                   counted(info_msg::bytes_differ, chip.differing_bytes).c_str());
+                   counted<info_msg::bytes_differ>(chip.differing_bytes).c_str());
     } else {
       std::fprintf(out, info_msg::diff_chip_erase, chip_name(which),
-                   counted(info_msg::bytes_differ, chip.differing_bytes).c_str(), chip_name(which),
+                   counted<info_msg::bytes_differ>(chip.differing_bytes).c_str(), chip_name(which),
                    number(*chip.first_not_burnable));
     }
   }
