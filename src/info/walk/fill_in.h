@@ -28,12 +28,7 @@ inline unsigned long long number(std::uint64_t v) { return v; }
 // are a template's, so that the compiler sees both patterns.
 template <const auto& forms>
 std::string counted(std::uint64_t n) {
-  return n == 1 ? fill_in(forms[0], number(n)) : fill_in(forms[1], number(n));
-}
-
-template <std::size_t N>
-std::string counted(const char* const (&forms)[N], std::uint64_t n) {
-  return fill_in(forms[n == 1 ? 0 : 1], number(n));
+  return fill_in(n == 1 ? forms[0] : forms[1], number(n));
 }
 
 }  // namespace brenlo::info
