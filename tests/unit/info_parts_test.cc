@@ -26,6 +26,7 @@
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_list.h"
+#include "walk/walk_messages.h"
 #include "where/address_lookup.h"
 #include "where/disassembly.h"
 #include "where/sym_files.h"
@@ -33,6 +34,20 @@
 
 namespace brenlo::info {
 namespace {
+
+// The text whole, however long; numbers past 32 bits whole, on Windows
+// too (mingw's printf, not msvcrt's); a count in its singular only at 1.
+TEST(FillIn, WholeTextsAndWholeNumbers) {
+  const std::string path(5000, 'p');
+  EXPECT_EQ(fill_in(info_msg::lane_record, ", ", path.c_str(), number(0x100000000ULL)),
+            ", " + path + " (4294967296)");
+  EXPECT_EQ(fill_in(info_msg::at_offsets[1], number(0x123456789abULL), number(~0ULL)),
+            "at image offsets 0x123456789ab to 0xffffffffffffffff");
+  EXPECT_EQ(fill_in("%s", ""), "");
+  EXPECT_EQ(counted<info_msg::n_bytes>(0U), "0 bytes");
+  EXPECT_EQ(counted<info_msg::n_bytes>(1U), "1 byte");
+  EXPECT_EQ(counted<info_msg::n_bytes>(0x100000001ULL), "4294967297 bytes");
+}
 
 TEST(ChipSize, BytesUnitsAndParts) {
   const struct {

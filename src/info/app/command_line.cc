@@ -104,45 +104,58 @@ void refuse_options_as_values(CLI::App& app) {
 // needs one of several is beyond CLI11's needs: it is checked here alone.
 enum class rule { needs, needs_one_of, excludes };
 
+// The line a broken rule is refused with: fixed, or naming the other
+// option. Each is made from its message as a template's, so that the
+// compiler checks the pattern against the name it is given.
+using refusal_line = std::string (*)(const char* other);
+template <const auto& line>
+std::string fixed_line(const char* /*other*/) {
+  return line;
+}
+template <const auto& pattern>
+std::string line_naming(const char* other) {
+  return fill_in(pattern, other);
+}
+
 struct combination {
   const char* option;
   rule kind;
   std::vector<const char*> others;
-  const char* message;  // %s: the other option, where it names one
+  refusal_line message;
 };
 
 const std::vector<combination>& combinations() {
   static const std::vector<combination> table = {
-      {"--lanes", rule::needs, {"--export"}, info_msg::lanes_without_export},
+      {"--lanes", rule::needs, {"--export"}, fixed_line<info_msg::lanes_without_export>},
       // A folder to write and a part to write it for, nothing else to read.
-      {"--make-pattern", rule::needs, {"--chip"}, info_msg::make_pattern_alone},
+      {"--make-pattern", rule::needs, {"--chip"}, fixed_line<info_msg::make_pattern_alone>},
       {"--make-pattern",
        rule::excludes,
        {"FILE", "--upper", "--lower", "--diff"},
-       info_msg::make_pattern_alone},
+       fixed_line<info_msg::make_pattern_alone>},
       // What --make-pattern would silently pass by, and the files those
       // name that the pattern could be written over.
       {"--make-pattern",
        rule::excludes,
        {"--where", "--where-in", "--against", "--releases", "--extract", "--export", "--svg",
         "--symbols", "--fill", "--address"},
-       info_msg::not_for_pattern},
+       line_naming<info_msg::not_for_pattern>},
       // Two images and nothing else to read; the images themselves are
       // inputs and lanes, taken out for it (take_diff_sides).
       {"--diff",
        rule::excludes,
        {"--where", "--where-in", "--against", "--releases", "--extract", "--export"},
-       info_msg::diff_alone},
+       fixed_line<info_msg::diff_alone>},
       // What --diff would silently pass by.
       {"--diff",
        rule::excludes,
        {"--svg", "--fill", "--chip", "--symbols", "--force"},
-       info_msg::not_for_diff},
+       line_naming<info_msg::not_for_diff>},
       {"--disassemble",
        rule::needs_one_of,
        {"--where", "--where-in"},
-       info_msg::disassemble_without_where},
-      {"--force", rule::needs, {"--extract"}, info_msg::force_without_extract},
+       fixed_line<info_msg::disassemble_without_where>},
+      {"--force", rule::needs, {"--extract"}, fixed_line<info_msg::force_without_extract>},
   };
   return table;
 }
@@ -168,7 +181,7 @@ std::optional<std::string> broken_combination(const CLI::App& app) {
       const bool broken = c.kind == rule::needs      ? !given(other)
                           : c.kind == rule::excludes ? given(other)
                                                      : !one_given;
-      if (broken) return fill_in(c.message, other);
+      if (broken) return c.message(other);
     }
   }
   return std::nullopt;

@@ -1107,7 +1107,7 @@ int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err
   } else {
     for (const written_file& file : written) {
       std::fprintf(out, info_msg::pattern_written, file.path.c_str(),
-                   counted(info_msg::n_bytes, file.bytes).c_str());
+                   counted<info_msg::n_bytes>(file.bytes).c_str());
     }
   }
   if (const auto unwritten = output_trouble(out)) {

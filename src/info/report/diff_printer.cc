@@ -39,13 +39,11 @@ const char* change_name(record_change change) {
   return "unchanged";
 }
 
-// Each field a diff names: its JSON name (as in "parts") and its words.
+// Each field a diff names, by its JSON name (as in "parts").
 constexpr enum_entry<record_field> field_entries[] = {
-    {record_field::name, "name", info_msg::diff_field_name},
-    {record_field::name_rest, "name-rest", info_msg::diff_field_name_rest},
-    {record_field::time, "time", info_msg::diff_field_time},
-    {record_field::size, "size", info_msg::diff_field_size},
-    {record_field::pad, "pad", info_msg::diff_field_pad},
+    {record_field::name, "name"}, {record_field::name_rest, "name-rest"},
+    {record_field::time, "time"}, {record_field::size, "size"},
+    {record_field::pad, "pad"},
 };
 static_assert(in_enum_order(field_entries, record_field::pad));
 
@@ -69,13 +67,30 @@ std::string value_text(record_field field, const std::string& bytes, std::uint32
   return fill_in(info_msg::diff_pad_value, static_cast<unsigned>(value));
 }
 
+// A field's change in words, its pattern named at its case so that the
+// compiler checks it.
+std::string field_text(record_field field, const std::string& was, const std::string& is) {
+  switch (field) {
+    case record_field::name:
+      return fill_in(info_msg::diff_field_name, was.c_str(), is.c_str());
+    case record_field::name_rest:
+      return fill_in(info_msg::diff_field_name_rest, was.c_str(), is.c_str());
+    case record_field::time:
+      return fill_in(info_msg::diff_field_time, was.c_str(), is.c_str());
+    case record_field::size:
+      return fill_in(info_msg::diff_field_size, was.c_str(), is.c_str());
+    case record_field::pad:
+      break;
+  }
+  return fill_in(info_msg::diff_field_pad, was.c_str(), is.c_str());
+}
+
 std::string fields_text(const record_diff& d) {
   std::string text;
   for (const field_change& f : d.fields) {
     text += text.empty() ? info_msg::diff_fields_begin : info_msg::diff_fields_between;
-    text += fill_in(entry_of(field_entries, f.field).words,
-                    value_text(f.field, f.old_bytes, f.old_value).c_str(),
-                    value_text(f.field, f.new_bytes, f.new_value).c_str());
+    text += field_text(f.field, value_text(f.field, f.old_bytes, f.old_value),
+                       value_text(f.field, f.new_bytes, f.new_value));
   }
   return text;
 }
@@ -129,14 +144,14 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
       case record_change::added:
         std::fprintf(out, info_msg::diff_added, name.c_str(), number(d.new_side->address),
                      number(d.new_side->offset),
-                     counted(info_msg::n_bytes, d.new_side->size).c_str());
+                     counted<info_msg::n_bytes>(d.new_side->size).c_str());
         break;
       case record_change::removed:
         std::fprintf(out, info_msg::diff_removed, name.c_str(), number(d.old_side->address));
         break;
       case record_change::changed:
         std::fprintf(out, info_msg::diff_changed, name.c_str(),
-                     counted(info_msg::bytes_differ, d.differing_bytes).c_str(),
+                     counted<info_msg::bytes_differ>(d.differing_bytes).c_str(),
                      number(d.first.value_or(0)), parts_text(d).c_str());
         std::fputs(fields_text(d).c_str(), out);
         if (d.moved) {
@@ -159,10 +174,10 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
     const chip_diff& chip = diff.chips[parity_of(which)];
     if (chip.burn_over) {
       std::fprintf(out, info_msg::diff_chip_burns, chip_name(which),
-                   counted(info_msg::bytes_differ, chip.differing_bytes).c_str());
+                   counted<info_msg::bytes_differ>(chip.differing_bytes).c_str());
     } else {
       std::fprintf(out, info_msg::diff_chip_erase, chip_name(which),
-                   counted(info_msg::bytes_differ, chip.differing_bytes).c_str(), chip_name(which),
+                   counted<info_msg::bytes_differ>(chip.differing_bytes).c_str(), chip_name(which),
                    number(*chip.first_not_burnable));
     }
   }

@@ -55,65 +55,62 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
   constexpr chip_line address = chip_line::address, data = chip_line::data;
   switch (cause.kind) {
     case cause_kind::swapped:
-      return fill_in(entry_of(cause_entries, cause.kind).words, lanes.upper.file.c_str(),
-                     lanes.lower.file.c_str());
+      return fill_in(info_msg::cause_swapped, lanes.upper.file.c_str(), lanes.lower.file.c_str());
     case cause_kind::blank:
-      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str());
+      return fill_in(info_msg::cause_blank, report.file.c_str());
     case cause_kind::address_line:
+      return fill_in(info_msg::cause_address_line, cause.line, report.file.c_str(),
+                     at(address, cause.line).c_str(), cause.stuck);
     case cause_kind::data_line:
-      return fill_in(
-          entry_of(cause_entries, cause.kind).words, cause.line, report.file.c_str(),
-          at(cause.kind == cause_kind::address_line ? address : data, cause.line).c_str(),
-          cause.stuck);
+      return fill_in(info_msg::cause_data_line, cause.line, report.file.c_str(),
+                     at(data, cause.line).c_str(), cause.stuck);
     case cause_kind::bits_cleared:
+      return info_msg::cause_bits_cleared;
     case cause_kind::bits_set:
-      return entry_of(cause_entries, cause.kind).words;
+      return info_msg::cause_bits_set;
     case cause_kind::same_chip: {
       if (!cause.holds_known) {
         return fill_in(info_msg::cause_same_chip_alone, lanes.upper.file.c_str(),
                        lanes.lower.file.c_str());
       }
-      return fill_in(entry_of(cause_entries, cause.kind).words, chip_name(cause.holds),
-                     report.file.c_str(), chip_name(other_lane(cause.holds)));
+      return fill_in(info_msg::cause_same_chip, chip_name(cause.holds), report.file.c_str(),
+                     chip_name(other_lane(cause.holds)));
     }
     case cause_kind::interrupted:
-      return fill_in(entry_of(cause_entries, cause.kind).words, number(cause.from),
+      return fill_in(info_msg::cause_interrupted, number(cause.from),
                      chip_name(lane_of_offset(cause.from)), number(lane_offset(cause.from)));
     case cause_kind::short_read:
-      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
-                     number(cause.bytes), number(cause.expected));
+      return fill_in(info_msg::cause_short, report.file.c_str(), number(cause.bytes),
+                     number(cause.expected));
     case cause_kind::mirrored: {
       std::string part = part_of_size(cause.chip_size);
       if (part.empty())
         part = fill_in(info_msg::cause_mirrored_chip, size_text(cause.chip_size).c_str());
-      return fill_in(entry_of(cause_entries, cause.kind).words, size_text(cause.chip_size).c_str(),
-                     part.c_str());
+      return fill_in(info_msg::cause_mirrored, size_text(cause.chip_size).c_str(), part.c_str());
     }
     case cause_kind::fill:
-      return fill_in(entry_of(cause_entries, cause.kind).words, cause.byte, cause.byte, cause.byte);
+      return fill_in(info_msg::cause_fill, cause.byte, cause.byte, cause.byte);
     case cause_kind::address_lines_swapped:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(address, i).c_str(), j,
+      return fill_in(info_msg::cause_address_lines_swapped, i, at(address, i).c_str(), j,
                      at(address, j).c_str());
     case cause_kind::address_lines_shorted:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(address, i).c_str(), j,
+      return fill_in(info_msg::cause_address_lines_shorted, i, at(address, i).c_str(), j,
                      at(address, j).c_str(),
                      cause.stuck != 0 ? info_msg::cause_or : info_msg::cause_and);
     case cause_kind::data_lines_swapped:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(data, i).c_str(), j,
+      return fill_in(info_msg::cause_data_lines_swapped, i, at(data, i).c_str(), j,
                      at(data, j).c_str());
     case cause_kind::data_address_short:
-      return fill_in(entry_of(cause_entries, cause.kind).words, i, at(data, i).c_str(), j,
+      return fill_in(info_msg::cause_data_address_short, i, at(data, i).c_str(), j,
                      at(address, j).c_str(), cause.stuck, j, cause.stuck);
     case cause_kind::whole_image: {
       const bool upper = cause.holds == lane::upper;
-      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
+      return fill_in(info_msg::cause_whole_image, report.file.c_str(),
                      upper ? info_msg::lane_even : info_msg::lane_odd,
                      upper ? upper_lane_extension : lower_lane_extension);
     }
     case cause_kind::inverted: {
-      if (cause.mask == 0xFF) {
-        return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str());
-      }
+      if (cause.mask == 0xFF) return fill_in(info_msg::cause_inverted, report.file.c_str());
       std::string lines;
       unsigned count = 0;
       for (unsigned d = 0; d < 8; ++d) {
@@ -133,16 +130,16 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
                      report.file.c_str(), number(by), number(by), number(by));
     }
     case cause_kind::other_lane:
-      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(),
+      return fill_in(info_msg::cause_other_lane, report.file.c_str(),
                      cause.holds == lane::upper ? info_msg::lane_even : info_msg::lane_odd,
                      chip_name(cause.holds));
     case cause_kind::unexplained:
       break;
   }
-  return fill_in(entry_of(cause_entries, cause_kind::unexplained).words,
-                 counted(info_msg::bytes_differ, report.differing_bytes).c_str(),
-                 counted(info_msg::bits_read_0, report.bits_cleared).c_str(),
-                 counted(info_msg::read_1, report.bits_set).c_str());
+  return fill_in(info_msg::cause_unexplained,
+                 counted<info_msg::bytes_differ>(report.differing_bytes).c_str(),
+                 counted<info_msg::bits_read_0>(report.bits_cleared).c_str(),
+                 counted<info_msg::read_1>(report.bits_set).c_str());
 }
 
 // The cause as the text says it: where the file holds the other chip's
@@ -241,9 +238,9 @@ void text_printer::record(const record_info& record, std::uint32_t address) {
   if (record.is_program) {
     const converted_fields& p = record.program;
     std::fprintf(out_, info_msg::listing_program, number(p.bases.text),
-                 counted(info_msg::n_bytes, p.lengths.text).c_str(), number(p.bases.data),
-                 counted(info_msg::n_bytes, p.lengths.data).c_str(), number(p.bases.bss),
-                 counted(info_msg::n_bytes, p.lengths.bss).c_str());
+                 counted<info_msg::n_bytes>(p.lengths.text).c_str(), number(p.bases.data),
+                 counted<info_msg::n_bytes>(p.lengths.data).c_str(), number(p.bases.bss),
+                 counted<info_msg::n_bytes>(p.lengths.bss).c_str());
   }
   std::fputc('\n', out_);
 }
@@ -380,13 +377,16 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     switch (p.part) {
       case place_part::header:
+        std::fprintf(out_, info_msg::where_header, a, name, offset, stored, chip, in_chip);
+        break;
       case place_part::program_header:
+        std::fprintf(out_, info_msg::where_program_header, a, name, offset, stored, chip, in_chip);
+        break;
       case place_part::body:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
-                     in_chip);
+        std::fprintf(out_, info_msg::where_body, a, name, offset, stored, chip, in_chip);
         break;
       case place_part::pad:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, stored, chip, in_chip);
+        std::fprintf(out_, info_msg::where_pad, a, name, stored, chip, in_chip);
         break;
       case place_part::text:
       case place_part::data:
@@ -397,18 +397,18 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
                        a, name, offset, symbol.c_str());
           break;
         }
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
-                     stored, chip, in_chip);
+        std::fprintf(out_, p.part == place_part::text ? info_msg::where_text : info_msg::where_data,
+                     a, name, offset, symbol.c_str(), stored, chip, in_chip);
         break;
       case place_part::stored_data:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
-                     number(p.copied_to), symbol.c_str(), stored, chip, in_chip);
+        std::fprintf(out_, info_msg::where_stored_data, a, name, offset, number(p.copied_to),
+                     symbol.c_str(), stored, chip, in_chip);
         break;
       case place_part::bss:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
+        std::fprintf(out_, info_msg::where_bss, a, name, offset, symbol.c_str());
         break;
       case place_part::bss_end:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, symbol.c_str());
+        std::fprintf(out_, info_msg::where_bss_end, a, name, symbol.c_str());
         break;
     }
   }
@@ -449,14 +449,20 @@ void text_printer::print_instructions(const disassembly& found, std::uint32_t ad
 void text_printer::print_image_lines(const summary& facts) {
   std::fprintf(out_, info_msg::summary_records, number(facts.records));
   std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
-  const char* start_words = entry_of(start_entries, facts.start_from).words;
-  if (facts.start_from == start_source::program) {
-    std::fprintf(out_, start_words, number(facts.start), facts.start_program.c_str());
-  } else {
-    std::fprintf(out_, start_words, number(facts.start));
+  switch (facts.start_from) {
+    case start_source::given:
+      std::fprintf(out_, info_msg::summary_start_given, number(facts.start));
+      break;
+    case start_source::program:
+      std::fprintf(out_, info_msg::summary_start_program, number(facts.start),
+                   facts.start_program.c_str());
+      break;
+    case start_source::assumed:
+      std::fprintf(out_, info_msg::summary_start_assumed, number(facts.start));
+      break;
   }
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
-  std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());
+  std::fprintf(out_, info_msg::summary_tail, counted<info_msg::n_bytes>(facts.erased_tail).c_str());
   if (!facts.contents_verified) std::fputs(info_msg::summary_not_verified, out_);
 }
 
@@ -487,7 +493,7 @@ void text_printer::print_summary(const summary& facts) {
   }
   for (const input_summary& input : facts.inputs) {
     std::fprintf(out_, info_msg::summary_input, input.path.c_str(),
-                 counted(info_msg::n_bytes, input.sums.bytes).c_str(), input.sums.sum16,
+                 counted<info_msg::n_bytes>(input.sums.bytes).c_str(), input.sums.sum16,
                  number(input.sums.crc32));
   }
   if (facts.lanes) {
@@ -505,25 +511,29 @@ void text_printer::print_releases(const releases_report& releases) {
     const chip_release& r = releases.chips[parity_of(chip)];
     const char* image = releases.images.empty() ? "" : releases.images[r.image].c_str();
     const char* file = releases.files[parity_of(chip)].c_str();
-    const char* words = entry_of(release_match_entries, r.match).words;
     switch (r.match) {
       case release_match::exact:
+        std::fprintf(out_, info_msg::release_exact, chip_name(chip), file, lane_words(r.holds),
+                     image);
+        break;
       case release_match::explained:
-        std::fprintf(out_, words, chip_name(chip), file, lane_words(r.holds), image);
+        std::fprintf(out_, info_msg::release_explained, chip_name(chip), file, lane_words(r.holds),
+                     image);
         break;
       case release_match::partly:
-        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
-                     counted(info_msg::n_bytes, r.differing_bytes).c_str());
+        std::fprintf(out_, info_msg::release_partly, chip_name(chip), file, image,
+                     lane_words(r.holds), counted<info_msg::n_bytes>(r.differing_bytes).c_str());
         break;
       case release_match::none:
-        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
-                     number(r.bytes - r.differing_bytes), number(r.bytes));
+        std::fprintf(out_, info_msg::release_none, chip_name(chip), file, image,
+                     lane_words(r.holds), number(r.bytes - r.differing_bytes), number(r.bytes));
         break;
       case release_match::blank:
-        std::fprintf(out_, r.bytes == 0 ? info_msg::release_empty : words, chip_name(chip), file);
+        std::fprintf(out_, r.bytes == 0 ? info_msg::release_empty : info_msg::release_blank,
+                     chip_name(chip), file);
         break;
       case release_match::not_given:
-        std::fprintf(out_, words, chip_name(chip));
+        std::fprintf(out_, info_msg::release_not_given, chip_name(chip));
         break;
     }
     // Why the chip differs from the lane named, as if its image had been
@@ -542,22 +552,23 @@ void text_printer::print_releases(const releases_report& releases) {
   }
   const chip_release& up = releases.chips[0];
   const chip_release& low = releases.chips[1];
-  const char* both = entry_of(release_verdict_entries, releases.verdict).words;
   const char* up_image = releases.images[up.image].c_str();
   switch (releases.verdict) {
     case release_verdict::one_release:
+      std::fprintf(out_, info_msg::release_both, up_image);
+      break;
     case release_verdict::swapped:
-      std::fprintf(out_, both, up_image);
+      std::fprintf(out_, info_msg::release_both_swapped, up_image);
       break;
     case release_verdict::two_releases:
-      std::fprintf(out_, both, up_image, releases.images[low.image].c_str());
+      std::fprintf(out_, info_msg::release_two, up_image, releases.images[low.image].c_str());
       break;
     case release_verdict::one_lane_twice:
-      std::fprintf(out_, both, lane_words(up.holds), up_image);
+      std::fprintf(out_, info_msg::release_one_lane, lane_words(up.holds), up_image);
       break;
     case release_verdict::one_chip: {
       const lane given = up.match == release_match::not_given ? lane::lower : lane::upper;
-      std::fprintf(out_, both, chip_name(given),
+      std::fprintf(out_, info_msg::release_one_chip, chip_name(given),
                    releases.images[releases.chips[parity_of(given)].image].c_str(),
                    chip_name(other_lane(given)));
       break;
@@ -584,9 +595,9 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
             ? fill_in(info_msg::at_offsets[0], number(lane.first))
             : fill_in(info_msg::at_offsets[1], number(lane.first), number(lane.last));
     std::fprintf(out_, info_msg::lane_head, lane.file.c_str(),
-                 counted(info_msg::bytes_differ, lane.differing_bytes).c_str(), which,
-                 offsets.c_str(), counted(info_msg::bits_read_0, lane.bits_cleared).c_str(),
-                 counted(info_msg::read_1, lane.bits_set).c_str());
+                 counted<info_msg::bytes_differ>(lane.differing_bytes).c_str(), which,
+                 offsets.c_str(), counted<info_msg::bits_read_0>(lane.bits_cleared).c_str(),
+                 counted<info_msg::read_1>(lane.bits_set).c_str());
   } else if (lane.differs()) {
     std::fprintf(out_, info_msg::lane_agrees, lane.file.c_str(), which);
   }
@@ -610,7 +621,7 @@ void text_printer::print_lane(const lanes_report& lanes, const lane_report& lane
   }
   if (lane.not_erased_behind > 0) {
     std::fprintf(out_, info_msg::lane_behind,
-                 counted(info_msg::bytes_not_ff, lane.not_erased_behind).c_str(),
+                 counted<info_msg::bytes_not_ff>(lane.not_erased_behind).c_str(),
                  number(lane.first_behind));
   }
   if (lane.cause) {

@@ -26,8 +26,8 @@ namespace brenlo::info {
 inline constexpr std::size_t behind_records = std::numeric_limits<std::size_t>::max();
 
 // Every fault and warning, one code each (the JSON shows it, so a script
-// need not read the words). The words and the JSON names are in
-// report/finding_words.h, in this order; the numbers each is given are
+// need not read the words). The JSON names are in report/finding_words.cc,
+// in this order, and the words beside them; the numbers each is given are
 // named beside it.
 enum class finding_code : std::uint8_t {
   // The record walk (walk/walk_messages.h).
