@@ -1389,6 +1389,21 @@ const hostile_run hostile_runs[] = {
      "",
      1,
      {"M.ABS", "a.bin"}},
+    {"many text addresses looked up",
+     {"-q", "M.ABS", "--where-in", "W.TXT"},
+     "",
+     0,
+     {"M.ABS", "W.TXT"}},
+    {"many text addresses looked up in JSON",
+     {"--json", "ZKFILE.ABS", "--where-in", "W.TXT"},
+     "",
+     0,
+     {"ZKFILE.ABS", "W.TXT"}},
+    {"many text addresses disassembled",
+     {"-q", "ZKFILE.ABS", "--where-in", "T.TXT", "--disassemble", "1"},
+     "",
+     0,
+     {"ZKFILE.ABS", "T.TXT"}},
 };
 
 class InfoHostile : public Info, public testing::WithParamInterface<hostile_run> {
@@ -1452,6 +1467,18 @@ class InfoHostile : public Info, public testing::WithParamInterface<hostile_run>
         for (const bytes* part : {&damage, &f})
           densest.insert(densest.end(), part->begin(), part->end());
       file("F.ABS", densest);
+    }
+    // Texts of many addresses, 3 bytes each (W.TXT: one in the first
+    // record, then $0, in no record), and 8 (T.TXT: in P.APL's text).
+    if (named("W.TXT")) {
+      std::string text = "$206000\n";
+      for (int i = 0; i < 5 * many; ++i) text += "$0 ";
+      file("W.TXT", text);
+    }
+    if (named("T.TXT")) {
+      std::string text;
+      for (int i = 0; i < many; ++i) text += "$206068\n";
+      file("T.TXT", text);
     }
   }
 };
