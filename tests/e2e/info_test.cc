@@ -840,6 +840,41 @@ TEST_F(Info, WhereInAnswersACrashLogLineByLine) {
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "none.txt"}).status, 2);
 }
 
+// --where-in: a text of more addresses than one walk of the records
+// answers (16,384) gives each line its own answers, across the walks'
+// bounds (one falls inside a line) and in the last, text and JSON.
+TEST_F(Info, WhereInAnswersEveryLineOfALongText) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  file("a.bin", "abc");
+  pack({"a.bin", "BLINK.APL"});
+  const std::string line = "pc 0x20607e sp $80c $0\n";
+  constexpr int lines = 7000;  // 21,000 addresses
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += line;
+  file("one.txt", line);
+  file("long.txt", text);
+  const tool_result one = info({"-q", "ZKFILE.ABS", "--where-in", "one.txt"});
+  const tool_result all = info({"-q", "ZKFILE.ABS", "--where-in", "long.txt"});
+  ASSERT_EQ(one.status, 0) << one.out;
+  ASSERT_EQ(all.status, 0) << all.out;
+  const auto from_text = [](const std::string& out) { return out.substr(out.find("pc 0x")); };
+  std::string expected;
+  for (int i = 0; i < lines; ++i) expected += from_text(one.out);
+  EXPECT_EQ(from_text(all.out), expected);
+
+  const tool_result j = info({"--json", "ZKFILE.ABS", "--where-in", "long.txt"});
+  ASSERT_EQ(j.status, 0) << j.out.substr(0, 1000);
+  const json where = json::parse(j.out)["where"];
+  ASSERT_EQ(where.size(), 3u * lines);
+  const std::uint32_t addresses[] = {0x20607e, 0x80c, 0};
+  const int columns[] = {4, 16, 21};
+  for (std::size_t k = 0; k < where.size(); ++k) {
+    EXPECT_EQ(where[k]["address"], addresses[k % 3]) << k;
+    EXPECT_EQ(where[k]["line"], k / 3 + 1) << k;
+    ASSERT_EQ(where[k]["column"], columns[k % 3]) << k;
+  }
+}
+
 // --where by a symbol's name: where it lies, to the chip and the offset in
 // it, for a patch or a breakpoint; every program that has the name.
 TEST_F(Info, WhereFindsASymbolOnTheChip) {
@@ -1389,6 +1424,21 @@ const hostile_run hostile_runs[] = {
      "",
      1,
      {"M.ABS", "a.bin"}},
+    {"many text addresses looked up",
+     {"-q", "M.ABS", "--where-in", "W.TXT"},
+     "",
+     0,
+     {"M.ABS", "W.TXT"}},
+    {"many text addresses looked up in JSON",
+     {"--json", "ZKFILE.ABS", "--where-in", "W.TXT"},
+     "",
+     0,
+     {"ZKFILE.ABS", "W.TXT"}},
+    {"many text addresses disassembled",
+     {"-q", "ZKFILE.ABS", "--where-in", "T.TXT", "--disassemble", "1"},
+     "",
+     0,
+     {"ZKFILE.ABS", "T.TXT"}},
 };
 
 class InfoHostile : public Info, public testing::WithParamInterface<hostile_run> {
@@ -1452,6 +1502,18 @@ class InfoHostile : public Info, public testing::WithParamInterface<hostile_run>
         for (const bytes* part : {&damage, &f})
           densest.insert(densest.end(), part->begin(), part->end());
       file("F.ABS", densest);
+    }
+    // Texts of many addresses, 3 bytes each (W.TXT: one in the first
+    // record, then $0, in no record), and 8 (T.TXT: in P.APL's text).
+    if (named("W.TXT")) {
+      std::string text = "$206000\n";
+      for (int i = 0; i < 5 * many; ++i) text += "$0 ";
+      file("W.TXT", text);
+    }
+    if (named("T.TXT")) {
+      std::string text;
+      for (int i = 0; i < many; ++i) text += "$206068\n";
+      file("T.TXT", text);
     }
   }
 };

@@ -40,9 +40,9 @@
 #include "walk/run_files.h"
 #include "walk/walk_messages.h"
 #include "where/address_lookup.h"
-#include "where/disassembly.h"
+#include "where/answer_disassembly.h"
 #include "where/sym_files.h"
-#include "where/text_addresses.h"
+#include "where/where_in.h"
 
 namespace brenlo::info {
 
@@ -166,8 +166,7 @@ class info_run {
   bool open_against();
   bool prepare_extraction();
   bool read_releases();
-  // The addresses of -w, then those of each --where-in text in the order
-  // met.
+  // The addresses of -w.
   std::vector<std::uint32_t> asked() const;
   // Whether listings are read: for --where, and for the symbols of
   // --export elf.
@@ -187,7 +186,6 @@ class info_run {
   void identify_release();
   void disassemble();
   void look_up();
-  void place_where_in(std::size_t first);
   void export_image_bytes();
   elf_image elf_of_image();
   // A program's listing as --where finds it (none for a file, or one not
@@ -233,9 +231,10 @@ class info_run {
   std::vector<given_sym_file> given_listings_;
   std::vector<std::string> listing_folders_;
   std::unique_ptr<sym_finder> symbols_;
-  // The texts of --where-in and the addresses met in each, in order.
+  // The texts of --where-in, answered as they are printed.
   std::vector<std::string> where_in_texts_;
-  std::vector<std::vector<text_address>> where_in_addresses_;
+  std::unique_ptr<where_in_answers> where_in_;
+  std::unique_ptr<answer_disassembler> disassembler_;
 
   merged_lanes lanes_;                         // the lanes alone, merged: the image
   lane_rest lanes_rest_;                       // what the longer lane holds behind the shorter
@@ -399,9 +398,7 @@ bool info_run::read_where_in() {
       trouble(fill_in(info_msg::cannot_read, path.c_str(), text.reason().c_str()));
       return false;
     }
-    std::string bytes(text.bytes().begin(), text.bytes().end());
-    where_in_addresses_.push_back(find_text_addresses(bytes));
-    where_in_texts_.push_back(std::move(bytes));
+    where_in_texts_.emplace_back(text.bytes().begin(), text.bytes().end());
   }
   return true;
 }
@@ -422,11 +419,7 @@ std::string info_run::folder_beside() const {
 }
 
 std::vector<std::uint32_t> info_run::asked() const {
-  std::vector<std::uint32_t> asked(options_.where.begin(), options_.where.end());
-  for (const auto& met : where_in_addresses_) {
-    for (const text_address& a : met) asked.push_back(a.address);
-  }
-  return asked;
+  return {options_.where.begin(), options_.where.end()};
 }
 
 // The listings --where reads: the files given (read here, once, so that one
@@ -775,6 +768,10 @@ void info_run::identify_release() {
 }
 
 void info_run::look_up() {
+  where_in_ =
+      std::make_unique<where_in_answers>(where_in_texts_, image_.start.address, image_.records(),
+                                         *symbols_, !options_.where_symbols.empty());
+  if (!where_in_texts_.empty()) facts_.where_in = where_in_.get();
   const std::vector<std::uint32_t> addresses = asked();
   address_lookup lookup(addresses, image_.start.address, *symbols_, options_.where_symbols);
   lookup.look_up(image_.records());
@@ -788,7 +785,6 @@ void info_run::look_up() {
   }
   if (options_.where_symbols.empty()) {
     facts_.where = lookup.take_answers(addresses);
-    place_where_in(options_.where.size());
     return;
   }
   // Each symbol is the address it names in every program that has it, and
@@ -829,9 +825,6 @@ void info_run::look_up() {
     }
   }
   const std::size_t where_count = again_asked.size();
-  for (const auto& met : where_in_addresses_) {
-    for (const text_address& a : met) again_asked.push_back(a.address);
-  }
   address_lookup again(again_asked, image_.start.address, *symbols_);
   again.look_up(image_.records());
   facts_.where = again.take_answers(again_asked);
@@ -847,22 +840,6 @@ void info_run::look_up() {
     }
     answer.query = facts_.where.add_name(query->word);
     if (query->cut) answer.cut = facts_.where.add_name(query->name);
-  }
-  place_where_in(where_count);
-}
-
-// The answers of each --where-in text, from first on: where each address
-// stands in its text.
-void info_run::place_where_in(std::size_t first) {
-  std::vector<where_answer>& answers = facts_.where.answers;
-  for (std::size_t i = 0, k = first; i < where_in_texts_.size(); ++i) {
-    const std::vector<text_address>& met = where_in_addresses_[i];
-    facts_.where_in.push_back({&where_in_texts_[i], k, met.size()});
-    for (const text_address& a : met) {
-      answers[k].line = a.line;
-      answers[k].length = a.length;
-      answers[k++].column = a.column;
-    }
   }
 }
 
@@ -909,53 +886,13 @@ void info_run::export_image_bytes() {
 // Each answer's address in a program's text: the instructions around it,
 // decoded from the nearest symbol below it.
 void info_run::disassemble() {
-  const where_answers& where = facts_.where;
-  const record_list& records = image_.records();
-  m68k_decoder decoder;
-  for (const where_answer& answer : where.answers) {
-    std::optional<disassembly> found;
-    for (const place& p : where.places_of(answer)) {
-      if (p.part != place_part::text || !p.stored) continue;
-      const record_info& record = records[record_at(records, p.image_offset)];
-      const converted_fields& program = record.program;
-      const std::uint32_t text_base = program.bases.text;
-      // The text as the record's body holds it, never past the body's end.
-      const std::span<const unsigned char> text =
-          image_.bytes.subspan(record.offset + record_text_offset, stored_parts_of(record).text);
-      const symbol_table* table = listing_of(record);
-      const auto names = [table, &program](std::uint32_t value, bool begins) -> std::string {
-        if (table == nullptr) return {};
-        // A symbol of that value: of the text first, then data, bss, constants.
-        for (const unsigned bits : {section_text, section_data, section_bss, 0u}) {
-          const symbol* s = symbol_table::at_or_below(table->section(bits), value);
-          if (s != nullptr && s->value == value) return s->name;
-          if (begins) return {};
-        }
-        // Inside a symbol of the text, or of the data and bss behind 800.
-        const bool in_text =
-            value >= program.bases.text && value - program.bases.text < program.lengths.text;
-        const bool in_data =
-            value >= program.bases.data &&
-            value - program.bases.data < program.lengths.data + program.lengths.bss;
-        if (!in_text && !in_data) return {};
-        const symbol* near = nullptr;
-        static constexpr unsigned text_sections[] = {section_text};
-        static constexpr unsigned data_sections[] = {section_data, section_bss};
-        for (const unsigned bits : in_text ? std::span<const unsigned>(text_sections)
-                                           : std::span<const unsigned>(data_sections)) {
-          const symbol* s = symbol_table::at_or_below(table->section(bits), value);
-          if (s != nullptr && (near == nullptr || s->value > near->value)) near = s;
-        }
-        if (near == nullptr) return {};
-        return fill_in("%s+%x", near->name, value - near->value);
-      };
-      const std::uint32_t from = p.has_symbol ? p.symbol.value : text_base;
-      found =
-          decoder.around(text, text_base, from, text_base + p.offset, *options_.disassemble, names);
-      break;
-    }
-    facts_.disassembled.push_back(std::move(found));
+  disassembler_ = std::make_unique<answer_disassembler>(
+      image_.bytes, image_.records(), *options_.disassemble,
+      [this](const record_info& record) { return listing_of(record); });
+  for (const where_answer& answer : facts_.where.answers) {
+    facts_.disassembled.push_back(disassembler_->around(answer, facts_.where));
   }
+  where_in_->disassemble_with(*disassembler_);
 }
 
 const symbol_table* info_run::listing_of(const record_info& record) {

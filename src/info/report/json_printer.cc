@@ -368,18 +368,29 @@ void print_json(std::FILE* out, const listing& printed) {
   }
   std::fprintf(out, info_msg::json_after_findings, rest.empty() ? "" : ",",
                rest.empty() ? "" : members(rest).c_str());
-  if (facts.where.empty()) {
+  if (!facts.any_where()) {
     std::fputs(info_msg::json_end, out);
     return;
   }
   // The answers written as they are made: ten thousand of them in one
-  // document would take a hundred times the memory of the answers.
+  // document would take a hundred times the memory of the answers; those
+  // of --where-in are made as they are written.
   std::fputs(info_msg::json_to_where, out);
+  bool first = true;
+  const auto entry = [out, &first](const where_answer& answer, const where_answers& found,
+                                   const std::optional<disassembly>* disassembled) {
+    std::fprintf(out, info_msg::json_entry, first ? "" : ",",
+                 where_json(answer, found, disassembled).dump().c_str());
+    first = false;
+  };
   for (std::size_t k = 0; k < facts.where.answers.size(); ++k) {
-    const std::optional<disassembly>* disassembled =
-        k < facts.disassembled.size() ? &facts.disassembled[k] : nullptr;
-    std::fprintf(out, info_msg::json_entry, k == 0 ? "" : ",",
-                 where_json(facts.where.answers[k], facts.where, disassembled).dump().c_str());
+    entry(facts.where.answers[k], facts.where,
+          k < facts.disassembled.size() ? &facts.disassembled[k] : nullptr);
+  }
+  if (facts.where_in != nullptr) {
+    for (std::size_t i = 0; i < facts.where_in->texts().size(); ++i) {
+      facts.where_in->each_answer(i, entry);
+    }
   }
   std::fputs(info_msg::json_from_where, out);
   print_array(out, facts.symbols_missing,

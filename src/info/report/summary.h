@@ -14,6 +14,7 @@
 #include "walk/input_file.h"
 #include "where/disassembly.h"
 #include "where/where_answer.h"
+#include "where/where_in.h"
 
 namespace brenlo::info {
 
@@ -30,13 +31,6 @@ struct unfit_listing {
 // A file that could not be read whole, and the system's reason.
 struct unreadable_file {
   std::string path, reason;
-};
-
-// A text read with --where-in, to be printed again with the answers of its
-// addresses: those of where from first on, count of them, in the order met.
-struct where_in_text {
-  const std::string* text = nullptr;  // its bytes, read whole
-  std::size_t first = 0, count = 0;
 };
 
 struct summary {
@@ -58,8 +52,9 @@ struct summary {
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;        // with an image and its lanes
   std::optional<releases_report> releases;  // --releases
-  where_answers where;                      // --where, in the order given, then --where-in
-  std::vector<where_in_text> where_in;      // the texts of --where-in, in the order given
+  where_answers where;                      // --where, in the order given
+  // The texts of --where-in, answered as they are printed; null without.
+  where_in_answers* where_in = nullptr;
   // --disassemble: by answer of where, the instructions around a text
   // address (none for an address outside a text).
   std::vector<std::optional<disassembly>> disassembled;
@@ -70,6 +65,9 @@ struct summary {
   // Files that could not be read whole (inputs, --against files): the
   // answer rests on fewer bytes than they hold.
   std::vector<unreadable_file> unreadable;
+
+  // Whether --where or --where-in asked for any address.
+  bool any_where() const { return !where.empty() || (where_in != nullptr && where_in->any()); }
 };
 
 }  // namespace brenlo::info

@@ -279,7 +279,7 @@ void text_printer::finish(const summary& facts) {
   }
   // Which release the chips hold is what the bench asks: kept with -q.
   if (quiet_ && facts.releases) print_releases(*facts.releases);
-  if (!facts.where.empty()) {
+  if (facts.any_where()) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
                    program.c_str());
@@ -292,38 +292,48 @@ void text_printer::finish(const summary& facts) {
       std::fprintf(out_, info_msg::where_unused_listing, path.c_str());
     }
   }
-  for (const where_answer& answer : facts.where.answers) {
-    if (answer.line == 0) print_where(answer, facts);
+  for (std::size_t k = 0; k < facts.where.answers.size(); ++k) {
+    const bool disassembled = k < facts.disassembled.size() && facts.disassembled[k];
+    print_where(facts.where.answers[k], facts.where,
+                disassembled ? &*facts.disassembled[k] : nullptr, facts);
   }
-  for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
+  if (facts.where_in == nullptr) return;
+  for (std::size_t i = 0; i < facts.where_in->texts().size(); ++i) {
+    print_where_in(*facts.where_in, i, facts);
+  }
 }
 
 // Each line as it stands (its LF, and a CR before it, the printer's own),
-// whole, however long; behind it the answers of the addresses in it.
-void text_printer::print_where_in(const where_in_text& text, const summary& facts) {
-  const auto answers = facts.where.answers.begin() + static_cast<std::ptrdiff_t>(text.first);
-  const std::string& bytes = *text.text;
-  std::size_t next = 0;
-  std::uint64_t line_number = 1;
-  for (std::size_t at = 0; at < bytes.size(); ++line_number) {
+// whole, however long; behind it the answers of the addresses in it, as
+// they are made.
+void text_printer::print_where_in(where_in_answers& where_in, std::size_t text,
+                                  const summary& facts) {
+  const std::string& bytes = where_in.texts()[text];
+  std::size_t at = 0;
+  std::uint64_t printed = 0;  // lines
+  const auto print_line = [&] {
     std::size_t end = bytes.find('\n', at);
     const std::size_t behind = end == std::string::npos ? bytes.size() : end + 1;
     if (end == std::string::npos) end = bytes.size();
     if (end > at && bytes[end - 1] == '\r') --end;
     std::fwrite(bytes.data() + at, 1, end - at, out_);
     std::fputc('\n', out_);
-    for (; next < text.count; ++next) {
-      const where_answer& a = answers[static_cast<std::ptrdiff_t>(next)];
-      if (a.line > line_number) break;
-      print_where(a, facts, info_msg::where_in_indent);
-    }
     at = behind;
-  }
+    ++printed;
+  };
+  where_in.each_answer(text, [&](const where_answer& answer, const where_answers& found,
+                                 const std::optional<disassembly>* instructions) {
+    while (printed < answer.line && at < bytes.size()) print_line();
+    const bool disassembled = instructions != nullptr && *instructions;
+    print_where(answer, found, disassembled ? &**instructions : nullptr, facts,
+                info_msg::where_in_indent);
+  });
+  while (at < bytes.size()) print_line();
 }
 
-void text_printer::print_where(const where_answer& answer, const summary& facts,
+void text_printer::print_where(const where_answer& answer, const where_answers& found,
+                               const disassembly* instructions, const summary& facts,
                                const char* indent) {
-  const where_answers& found = facts.where;
   // A symbol asked for by name heads each of its lines.
   const std::string query =
       answer.query.size != 0
@@ -421,9 +431,7 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
-  if (k < facts.disassembled.size() && facts.disassembled[k]) {
-    print_instructions(*facts.disassembled[k], answer.address, indent);
-  }
+  if (instructions != nullptr) print_instructions(*instructions, answer.address, indent);
 }
 
 void text_printer::print_instructions(const disassembly& found, std::uint32_t address,

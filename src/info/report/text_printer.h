@@ -2,6 +2,7 @@
 // The listing as text: a line per record, the fault and warning lines as
 // they come, the summary. With quiet, only the fault lines.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -27,13 +28,15 @@ class text_printer {
   void print_summary(const summary& facts);
   // The image's lines of the summary, where an image was made.
   void print_image_lines(const summary& facts);
-  // Each place the address falls in, on a line of its own, behind indent.
-  void print_where(const where_answer& answer, const summary& facts, const char* indent = "");
+  // Each place the address falls in, on a line of its own, behind indent
+  // (found holds its places and names), then the instructions around it.
+  void print_where(const where_answer& answer, const where_answers& found,
+                   const disassembly* instructions, const summary& facts, const char* indent = "");
   // The instructions around an address, its own marked.
   void print_instructions(const disassembly& found, std::uint32_t address, const char* indent);
   // A text of --where-in again, each line followed by the answers of the
   // addresses on it, indented.
-  void print_where_in(const where_in_text& text, const summary& facts);
+  void print_where_in(where_in_answers& where_in, std::size_t text, const summary& facts);
   // Why a lane differs, when it does: the counts, the records hit, the
   // cause on a line of its own.
   void print_lane(const lanes_report& lanes, const lane_report& lane, const char* which);

@@ -62,11 +62,12 @@ void address_lookup::look_up(const record_list& records) {
 // where its data and bss run, then its constants.
 void address_lookup::look_up_record(const record_info& record) {
   program_symbols symbols;
-  if (record.is_program && !listings_.fault()) {
-    symbols = listings_.find(record);
-    if (symbols.unfit) {
+  if (record.is_program && (as_first_walk_ || !listings_.fault())) {
+    symbols = as_first_walk_ ? listings_.find_as_first_walk(record) : listings_.find(record);
+    // A walk after the first leaves them to it.
+    if (!as_first_walk_ && symbols.unfit) {
       unfit_.emplace_back(record.name, symbols.path);
-    } else if (!symbols.table && !listings_.fault()) {
+    } else if (!as_first_walk_ && !symbols.table && !listings_.fault()) {
       missing_.emplace_back(record.name);
     }
   }

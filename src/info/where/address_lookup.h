@@ -41,6 +41,11 @@ class address_lookup {
 
   // Every record, in order.
   void look_up(const record_list& records);
+  // Each record's listing taken as the first walk of the records found it
+  // (sym_finder::find_as_first_walk), for a later walk whose answers are
+  // printed as the first walk's; the listings missing and unfit are left
+  // to the first walk.
+  void take_listings_as_first_walk() { as_first_walk_ = true; }
 
   // Once, at the end: every place and name found, and in its answers the
   // answer of each address asked for, in the order asked. The symbol
@@ -83,6 +88,7 @@ class address_lookup {
 
   std::uint32_t start_;
   sym_finder& listings_;
+  bool as_first_walk_ = false;
   // The addresses asked for (and the low 24 bits of those above them),
   // sorted; the places and constants found for them as they were found,
   // each with the position of its address in asked_.

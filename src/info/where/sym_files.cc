@@ -77,8 +77,18 @@ const std::map<std::string, std::string>& sym_finder::listings_in(const std::str
 }
 
 program_symbols sym_finder::find(const record_info& record) {
+  if (fault_) return {};
+  return look_for(record, true);
+}
+
+program_symbols sym_finder::find_as_first_walk(const record_info& record) {
+  if (!fault_) return find(record);
+  if (record.offset >= fault_record_) return {};
+  return look_for(record, false);
+}
+
+program_symbols sym_finder::look_for(const record_info& record, bool keep_fault) {
   program_symbols p;
-  if (fault_) return p;
   const std::string name = listing_name(record.name);
   for (given_sym_file& file : given_) {
     if (!p.table && equal_ignoring_case(base_name(file.path.c_str()), name.c_str())) {
@@ -101,7 +111,10 @@ program_symbols sym_finder::find(const record_info& record) {
       if (trouble && trouble->no_such_file) continue;
     }
     if (trouble) {
-      fault_ = sym_file_fault{path, *trouble};
+      if (keep_fault) {
+        fault_ = sym_file_fault{path, *trouble};
+        fault_record_ = record.offset;
+      }
       return {};
     }
     p.path = path;

@@ -7,6 +7,7 @@
 // its end, where end-of-segment symbols sit).
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ class sym_finder {
   // The program's symbols, where they are found and fit; none after the
   // first file that is not brenlo's.
   program_symbols find(const record_info& record);
+  // The program's symbols as the first walk of the records found them: a
+  // fault ended the reading at its record, and the records in front of it
+  // kept their listings.
+  program_symbols find_as_first_walk(const record_info& record);
   // That file's path and why.
   const std::optional<sym_file_fault>& fault() const { return fault_; }
 
@@ -62,6 +67,8 @@ class sym_finder {
   // The .SYM files of a folder by their names with a-z folded, read once
   // for all programs whose listing is not there as named.
   const std::map<std::string, std::string>& listings_in(const std::string& folder);
+  // find without the fault's guard; a fault met is kept where keep_fault.
+  program_symbols look_for(const record_info& record, bool keep_fault);
 
   std::vector<given_sym_file>& given_;
   const std::vector<std::string>& folders_;
@@ -69,7 +76,8 @@ class sym_finder {
   std::map<std::string, std::shared_ptr<const symbol_table>> read_;
   std::map<std::string, std::map<std::string, std::string>> folder_names_;
   std::optional<sym_file_fault> fault_;
-  std::vector<char> bytes_;  // a listing's, as it is read
+  std::uint64_t fault_record_ = 0;  // the offset of the record whose listing it was
+  std::vector<char> bytes_;         // a listing's, as it is read
 };
 
 }  // namespace brenlo::info
