@@ -157,8 +157,8 @@ TEST_F(Pack, OutputThatIsAnInputEndsTheRunBeforeAnyWrite) {
     std::string target;  // what it leads to
     how made;
     std::vector<std::string> args;
-    int status;
-    std::string said;  // status 0: the image holds BLANK.BIN's record
+    int status;  // 0: the image holds BLANK.BIN's record
+    std::string said;
   } cases[] = {
       {"a lane linked to an input",
        "ZKFILE.UPR",
@@ -196,6 +196,7 @@ TEST_F(Pack, OutputThatIsAnInputEndsTheRunBeforeAnyWrite) {
        1,
        "Ausgabedatei konnte nicht ge\x94"
        "ffnet werden\n"},
+      {"a lane linked to an input, without -s", "ZKFILE.UPR", blank, how::link, {blank}, 0, ""},
       {"the image linked to a file no operand names",
        "ZKFILE.ABS",
        greeting,
@@ -231,13 +232,18 @@ TEST_F(Pack, OutputThatIsAnInputEndsTheRunBeforeAnyWrite) {
     const tool_result r = run_tool(run_dir.path(), c.args);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.out, console(c.said)) << c.what;
+    const bytes image = record("BLANK.BIN", known_time, blank_bytes);
+    EXPECT_EQ(run_dir.read(blank), blank_bytes) << c.what;
+    // Only the image linked to it, no input of the run, is written there.
+    const bool written_through =
+        c.status == 0 && c.made == how::link && c.output == std::string("ZKFILE.ABS");
+    EXPECT_EQ(run_dir.read(greeting), written_through ? image : to_bytes("Hello, ZR22.\r\n"))
+        << c.what;
     if (c.status == 0) {
-      EXPECT_EQ(run_dir.read("ZKFILE.ABS"), record("BLANK.BIN", known_time, blank_bytes)) << c.what;
+      EXPECT_EQ(run_dir.read("ZKFILE.ABS"), image) << c.what;
       continue;
     }
-    // Nothing opened, nothing written: the inputs whole, no output made.
-    EXPECT_EQ(run_dir.read(blank), blank_bytes) << c.what;
-    EXPECT_EQ(run_dir.read(greeting), to_bytes("Hello, ZR22.\r\n")) << c.what;
+    // Nothing opened, nothing written: no output made.
     for (const char* output : {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}) {
       if (output == std::string(c.output)) {
         EXPECT_EQ(fs::symlink_status(run_dir / output).type(),
