@@ -26,6 +26,10 @@ inline constexpr char output_open_failed[] =
 // linked to each other) would be written over each other: the second is
 // not opened.
 inline constexpr char output_same_file[] = "Ausgabedatei %s ist dieselbe Datei wie %s\n";
+// An output that is, under another name (a link, a hard link), a file an
+// argument names would empty it before it is read: the run ends before
+// any output is opened. The output's name, the argument's path.
+inline constexpr char output_is_input[] = "Ausgabedatei %s ist die Eingabedatei %s\n";
 inline constexpr char output_write_failed[] = "Fehler beim Schreiben der Ausgabedatei\n";
 // A run that ends on a failure takes back the image and lane files it
 // opened and the listing whose write failed, each said with the path of
