@@ -57,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   options.json = (flags & 1) != 0;
   if ((flags & 2) != 0) options.chip_size = 1024;
-  if ((flags & 4) != 0) options.where = {0x206044, 0x800, 0xFF206044};
+  if ((flags & 4) != 0) options.where = {{0x206044, {}}, {0x800, {}}, {0xFF206044, {}}};
   if ((flags & 8) != 0) options.start_address = 0x206000;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   require(out != nullptr && err != nullptr, "no output files");
-  const int status = info::run_info(options, out, err);
+  const int status = info::run_in_mode(info::run_modes().front(), options, out, err);
   require(status >= 0 && status <= 2, "a status brenlo-info does not give");
   if (options.json && status != info::status_trouble) {
     const std::string document = fuzz::contents(out);

@@ -36,18 +36,15 @@ bool describe_program(program_view& view, unsigned char* header, unsigned char* 
   return true;
 }
 
-conversion convert_program_body(unsigned char* data_area, std::size_t capacity, std::FILE* file,
-                                std::uint32_t text_address, program_view& view) {
-  const auto refused = [](refusal why) { return conversion{conversion_result::refused, why}; };
-  unsigned char header[converted_header_size] = {};
-  if (std::fread(header, 1, program_file_header_size, file) != program_file_header_size) {
-    return refused(refusal::header_cut);
-  }
+namespace {
+
+conversion refused(refusal why) { return conversion{conversion_result::refused, why}; }
+
+// The program loaded: its header in header, loaded bytes behind it in the
+// data area behind room for the 36-byte header.
+conversion convert_loaded(unsigned char* data_area, unsigned char* header, std::size_t loaded,
+                          std::uint32_t text_address, program_view& view) {
   unsigned char* text = data_area + converted_header_size;
-  const std::size_t body_space = capacity - converted_header_size;
-  const std::size_t loaded = std::fread(text, 1, body_space, file);
-  // Converting a cut program would leave the fix-ups behind the cut undone.
-  if (loaded == body_space && std::fgetc(file) != EOF) return refused(refusal::too_large);
   if (!describe_program(view, header, text, loaded, text_address)) {
     return refused(refusal::lengths_past_end);
   }
@@ -61,6 +58,35 @@ conversion convert_program_body(unsigned char* data_area, std::size_t capacity, 
   view.header = data_area;
   done.size = static_cast<std::uint32_t>(converted_size(read_segment_lengths(data_area)));
   return done;
+}
+
+}  // namespace
+
+conversion convert_program_body(unsigned char* data_area, std::size_t capacity, std::FILE* file,
+                                std::uint32_t text_address, program_view& view) {
+  unsigned char header[converted_header_size] = {};
+  if (std::fread(header, 1, program_file_header_size, file) != program_file_header_size) {
+    return refused(refusal::header_cut);
+  }
+  const std::size_t body_space = capacity - converted_header_size;
+  const std::size_t loaded = std::fread(data_area + converted_header_size, 1, body_space, file);
+  // Converting a cut program would leave the fix-ups behind the cut undone.
+  if (loaded == body_space && std::fgetc(file) != EOF) return refused(refusal::too_large);
+  return convert_loaded(data_area, header, loaded, text_address, view);
+}
+
+conversion convert_program_bytes(unsigned char* data_area, std::size_t capacity,
+                                 std::span<const unsigned char> file, std::uint32_t text_address,
+                                 program_view& view) {
+  unsigned char header[converted_header_size] = {};
+  if (file.size() < program_file_header_size) return refused(refusal::header_cut);
+  std::memcpy(header, file.data(), program_file_header_size);
+  const std::size_t loaded = file.size() - program_file_header_size;
+  if (loaded > capacity - converted_header_size) return refused(refusal::too_large);
+  if (loaded > 0) {
+    std::memcpy(data_area + converted_header_size, file.data() + program_file_header_size, loaded);
+  }
+  return convert_loaded(data_area, header, loaded, text_address, view);
 }
 
 conversion convert_program(unsigned char* data_area, std::size_t capacity, std::FILE* file,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "platform/output_file.h"
 #include "program/program_view.h"
@@ -57,6 +58,11 @@ struct conversion {
 // first change: a refused program leaves only what was loaded.
 conversion convert_program_body(unsigned char* data_area, std::size_t capacity, std::FILE* file,
                                 std::uint32_t text_address, program_view& view);
+
+// The same, of a program file's bytes read whole.
+conversion convert_program_bytes(unsigned char* data_area, std::size_t capacity,
+                                 std::span<const unsigned char> file, std::uint32_t text_address,
+                                 program_view& view);
 
 // The writer's conversion: convert_program_body, a refusal said with the
 // path, then, where may_list, the symbol listing written to the current

@@ -290,7 +290,8 @@ TEST(AddressLookup, OnePastTheBssIsItsEndAndNothingElse) {
     records.push_back(r);
   }
   const std::uint32_t asked[] = {0x817, 0x818, 0x819};
-  address_lookup lookup(asked, 0x206000, finder);
+  const image_listings listings = find_listings(records, finder);
+  address_lookup lookup(asked, 0x206000, listings);
   lookup.look_up(records);
   const where_answers found = lookup.take_answers(asked);
   const auto parts = [&found](std::size_t k) {

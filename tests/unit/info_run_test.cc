@@ -207,6 +207,58 @@ TEST_F(InfoRun, UsageErrorsSayWhatIsWrongAndHowToUse) {
   }
 }
 
+// --make-pattern takes --chip, --json and -q: any option of another mode
+// beside it is refused, naming it, before the folder is made; one that
+// needs an option it refuses is refused by that need.
+TEST_F(InfoRun, MakePatternRefusesWhatItWouldPassBy) {
+  const std::string image = write("A.ABS", record("a", 1, to_bytes("ab")));
+  const std::string folder = path("pat");
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+  } refused[] = {
+      {{"-x", path("out")}, "brenlo-info: --extract does not apply to --make-pattern DIR\n"},
+      {{"-w", "206000"}, "brenlo-info: --where does not apply to --make-pattern DIR\n"},
+      {{"-w", "loop"}, "brenlo-info: --where does not apply to --make-pattern DIR\n"},
+      {{"--where-in", image}, "brenlo-info: --where-in does not apply to --make-pattern DIR\n"},
+      {{"--svg", path("p.svg")}, "brenlo-info: --svg does not apply to --make-pattern DIR\n"},
+      {{"--export", "ihex", path("p.hex")},
+       "brenlo-info: --export does not apply to --make-pattern DIR\n"},
+      {{"--against", image}, "brenlo-info: --against does not apply to --make-pattern DIR\n"},
+      {{"--releases", image}, "brenlo-info: --releases does not apply to --make-pattern DIR\n"},
+      {{"--symbols", image}, "brenlo-info: --symbols does not apply to --make-pattern DIR\n"},
+      {{"--fill", "00"}, "brenlo-info: --fill does not apply to --make-pattern DIR\n"},
+      {{"-a", "0"}, "brenlo-info: --address does not apply to --make-pattern DIR\n"},
+      {{"--address=0"}, "brenlo-info: --address does not apply to --make-pattern DIR\n"},
+      // What needs an option is refused by its need.
+      {{"--force"}, "brenlo-info: --force needs -x DIR\n"},
+      {{"--lanes"}, "brenlo-info: --lanes needs --export\n"},
+      {{"--disassemble", "2"}, "brenlo-info: --disassemble shows the instructions"},
+      // The inputs, as before.
+      {{image}, "brenlo-info: --make-pattern DIR writes the test pattern for a part"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args{"--chip", "1K", "--make-pattern", folder};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const answer a = run(args);
+    EXPECT_EQ(a.status, 2) << c.first_line;
+    EXPECT_EQ(a.out, "") << c.first_line;
+    EXPECT_EQ(a.err.rfind(c.first_line, 0), 0u) << a.err;
+    EXPECT_NE(a.err.find("\nusage: brenlo-info "), std::string::npos) << a.err;
+    EXPECT_FALSE(dir.exists("pat")) << c.first_line;
+  }
+  // What it takes, it takes.
+  for (const std::vector<std::string>& taken :
+       std::vector<std::vector<std::string>>{{}, {"--json"}, {"-q"}}) {
+    std::vector<std::string> args{"--chip", "1K", "--make-pattern", folder};
+    args.insert(args.end(), taken.begin(), taken.end());
+    const answer a = run(args);
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.err, "");
+    EXPECT_TRUE(dir.exists("pat/PATTERN.ABS"));
+  }
+}
+
 // A value left out takes the next option for it: refused, naming both,
 // however the value is written, before anything is read or written.
 TEST_F(InfoRun, AnOptionInPlaceOfAValueIsRefusedNamingBoth) {
@@ -310,6 +362,44 @@ TEST_F(InfoRun, AddressesWrapTheSameWayInTheListingAndWhere) {
   EXPECT_EQ(j["where"][0]["places"][0]["image_offset"], 0x24);
   EXPECT_EQ(j["where"][1]["places"][0]["record"], "a");
   EXPECT_EQ(j["where"][1]["places"][0]["offset"], 4);
+}
+
+// The listings are found once for the run: one that is not brenlo's is
+// said once, and the programs before it keep theirs in every answer, an
+// address asked beside a symbol too, and in the ELF file.
+TEST_F(InfoRun, AListingNotBrenlosIsSaidOnceAndTheListingsBeforeItStand) {
+  const bytes program_a = record("A.APL", 1, test::converted_program(0x206044));
+  // B's text behind A's 74 bytes, its record header and its program header.
+  const bytes program_b = record("B.APL", 1, test::converted_program(0x206000 + 74 + 32 + 36));
+  const std::string image = write("I.ABS", concat({program_a, program_b}));
+  write("A.SYM", to_bytes("\tSymbol       Typ      Wert    \r\n\r\n"
+                          "\tgo           TEXT       206044 a200\r\n"));
+  write("B.SYM", to_bytes("not a listing\r\n"));
+  const std::string fault = "brenlo-info: " + path("B.SYM") + ": not a symbol listing of brenlo's";
+  const struct {
+    std::vector<std::string> args;
+    std::size_t at;  // the answer of 206044
+  } cases[] = {
+      {{image, "-w", "206044"}, 0},
+      {{image, "-w", "go", "-w", "206044"}, 1},
+      {{image, "-w", "206044", "--export", "elf", path("I.elf")}, 0},
+      {{image, "-w", "go", "-w", "206044", "--disassemble", "1"}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const answer a = run(args);
+    EXPECT_EQ(a.status, 2) << c.args[2];
+    EXPECT_EQ(a.err.find(fault), 0u) << a.err;
+    EXPECT_EQ(a.err.find(fault, 1), std::string::npos) << a.err;
+    const json j = json::parse(a.out);
+    const json& places = j["where"][c.at]["places"];
+    ASSERT_EQ(places.size(), 1u) << c.args[2];
+    ASSERT_TRUE(places[0]["symbol"].is_object()) << c.args[2] << places;
+    EXPECT_EQ(places[0]["symbol"]["name"], "go") << c.args[2];
+  }
+  // The ELF file holds A's symbol, B's listing being none.
+  EXPECT_NE(contents(dir / "I.elf").find(std::string("go") + '\0'), std::string::npos);
 }
 
 // Swapped lanes of an image of many records: the report names the first

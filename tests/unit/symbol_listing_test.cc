@@ -217,7 +217,7 @@ TEST_F(Listing, EveryListingWrittenReadsBackSymbolBySymbol) {
     list(file);
     info::symbol_table table;
     const auto trouble = info::read_sym_file(name(), table);
-    ASSERT_FALSE(trouble.has_value()) << trouble->line << ": " << trouble->what;
+    ASSERT_FALSE(trouble.has_value()) << trouble->line << ": " << trouble->reason;
     ASSERT_EQ(table.all.size(), file.symbols.size());
     for (std::size_t i = 0; i < table.all.size(); ++i) {
       const test::symbol written = entry(i);  // sorted and made absolute in place

@@ -107,8 +107,6 @@ inline constexpr char one_chip_needs_image[] =
     "brenlo-info: one chip without the image makes no image: it is compared with --releases "
     "only; give the image beside it, or both chips, for --where, --where-in, --export, -x, "
     "--against and --svg\n";
-// Between the files of several reads of one chip, where they are named.
-inline constexpr char reads_between[] = " + ";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
 inline constexpr char bad_chip[] =
     "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";
@@ -139,7 +137,8 @@ inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "
     "--upper FILE --lower FILE or as .UPR and .LWR\n";
 inline constexpr char not_for_diff[] = "brenlo-info: %s does not apply to --diff OLD NEW\n";
-inline constexpr char not_for_pattern[] = "brenlo-info: %s does not apply to --make-pattern DIR\n";
+inline constexpr char not_for_make_pattern[] =
+    "brenlo-info: %s does not apply to --make-pattern DIR\n";
 // An option whose value was left out, and the option that stands in its
 // place (or is written as its value).
 inline constexpr char value_is_an_option[] =
@@ -154,8 +153,6 @@ inline constexpr char no_release_in_folder[] =
     "brenlo-info: --releases %s: the folder holds no image to compare the chips with\n";
 inline constexpr char release_not_an_image[] =
     "brenlo-info: --releases %s: not an image: its bytes begin with no record\n";
-inline constexpr char where_in_and_image_from_stdin[] =
-    "brenlo-info: --where-in - and an input - cannot both read standard input\n";
 inline constexpr char bad_export_format[] =
     "brenlo-info: --export %s: the format is ihex (Intel HEX), srec (S-records) or elf (an "
     "ELF file of the image and its symbols)\n";

@@ -118,14 +118,32 @@ std::string line_naming(const char* other) {
 }
 
 struct combination {
-  const char* option;
+  std::string option;
   rule kind;
-  std::vector<const char*> others;
+  std::vector<std::string> others;
   refusal_line message;
 };
 
-const std::vector<combination>& combinations() {
-  static const std::vector<combination> table = {
+// A mode (run_modes) excludes every option it does not take, in its words:
+// those of a rule before it have words of their own.
+combination refused_by_mode(const CLI::App& app, const char* mode_option) {
+  const run_mode& mode = *std::find_if(run_modes().begin(), run_modes().end(), [&](const auto& m) {
+    return m.option != nullptr && std::string(m.option) == mode_option;
+  });
+  combination refused{mode_option, rule::excludes, {}, mode.refusal};
+  for (const CLI::Option* option : app.get_options()) {
+    const std::string name = option->get_name();
+    const bool taken = std::any_of(mode.takes.begin(), mode.takes.end(),
+                                   [&name](const char* take) { return name == take; });
+    if (!taken && name != mode_option && name != "--help" && name != "--version") {
+      refused.others.push_back(name);
+    }
+  }
+  return refused;
+}
+
+std::vector<combination> combinations(const CLI::App& app) {
+  return {
       {"--lanes", rule::needs, {"--export"}, fixed_line<info_msg::lanes_without_export>},
       // A folder to write and a part to write it for, nothing else to read.
       {"--make-pattern", rule::needs, {"--chip"}, fixed_line<info_msg::make_pattern_alone>},
@@ -133,13 +151,7 @@ const std::vector<combination>& combinations() {
        rule::excludes,
        {"FILE", "--upper", "--lower", "--diff"},
        fixed_line<info_msg::make_pattern_alone>},
-      // What --make-pattern would silently pass by, and the files those
-      // name that the pattern could be written over.
-      {"--make-pattern",
-       rule::excludes,
-       {"--where", "--where-in", "--against", "--releases", "--extract", "--export", "--svg",
-        "--symbols", "--fill", "--address"},
-       line_naming<info_msg::not_for_pattern>},
+      refused_by_mode(app, "--make-pattern"),
       // Two images and nothing else to read; the images themselves are
       // inputs and lanes, taken out for it (take_diff_sides).
       {"--diff",
@@ -151,19 +163,19 @@ const std::vector<combination>& combinations() {
        rule::excludes,
        {"--svg", "--fill", "--chip", "--symbols", "--force"},
        line_naming<info_msg::not_for_diff>},
+      refused_by_mode(app, "--diff"),
       {"--disassemble",
        rule::needs_one_of,
        {"--where", "--where-in"},
        fixed_line<info_msg::disassemble_without_where>},
       {"--force", rule::needs, {"--extract"}, fixed_line<info_msg::force_without_extract>},
   };
-  return table;
 }
 
-void add_combinations(CLI::App& app) {
-  for (const combination& c : combinations()) {
+void add_combinations(CLI::App& app, const std::vector<combination>& rules) {
+  for (const combination& c : rules) {
     CLI::Option* option = app.get_option(c.option);
-    for (const char* other : c.others) {
+    for (const std::string& other : c.others) {
       if (c.kind == rule::needs) option->needs(app.get_option(other));
       if (c.kind == rule::excludes) option->excludes(app.get_option(other));
     }
@@ -172,16 +184,17 @@ void add_combinations(CLI::App& app) {
 
 // The first line of the first rule the line breaks; none where it breaks
 // none.
-std::optional<std::string> broken_combination(const CLI::App& app) {
-  const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
-  for (const combination& c : combinations()) {
+std::optional<std::string> broken_combination(const CLI::App& app,
+                                              const std::vector<combination>& rules) {
+  const auto given = [&app](const std::string& name) { return app.get_option(name)->count() > 0; };
+  for (const combination& c : rules) {
     if (!given(c.option)) continue;
     const bool one_given = std::any_of(c.others.begin(), c.others.end(), given);
-    for (const char* other : c.others) {
+    for (const std::string& other : c.others) {
       const bool broken = c.kind == rule::needs      ? !given(other)
                           : c.kind == rule::excludes ? given(other)
                                                      : !one_given;
-      if (broken) return c.message(other);
+      if (broken) return c.message(other.c_str());
     }
   }
   return std::nullopt;
@@ -281,14 +294,12 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
           const std::string number = word.size() > 1 && word[0] == '$' ? word.substr(1) : word;
           if (const auto value = read_hex_number(number);
               value && number.find(':') == std::string::npos) {
-            options.where.push_back(*value);
-            options.where_order.push_back(false);
+            options.where.push_back({*value, std::nullopt});
             continue;
           }
           const auto query = hex_digits_only(number) ? std::nullopt : read_symbol_query(word);
           if (!query) refuse(fill_in(info_msg::bad_where, word.c_str()));
-          options.where_symbols.push_back(*query);
-          options.where_order.push_back(true);
+          options.where.push_back({0, *query});
         }
       }));
   app.add_option_function<std::string>("--svg", [&](const std::string& path) {
@@ -332,7 +343,42 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
   app.add_flag("--json", options.json);
   app.add_flag("-q,--quiet", options.quiet);
   refuse_options_as_values(app);
-  add_combinations(app);
+}
+
+// The mode the line chooses: the first whose option is given, else the
+// listing.
+const run_mode& chosen_mode(const CLI::App& app) {
+  for (const run_mode& mode : run_modes()) {
+    if (mode.option != nullptr && app.count(mode.option) > 0) return mode;
+  }
+  return run_modes().front();
+}
+
+// What the mode refuses of the line that its rules do not: the first line
+// of the refusal, none where it takes the line.
+std::optional<std::string> refused_by(const run_mode& mode, const CLI::App& app,
+                                      info_options& options, const std::string& chip) {
+  const std::string chosen = mode.option != nullptr ? mode.option : "";
+  if (chosen == "--make-pattern" && *options.chip_size < pattern_chip_minimum) {
+    // Said before the folder is made or anything written.
+    return fill_in(info_msg::pattern_chip_too_small, chip.c_str(), number(pattern_chip_minimum),
+                   number(pattern_chip_minimum));
+  }
+  if (chosen == "--diff") {
+    if (!take_diff_sides(app, options)) return info_msg::bad_diff;
+    // Two images and nothing else to read.
+    if (!options.inputs.empty() || !options.upper.empty() || !options.lower.empty()) {
+      return info_msg::diff_alone;
+    }
+  }
+  if (chosen.empty() && !options.releases.empty() && options.upper.empty() &&
+      options.lower.empty() &&
+      std::none_of(options.inputs.begin(), options.inputs.end(), [](const std::string& path) {
+        return part_by_name(path.c_str()) != image_part::image;
+      })) {
+    return info_msg::releases_without_chips;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -346,6 +392,8 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   info_options options;
   std::string chip;
   add_options(app, options, chip);
+  const std::vector<combination> rules = combinations(app);
+  add_combinations(app, rules);
 
   const auto usage_error = [err](const std::string& line) {
     std::fprintf(err, "%s%s", line.c_str(), info_msg::usage);
@@ -359,8 +407,8 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     return fill_in(info_msg::error_line, CLI::ExtrasError(app.remaining()).what());
   };
   // What CLI11 found against a rule of combinations(), in its words.
-  const auto rule_broken = [&app](const CLI::ParseError& e) {
-    return broken_combination(app).value_or(fill_in(info_msg::error_line, e.what()));
+  const auto rule_broken = [&app, &rules](const CLI::ParseError& e) {
+    return broken_combination(app, rules).value_or(fill_in(info_msg::error_line, e.what()));
   };
   try {
     app.parse(argc, argv);
@@ -381,31 +429,11 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   } catch (const CLI::ParseError& e) {
     return usage_error(fill_in(info_msg::error_line, e.what()));
   }
-  if (const auto broken = broken_combination(app)) return usage_error(*broken);
+  if (const auto broken = broken_combination(app, rules)) return usage_error(*broken);
   if (options.export_to) options.export_to->chip_size = options.chip_size;
-  if (app.count("--make-pattern") > 0) {
-    // Said before the folder is made or anything written.
-    if (*options.chip_size < pattern_chip_minimum) {
-      return usage_error(fill_in(info_msg::pattern_chip_too_small, chip.c_str(),
-                                 number(pattern_chip_minimum), number(pattern_chip_minimum)));
-    }
-    return run_make_pattern(options, out, err);
-  }
-  if (app.count("--diff") > 0) {
-    if (!take_diff_sides(app, options)) return usage_error(info_msg::bad_diff);
-    // Two images and nothing else to read.
-    if (!options.inputs.empty() || !options.upper.empty() || !options.lower.empty()) {
-      return usage_error(info_msg::diff_alone);
-    }
-    return run_diff(options, out, err);
-  }
-  if (!options.releases.empty() && options.upper.empty() && options.lower.empty() &&
-      std::none_of(options.inputs.begin(), options.inputs.end(), [](const std::string& path) {
-        return part_by_name(path.c_str()) != image_part::image;
-      })) {
-    return usage_error(info_msg::releases_without_chips);
-  }
-  return run_info(options, out, err);
+  const run_mode& mode = chosen_mode(app);
+  if (const auto refused = refused_by(mode, app, options, chip)) return usage_error(*refused);
+  return run_in_mode(mode, options, out, err);
 }
 
 }  // namespace brenlo::info

@@ -22,9 +22,7 @@ struct info_options {
   std::vector<std::string> against;
   std::vector<std::string> releases;        // --releases: images, or folders of them
   std::string extract_folder;               // empty: no extraction
-  std::vector<std::uint32_t> where;         // addresses to look up
-  std::vector<symbol_query> where_symbols;  // symbols to look up
-  std::vector<bool> where_order;            // each -w in turn: a symbol (true) or an address
+  std::vector<where_query> where;           // -w: addresses and symbols to look up, in turn
   std::vector<std::string> where_in;        // --where-in: texts whose addresses to look up
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]
@@ -38,6 +36,18 @@ struct info_options {
   bool force = false;
   bool json = false;
   bool quiet = false;
+
+  // --where or --where-in.
+  bool asks_where() const { return !where.empty() || !where_in.empty(); }
+  // Whether listings are read: for --where, and for the symbols of
+  // --export elf.
+  bool reads_listings() const { return asks_where() || (export_to && export_to->elf); }
+  // What takes the image, which one chip alone does not make.
+  bool needs_image() const {
+    return asks_where() || export_to || !extract_folder.empty() || !against.empty() || !svg.empty();
+  }
+  // What a programmer shows of each input, where the summary is printed.
+  bool with_sums() const { return json || !quiet; }
 };
 
 inline constexpr int status_sound = 0;

@@ -1,22 +1,42 @@
 #pragma once
-// One run of brenlo-info over its inputs: walk, verify, list, extract.
+// brenlo-info's runs: the listing of its inputs (walk, verify, list,
+// extract), --diff OLD NEW and --make-pattern DIR, each a mode of one
+// table, and the exit status made of what each ends with.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/info_options.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
-// Writes the listing (or JSON) to out and errors to err; the exit status.
-// Nothing reaches out unless every input could be opened and read from.
-int run_info(const info_options& options, std::FILE* out, std::FILE* err);
+// What a mode's run ends with: what it says on standard error, in the
+// order met, and whether its answer found a fault.
+struct run_end {
+  troubles said;
+  bool faults = false;
+};
 
-// --make-pattern DIR: the test pattern for chips of --chip's size, as its
-// image and two lanes; status 0, or 2 when they cannot be written.
-int run_make_pattern(const info_options& options, std::FILE* out, std::FILE* err);
+// A mode: the option that chooses it (none: the listing, run where no
+// other is chosen), the options it takes beside its own, and its run,
+// which writes its answer to out. Any other option given beside it is
+// refused in the words refusal gives it.
+struct run_mode {
+  const char* option;
+  std::vector<const char*> takes;  // for the listing: every option
+  std::string (*refusal)(const char* option);
+  run_end (*run)(const info_options& options, std::FILE* out);
+};
 
-// --diff OLD NEW: status 0 when the two hold the same bytes, 1 when they
-// differ, 2 when one cannot be read.
-int run_diff(const info_options& options, std::FILE* out, std::FILE* err);
+// The listing first, then --make-pattern and --diff, in the order their
+// options are checked.
+const std::vector<run_mode>& run_modes();
+
+// The mode's run, its lines on err, and its exit status: 2 where something
+// kept it from its answer or its answer from standard output, else 1 for
+// a fault, else 0.
+int run_in_mode(const run_mode& mode, const info_options& options, std::FILE* out, std::FILE* err);
 
 }  // namespace brenlo::info

@@ -52,8 +52,8 @@ std::string system_reason(int error) {
 
 }  // namespace
 
-std::optional<against_trouble> expand_sources(const std::vector<std::string>& words,
-                                              std::vector<std::string>& paths) {
+std::optional<trouble> expand_sources(const std::vector<std::string>& words,
+                                      std::vector<std::string>& paths) {
   for (const std::string& word : words) {
     const char* last = last_component(word.c_str());
     if (!has_wildcards(last)) {
@@ -65,53 +65,33 @@ std::optional<against_trouble> expand_sources(const std::vector<std::string>& wo
     const std::string folder(word.c_str(), last);
     const folder_matches found = search_folder(word.c_str());
     if (found.unreadable) {
-      return against_trouble{against_trouble::unreadable, folder.empty() ? "." : folder,
-                             system_reason(found.error)};
+      return trouble{trouble_kind::cannot_read, folder.empty() ? "." : folder,
+                     system_reason(found.error)};
     }
     for (const dir_entry& entry : found.entries) {
       if ((entry.attrib & attrib_directory) == 0) paths.push_back(folder + entry.name);
     }
-    if (paths.size() == before) return against_trouble{against_trouble::no_match, word, {}};
+    if (paths.size() == before) return trouble{trouble_kind::no_match, word};
   }
   return std::nullopt;
 }
 
-std::optional<against_trouble> against_check::open(const std::vector<std::string>& paths) {
+std::optional<trouble> against_check::open(const std::vector<std::string>& paths, input_set& read) {
+  // Each file is read here, so that one that cannot be read is said before
+  // anything is printed. A FIFO, a device or a socket is no source:
+  // opening it could wait for ever. It stays a given file, to be named
+  // where its record is.
   for (const std::string& path : paths) {
-    if (auto trouble = take(path)) return trouble;
+    auto file = std::make_unique<input_file>(path);
+    file->only_a_file();
+    // One byte more than a record can hold tells a file that is too long.
+    file->limit_to(record_body_limit + 1);
+    if (!file->open(&read) && !file->not_a_file()) {
+      return trouble(trouble_kind::cannot_read, path, file->reason());
+    }
+    files_.push_back({std::move(file), base_name(path.c_str())});
   }
   return std::nullopt;
-}
-
-// Each file is opened and read from once here, so that one that cannot be
-// read is said before anything is printed.
-std::optional<against_trouble> against_check::take(const std::string& path) {
-  // A FIFO, a device or a socket is no source: opening it could wait for
-  // ever. It stays a given file, to be named where its record is.
-  path_kind kind = path_kind::missing;
-  errno = 0;
-  std::FILE* file = open_regular_file(path.c_str(), kind);
-  int error = errno;
-  if (kind == path_kind::other) {
-    files_.push_back({path, base_name(path.c_str()), false, true});
-    return std::nullopt;
-  }
-  bool readable = file != nullptr;
-  if (readable) {
-    unsigned char first = 0;
-    errno = 0;
-    readable = std::fread(&first, 1, 1, file) == 1 || std::ferror(file) == 0;
-    error = errno;
-    std::fclose(file);
-  }
-  if (!readable) return against_trouble{against_trouble::unreadable, path, system_reason(error)};
-  files_.push_back({path, base_name(path.c_str())});
-  return std::nullopt;
-}
-
-void against_check::note_unreadable(const std::string& path, int error) {
-  if (!unreadable_)
-    unreadable_ = against_trouble{against_trouble::unreadable, path, system_reason(error)};
 }
 
 against_check::given* against_check::match(const record_info& record) {
@@ -124,28 +104,15 @@ against_check::given* against_check::match(const record_info& record) {
   return nullptr;
 }
 
-bool against_check::expected_body(const given& file, const record_info& record, std::uint32_t start,
-                                  std::vector<unsigned char>& bytes, findings& found,
-                                  std::size_t index) {
-  if (file.not_a_file) {
+bool against_check::expected_body(const given& source, const record_info& record,
+                                  std::uint32_t start, std::vector<unsigned char>& bytes,
+                                  findings& found, std::size_t index) {
+  const input_file& file = *source.file;
+  if (file.not_a_file()) {
     found.fault(record.offset, finding_code::source_not_a_file, index,
-                found.numbers({found.text(file.path)}));
+                found.numbers({found.text(file.path())}));
     return false;
   }
-  // Opened again as a file only: it may have been replaced since.
-  path_kind kind = path_kind::missing;
-  errno = 0;
-  std::FILE* source = open_regular_file(file.path.c_str(), kind);
-  if (kind == path_kind::other) {
-    found.fault(record.offset, finding_code::source_not_a_file, index,
-                found.numbers({found.text(file.path)}));
-    return false;
-  }
-  if (source == nullptr) {
-    note_unreadable(file.path, errno);
-    return false;
-  }
-  bool usable = true;
   // The source has the record's name, so a converted program's source is a
   // program file too.
   if (record.is_program) {
@@ -154,28 +121,20 @@ bool against_check::expected_body(const given& file, const record_info& record, 
     bytes.resize(record_body_limit);
     program_view view;
     const conversion done =
-        convert_program_body(bytes.data(), bytes.size(), source, text_address, view);
-    if (std::ferror(source) != 0) {
-      note_unreadable(file.path, errno);
-      usable = false;
-    } else if (done.result != conversion_result::converted) {
+        convert_program_bytes(bytes.data(), bytes.size(), file.bytes(), text_address, view);
+    if (done.result != conversion_result::converted) {
       found.fault(record.offset, finding_code::cannot_convert, index,
-                  found.numbers({found.text(file.path), static_cast<std::uint64_t>(done.why)}));
-      usable = false;
-    } else {
-      bytes.resize(done.size);
+                  found.numbers({found.text(file.path()), static_cast<std::uint64_t>(done.why)}));
+      return false;
     }
+    bytes.resize(done.size);
   } else {
-    // One byte more than a record can hold tells a file that is too long.
-    bytes.resize(record_body_limit + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), source));
-    if (std::ferror(source) != 0) {
-      note_unreadable(file.path, errno);
-      usable = false;
-    }
+    // As far as a record can hold, and a byte more (a file read before
+    // may hold more).
+    const std::size_t size = std::min<std::size_t>(file.bytes().size(), record_body_limit + 1);
+    bytes.assign(file.bytes().begin(), file.bytes().begin() + static_cast<std::ptrdiff_t>(size));
   }
-  std::fclose(source);
-  return usable;
+  return true;
 }
 
 namespace {
@@ -212,14 +171,14 @@ void against_check::check(const image& walked, findings& found) {
       continue;
     }
     if (expected_body(*file, record, walked.start.address, expected, found, i)) {
-      compare(record, walked.body(record), expected, file->path, found, i);
+      compare(record, walked.body(record), expected, file->file->path(), found, i);
     }
   }
   if (walked.walked.cut) match(*walked.walked.cut);
   for (const given& g : files_) {
     if (!g.matched) {
       found.fault(walked.totals().image_bytes, finding_code::no_record_for_file, behind_records,
-                  found.numbers({found.text(g.path)}));
+                  found.numbers({found.text(g.file->path())}));
     }
   }
 }

@@ -106,7 +106,6 @@ inline constexpr char refused_header_cut[] = "it is shorter than a program heade
 inline constexpr char refused_too_large[] = "it is larger than a record can hold";
 inline constexpr char refused_lengths[] = "its text, data and symbols reach past its end";
 inline constexpr char refused_fixups[] = "a fix-up lies outside its text and data";
-inline constexpr char reason_unknown[] = "the system gave no reason";
 
 // Warnings.
 inline constexpr char past_address_space[] =

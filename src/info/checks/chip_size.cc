@@ -135,4 +135,29 @@ void sum_chips(std::span<const unsigned char> image, std::uint64_t size, chip_su
   for (unsigned lane = 0; lane < 2; ++lane) sums[lane] = sum_chip(lanes[lane], size);
 }
 
+std::optional<chip_fit> check_chip_size(std::uint64_t size, const made_image& walked,
+                                        const image_inputs& inputs, findings& found) {
+  std::vector<lane_file_size> lane_files;
+  for (const lane which : {lane::upper, lane::lower}) {
+    if (const input_file* chip = inputs.chip(which)) {
+      lane_files.push_back({chip->path(), chip->bytes().size()});
+    }
+  }
+  chip_fit fit = check_chip(size, walked.totals().image_bytes, lane_files, found);
+  std::optional<chip_fit> fitted;
+  // One chip alone makes no image to fit the chips or to sum: only its
+  // size is checked.
+  if (walked.made) {
+    sum_chips(walked.bytes, size, fit.sums);
+    fitted = fit;
+  }
+  const std::uint64_t both = 2 * size;
+  // A file's size is checked above; a stream was cut at one byte more.
+  if (inputs.image != nullptr && inputs.image->stream() && inputs.image->bytes().size() > both) {
+    found.fault(both, finding_code::image_larger_than_chips, behind_records,
+                found.numbers({found.text(inputs.image->path()), both}));
+  }
+  return fitted;
+}
+
 }  // namespace brenlo::info

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "walk/findings.h"
+#include "walk/image_inputs.h"
 
 namespace brenlo::info {
 
@@ -55,5 +56,12 @@ struct lane_file_size {
 };
 chip_fit check_chip(std::uint64_t size, std::uint64_t image_bytes,
                     const std::vector<lane_file_size>& lanes, findings& found);
+
+// --chip: the image's lanes and each chip read back against chips of
+// size (check_chip), and a stream given as the image that holds more than
+// both chips; where the inputs make an image, how it fits, with each
+// chip's sums once it is loaded with its lane.
+std::optional<chip_fit> check_chip_size(std::uint64_t size, const made_image& walked,
+                                        const image_inputs& inputs, findings& found);
 
 }  // namespace brenlo::info

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "walk/findings.h"
+#include "walk/image.h"
+#include "walk/image_inputs.h"
 #include "walk/lane_merge.h"
 #include "walk/record_list.h"
 
@@ -35,5 +37,13 @@ bool check_lane(std::span<const unsigned char> image, std::span<const unsigned c
 // A longer lane that is not erased behind the shorter one's end; the
 // paths by lane.
 void check_lane_lengths(const lane_rest& rest, const std::string (&paths)[2], findings& found);
+
+// The chips read back beside the image: against it where verified (an
+// image given, or the test pattern they hold), both or the one given alone
+// (check_lanes, check_lane); a longer lane not erased behind the shorter;
+// and one chip given, that the other was not. Whether the lanes differ
+// from the image.
+bool check_read_chips(const image& walked, const image_inputs& inputs, const lane_rest& rest,
+                      bool verified, unsigned char fill, findings& found);
 
 }  // namespace brenlo::info

@@ -1,11 +1,14 @@
 #include "checks/releases.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
+#include "platform/file_kind.h"
 #include "walk/byte_words.h"
 #include "walk/record_walk.h"
+#include "walk/run_files.h"
 
 namespace brenlo::info {
 
@@ -232,6 +235,54 @@ std::optional<release_image> release_image_of(const std::string& path,
   walked_records walked = walk_records(bytes, fill, ignored);
   if (walked.records.empty() || walked.records.offset_of(0) != 0) return std::nullopt;
   return release_image{path, bytes, std::move(walked.records)};
+}
+
+std::optional<trouble> read_releases(const std::vector<std::string>& words, unsigned char fill,
+                                     input_set& read, release_set& releases) {
+  for (const std::string& word : words) {
+    std::vector<std::string> paths;
+    int error = 0;
+    if (!files_named(word, paths, error)) {
+      return trouble(trouble_kind::cannot_read, word, std::strerror(error));
+    }
+    const bool folder = kind_of(word.c_str()) == path_kind::folder;
+    bool any_image = false;
+    for (const std::string& path : paths) {
+      auto file = std::make_unique<input_file>(path);
+      if (!file->open(&read)) return trouble(trouble_kind::cannot_read, path, file->reason());
+      auto image = release_image_of(path, file->bytes(), fill);
+      if (!image && !folder) return trouble(trouble_kind::release_not_an_image, path);
+      if (!image) continue;
+      any_image = true;
+      // The same file given again (a folder and a file in it, under any
+      // spelling) was read once: it is one release, not two alike.
+      const bool again = std::any_of(
+          releases.files.begin(), releases.files.end(),
+          [&file](const auto& known) { return known->bytes().data() == file->bytes().data(); });
+      if (again) continue;
+      releases.images.push_back(std::move(*image));
+      releases.files.push_back(std::move(file));
+    }
+    if (!any_image) return trouble(trouble_kind::no_release_in_folder, word);
+  }
+  return std::nullopt;
+}
+
+release_chips release_chips_of(const image_inputs& inputs, bool given_swapped,
+                               std::optional<std::uint64_t> chip_size, unsigned char fill,
+                               bool with_sums) {
+  release_chips chips;
+  chips.chips[0] = given_swapped ? inputs.lower.get() : inputs.upper.get();
+  chips.chips[1] = given_swapped ? inputs.upper.get() : inputs.lower.get();
+  std::uint64_t longer = 0;
+  for (const input_file* chip : chips.chips) {
+    if (chip != nullptr) longer = std::max<std::uint64_t>(longer, chip->bytes().size());
+  }
+  chips.chip_bytes = chip_size.value_or(longer);
+  chips.part_bytes = chip_size.value_or(0);
+  chips.fill = fill;
+  chips.with_sums = with_sums;
+  return chips;
 }
 
 releases_report identify_releases(const std::vector<release_image>& images,

@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,8 +43,10 @@
 #include "diagnosis/lane_report.h"
 #include "walk/erased.h"
 #include "walk/findings.h"
+#include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "walk/record_list.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -61,6 +64,22 @@ struct release_image {
 std::optional<release_image> release_image_of(const std::string& path,
                                               std::span<const unsigned char> bytes,
                                               unsigned char fill);
+
+// The images of --releases, each read whole once.
+struct release_set {
+  std::vector<std::unique_ptr<input_file>> files;
+  std::vector<release_image> images;  // by file
+
+  bool empty() const { return images.empty(); }
+};
+
+// The words of --releases read through read: a folder gives the images
+// among its files, told by their bytes, in brenlo's order; a file named is
+// an image, or refused. The trouble where one cannot be read, where a file
+// named is no image, and where a folder holds none (it would leave the
+// chips unanswered).
+std::optional<trouble> read_releases(const std::vector<std::string>& words, unsigned char fill,
+                                     input_set& read, release_set& releases);
 
 enum class release_match { exact, explained, partly, none, blank, not_given };
 
@@ -109,6 +128,14 @@ struct release_chips {
   unsigned char fill = erased_byte;  // what a programmer pads a read with, erased too
   bool with_sums = false;            // the sums only where they are shown
 };
+
+// The chips read back, as given (where the lanes were given swapped,
+// given_swapped, the inputs' lanes are back in their order: they are put
+// as given again); the chips' size for the sums: --chip, or the longer chip
+// read.
+release_chips release_chips_of(const image_inputs& inputs, bool given_swapped,
+                               std::optional<std::uint64_t> chip_size, unsigned char fill,
+                               bool with_sums);
 
 // The chips read back against the images (at least one), each fault said
 // in found.

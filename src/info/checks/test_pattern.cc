@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "brenlo/byte_lanes.h"
+#include "brenlo/path_names.h"
 #include "brenlo/record_header.h"
+#include "checks/chip_size.h"
+#include "platform/whole_output.h"
 
 namespace brenlo::info {
 
@@ -52,6 +57,46 @@ bool holds_pattern(std::span<const unsigned char> pattern, std::span<const unsig
     if (8 * agree < length) return false;
   }
   return true;
+}
+
+std::optional<held_pattern> pattern_held(const image_inputs& inputs,
+                                         std::optional<std::uint64_t> chip_size) {
+  if (inputs.image != nullptr || !inputs.both_chips()) return std::nullopt;
+  const std::size_t upper = inputs.upper->bytes().size(), lower = inputs.lower->bytes().size();
+  // Chips of a part: --chip, or lanes that are both the size of one.
+  const std::uint64_t chip =
+      chip_size.value_or(upper == lower && !part_of_size(upper).empty() ? upper : 0);
+  if (chip == 0 || upper != chip || lower != chip) return std::nullopt;
+  input_bytes pattern = make_pattern_image(chip);
+  if (!holds_pattern(pattern, inputs.upper->bytes(), inputs.lower->bytes())) return std::nullopt;
+  return held_pattern{std::move(pattern), chip};
+}
+
+std::optional<trouble> write_pattern(const std::string& folder, std::uint64_t chip_bytes,
+                                     std::vector<written_file>& written) {
+  const input_bytes image = make_pattern_image(chip_bytes);
+  std::vector<unsigned char> lanes[2];
+  for (unsigned p = 0; p < 2; ++p) lanes[p].resize(static_cast<std::size_t>(chip_bytes));
+  split_lanes(image.data(), static_cast<std::size_t>(chip_bytes), lanes[0].data(), lanes[1].data());
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  const std::filesystem::path in(folder);
+  const std::string paths[] = {(in / "PATTERN.ABS").string(),
+                               (in / (std::string("PATTERN.") + upper_lane_extension)).string(),
+                               (in / (std::string("PATTERN.") + lower_lane_extension)).string()};
+  const std::span<const unsigned char> contents[] = {image, lanes[0], lanes[1]};
+  // All three written whole before any is put in place.
+  whole_output files[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    const bool whole = files[i].open(paths[i], false) &&
+                       files[i].write(contents[i].data(), contents[i].size()) && files[i].finish();
+    if (!whole) return trouble(trouble_kind::cannot_write, paths[i], files[i].reason());
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!files[i].commit()) return trouble(trouble_kind::cannot_write, paths[i], files[i].reason());
+    written.push_back({paths[i], contents[i].size()});
+  }
+  return std::nullopt;
 }
 
 }  // namespace brenlo::info

@@ -10,10 +10,15 @@
 // one time in 256; a single wiring fault leaves half of them or more).
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "brenlo/record_header.h"
+#include "walk/image_inputs.h"
 #include "walk/input_file.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -29,5 +34,28 @@ input_bytes make_pattern_image(std::uint64_t chip_bytes);
 // an eighth of each lane's bytes at least agree with it.
 bool holds_pattern(std::span<const unsigned char> pattern, std::span<const unsigned char> upper,
                    std::span<const unsigned char> lower);
+
+// The pattern the two lanes alone hold (no image given beside them), and
+// the chips' size: --chip, or lanes that are both the size of a part; none
+// where they hold no pattern.
+struct held_pattern {
+  input_bytes image;
+  std::uint64_t chip_bytes = 0;
+};
+std::optional<held_pattern> pattern_held(const image_inputs& inputs,
+                                         std::optional<std::uint64_t> chip_size);
+
+// A file written, with its size.
+struct written_file {
+  std::string path;
+  std::uint64_t bytes = 0;
+};
+
+// --make-pattern DIR: the pattern's image and two lanes for chips of
+// chip_bytes, written into the folder (made where it is not there) as
+// PATTERN.ABS, .UPR and .LWR, all three whole before any is put in place;
+// the trouble where one cannot be written.
+std::optional<trouble> write_pattern(const std::string& folder, std::uint64_t chip_bytes,
+                                     std::vector<written_file>& written);
 
 }  // namespace brenlo::info

@@ -30,31 +30,11 @@ unsigned ones_in(std::uint64_t x) {
 }
 
 // The eight byte lanes of a word folded into one byte.
-unsigned fold_or(std::uint64_t v) {
-  v |= v >> 32;
-  v |= v >> 16;
-  v |= v >> 8;
-  return static_cast<unsigned>(v & 0xFF);
-}
 unsigned fold_and(std::uint64_t v) {
   v &= v >> 32;
   v &= v >> 16;
   v &= v >> 8;
   return static_cast<unsigned>(v & 0xFF);
-}
-
-// A word's differing bytes in the bins: at once where the word lies in one
-// bin, else byte by byte.
-void mark_word(lane_bins& bins, std::uint64_t at, const unsigned char* expected,
-               const unsigned char* read, std::uint64_t x) {
-  if (bins.mark_within(at, 8, static_cast<unsigned char>(fold_or(x)), nonzero_byte_count(x))) {
-    return;
-  }
-  for (std::size_t j = 0; j < 8; ++j) {
-    if (expected[j] != read[j]) {
-      bins.mark(at + j, static_cast<unsigned char>(expected[j] ^ read[j]));
-    }
-  }
 }
 
 // What one pass over a lane read back gathers, within the extent.
@@ -73,7 +53,6 @@ struct lane_pass {
   std::uint64_t behind_bytes = 0;
   unsigned char behind_value = erased_byte;
   bool behind_uniform = true;
-  lane_bins* bins = nullptr;  // where the differences are marked, if anywhere
   // What reads erased besides FF: a programmer's fill (--fill), as a read
   // that stopped leaves it.
   unsigned char fill = erased_byte;
@@ -123,7 +102,6 @@ struct lane_pass {
       cleared += cleared_here;
       set += flipped - cleared_here;
       last_word = i;
-      if (bins != nullptr) mark_word(*bins, at + i, expected + i, read + i, x);
       if (first == no_offset) {
         // Loaded in the host's order: the byte is found by its address.
         std::size_t j = 0;
@@ -151,7 +129,6 @@ struct lane_pass {
       ++differing;
       cleared += ones_in(p & ~r & 0xFFu);
       set += ones_in(~p & r & 0xFFu);
-      if (bins != nullptr) bins->mark(at + i, static_cast<unsigned char>(p ^ r));
       if (first == no_offset) {
         first = at + i;
         read_at_first = read[i];
@@ -319,37 +296,6 @@ class hit_tally {
   std::uint64_t bytes_ = 0;
 };
 
-// Whether the byte at lane offset k differs as the measure pass counts it:
-// within the extent from the lane (a byte the file lacks, a bit the reads
-// tie on), behind it from erased.
-bool differs_at(const lane_input& in, std::uint64_t k, unsigned char fill) {
-  const input_bytes& read = in.source.bytes();
-  const unsigned char* ties = in.source.ties();
-  const unsigned tie = ties != nullptr && k < read.size() ? ties[k] : 0u;
-  if (k < in.expected.size()) {
-    return k >= read.size() || tie != 0 ||
-           read[static_cast<std::size_t>(k)] != in.expected[static_cast<std::size_t>(k)];
-  }
-  return k < read.size() && (tie != 0 || !reads_erased(read[static_cast<std::size_t>(k)], fill));
-}
-
-// The close-ups of the lane from lane offset first, its first difference.
-void take_close_ups(const lane_input& in, std::uint64_t first, unsigned char fill,
-                    lane_bins& bins) {
-  for (const std::uint64_t cell : close_up_bytes(bins.bin_bytes)) {
-    close_up& c = bins.close_ups.emplace_back();
-    c.cell_bytes = cell;
-    c.from = first - first % (cell * close_up_cells);
-    c.marked.assign(close_up_cells, 0);
-    for (std::size_t k = 0; k < close_up_cells; ++k) {
-      const std::uint64_t begin = c.from + k * cell;
-      for (std::uint64_t at = begin; at < begin + cell && c.marked[k] == 0; ++at) {
-        c.marked[k] = differs_at(in, at, fill) ? 1 : 0;
-      }
-    }
-  }
-}
-
 // The image offset where a record ends (records lie at even offsets and
 // have even lengths, so their lane bytes are those offsets halved).
 std::uint64_t lane_end(const record_list& records, std::size_t r) {
@@ -399,9 +345,6 @@ void measure(const lane_input& in, const image_lanes& image, const record_list& 
   if (k < length) {
     // What the file lacks differs from the image, whatever it would read.
     report.missing_bytes = length - k;
-    for (std::uint64_t m = k; pass.bins != nullptr && m < length; m += pass.bins->bin_bytes) {
-      pass.bins->mark(m, 0xFF);
-    }
     pass.differing += length - k;
     pass.holds_other = false;
     if (pass.first == no_offset) pass.first = k;
@@ -419,20 +362,12 @@ void measure(const lane_input& in, const image_lanes& image, const record_list& 
     const unsigned tie = ties != nullptr ? ties[behind] : 0u;
     pass.note_behind(b);
     if (tie == 0 && reads_erased(b, fill)) continue;
-    if (pass.bins != nullptr) {
-      pass.bins->mark(behind, static_cast<unsigned char>((b ^ erased_byte) | tie));
-    }
     if (report.not_erased_behind == 0) report.first_behind = image_offset_of(in.which, behind);
     ++report.not_erased_behind;
   }
   report.differing_bytes = pass.differing;
   report.bits_cleared = pass.cleared;
   report.bits_set = pass.set;
-  if (pass.bins != nullptr && (pass.first != no_offset || report.not_erased_behind > 0)) {
-    const std::uint64_t first =
-        pass.first != no_offset ? pass.first : lane_offset(report.first_behind);
-    take_close_ups(in, first, fill, *pass.bins);
-  }
   if (pass.first != no_offset) {
     report.first = image_offset_of(in.which, pass.first);
     report.last = image_offset_of(in.which, pass.last);
@@ -687,14 +622,12 @@ std::optional<lane_cause> cause_behind(const input_file& source, lane which, std
 }  // namespace
 
 void diagnose_lanes(const image_lanes& image, const record_list& records, const input_file& upper,
-                    const input_file& lower, unsigned char fill, lanes_report& report,
-                    lane_bins* bins) {
+                    const input_file& lower, unsigned char fill, lanes_report& report) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
                                {lower, image.odd, image.even, lane::lower}};
   lane_report* reports[] = {&report.upper, &report.lower};
   lane_pass passes[2];
   for (int i = 0; i < 2; ++i) {
-    if (bins != nullptr) passes[i].bins = &bins[i];
     passes[i].fill = fill;
     *reports[i] = sound_lane(inputs[i].source.path());
     measure(inputs[i], image, records, fill, *reports[i], passes[i]);
@@ -730,15 +663,14 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
 }
 
 lane_report diagnose_lane(const image_lanes& image, const record_list& records,
-                          const input_file& chip, lane against, unsigned char fill, bool other_too,
-                          lane_bins* bins) {
+                          const input_file& chip, lane against, unsigned char fill,
+                          bool other_too) {
   const bool upper = against == lane::upper;
   const lane_input in{chip, upper ? image.even : image.odd, upper ? image.odd : image.even,
                       against};
   lane_report report = sound_lane(chip.path());
   lane_pass pass;
   pass.fill = fill;
-  pass.bins = bins;
   measure(in, image, records, fill, report, pass);
   // Reads that tie leave bits unknown: no cause is proven.
   if (in_doubt(chip)) return report;

@@ -34,11 +34,9 @@ namespace brenlo::info {
 
 // The diagnosis of both lanes against the image's, whose records are given.
 // fill: the value a programmer pads a read with, erased too behind the
-// image. With bins, where each lane differs is marked in them too (by
-// lane).
+// image.
 void diagnose_lanes(const image_lanes& image, const record_list& records, const input_file& upper,
-                    const input_file& lower, unsigned char fill, lanes_report& report,
-                    lane_bins* bins = nullptr);
+                    const input_file& lower, unsigned char fill, lanes_report& report);
 
 // One chip read back against one lane of the image (against: which), told
 // from that chip alone: the counts and the cause that explains it against
@@ -46,10 +44,10 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
 // one chip read twice, which take both chips). With other_too, the other
 // lane is tried too (the chip holds it exactly, or through a wiring
 // fault); without, it is not (it is a candidate of its own). Image offsets
-// of that lane; with bins, where it differs is marked in them.
+// of that lane.
 lane_report diagnose_lane(const image_lanes& image, const record_list& records,
                           const input_file& chip, lane against, unsigned char fill,
-                          bool other_too = false, lane_bins* bins = nullptr);
+                          bool other_too = false);
 
 // Two lanes read back without an image, whose merge does not walk as a
 // sound image: the causes that need no image, each lane's (none where none

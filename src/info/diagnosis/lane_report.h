@@ -94,64 +94,6 @@ struct lanes_report {
   std::uint64_t chip_bytes = 0;
 };
 
-// The lane closer than the bins show it, from its first difference on: a
-// row of close_up_cells cells of cell_bytes each, from a multiple of the
-// row's length; a cell is marked where a byte of it differs (behind the
-// image: is not erased). A low address line's stripes, finer than a bin,
-// show in the row whose cells are no larger than them.
-inline constexpr std::size_t close_up_cells = 64;
-struct close_up {
-  std::uint64_t from = 0;  // lane offset of the first cell
-  std::uint64_t cell_bytes = 1;
-  std::vector<unsigned char> marked;  // by cell
-};
-
-// Where a lane differs, in bins of bin_bytes lane offsets (for the picture,
-// --svg): each bin's differing bytes, and the data lines (bits) that differ
-// in it; and close-ups with cells of 1, 8, 64, ... bytes, each finer than a
-// bin (close_up_bytes), none where the lane agrees.
-struct lane_bins {
-  std::uint64_t bin_bytes = 1;
-  std::vector<std::uint64_t> differing;
-  std::vector<unsigned char> bits;
-  std::vector<close_up> close_ups;
-
-  lane_bins(std::uint64_t bytes_per_bin, std::size_t bins)
-      : bin_bytes(bytes_per_bin), differing(bins), bits(bins) {}
-  void mark(std::uint64_t lane_at, unsigned char differing_bits, std::uint64_t bytes = 1) {
-    // The pass goes up the lane: the bin of the last mark is the likely one.
-    if (lane_at < begin_ || lane_at >= end_) {
-      bin_ = static_cast<std::size_t>(
-          std::min<std::uint64_t>(lane_at / bin_bytes, differing.size() - 1));
-      begin_ = bin_ * bin_bytes;
-      end_ = bin_ + 1 == differing.size() ? ~std::uint64_t{0} : begin_ + bin_bytes;
-    }
-    differing[bin_] += bytes;
-    bits[bin_] = static_cast<unsigned char>(bits[bin_] | differing_bits);
-  }
-  // Marks count bytes from lane_at on, of which bytes differ, where they
-  // lie in one bin; false (nothing marked) where they do not.
-  bool mark_within(std::uint64_t lane_at, std::uint64_t count, unsigned char differing_bits,
-                   std::uint64_t bytes) {
-    if (lane_at < begin_ || lane_at >= end_) mark(lane_at, 0, 0);
-    if (lane_at + count > end_) return false;
-    mark(lane_at, differing_bits, bytes);
-    return true;
-  }
-
- private:
-  std::size_t bin_ = 0;
-  std::uint64_t begin_ = 0, end_ = 0;
-};
-
-// The cell sizes of the close-ups of a lane in bins of bin_bytes: 1, 8,
-// 64, ... while smaller than a bin.
-inline std::vector<std::uint64_t> close_up_bytes(std::uint64_t bin_bytes) {
-  std::vector<std::uint64_t> sizes;
-  for (std::uint64_t cell = 1; cell < bin_bytes; cell *= 8) sizes.push_back(cell);
-  return sizes;
-}
-
 // A lane that agrees: the counts all 0, no cause.
 inline lane_report sound_lane(const std::string& file) {
   lane_report lane;

@@ -16,6 +16,7 @@
 #include "diff/diff_messages.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
+#include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
@@ -32,38 +33,22 @@ std::string name_of(const diff_input& input) {
              : input.image;
 }
 
-// Reads and walks the side (a file read for the other side too is not
-// read again); the file that cannot be read, and why.
-std::optional<diff_trouble> read_side(const diff_input& input, input_set& read, diff_side& s) {
-  s.name = name_of(input);
-  const auto open = [&read](std::unique_ptr<input_file>& file,
-                            const std::string& path) -> std::optional<diff_trouble> {
-    file = std::make_unique<input_file>(path);
-    if (!file->open(&read)) return diff_trouble{file->path(), file->reason()};
-    return std::nullopt;
-  };
-  if (input.lanes()) {
-    if (auto trouble = open(s.upper, input.upper)) return trouble;
-    if (auto trouble = open(s.lower, input.lower)) return trouble;
-    s.merged = merge_lane_bytes(s.upper->bytes(), s.lower->bytes(), erased_byte);
-    s.bytes = s.merged.bytes;
-  } else {
-    if (auto trouble = open(s.image, input.image)) return trouble;
-    s.bytes = s.image->bytes();
+// Walks the side, read whole.
+void walk_side(diff_side& s) {
+  make_image(s.inputs, {}, erased_byte, false, s, s.found);
+  if (s.inputs.both_chips()) {
+    check_lane_lengths(s.rest, {s.inputs.lane_files[0], s.inputs.lane_files[1]}, s.found);
   }
-  s.walked = walk_records(s.bytes, erased_byte, s.found);
-  if (input.lanes()) check_lane_lengths(s.merged.rest, {input.upper, input.lower}, s.found);
-  check_some_record(s.walked.totals, s.found);
-  return std::nullopt;
+  check_some_record(s.totals(), s.found);
 }
 
 // The start address of an image: given, or the one most of its converted
 // programs put it at (the walk found them all), or the default; each
 // program that puts it elsewhere a fault, as in the side's listing.
-std::uint32_t start_of(diff_side& s, std::optional<std::uint32_t> start) {
+image_start start_of(diff_side& s, std::optional<std::uint32_t> start) {
   const image_start decided = decide_start(s.walked.records, start);
   check_addresses(s.walked.records, decided, s.found);
-  return decided.address;
+  return decided;
 }
 
 // A record's body.
@@ -269,14 +254,23 @@ std::vector<std::uint32_t> old_taken(const record_list& olds, const record_list&
 
 }  // namespace
 
-std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
-                                        std::optional<std::uint32_t> start, release_diff& diff) {
-  // Each side read whole, once: walked, then its bytes compared.
+std::optional<trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
+                                   std::optional<std::uint32_t> start, release_diff& diff) {
+  // Each side read whole, once (a file read for the other side too is not
+  // read again): walked, then its bytes compared.
   diff_side& old_image = diff.sides[0];
   diff_side& new_image = diff.sides[1];
+  image_inputs* sides[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    const diff_input& given = i == 0 ? old_input : new_input;
+    diff.sides[i].name = name_of(given);
+    diff.sides[i].inputs = image_or_lanes(given.image, given.upper, given.lower);
+    sides[i] = &diff.sides[i].inputs;
+  }
   input_set read;
-  if (auto trouble = read_side(old_input, read, old_image)) return trouble;
-  if (auto trouble = read_side(new_input, read, new_image)) return trouble;
+  if (auto refused = read_inputs(sides, {}, std::nullopt, read)) return refused;
+  walk_side(old_image);
+  walk_side(new_image);
   diff.differing_blocks = compare_bytes(old_image.bytes, new_image.bytes, diff);
   old_image.start = start_of(old_image, start);
   new_image.start = start_of(new_image, start);
@@ -303,7 +297,7 @@ void compare_records(const release_diff& diff,
     const record_info n = news[i];
     record_diff d;
     d.name = n.name;
-    d.new_side = side_of(n, new_image.start);
+    d.new_side = side_of(n, new_image.start.address);
     if (taken[olds.size() + i] == none_taken) {
       d.change = record_change::added;
       d.differing_bytes = record_length(n);
@@ -312,7 +306,7 @@ void compare_records(const release_diff& diff,
       continue;
     }
     const record_info o = olds[taken[olds.size() + i]];
-    d.old_side = side_of(o, old_image.start);
+    d.old_side = side_of(o, old_image.start.address);
     d.moved = d.old_side->address != d.new_side->address;
     if (!same_place_same_bytes(o, n)) compare_pair(old_image, new_image, o, n, d);
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
@@ -324,7 +318,7 @@ void compare_records(const release_diff& diff,
     record_diff d;
     d.name = o.name;
     d.change = record_change::removed;
-    d.old_side = side_of(o, old_image.start);
+    d.old_side = side_of(o, old_image.start.address);
     d.differing_bytes = record_length(o);
     each(d);
   }

@@ -29,9 +29,11 @@
 #include "brenlo/byte_lanes.h"
 #include "brenlo/run_settings.h"
 #include "walk/findings.h"
+#include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_walk.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -78,15 +80,11 @@ struct chip_diff {
 };
 
 // One image of a diff, read whole and walked: its bytes (its file's, or its
-// lanes merged), its records and what the walk found.
-struct diff_side {
-  std::string name;  // as its faults name it: its file, or its two lanes
-  std::unique_ptr<input_file> image, upper, lower;
-  merged_lanes merged;
-  std::span<const unsigned char> bytes;
-  walked_records walked;
+// lanes merged), its records, its start and what the walk found.
+struct diff_side : made_image {
+  std::string name;     // as its faults name it: its file, or its two lanes
+  image_inputs inputs;  // its file, or its lanes
   findings found;
-  std::uint32_t start = default_image_address;
 };
 
 struct release_diff {
@@ -115,16 +113,12 @@ struct diff_input {
   bool lanes() const { return image.empty(); }
 };
 
-// Why a diff could not be made: the file that could not be read, and why.
-struct diff_trouble {
-  std::string path, reason;
-};
-
 // Reads, walks and compares the two images byte for byte; each one's
 // first record lies at start where it is given (-a), else where its first
-// converted program puts it, else at the default.
-std::optional<diff_trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
-                                        std::optional<std::uint32_t> start, release_diff& diff);
+// converted program puts it, else at the default. A stream given for both
+// is refused before either is read (a usage error).
+std::optional<trouble> diff_images(const diff_input& old_input, const diff_input& new_input,
+                                   std::optional<std::uint32_t> start, release_diff& diff);
 
 // The records compared, each handed to each as it is: the new image's in
 // order (each taking the first old one of its name not taken yet), then

@@ -195,14 +195,22 @@ std::uint64_t aligned4(std::uint64_t at) { return (at + 3) & ~std::uint64_t{3}; 
 
 }  // namespace
 
-std::optional<export_trouble> export_elf(const std::string& path, const export_facts& facts,
-                                         const elf_image& image) {
+elf_image elf_of(const image& walked, const image_listings& listings) {
+  elf_image elf;
+  elf.bytes = walked.bytes;
+  elf.records = &walked.records();
+  for (std::size_t i = 0; i < walked.records().size(); ++i) elf.listings.push_back(listings.of(i));
+  return elf;
+}
+
+std::optional<trouble> export_elf(const std::string& path, const export_facts& facts,
+                                  const elf_image& image) {
   const std::uint32_t start = facts.start;
   const std::uint64_t extent = facts.extent;
   // Sections that wrap round past ffffffff would lie at 0: refused, as in
   // the hex formats.
   if (!within_addresses(start, extent)) {
-    return export_trouble{path, export_trouble::kind::out_of_range, {}};
+    return trouble{trouble_kind::out_of_range, path};
   }
   // Counted first: every offset in the file follows from these.
   std::uint64_t pieces = 0, symbols = 0, section_names = 1, symbol_names = 1;
@@ -237,7 +245,7 @@ std::optional<export_trouble> export_elf(const std::string& path, const export_f
 
   whole_output file;
   const auto failed = [&file, &path] {
-    return export_trouble{path, export_trouble::kind::unwritable, file.reason()};
+    return trouble{trouble_kind::cannot_write, path, file.reason()};
   };
   if (!file.open(path, false)) return failed();
   elf_writer out(file);

@@ -37,7 +37,9 @@
 #include <vector>
 
 #include "export/exporter.h"
+#include "walk/image.h"
 #include "walk/record_list.h"
+#include "where/sym_files.h"
 #include "where/sym_table.h"
 
 namespace brenlo::info {
@@ -50,9 +52,12 @@ struct elf_image {
   std::vector<const symbol_table*> listings;  // by record
 };
 
+// The image with each record's listing.
+elf_image elf_of(const image& walked, const image_listings& listings);
+
 // facts as the hex formats take them: the first record's address, the
 // extent, and the start (facts.text).
-std::optional<export_trouble> export_elf(const std::string& path, const export_facts& facts,
-                                         const elf_image& image);
+std::optional<trouble> export_elf(const std::string& path, const export_facts& facts,
+                                  const elf_image& image);
 
 }  // namespace brenlo::info

@@ -6,6 +6,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
+#include "export/elf_file.h"
 #include "platform/whole_output.h"
 #include "walk/erased.h"
 #include "walk/input_file.h"
@@ -25,17 +26,17 @@ struct outputs {
   std::vector<std::unique_ptr<hex_writer>> writers;
 
   // Whether every file was written whole and put in place; else the path
-  // that failed, and why, in trouble.
-  bool commit(export_trouble& trouble) {
+  // that failed, and why, in failed.
+  bool commit(trouble& failed) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (writers[i]->failed() || !files[i]->finish()) {
-        trouble = {paths[i], export_trouble::kind::unwritable, files[i]->reason()};
+        failed = trouble(trouble_kind::cannot_write, paths[i], files[i]->reason());
         return false;
       }
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (!files[i]->commit()) {
-        trouble = {paths[i], export_trouble::kind::unwritable, files[i]->reason()};
+        failed = trouble(trouble_kind::cannot_write, paths[i], files[i]->reason());
         return false;
       }
     }
@@ -44,6 +45,25 @@ struct outputs {
 };
 
 }  // namespace
+
+export_facts export_facts_of(const image& walked, const image_inputs& inputs) {
+  export_facts facts;
+  facts.start = walked.start.address;
+  facts.extent = walked.totals().image_bytes;
+  facts.text = walked.start.first_text;
+  const input_file& named = inputs.image != nullptr ? *inputs.image : *inputs.upper;
+  facts.name = base_name(named.path().c_str());
+  if (inputs.image != nullptr) {
+    // The lanes brenlo -s writes beside the image.
+    const std::string stem = facts.name.substr(0, facts.name.find('.'));
+    facts.lane_names[0] = stem + "." + upper_lane_extension;
+    facts.lane_names[1] = stem + "." + lower_lane_extension;
+  } else {
+    facts.lane_names[0] = base_name(inputs.lane_files[0].c_str());
+    facts.lane_names[1] = base_name(inputs.lane_files[1].c_str());
+  }
+  return facts;
+}
 
 bool within_addresses(std::uint64_t first, std::uint64_t count) {
   return first + count <= std::uint64_t{1} << 32;
@@ -59,8 +79,8 @@ std::vector<std::string> export_paths(const export_request& request) {
           path.substr(0, dot) + ".lower" + path.substr(dot)};
 }
 
-std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
-                                           std::span<const unsigned char> image) {
+std::optional<trouble> export_image(const export_request& request, const export_facts& facts,
+                                    std::span<const unsigned char> image) {
   outputs out;
   out.paths = export_paths(request);
   // How far each file goes: the extent, or the chips filled with FF.
@@ -70,13 +90,13 @@ std::optional<export_trouble> export_image(const export_request& request, const 
   const std::uint64_t first = request.lanes ? 0 : facts.start;
   const std::uint64_t last = first + (request.lanes ? lane_end : image_end);
   if (!within_addresses(first, last - first)) {
-    return export_trouble{out.paths.front(), export_trouble::kind::out_of_range, {}};
+    return trouble{trouble_kind::out_of_range, out.paths.front()};
   }
   for (std::size_t i = 0; i < out.paths.size(); ++i) {
     auto file = std::make_unique<whole_output>();
     // Text: CR LF line ends where the system has them.
     if (!file->open(out.paths[i], true)) {
-      return export_trouble{out.paths[i], export_trouble::kind::unwritable, file->reason()};
+      return trouble{trouble_kind::cannot_write, out.paths[i], file->reason()};
     }
     // A lane's file is named for its chip, and its offsets start no program.
     const std::string& name = request.lanes ? facts.lane_names[i] : facts.name;
@@ -115,9 +135,18 @@ std::optional<export_trouble> export_image(const export_request& request, const 
     offset += count;
   }
   for (const auto& writer : out.writers) writer->finish(request.lanes ? std::nullopt : facts.text);
-  export_trouble trouble;
-  if (!out.commit(trouble)) return trouble;
+  trouble failed;
+  if (!out.commit(failed)) return failed;
   return std::nullopt;
+}
+
+std::optional<trouble> export_sound_image(const export_request& request, const image& walked,
+                                          const image_inputs& inputs, const findings& found,
+                                          const std::function<const image_listings&()>& listings) {
+  if (found.any_fault()) return trouble(trouble_kind::not_exported, export_paths(request).front());
+  const export_facts facts = export_facts_of(walked, inputs);
+  return request.elf ? export_elf(request.path, facts, elf_of(walked, listings()))
+                     : export_image(request, facts, walked.bytes);
 }
 
 }  // namespace brenlo::info

@@ -10,12 +10,18 @@
 // (platform/whole_output.h).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "export/hex_records.h"
+#include "walk/findings.h"
+#include "walk/image.h"
+#include "walk/image_inputs.h"
+#include "walk/trouble.h"
+#include "where/sym_files.h"
 
 namespace brenlo::info {
 
@@ -38,23 +44,28 @@ struct export_facts {
   std::string lane_names[2];          // the same for the upper and the lower lane
 };
 
-// Why nothing was written (the files removed): a path that could not be
-// written, or an image that reaches past 32-bit addresses (then nothing
-// was opened); nothing when all is written.
-struct export_trouble {
-  enum class kind { unwritable, out_of_range };
-  std::string path;  // the first file of the request, or the one not written
-  kind what = kind::unwritable;
-  std::string reason;  // the system's, for a file not written
-};
+// The facts of the image and the names its files carry (the S-records'
+// header): the image file's, or without one the upper lane's; for the
+// lanes, those brenlo -s writes beside the image, or the lanes' own files.
+export_facts export_facts_of(const image& walked, const image_inputs& inputs);
 
 // Whether count bytes from the device address first lie below 2^32, the
 // end of the addresses every export writes: an image at ffffff00 of more
 // than 256 bytes would wrap round to 0.
 bool within_addresses(std::uint64_t first, std::uint64_t count);
 
-// image: the image's bytes, the extent at least.
-std::optional<export_trouble> export_image(const export_request& request, const export_facts& facts,
-                                           std::span<const unsigned char> image);
+// image: the image's bytes, the extent at least. Where nothing was written
+// (the files removed), why: a path that could not be written, or an image
+// that reaches past 32-bit addresses (then nothing was opened, and the
+// path is the request's first).
+std::optional<trouble> export_image(const export_request& request, const export_facts& facts,
+                                    std::span<const unsigned char> image);
+
+// --export: the image's bytes (export_image; export_elf with each
+// record's listing, asked for only then), once the checks have found them
+// sound; with a fault in found nothing is written, and a notice says so.
+std::optional<trouble> export_sound_image(const export_request& request, const image& walked,
+                                          const image_inputs& inputs, const findings& found,
+                                          const std::function<const image_listings&()>& listings);
 
 }  // namespace brenlo::info

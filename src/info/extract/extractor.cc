@@ -14,12 +14,21 @@ namespace brenlo::info {
 
 namespace fs = std::filesystem;
 
-bool extractor::prepare() {
+std::optional<trouble> extractor::prepare() {
   std::error_code error;
   if (!fs::is_directory(folder_path_, error)) fs::create_directories(folder_path_, error);
-  if (!fs::is_directory(folder_path_, error) || !folder_.open(folder_path_.c_str())) return false;
+  if (!fs::is_directory(folder_path_, error) || !folder_.open(folder_path_.c_str())) {
+    return trouble{trouble_kind::cannot_make_folder, folder_path_};
+  }
   files_.extracting_into(folder_path_);
-  return true;
+  return std::nullopt;
+}
+
+std::optional<trouble> extractor::refuse_over(const std::string& output,
+                                              const record_list& records) const {
+  const auto written = [&](const std::string& name) { return wrote(records, name); };
+  if (!files_.extracted_at(output, written)) return std::nullopt;
+  return trouble(trouble_kind::output_extracted, output);
 }
 
 namespace {
@@ -172,8 +181,8 @@ void extractor::extract(const image& walked, findings& found) {
 
 void extractor::note_failure(const std::string& name, int error) {
   if (failed_) return;
-  failed_ =
-      failure{(fs::path(folder_path_) / name).string(), std::strerror(error != 0 ? error : EIO)};
+  failed_ = trouble{trouble_kind::cannot_write, (fs::path(folder_path_) / name).string(),
+                    std::strerror(error != 0 ? error : EIO)};
 }
 
 }  // namespace brenlo::info

@@ -26,6 +26,7 @@
 #include "walk/image.h"
 #include "walk/record_info.h"
 #include "walk/run_files.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -35,8 +36,8 @@ class extractor {
   extractor(std::string folder, bool force, run_files& files)
       : folder_path_(std::move(folder)), force_(force), files_(files) {}
 
-  // Makes the folder if need be and opens it; false when it cannot.
-  bool prepare();
+  // Makes the folder if need be and opens it; the trouble when it cannot.
+  std::optional<trouble> prepare();
 
   // Writes every record's body; what is refused is a fault before its
   // record. A record the image cut short is not written.
@@ -44,11 +45,10 @@ class extractor {
 
   // A path that could not be written or checked, if any (the run's status
   // is 2 then).
-  struct failure {
-    std::string path;
-    std::string reason;  // the system's
-  };
-  const std::optional<failure>& failed() const { return failed_; }
+  const std::optional<trouble>& failed() const { return failed_; }
+  // An output checked once the records are extracted: refused where it is
+  // a file this run extracted.
+  std::optional<trouble> refuse_over(const std::string& output, const record_list& records) const;
   // Whether this run wrote a file of that name (letters in either case),
   // of the records it extracted.
   bool wrote(const record_list& records, const std::string& name) const;
@@ -91,7 +91,7 @@ class extractor {
   // a hundred.
   std::vector<std::uint32_t> by_name_, written_;
   std::optional<finding_numbers> folder_numbers_;
-  std::optional<failure> failed_;
+  std::optional<trouble> failed_;
 };
 
 }  // namespace brenlo::info

@@ -291,15 +291,14 @@ void print_json(std::FILE* out, const listing& printed) {
                  {"pattern", facts.pattern_chip != 0 ? json{{"chip_size", facts.pattern_chip}}
                                                      : json(nullptr)},
                  {"inputs", json::array()},
+                 // Every file is read whole before anything is printed, or
+                 // the run prints nothing: none is left unread.
                  {"unreadable", json::array()}};
   for (const input_summary& input : facts.inputs) {
     before["inputs"].push_back({{"file", json_text(input.path)},
                                 {"bytes", input.sums.bytes},
                                 {"sum16", input.sums.sum16},
                                 {"crc32", input.sums.crc32}});
-  }
-  for (const unreadable_file& file : facts.unreadable) {
-    before["unreadable"].push_back(json_text(file.path));
   }
   // The faults and warnings written as they are worded: a million of them
   // in one document would take a hundred times the memory of the image.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks/test_pattern.h"
 #include "report/printer.h"
 
 namespace brenlo::info {
@@ -22,10 +23,6 @@ std::string json_text(std::string_view bytes);
 void print_json(std::FILE* out, const listing& printed);
 
 // --make-pattern: the files written, each with its size.
-struct written_file {
-  std::string path;
-  std::uint64_t bytes = 0;
-};
 void print_pattern_json(std::FILE* out, std::uint64_t chip_bytes,
                         const std::vector<written_file>& files);
 

@@ -11,8 +11,10 @@
 #include "checks/chip_size.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
+#include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "where/disassembly.h"
+#include "where/sym_files.h"
 #include "where/where_answer.h"
 #include "where/where_in.h"
 
@@ -21,16 +23,6 @@ namespace brenlo::info {
 struct input_summary {
   std::string path;
   input_sums sums;  // of what could be read
-};
-
-// A program whose listing was found but belongs to another program.
-struct unfit_listing {
-  std::string program, listing;
-};
-
-// A file that could not be read whole, and the system's reason.
-struct unreadable_file {
-  std::string path, reason;
 };
 
 struct summary {
@@ -62,12 +54,15 @@ struct summary {
   std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program
   std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing
   std::vector<input_summary> inputs;         // the image, the upper lane, the lower lane
-  // Files that could not be read whole (inputs, --against files): the
-  // answer rests on fewer bytes than they hold.
-  std::vector<unreadable_file> unreadable;
 
   // Whether --where or --where-in asked for any address.
   bool any_where() const { return !where.empty() || (where_in != nullptr && where_in->any()); }
 };
+
+// The summary's facts of the image the inputs made: verified against it
+// (an image given, or the test pattern the lanes hold, of pattern_chip
+// bytes a chip; 0: none); with_sums, what a programmer shows of each input.
+summary summary_of(const made_image& walked, const image_inputs& inputs, bool verified,
+                   std::uint64_t pattern_chip, bool with_sums);
 
 }  // namespace brenlo::info

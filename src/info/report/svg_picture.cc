@@ -8,9 +8,12 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
+#include "checks/check_messages.h"
 #include "checks/chip_pins.h"
 #include "platform/whole_output.h"
 #include "report/report_messages.h"
+#include "report/text_printer.h"
+#include "walk/erased.h"
 #include "walk/fill_in.h"
 
 namespace brenlo::info {
@@ -216,6 +219,86 @@ unsigned chip_height_of(const picture& facts) {
   return rows == 0 ? chip_height : close_ups_at + 4 + static_cast<unsigned>(rows) * row_height + 22;
 }
 
+// A chip read back against the image's lane of it.
+struct lane_read {
+  const image& walked;
+  const input_file& chip;
+  unsigned parity;
+  unsigned char fill;
+  std::uint64_t length;  // the image's extent in the lane
+
+  // The bits of the byte at lane offset k that differ as the diagnosis
+  // counts them: within the extent from the image (a bit the reads tie on
+  // differs, a byte the file lacks differs whole), behind it from erased
+  // (a tied bit proves it no more); 0 where it agrees.
+  unsigned char differs_at(std::uint64_t k) const {
+    const input_bytes& read = chip.bytes();
+    if (k >= read.size()) return k < length ? 0xFF : 0;
+    const auto at = static_cast<std::size_t>(k);
+    const unsigned tie = chip.ties() != nullptr ? chip.ties()[at] : 0u;
+    if (k < length) {
+      const unsigned expected = walked.bytes[2 * at + parity];
+      const unsigned got = (read[at] & ~tie) | (~expected & tie);
+      return static_cast<unsigned char>(expected ^ got);
+    }
+    if (tie == 0 && reads_erased(read[at], fill)) return 0;
+    return static_cast<unsigned char>((read[at] ^ erased_byte) | tie);
+  }
+};
+
+// The close-ups of the lane from lane offset first, its first difference.
+void take_close_ups(const lane_read& lane, std::uint64_t first, lane_bins& bins) {
+  for (const std::uint64_t cell : close_up_bytes(bins.bin_bytes)) {
+    close_up& c = bins.close_ups.emplace_back();
+    c.cell_bytes = cell;
+    c.from = first - first % (cell * close_up_cells);
+    c.marked.assign(close_up_cells, 0);
+    for (std::size_t k = 0; k < close_up_cells; ++k) {
+      const std::uint64_t begin = c.from + k * cell;
+      for (std::uint64_t at = begin; at < begin + cell && c.marked[k] == 0; ++at) {
+        c.marked[k] = lane.differs_at(at) != 0 ? 1 : 0;
+      }
+    }
+  }
+}
+
+// Where the chip read back differs from the image's lane: its bytes within
+// the image's extent, the bytes it lacks, and those behind the extent that
+// do not read erased, as lane_read::differs_at counts them; and the
+// close-ups from the first.
+void mark_differences(const lane_read& lane, lane_bins& bins) {
+  const std::uint64_t size = lane.chip.bytes().size();
+  const std::uint64_t there = std::min<std::uint64_t>(lane.length, size);
+  std::optional<std::uint64_t> first;
+  for (std::uint64_t k = 0; k < there; ++k) {
+    const unsigned char bits = lane.differs_at(k);
+    if (bits == 0) continue;
+    bins.mark(k, bits);
+    if (!first) first = k;
+  }
+  // What the file lacks: each bin it reaches into marked once.
+  for (std::uint64_t k = there; k < lane.length; k += bins.bin_bytes) bins.mark(k, 0xFF);
+  if (!first && there < lane.length) first = there;
+  for (std::uint64_t k = lane.length; k < size; ++k) {
+    const unsigned char bits = lane.differs_at(k);
+    if (bits == 0) continue;
+    bins.mark(k, bits);
+    if (!first) first = k;
+  }
+  if (first) take_close_ups(lane, *first, bins);
+}
+
+// The bytes several reads of the chip disagree on, counted in the bins.
+std::vector<std::uint64_t> unstable_in_bins(const input_file& chip, std::uint64_t bin_bytes) {
+  std::vector<std::uint64_t> bins(picture_bins, 0);
+  const std::vector<unsigned char>& marks = chip.unstable();
+  for (std::size_t at = 0; at < marks.size(); ++at) {
+    if (marks[at] == 0) continue;
+    ++bins[static_cast<std::size_t>(std::min<std::uint64_t>(at / bin_bytes, bins.size() - 1))];
+  }
+  return bins;
+}
+
 }  // namespace
 
 picture_records records_pictured(const record_list& records) {
@@ -234,12 +317,9 @@ std::uint64_t picture_bin_bytes(std::uint64_t chip_bytes) {
   return std::max<std::uint64_t>(1, (chip_bytes + picture_bins - 1) / picture_bins);
 }
 
-bool write_picture(const std::string& path, const picture& facts, std::string& reason) {
+std::optional<trouble> write_picture(const std::string& path, const picture& facts) {
   whole_output file;
-  if (!file.open(path, false)) {
-    reason = file.reason();
-    return false;
-  }
+  if (!file.open(path, false)) return trouble{trouble_kind::cannot_write, path, file.reason()};
   // The causes as lines that fit the picture's width.
   constexpr std::size_t line_room = (band_width + 20) * 2 / 13;
   std::vector<std::string> cause_lines;
@@ -279,11 +359,63 @@ bool write_picture(const std::string& path, const picture& facts, std::string& r
     y += cause_height;
   }
   file.write(info_msg::svg_tail);
-  if (!file.commit()) {
-    reason = file.reason();
-    return false;
+  if (!file.commit()) return trouble{trouble_kind::cannot_write, path, file.reason()};
+  return std::nullopt;
+}
+
+std::optional<trouble> draw_picture(const std::string& path, const pictured_run& run) {
+  const image_inputs& inputs = run.inputs;
+  picture facts;
+  if (run.chip_size) {
+    facts.chip_bytes = *run.chip_size;
+  } else {
+    if (inputs.image != nullptr) facts.chip_bytes = lane_offset(inputs.image->bytes().size() + 1);
+    for (const lane which : {lane::upper, lane::lower}) {
+      if (const input_file* chip = inputs.chip(which)) {
+        facts.chip_bytes = std::max<std::uint64_t>(facts.chip_bytes, chip->bytes().size());
+      }
+    }
   }
-  return true;
+  facts.part_bytes = run.chip_size.value_or(0);
+  facts.lanes_given = inputs.any_chip();
+  const picture_records records = records_pictured(run.walked.records());
+  facts.records = &records;
+  const std::uint64_t bin_bytes = picture_bin_bytes(facts.chip_bytes);
+  // Sound lanes differ nowhere: their bins stay empty.
+  std::vector<lane_bins> bins;
+  if (run.verified && inputs.any_chip()) {
+    bins.assign(2, lane_bins(bin_bytes, picture_bins));
+    for (const lane which : {lane::upper, lane::lower}) {
+      const lane_report& lane = which == lane::upper ? run.lanes->upper : run.lanes->lower;
+      if (!lane.differs()) continue;
+      const lane_read read{run.walked, *inputs.chip(which), parity_of(which), run.fill,
+                           lane_offset(run.walked.totals().image_bytes)};
+      mark_differences(read, bins[parity_of(which)]);
+    }
+    facts.bins = bins.data();
+  }
+  // A single read marks no unstable byte: its bins stay 0.
+  std::vector<std::uint64_t> unstable[2];
+  for (const lane which : {lane::upper, lane::lower}) {
+    const input_file* chip = inputs.chip(which);
+    if (chip == nullptr) continue;
+    unstable[parity_of(which)] = unstable_in_bins(*chip, bin_bytes);
+    facts.unstable[parity_of(which)] = &unstable[parity_of(which)];
+  }
+  if (run.lanes) {
+    for (const lane which : {lane::upper, lane::lower}) {
+      std::string line = cause_line(*run.lanes, which);
+      if (line.empty()) continue;
+      line.pop_back();  // its line end
+      facts.causes.push_back(line);
+    }
+  }
+  // A chip not given is not drawn as if it agreed.
+  if (const auto one = inputs.one_chip()) {
+    facts.causes.push_back(fill_in(info_msg::chip_not_given, chip_name(other_lane(*one)),
+                                   inputs.chip(*one)->path().c_str()));
+  }
+  return write_picture(path, facts);
 }
 
 }  // namespace brenlo::info

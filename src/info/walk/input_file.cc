@@ -75,13 +75,18 @@ input_file::~input_file() = default;
 // limit): read in one go, each into memory of its own; identity, that of
 // the file read.
 bool input_file::read_whole(input_bytes& bytes, file_identity& identity) {
-  stream_ = path_ == standard_input_path || kind_of(path_.c_str()) == path_kind::other;
+  const bool standard_input = path_ == standard_input_path && !only_a_file_;
+  stream_ = !only_a_file_ && (standard_input || kind_of(path_.c_str()) == path_kind::other);
   if (limit_only_a_stream_ && !stream_) limit_ = ~std::uint64_t{0};
   errno = 0;
   std::FILE* file = nullptr;
-  if (path_ == standard_input_path) {
+  if (standard_input) {
     file = stdin;
     read_as_bytes(file);
+  } else if (only_a_file_) {
+    path_kind kind = path_kind::missing;
+    file = open_regular_file(path_.c_str(), kind);
+    not_a_file_ = kind == path_kind::other;
   } else {
     file = std::fopen(path_.c_str(), "rb");
   }
@@ -178,10 +183,11 @@ bool input_file::open(input_set* inputs) {
     return true;
   }
   // Standard input is never taken for a file read before: what is left
-  // of it is read from where it stands. A file read only in part is not
-  // shared either way.
-  const bool shared = inputs != nullptr && path_ != standard_input_path &&
-                      (limit_only_a_stream_ || limit_ == ~std::uint64_t{0});
+  // of it is read from where it stands. A file read only in part takes a
+  // whole read of it (it holds what the part does), but is not taken for
+  // one.
+  const bool shared = inputs != nullptr && (path_ != standard_input_path || only_a_file_);
+  const bool whole = limit_only_a_stream_ || limit_ == ~std::uint64_t{0};
   if (shared) {
     const file_identity identity = identify_path(path_.c_str());
     if (identity.regular) {
@@ -194,7 +200,7 @@ bool input_file::open(input_set* inputs) {
   file_identity identity;
   failed_ = !read_whole(*contents_.bytes, identity);
   if (failed_) return false;
-  if (shared && identity.regular) inputs->add(identity, contents_.bytes);
+  if (shared && whole && identity.regular) inputs->add(identity, contents_.bytes);
   return true;
 }
 
@@ -297,19 +303,9 @@ const unsigned char* input_file::ties() const {
   return contents_.any_tie ? contents_.ties.data() : nullptr;
 }
 
-void input_file::count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins) {
-  unstable_bins_.assign(bins, 0);
-  if (bins == 0) return;
-  for (std::size_t at = 0; at < contents_.unstable.size(); ++at) {
-    if (contents_.unstable[at] == 0) continue;
-    ++unstable_bins_[static_cast<std::size_t>(
-        std::min<std::uint64_t>(at / bin_bytes, unstable_bins_.size() - 1))];
-  }
-}
-
 std::string input_file::reason() const {
   if (past_limit_) return info_msg::input_too_large;
-  return error_ != 0 ? std::strerror(error_) : "the system gave no reason";
+  return error_ != 0 ? std::strerror(error_) : info_msg::reason_unknown;
 }
 
 }  // namespace brenlo::info

@@ -112,9 +112,15 @@ class input_file {
     limit_ = bytes;
     limit_only_a_stream_ = only_a_stream;
   }
+  // Opens only a regular file: a FIFO, a device or a socket is never
+  // opened, and cannot be read (not_a_file()); "-" is a file of that name.
+  // For a file the run compares with, not an input it must read. Before
+  // open.
+  void only_a_file() { only_a_file_ = true; }
+  bool not_a_file() const { return not_a_file_; }
   // Reads the input whole; false when it cannot be (reason() says why).
   // With inputs: a regular file read before through them is not read
-  // again, and one read now is added to them.
+  // again, and one read now (whole) is added to them.
   bool open(input_set* inputs = nullptr);
   // Every byte, once open (several reads: as voted on).
   const input_bytes& bytes() const { return *contents_.bytes; }
@@ -122,10 +128,9 @@ class input_file {
   // tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
   const unsigned char* ties() const;
-  // Several reads: the unstable bytes also counted in bins of bin_bytes
-  // offsets (for the picture, --svg).
-  void count_unstable_in_bins(std::uint64_t bin_bytes, std::size_t bins);
-  const std::vector<std::uint64_t>& unstable_bins() const { return unstable_bins_; }
+  // Several reads: the bits that disagree, byte by byte; empty where they
+  // agree throughout.
+  const std::vector<unsigned char>& unstable() const { return contents_.unstable; }
   // It could not be read: opened, or held.
   bool failed() const { return failed_; }
   // Why, in the system's words (or the limit's).
@@ -158,11 +163,12 @@ class input_file {
   bool stream_ = false;
   std::uint64_t limit_ = ~std::uint64_t{0};
   bool limit_only_a_stream_ = false;
+  bool only_a_file_ = false;
+  bool not_a_file_ = false;
   bool opened_ = false;
   contents contents_;
   std::vector<std::unique_ptr<input_file>> reads_;
   read_votes votes_;
-  std::vector<std::uint64_t> unstable_bins_;
 };
 
 // What an EPROM programmer shows of an input's bytes.

@@ -80,6 +80,31 @@ std::optional<output_clash> run_files::write(const std::string& path) {
   return std::nullopt;
 }
 
+std::optional<trouble> run_files::check_outputs(const run_reads& reads,
+                                                const std::vector<std::string>& outputs,
+                                                bool extracting) {
+  if (outputs.empty() && !extracting) return std::nullopt;
+  for (const std::vector<std::string>* files : reads.files) {
+    for (const std::string& path : *files) read(path);
+  }
+  for (const std::string& path : reads.each) read_each(path);
+  for (const std::string& path : reads.listings) {
+    read(path);
+    if (kind_of(path.c_str()) == path_kind::folder) read_listings_in(path);
+  }
+  if (reads.listings_beside) read_listings_in(*reads.listings_beside);
+  for (const std::string& output : outputs) {
+    const auto clash = write(output);
+    if (!clash) continue;
+    const trouble_kind kind =
+        clash->what == output_clash::kind::input     ? trouble_kind::output_is_input
+        : clash->what == output_clash::kind::listing ? trouble_kind::output_is_listing
+                                                     : trouble_kind::output_twice;
+    return trouble(kind, output, {}, clash->other);
+  }
+  return std::nullopt;
+}
+
 void run_files::extracting_into(const std::string& folder) { extract_folder_ = known_path(folder); }
 
 bool run_files::extracted_at(const std::string& path,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/file_kind.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -31,8 +32,23 @@ struct output_clash {
   std::string other;
 };
 
+// What a run reads, by how each argument names files.
+struct run_reads {
+  std::vector<const std::vector<std::string>*> files;  // each a file ("-": standard input)
+  const std::vector<std::string>& each;        // each a file, or a folder of files (--releases)
+  const std::vector<std::string>& listings;    // each a listing, or a folder listings are looked in
+  std::optional<std::string> listings_beside;  // the folder beside the image, where they are too
+};
+
 class run_files {
  public:
+  // Every output (the files -x writes aside) against the files the run
+  // reads and the outputs before it: the first that would be written over
+  // one is refused, before anything is read or written. Where nothing is
+  // written, nothing is known.
+  std::optional<trouble> check_outputs(const run_reads& reads,
+                                       const std::vector<std::string>& outputs, bool extracting);
+
   // A file the run reads ("-": standard input).
   void read(const std::string& path);
   // A path argument that gives files: itself, or for a folder every file

@@ -42,6 +42,12 @@ inline constexpr char erased_gap[] = "no record here, only erased bytes up to th
 // At offset 0: nothing but FF bytes, or nothing at all.
 inline constexpr char no_records[] = "no records: the image is empty, or the chips are blank";
 
+// Between the files of several reads of one chip, where they are named.
+inline constexpr char reads_between[] = " + ";
+
+// Why a file could not be read, where the system gives no reason.
+inline constexpr char reason_unknown[] = "the system gave no reason";
+
 // Why an input read once could not be read a second time.
 inline constexpr char read_again[] = "it changed or went away while it was read";
 

@@ -9,13 +9,8 @@
 namespace brenlo::info {
 
 address_lookup::address_lookup(std::span<const std::uint32_t> addresses, std::uint32_t start,
-                               sym_finder& listings, std::vector<symbol_query> queries)
-    : start_(start),
-      listings_(listings),
-      queries_(std::move(queries)),
-      found_(queries_.size()),
-      query_program_listed_(queries_.size(), false),
-      query_passes_end_(queries_.size(), false) {
+                               const image_listings& listings)
+    : start_(start), listings_(listings) {
   for (const std::uint32_t a : addresses) {
     asked_.push_back(a);
     if (a > bus_address_mask) asked_.push_back(on_the_bus(a));
@@ -30,8 +25,8 @@ address_lookup::address_lookup(std::span<const std::uint32_t> addresses, std::ui
 
 void address_lookup::set_nearest(place& p, const symbol_table& table, unsigned bits,
                                  std::uint32_t address) {
-  const symbol* s = symbol_table::at_or_below(table.section(bits), address);
-  if (s != nullptr) set_symbol(p, table, *s, bits, address);
+  const unsigned sections[] = {bits};
+  if (const symbol* s = table.nearest(sections, address)) set_symbol(p, table, *s, bits, address);
 }
 
 void address_lookup::set_symbol(place& p, const symbol_table& table, const symbol& s, unsigned bits,
@@ -55,23 +50,13 @@ name_ref address_lookup::record_name(current& r) {
 }
 
 void address_lookup::look_up(const record_list& records) {
-  for (const record_info& record : records) look_up_record(record);
+  for (std::size_t i = 0; i < records.size(); ++i) look_up_record(records[i], i);
 }
 
 // A record's places in the order of the answers: the bytes it holds, then
 // where its data and bss run, then its constants.
-void address_lookup::look_up_record(const record_info& record) {
-  program_symbols symbols;
-  if (record.is_program && (as_first_walk_ || !listings_.fault())) {
-    symbols = as_first_walk_ ? listings_.find_as_first_walk(record) : listings_.find(record);
-    // A walk after the first leaves them to it.
-    if (!as_first_walk_ && symbols.unfit) {
-      unfit_.emplace_back(record.name, symbols.path);
-    } else if (!as_first_walk_ && !symbols.table && !listings_.fault()) {
-      missing_.emplace_back(record.name);
-    }
-  }
-  current r{record, symbols.table.get(), symbols.unfit, std::nullopt};
+void address_lookup::look_up_record(const record_info& record, std::size_t index) {
+  current r{record, listings_.of(index), listings_.unfit[index], std::nullopt};
 
   // The addresses whose image offset lies in the record's bytes.
   const std::uint64_t end = record.offset + record_length(record);
@@ -98,7 +83,6 @@ void address_lookup::look_up_record(const record_info& record) {
   if (!record.is_program) return;
   add_run_places(r);
   if (r.table == nullptr) return;
-  find_symbols(r);
   // Both by value: each constant's address is sought from the last one's
   // on, in steps that double (few constants among many addresses, or many
   // among few, cost little either way).
@@ -202,64 +186,6 @@ void address_lookup::add_run_places(current& r) {
     if (s != nullptr && s->value == *q) {
       set_symbol(*p, *r.table, *s, bits, *q);
       return;
-    }
-  }
-}
-
-void address_lookup::find_symbols(current& r) {
-  const record_info& record = r.record;
-  const converted_fields& pr = record.program;
-  const stored_parts parts = stored_parts_of(record);
-  for (std::size_t q = 0; q < queries_.size(); ++q) {
-    const symbol_query& query = queries_[q];
-    if (!query.program.empty() && !equal_ignoring_case(query.program.c_str(), record.name)) {
-      continue;
-    }
-    query_program_listed_[q] = true;
-    for (const symbol& s : r.table->all) {
-      if (query.name != s.name) continue;
-      // The address NAME+HEX names is one of 32 bits, never one wrapped round.
-      if (std::uint64_t{s.value} + query.offset > 0xFFFFFFFFu) {
-        query_passes_end_[q] = true;
-        continue;
-      }
-      where_answer& answer = found_[q].emplace_back();
-      answer.query = store_.add_name(query.word);
-      answer.address = s.value + query.offset;
-      answer.first_place = static_cast<std::uint32_t>(store_.places.size());
-      answer.first_constant = static_cast<std::uint32_t>(store_.constants.size());
-      const unsigned bits = s.type & section_mask;
-      const std::uint64_t a = answer.address;
-      const auto within = [a](std::uint32_t base, std::uint32_t length) {
-        return a >= base && a < std::uint64_t{base} + length;
-      };
-      place p;
-      p.record = record_name(r);
-      p.set_symbol({store_.add_name(s.name), s.value, query.offset}, bits);
-      if (bits == section_text && within(pr.bases.text, pr.lengths.text)) {
-        p.part = place_part::text;
-        p.offset = static_cast<std::uint32_t>(a - pr.bases.text);
-        if (p.offset < parts.text) p.set_stored(record.offset + record_text_offset + p.offset);
-      } else if (bits == section_data && within(pr.bases.data, pr.lengths.data)) {
-        p.part = place_part::data;
-        p.offset = static_cast<std::uint32_t>(a - pr.bases.data);
-        if (p.offset < parts.data) {
-          p.set_stored(record.offset + record_text_offset + parts.text + p.offset);
-        }
-      } else if (bits == section_bss && within(pr.bases.bss, pr.lengths.bss)) {
-        p.part = place_part::bss;
-        p.offset = static_cast<std::uint32_t>(a - pr.bases.bss);
-      } else {
-        if (bits == 0 && query.offset == 0) {
-          store_.constants.push_back({p.symbol.name, p.record});
-          answer.constants = 1;
-        }
-        // Else behind its section: an address the place of which this
-        // program does not give.
-        continue;
-      }
-      store_.places.push_back(p);
-      answer.places = 1;
     }
   }
 }

@@ -17,7 +17,7 @@
 //
 // Each record is looked up in turn: the addresses it holds are found by a
 // search in them sorted by image offset, those its data and bss hold in
-// them sorted by value, and its listing is read then.
+// them sorted by value, with its listing as the run found it.
 
 #include <cstdint>
 #include <optional>
@@ -35,33 +35,16 @@ namespace brenlo::info {
 class address_lookup {
  public:
   // Looks up each of the addresses in the records of an image whose first
-  // record lies at start, with the listings that listings finds.
+  // record lies at start, with the records' listings.
   address_lookup(std::span<const std::uint32_t> addresses, std::uint32_t start,
-                 sym_finder& listings, std::vector<symbol_query> queries = {});
+                 const image_listings& listings);
 
   // Every record, in order.
   void look_up(const record_list& records);
-  // Each record's listing taken as the first walk of the records found it
-  // (sym_finder::find_as_first_walk), for a later walk whose answers are
-  // printed as the first walk's; the listings missing and unfit are left
-  // to the first walk.
-  void take_listings_as_first_walk() { as_first_walk_ = true; }
 
   // Once, at the end: every place and name found, and in its answers the
-  // answer of each address asked for, in the order asked. The symbol
-  // queries' answers refer to the same places.
+  // answer of each address asked for, in the order asked.
   where_answers take_answers(std::span<const std::uint32_t> addresses);
-  // Each symbol query's answers, one for each program whose listing has the
-  // name, in record order; none where no listing has it.
-  const std::vector<std::vector<where_answer>>& symbol_answers() const { return found_; }
-  // Whether the query's PROG (or, without one, some program) has a
-  // listing in the image; and whether NAME+HEX passed ffffffff somewhere.
-  bool query_program_listed(std::size_t q) const { return query_program_listed_[q]; }
-  bool query_passes_end(std::size_t q) const { return query_passes_end_[q]; }
-  // The programs whose listing was not found, and those whose listing
-  // does not fit them (with its path), in record order.
-  const std::vector<std::string>& symbols_missing() const { return missing_; }
-  const std::vector<std::pair<std::string, std::string>>& symbols_unfit() const { return unfit_; }
 
  private:
   // What add needs of the record being looked up.
@@ -72,11 +55,9 @@ class address_lookup {
     std::optional<name_ref> name;  // the record's, once a place needs it
   };
 
-  void look_up_record(const record_info& record);
+  void look_up_record(const record_info& record, std::size_t index);
   void add_image_place(std::size_t asked, current& r);
   void add_run_places(current& r);
-  // Where each symbol asked for lies in this program, if its listing has it.
-  void find_symbols(current& r);
   place* add(std::size_t asked, current& r, place_part part, std::uint64_t offset,
              std::optional<std::uint64_t> stored);
   name_ref record_name(current& r);
@@ -87,8 +68,7 @@ class address_lookup {
                   std::uint32_t address);
 
   std::uint32_t start_;
-  sym_finder& listings_;
-  bool as_first_walk_ = false;
+  const image_listings& listings_;
   // The addresses asked for (and the low 24 bits of those above them),
   // sorted; the places and constants found for them as they were found,
   // each with the position of its address in asked_.
@@ -97,16 +77,11 @@ class address_lookup {
   std::vector<std::uint32_t> places_asked_;
   std::vector<constant_hit> constants_found_;
   std::vector<std::uint32_t> constants_asked_;
-  // The names, and the symbol queries' places and constants.
+  // The names.
   where_answers store_;
   // Where the addresses by image offset (modulo 2^32, as the listing
   // counts the records' addresses) begin in asked_.
   std::size_t from_start_ = 0;
-  std::vector<symbol_query> queries_;
-  std::vector<std::vector<where_answer>> found_;               // by query, into store_
-  std::vector<bool> query_program_listed_, query_passes_end_;  // by query
-  std::vector<std::string> missing_;
-  std::vector<std::pair<std::string, std::string>> unfit_;
 };
 
 }  // namespace brenlo::info

@@ -3,38 +3,37 @@
 // its places lies in a program's text that the image holds, decoded from
 // the nearest symbol below it with the names of that program's listing.
 
-#include <cstdint>
-#include <functional>
 #include <optional>
-#include <span>
+#include <vector>
 
-#include "walk/record_list.h"
+#include "walk/image.h"
 #include "where/disassembly.h"
-#include "where/sym_table.h"
+#include "where/sym_files.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
 
 class answer_disassembler {
  public:
-  // A program's listing, as --where found it (none for a file, or one not
-  // found or unfit).
-  using listing_finder = std::function<const symbol_table*(const record_info&)>;
-
-  answer_disassembler(std::span<const unsigned char> image, const record_list& records,
-                      unsigned count, listing_finder listing)
-      : image_(image), records_(records), count_(count), listing_(std::move(listing)) {}
+  // count instructions each way, in the image walked, named by the
+  // programs' listings as the run found them.
+  answer_disassembler(const image& walked, const image_listings& listings, unsigned count)
+      : walked_(walked), listings_(listings), count_(count) {}
 
   // The instructions around the answer's address in its first place in a
   // stored text (where holds its places); none where it has none.
   std::optional<disassembly> around(const where_answer& answer, const where_answers& where);
 
  private:
-  std::span<const unsigned char> image_;
-  const record_list& records_;
+  const image& walked_;
+  const image_listings& listings_;
   unsigned count_;
-  listing_finder listing_;
   m68k_decoder decoder_;
 };
+
+// For each answer of where, the instructions around its address (none for
+// an address outside a text).
+std::vector<std::optional<disassembly>> disassemble_answers(const where_answers& where,
+                                                            answer_disassembler& disassembler);
 
 }  // namespace brenlo::info

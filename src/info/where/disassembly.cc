@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "brenlo/hex.h"
+#include "brenlo/program_format.h"
+#include "walk/fill_in.h"
+#include "where/where_messages.h"
 
 namespace brenlo::info {
 
@@ -188,6 +191,31 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   }
   cs_free(one, 1);
   return found;
+}
+
+value_namer names_in(const symbol_table* table, const converted_fields& program) {
+  return [table, program](std::uint32_t value, bool begins) -> std::string {
+    if (table == nullptr) return {};
+    // A symbol of that value: of the text first, then data, bss, constants.
+    for (const unsigned bits : {section_text, section_data, section_bss, 0u}) {
+      const symbol* s = symbol_table::at_or_below(table->section(bits), value);
+      if (s != nullptr && s->value == value) return s->name;
+      if (begins) return {};
+    }
+    // Inside a symbol of the text, or of the data and bss behind 800.
+    const bool in_text =
+        value >= program.bases.text && value - program.bases.text < program.lengths.text;
+    const bool in_data = value >= program.bases.data &&
+                         value - program.bases.data < program.lengths.data + program.lengths.bss;
+    if (!in_text && !in_data) return {};
+    static constexpr unsigned text_sections[] = {section_text};
+    static constexpr unsigned data_sections[] = {section_data, section_bss};
+    const symbol* near = table->nearest(in_text ? std::span<const unsigned>(text_sections)
+                                                : std::span<const unsigned>(data_sections),
+                                        value);
+    if (near == nullptr) return {};
+    return fill_in(info_msg::symbol_plus_offset, near->name, value - near->value);
+  };
 }
 
 }  // namespace brenlo::info

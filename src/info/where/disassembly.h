@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "walk/record_info.h"
+#include "where/sym_table.h"
+
 namespace brenlo::info {
 
 struct instruction {
@@ -61,5 +64,11 @@ class m68k_decoder {
   std::size_t handle_ = 0;
   bool open_ = false;
 };
+
+// The names a program's listing gives values (none without a listing): a
+// symbol of that value (where an instruction begins at it, of the text
+// only), else the value inside a symbol of the text, or of the data and
+// bss behind 800 ("wait+4").
+value_namer names_in(const symbol_table* table, const converted_fields& program);
 
 }  // namespace brenlo::info

@@ -1,6 +1,8 @@
 #include "where/sym_files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "brenlo/dir_entry.h"
 #include "brenlo/path_names.h"
@@ -50,14 +52,14 @@ bool symbols_fit(const symbol_table& table, const converted_fields& program) {
   return true;
 }
 
-std::optional<sym_file_trouble> sym_finder::table_at(const std::string& path,
-                                                     std::shared_ptr<const symbol_table>& table) {
+std::optional<trouble> sym_finder::table_at(const std::string& path,
+                                            std::shared_ptr<const symbol_table>& table) {
   if (const auto known = read_.find(path); known != read_.end()) {
     table = known->second;
     return std::nullopt;
   }
   auto read = std::make_shared<symbol_table>();
-  if (auto trouble = read_sym_file(path, *read, bytes_)) return trouble;
+  if (auto found = read_sym_file(path, *read, bytes_)) return found;
   table = read;
   read_.emplace(path, std::move(read));
   return std::nullopt;
@@ -77,18 +79,8 @@ const std::map<std::string, std::string>& sym_finder::listings_in(const std::str
 }
 
 program_symbols sym_finder::find(const record_info& record) {
-  if (fault_) return {};
-  return look_for(record, true);
-}
-
-program_symbols sym_finder::find_as_first_walk(const record_info& record) {
-  if (!fault_) return find(record);
-  if (record.offset >= fault_record_) return {};
-  return look_for(record, false);
-}
-
-program_symbols sym_finder::look_for(const record_info& record, bool keep_fault) {
   program_symbols p;
+  if (fault_) return p;
   const std::string name = listing_name(record.name);
   for (given_sym_file& file : given_) {
     if (!p.table && equal_ignoring_case(base_name(file.path.c_str()), name.c_str())) {
@@ -101,20 +93,20 @@ program_symbols sym_finder::look_for(const record_info& record, bool keep_fault)
   for (const std::string& folder : folders_) {
     if (p.table) break;
     std::string path = path_in_folder(folder, name);
-    auto trouble = table_at(path, p.table);
-    if (trouble && trouble->no_such_file) {
+    const auto missing = [](const std::optional<trouble>& found) {
+      return found && found->what == trouble_kind::no_such_file;
+    };
+    auto found = table_at(path, p.table);
+    if (missing(found)) {
       const std::map<std::string, std::string>& names = listings_in(folder);
       const auto stored = names.find(folded_name(name));
       if (stored == names.end()) continue;
       path = path_in_folder(folder, stored->second);
-      trouble = table_at(path, p.table);
-      if (trouble && trouble->no_such_file) continue;
+      found = table_at(path, p.table);
+      if (missing(found)) continue;
     }
-    if (trouble) {
-      if (keep_fault) {
-        fault_ = sym_file_fault{path, *trouble};
-        fault_record_ = record.offset;
-      }
+    if (found) {
+      fault_ = std::move(found);
       return {};
     }
     p.path = path;
@@ -124,6 +116,54 @@ program_symbols sym_finder::look_for(const record_info& record, bool keep_fault)
     p.unfit = true;
   }
   return p;
+}
+
+std::vector<std::string> sym_finder::unused() const {
+  std::vector<std::string> paths;
+  for (const given_sym_file& file : given_) {
+    if (!file.used) paths.push_back(file.path);
+  }
+  return paths;
+}
+
+std::optional<trouble> given_listings(const std::vector<std::string>& paths,
+                                      const std::string& beside,
+                                      std::optional<sym_finder>& finder) {
+  std::vector<given_sym_file> given;
+  std::vector<std::string> folders;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      folders.push_back(path);
+      continue;
+    }
+    auto table = std::make_shared<symbol_table>();
+    if (auto unread = read_sym_file(path, *table)) return unread;
+    given.push_back({path, std::move(table)});
+  }
+  folders.push_back(beside);
+  finder.emplace(std::move(given), std::move(folders));
+  return std::nullopt;
+}
+
+image_listings find_listings(const record_list& records, sym_finder& finder) {
+  image_listings found;
+  found.tables.resize(records.size());
+  found.unfit.resize(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const record_info record = records[i];
+    if (!record.is_program || finder.fault()) continue;
+    program_symbols symbols = finder.find(record);
+    if (symbols.unfit) {
+      found.unfit[i] = true;
+      found.unfit_ones.push_back({record.name, symbols.path});
+    } else if (!symbols.table && !finder.fault()) {
+      found.missing.emplace_back(record.name);
+    }
+    found.tables[i] = std::move(symbols.table);
+  }
+  found.fault = finder.fault();
+  return found;
 }
 
 }  // namespace brenlo::info

@@ -25,13 +25,20 @@ const char* sym_trouble_text(sym_trouble trouble) {
   }
 }
 
+// Not a listing of brenlo's from that line of the file on: what is wrong.
+trouble not_a_listing(unsigned long line, const char* what) {
+  trouble found(trouble_kind::not_a_listing, {}, what);
+  found.line = line;
+  return found;
+}
+
 // Where the title of bytes differs from a listing's, if it does.
-std::optional<sym_file_trouble> title_trouble(const char* bytes, std::size_t size) {
+std::optional<trouble> title_trouble(const char* bytes, std::size_t size) {
   switch (sym_title_trouble_line(bytes, size)) {
     case 1:
-      return sym_file_trouble{1, info_msg::listing_no_title};
+      return not_a_listing(1, info_msg::listing_no_title);
     case 2:
-      return sym_file_trouble{2, info_msg::listing_not_a_line};
+      return not_a_listing(2, info_msg::listing_not_a_line);
     default:
       return std::nullopt;
   }
@@ -39,8 +46,7 @@ std::optional<sym_file_trouble> title_trouble(const char* bytes, std::size_t siz
 
 }  // namespace
 
-std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
-                                                symbol_table& table) {
+std::optional<trouble> parse_sym_bytes(const char* bytes, std::size_t size, symbol_table& table) {
   std::vector<symbol>& all = table.all;
   std::fill(std::begin(table.starts), std::end(table.starts), 0);
   if (auto trouble = title_trouble(bytes, size)) {
@@ -59,7 +65,7 @@ std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t s
         parse_sym_entry(at, static_cast<std::size_t>(end - at), s, length, lines);
     if (trouble != sym_trouble::none) {
       all.pop_back();
-      return sym_file_trouble{line_number, sym_trouble_text(trouble)};
+      return not_a_listing(line_number, sym_trouble_text(trouble));
     }
     at += length;
     line_number += lines;
@@ -74,6 +80,15 @@ const symbol* symbol_table::at_or_below(std::span<const symbol> section, std::ui
   return &*(it - 1);
 }
 
+const symbol* symbol_table::nearest(std::span<const unsigned> sections, std::uint32_t value) const {
+  const symbol* near = nullptr;
+  for (const unsigned bits : sections) {
+    const symbol* s = at_or_below(section(bits), value);
+    if (s != nullptr && (near == nullptr || s->value > near->value)) near = s;
+  }
+  return near;
+}
+
 std::span<const std::uint32_t> symbol_table::named(std::string_view name) const {
   const auto name_of = [this](std::uint32_t i) { return std::string_view(all[i].name); };
   const auto first =
@@ -85,24 +100,24 @@ std::span<const std::uint32_t> symbol_table::named(std::string_view name) const 
   return {by_name.data() + (first - by_name.begin()), static_cast<std::size_t>(last - first)};
 }
 
-std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table) {
-  std::vector<char> bytes;
-  return read_sym_file(path, table, bytes);
-}
+namespace {
 
-std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
-                                              std::vector<char>& bytes) {
+// The listing's trouble, without its path.
+std::optional<trouble> read_listing(const std::string& path, symbol_table& table,
+                                    std::vector<char>& bytes) {
   // Only a file is read: a FIFO could keep the run waiting for ever.
   path_kind kind = path_kind::missing;
   errno = 0;
   std::FILE* file = open_regular_file(path.c_str(), kind);
   switch (kind) {
     case path_kind::missing:
-      return sym_file_trouble{0, std::strerror(errno), errno == ENOENT};
+      return trouble{errno == ENOENT ? trouble_kind::no_such_file : trouble_kind::cannot_read,
+                     {},
+                     std::strerror(errno)};
     case path_kind::folder:
-      return sym_file_trouble{0, std::strerror(ENOENT), true};
+      return trouble{trouble_kind::no_such_file, {}, std::strerror(ENOENT)};
     case path_kind::other:
-      return sym_file_trouble{0, info_msg::listing_not_a_file};
+      return trouble{trouble_kind::cannot_read, {}, info_msg::listing_not_a_file};
     case path_kind::file:
       break;
   }
@@ -111,23 +126,23 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
   // program can have, and a byte more.
   if (bytes.size() < sym_title_size) bytes.resize(sym_title_size);
   std::size_t used = std::fread(bytes.data(), 1, sym_title_size, file);
-  std::optional<sym_file_trouble> trouble;
-  if (std::ferror(file) == 0) trouble = title_trouble(bytes.data(), used);
+  std::optional<trouble> found;
+  if (std::ferror(file) == 0) found = title_trouble(bytes.data(), used);
   constexpr auto limit = static_cast<std::size_t>(sym_file_max);
-  while (!trouble && std::ferror(file) == 0 && std::feof(file) == 0) {
+  while (!found && std::ferror(file) == 0 && std::feof(file) == 0) {
     if (used == bytes.size()) {
       bytes.resize(std::min(limit + 1, used + std::max<std::size_t>(used, read_block_size)));
     }
     const std::size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, file);
     used += n;
-    if (used > limit) trouble = sym_file_trouble{1, info_msg::listing_too_long};
+    if (used > limit) found = not_a_listing(1, info_msg::listing_too_long);
     if (n == 0) break;
   }
   const int error = errno;
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return sym_file_trouble{0, std::strerror(error)};
-  if (trouble) return trouble;
+  if (failed) return trouble{trouble_kind::cannot_read, {}, std::strerror(error)};
+  if (found) return found;
   if (const auto bad = parse_sym_bytes(bytes.data(), used, table)) return bad;
   // By section, then value, as brenlo sorts them; symbols of equal value
   // keep the listing's order. Where each section begins: counted in the
@@ -156,6 +171,20 @@ std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_ta
         return std::string_view(table.all[a].name) < std::string_view(table.all[b].name);
       });
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<trouble> read_sym_file(const std::string& path, symbol_table& table) {
+  std::vector<char> bytes;
+  return read_sym_file(path, table, bytes);
+}
+
+std::optional<trouble> read_sym_file(const std::string& path, symbol_table& table,
+                                     std::vector<char>& bytes) {
+  auto found = read_listing(path, table, bytes);
+  if (found) found->path = path;
+  return found;
 }
 
 }  // namespace brenlo::info

@@ -14,6 +14,7 @@
 
 #include "brenlo/program_format.h"
 #include "brenlo/sym_format.h"
+#include "walk/trouble.h"
 
 namespace brenlo::info {
 
@@ -41,31 +42,28 @@ struct symbol_table {
   // The symbol at or below value, nearest to it; none when there is none
   // below.
   static const symbol* at_or_below(std::span<const symbol> section, std::uint32_t value);
+  // Among the sections given (their bits), the symbol at or below value
+  // nearest to it (of the first section, where two are as near); none
+  // below.
+  const symbol* nearest(std::span<const unsigned> sections, std::uint32_t value) const;
   // The positions in all of the symbols named name.
   std::span<const std::uint32_t> named(std::string_view name) const;
 };
 
-// Why a file is not a listing of brenlo's: the line of the file and what is
-// wrong; line 0 when it could not be read, with the system's reason.
-struct sym_file_trouble {
-  unsigned long line = 0;
-  std::string what;
-  bool no_such_file = false;  // nothing of that name to read (or a folder)
-};
+// The symbols of a listing's bytes in the order they stand; where the
+// bytes are not a listing of brenlo's, the trouble (not_a_listing: the line
+// and what is wrong there; its path left empty). The sections and names
+// are not yet indexed (read_sym_file does that).
+std::optional<trouble> parse_sym_bytes(const char* bytes, std::size_t size, symbol_table& table);
 
-// The symbols of a listing's bytes in the order they stand; the trouble
-// when the bytes are not a listing of brenlo's. The sections and names are
-// not yet indexed (read_sym_file does that).
-std::optional<sym_file_trouble> parse_sym_bytes(const char* bytes, std::size_t size,
-                                                symbol_table& table);
-
-// Reads a .SYM file whole; the trouble when the file cannot be read or is
-// not brenlo's. A file that is not a listing is refused at its title, and
-// none is read further than the longest listing a program can have.
-std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table);
+// Reads a .SYM file whole; the trouble when the file cannot be read
+// (no_such_file: nothing of that name, or a folder) or is not brenlo's. A
+// file that is not a listing is refused at its title, and none is read
+// further than the longest listing a program can have.
+std::optional<trouble> read_sym_file(const std::string& path, symbol_table& table);
 // The same, its bytes read into bytes (kept from listing to listing, so
 // that each does not take new memory).
-std::optional<sym_file_trouble> read_sym_file(const std::string& path, symbol_table& table,
-                                              std::vector<char>& bytes);
+std::optional<trouble> read_sym_file(const std::string& path, symbol_table& table,
+                                     std::vector<char>& bytes);
 
 }  // namespace brenlo::info

@@ -5,6 +5,7 @@
 // address asked for twice shares its places.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,6 +82,13 @@ struct symbol_query {
   std::uint32_t offset = 0;
 };
 
+// One -w: an address, or a symbol's (the address each program whose
+// listing has it puts it at).
+struct where_query {
+  std::uint32_t address = 0;
+  std::optional<symbol_query> symbol;  // none: the address is asked for
+};
+
 struct where_answer {
   std::uint32_t address = 0;
   bool low_24_bits = false;  // the places are those of the address's low 24 bits
@@ -96,7 +104,7 @@ struct where_answer {
 };
 
 struct where_answers {
-  std::vector<where_answer> answers;  // --where, in the order given, then --where-in
+  std::vector<where_answer> answers;  // in the order asked
   std::vector<place> places;
   std::vector<constant_hit> constants;
   std::string names;  // the bytes of every name_ref

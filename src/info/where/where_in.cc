@@ -8,13 +8,11 @@
 namespace brenlo::info {
 
 where_in_answers::where_in_answers(const std::vector<std::string>& texts, std::uint32_t start,
-                                   const record_list& records, sym_finder& listings,
-                                   bool after_first_walk)
+                                   const record_list& records, const image_listings& listings)
     : texts_(texts),
       start_(start),
       records_(records),
       listings_(listings),
-      after_first_walk_(after_first_walk),
       block_(std::max<std::size_t>(std::size_t{1} << 14, records.size() / 8)) {
   for (const std::string& text : texts_) {
     if (text_address_walk(text).next()) any_ = true;
@@ -39,7 +37,6 @@ void where_in_answers::answer_block(const std::vector<text_address>& met, const 
   addresses.reserve(met.size());
   for (const text_address& a : met) addresses.push_back(a.address);
   address_lookup lookup(addresses, start_, listings_);
-  if (!after_first_walk_ || !listings_.fault()) lookup.take_listings_as_first_walk();
   lookup.look_up(records_);
   where_answers block = lookup.take_answers(addresses);
   for (std::size_t k = 0; k < met.size(); ++k) {

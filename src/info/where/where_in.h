@@ -24,12 +24,9 @@ namespace brenlo::info {
 class where_in_answers {
  public:
   // The texts as read, answered in the records of an image whose first
-  // record lies at start, with the listings that listings finds.
-  // after_first_walk: the answers are those of a walk of the records made
-  // after the first one (-w NAME has the records looked up again), which a
-  // fault of a listing leaves without any listing.
+  // record lies at start, with the records' listings as the run found them.
   where_in_answers(const std::vector<std::string>& texts, std::uint32_t start,
-                   const record_list& records, sym_finder& listings, bool after_first_walk);
+                   const record_list& records, const image_listings& listings);
 
   const std::vector<std::string>& texts() const { return texts_; }
   // Whether some text holds an address.
@@ -52,8 +49,7 @@ class where_in_answers {
   const std::vector<std::string>& texts_;
   std::uint32_t start_;
   const record_list& records_;
-  sym_finder& listings_;
-  bool after_first_walk_;
+  const image_listings& listings_;
   bool any_ = false;
   answer_disassembler* disassembler_ = nullptr;
   // The addresses answered in one walk of the records: each walk costs a

@@ -1,5 +1,6 @@
 #pragma once
-// Why a file is not a symbol listing of brenlo's.
+// Why a file is not a symbol listing of brenlo's, and how a value inside a
+// symbol is named.
 
 namespace brenlo::info_msg {
 
@@ -10,5 +11,8 @@ inline constexpr char listing_line_end[] = "a line that does not end in CR LF";
 inline constexpr char listing_no_title[] = "not the title line of a symbol listing";
 inline constexpr char listing_not_a_line[] = "not a line of a symbol listing";
 inline constexpr char listing_section[] = "the section word does not fit the type";
+
+// A value inside a symbol, as the disassembly names it: "wait+4".
+inline constexpr char symbol_plus_offset[] = "%s+%x";
 
 }  // namespace brenlo::info_msg
