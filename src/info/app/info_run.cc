@@ -898,6 +898,8 @@ void info_run::disassemble() {
   const where_answers& where = facts_.where;
   const std::vector<record_info>& records = image_.records();
   m68k_decoder decoder;
+  if (!decoder.failure().empty())
+    trouble(fill_in(info_msg::decoder_unavailable, decoder.failure().c_str()));
   for (const where_answer& answer : where.answers) {
     std::optional<disassembly> found;
     for (const place& p : where.places_of(answer)) {

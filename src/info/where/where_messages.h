@@ -1,5 +1,6 @@
 #pragma once
-// Why a file is not a symbol listing of brenlo's.
+// Why a file is not a symbol listing of brenlo's, and why the decoder did
+// not open.
 
 namespace brenlo::info_msg {
 
@@ -10,5 +11,9 @@ inline constexpr char listing_line_end[] = "a line that does not end in CR LF";
 inline constexpr char listing_no_title[] = "not the title line of a symbol listing";
 inline constexpr char listing_not_a_line[] = "not a line of a symbol listing";
 inline constexpr char listing_section[] = "the section word does not fit the type";
+
+// Why the decoder of --disassemble did not open, where the system gave no
+// reason.
+inline constexpr char decoder_not_opened[] = "Capstone did not open its 68000 decoder";
 
 }  // namespace brenlo::info_msg
