@@ -3,6 +3,7 @@
 // format's (format_test.cc).
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "report/report_messages.h"
 #include "report/text_printer.h"
 #include "support/scratch_folder.h"
+#include "walk/byte_sums.h"
 #include "walk/fill_in.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
@@ -314,6 +316,28 @@ TEST(InputSet, AFileGivenAgainIsNotReadAgain) {
   input_file b_again(b);
   ASSERT_TRUE(b_again.open(&read));
   EXPECT_EQ(&agreed.bytes(), &b_again.bytes());
+}
+
+// The sums a programmer shows: at lengths about the blocks the sum is
+// added up in, and of bytes that fill a block's 16 bits, as a byte loop
+// adds them; the CRC-32 of zip and zlib.
+TEST(ByteSums, AsAByteLoopAddsThemAndAsZlibsCrc) {
+  for (const std::size_t size : {0u, 1u, 255u, 256u, 257u, 511u, 512u, 70001u}) {
+    for (const unsigned fill : {0u, 0xFFu}) {
+      std::vector<unsigned char> bytes(size);
+      std::uint32_t sum = 0;
+      for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<unsigned char>(fill != 0 ? fill : (i * 151 + 7) & 0xFF);
+        sum += bytes[i];
+      }
+      EXPECT_EQ(byte_sum(bytes), sum) << size << " " << fill;
+      EXPECT_EQ(crc32_of(bytes), ::crc32(0L, bytes.data(), static_cast<uInt>(size)))
+          << size << " " << fill;
+    }
+  }
+  const std::string check = "123456789";
+  EXPECT_EQ(crc32_of(std::span(reinterpret_cast<const unsigned char*>(check.data()), check.size())),
+            0xCBF43926u);
 }
 
 // A listing fits its program where every text symbol lies in its text

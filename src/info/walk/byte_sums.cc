@@ -1,0 +1,39 @@
+#include "walk/byte_sums.h"
+
+#ifdef BRENLO_LIBDEFLATE
+#include <libdeflate.h>
+#else
+#include <zlib.h>
+#endif
+
+namespace brenlo::info {
+
+// Blocks of 256 bytes, each added up in 16 bits (255 * 256 fits): a loop
+// of a known count over bytes, which the compiler vectorises at -O2; a
+// plain loop into 32 bits it leaves a byte at a time (docs/performance.md).
+std::uint32_t byte_sum(std::span<const unsigned char> bytes) {
+  constexpr std::size_t block = 256;
+  std::uint32_t sum = 0;
+  std::size_t at = 0;
+  for (; bytes.size() - at >= block; at += block) {
+    std::uint16_t part = 0;
+    for (std::size_t k = 0; k < block; ++k) part = static_cast<std::uint16_t>(part + bytes[at + k]);
+    sum += part;
+  }
+  for (; at < bytes.size(); ++at) sum += bytes[at];
+  return sum;
+}
+
+// libdeflate's CRC-32 uses the processor's carry-less multiply where it
+// has one, about three times as fast as zlib's; zlib's where the build has
+// no libdeflate (Windows). The same CRC either way.
+std::uint32_t crc32_of(std::span<const unsigned char> bytes) {
+#ifdef BRENLO_LIBDEFLATE
+  return libdeflate_crc32(0, bytes.data(), bytes.size());
+#else
+  // zlib takes at most 4 GiB - 1 at a time: the input limit is far less.
+  return static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+#endif
+}
+
+}  // namespace brenlo::info
