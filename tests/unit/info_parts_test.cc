@@ -3,7 +3,6 @@
 // format's (format_test.cc).
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -320,8 +319,8 @@ TEST(InputSet, AFileGivenAgainIsNotReadAgain) {
 
 // The sums a programmer shows: at lengths about the blocks the sum is
 // added up in, and of bytes that fill a block's 16 bits, as a byte loop
-// adds them; the CRC-32 of zip and zlib.
-TEST(ByteSums, AsAByteLoopAddsThemAndAsZlibsCrc) {
+// adds them; the CRC-32 of zip.
+TEST(ByteSums, AsAByteLoopAddsThem) {
   for (const std::size_t size : {0u, 1u, 255u, 256u, 257u, 511u, 512u, 70001u}) {
     for (const unsigned fill : {0u, 0xFFu}) {
       std::vector<unsigned char> bytes(size);
@@ -331,8 +330,6 @@ TEST(ByteSums, AsAByteLoopAddsThemAndAsZlibsCrc) {
         sum += bytes[i];
       }
       EXPECT_EQ(byte_sum(bytes), sum) << size << " " << fill;
-      EXPECT_EQ(crc32_of(bytes), ::crc32(0L, bytes.data(), static_cast<uInt>(size)))
-          << size << " " << fill;
     }
   }
   const std::string check = "123456789";

@@ -1,10 +1,6 @@
 #include "walk/byte_sums.h"
 
-#ifdef BRENLO_LIBDEFLATE
-#include <libdeflate.h>
-#else
 #include <zlib.h>
-#endif
 
 namespace brenlo::info {
 
@@ -24,16 +20,9 @@ std::uint32_t byte_sum(std::span<const unsigned char> bytes) {
   return sum;
 }
 
-// libdeflate's CRC-32 uses the processor's carry-less multiply where it
-// has one, about three times as fast as zlib's; zlib's where the build has
-// no libdeflate (Windows). The same CRC either way.
 std::uint32_t crc32_of(std::span<const unsigned char> bytes) {
-#ifdef BRENLO_LIBDEFLATE
-  return libdeflate_crc32(0, bytes.data(), bytes.size());
-#else
   // zlib takes at most 4 GiB - 1 at a time: the input limit is far less.
   return static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-#endif
 }
 
 }  // namespace brenlo::info
