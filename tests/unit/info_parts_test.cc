@@ -15,6 +15,7 @@
 #include "checks/test_pattern.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
+#include "platform/large_memory.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
@@ -315,6 +316,22 @@ TEST(InputSet, AFileGivenAgainIsNotReadAgain) {
   input_file b_again(b);
   ASSERT_TRUE(b_again.open(&read));
   EXPECT_EQ(&agreed.bytes(), &b_again.bytes());
+}
+
+// Memory for an input holds every byte asked for, about the sizes where it
+// is taken in whole large pages (the last byte written is within it, which
+// AddressSanitizer checks); a size that rounding up would wrap is refused.
+TEST(LargeMemory, HoldsEveryByteAskedFor) {
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  for (const std::size_t size : {mib - 1, mib, mib + 1, 2 * mib, 2 * mib + 1, 5 * mib + 3}) {
+    auto* memory = static_cast<unsigned char*>(allocate_large(size));
+    ASSERT_NE(memory, nullptr) << size;
+    memory[0] = 1;
+    memory[size - 1] = 2;
+    EXPECT_EQ(memory[0] + memory[size - 1], 3) << size;
+    free_large(memory);
+  }
+  EXPECT_EQ(allocate_large(~std::size_t{0}), nullptr);
 }
 
 // The sums a programmer shows: at lengths about the blocks the sum is

@@ -9,6 +9,7 @@
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
 #include "checks/check_messages.h"
+#include "diagnosis/image_lanes.h"
 #include "walk/byte_sums.h"
 #include "walk/erased.h"
 #include "walk/fill_in.h"
@@ -131,7 +132,7 @@ chip_sums sum_chip(std::span<const unsigned char> lane, std::uint64_t size) {
 }
 
 void sum_chips(std::span<const unsigned char> image, std::uint64_t size, chip_sums (&sums)[2]) {
-  std::vector<unsigned char> lanes[2];
+  lane_bytes lanes[2];
   split_image_lanes(image, lanes);
   for (unsigned lane = 0; lane < 2; ++lane) sums[lane] = sum_chip(lanes[lane], size);
 }

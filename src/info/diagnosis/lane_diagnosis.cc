@@ -724,7 +724,7 @@ namespace {
 // a chip, its erased part too), makes a sound image with the other.
 bool reads_inverted(const input_file& file, const input_file& other, lane which,
                     unsigned char fill) {
-  std::vector<unsigned char> flipped(file.bytes().begin(), file.bytes().end());
+  lane_bytes flipped(file.bytes().begin(), file.bytes().end());
   for (unsigned char& b : flipped) b = static_cast<unsigned char>(~b);
   return which == lane::upper ? lanes_walk_sound(flipped, other.bytes(), fill)
                               : lanes_walk_sound(other.bytes(), flipped, fill);
