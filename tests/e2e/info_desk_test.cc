@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,26 @@ TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
                     "    3  not in the image, which lies at 206000 up to 206230\n"));
   // Only with -w or --where-in.
   EXPECT_EQ(info({"ZKFILE.ABS", "--disassemble", "2"}).status, 2);
+}
+
+// Where the decoder is a module of its own, one that cannot be loaded (here
+// a file of its name that is no shared object, found first through
+// LD_LIBRARY_PATH) is said with the system's reason and ends the run with
+// status 2; the answers are given without their instructions.
+TEST_F(InfoDesk, ADecoderThatCannotBeLoadedIsSaid) {
+#ifndef BRENLO_DECODER_FILE
+  GTEST_SKIP() << "this build links the decoder in";
+#else
+  file(std::string("lib/") + BRENLO_DECODER_FILE, "not a shared object\n");
+  ::setenv("LD_LIBRARY_PATH", (dir / "lib").c_str(), 1);
+  const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "2061f4", "--disassemble", "1"});
+  ::unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, console("2061f4  BLINK.APL text +c  copy (image offset 1f4, upper +fa)\n"));
+  EXPECT_NE(r.err.find("brenlo-info: --disassemble: the 68000 decoder cannot be opened ("),
+            std::string::npos)
+      << r.err;
+#endif
 }
 
 // The listing beside the chips is found in the folder of the first read of

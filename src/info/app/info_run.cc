@@ -166,6 +166,7 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
     if (o.disassemble) {
       facts.disassembled =
           disassemble_answers(facts.where, disassembler.emplace(walked, listed(), *o.disassemble));
+      add_trouble(end.said, disassembler->unavailable());
       if (facts.where_in != nullptr) facts.where_in->disassemble_with(*disassembler);
     }
   }

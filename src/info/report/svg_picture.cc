@@ -291,8 +291,9 @@ void mark_differences(const lane_read& lane, lane_bins& bins) {
 // The bytes several reads of the chip disagree on, counted in the bins.
 std::vector<std::uint64_t> unstable_in_bins(const input_file& chip, std::uint64_t bin_bytes) {
   std::vector<std::uint64_t> bins(picture_bins, 0);
-  const std::vector<unsigned char>& marks = chip.unstable();
-  for (std::size_t at = 0; at < marks.size(); ++at) {
+  const unsigned char* marks = chip.unstable();
+  if (marks == nullptr) return bins;
+  for (std::size_t at = 0; at < chip.bytes().size(); ++at) {
     if (marks[at] == 0) continue;
     ++bins[static_cast<std::size_t>(std::min<std::uint64_t>(at / bin_bytes, bins.size() - 1))];
   }

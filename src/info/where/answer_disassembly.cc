@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "brenlo/program_format.h"
 #include "walk/record_list.h"
@@ -24,6 +25,11 @@ std::optional<disassembly> answer_disassembler::around(const where_answer& answe
                            names_in(listings_.of(index), record.program));
   }
   return std::nullopt;
+}
+
+std::optional<trouble> answer_disassembler::unavailable() const {
+  if (decoder_.failure().empty()) return std::nullopt;
+  return trouble(trouble_kind::decoder_unavailable, std::string(), decoder_.failure());
 }
 
 std::vector<std::optional<disassembly>> disassemble_answers(const where_answers& where,

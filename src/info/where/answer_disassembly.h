@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "walk/image.h"
+#include "walk/trouble.h"
 #include "where/disassembly.h"
 #include "where/sym_files.h"
 #include "where/where_answer.h"
@@ -23,6 +24,9 @@ class answer_disassembler {
   // The instructions around the answer's address in its first place in a
   // stored text (where holds its places); none where it has none.
   std::optional<disassembly> around(const where_answer& answer, const where_answers& where);
+  // Why the decoder did not open (it could not be loaded, or Capstone
+  // refused): the answers are given without their instructions.
+  std::optional<trouble> unavailable() const;
 
  private:
   const image& walked_;

@@ -43,6 +43,8 @@ struct disassembly {
 // empty.
 using value_namer = std::function<std::string(std::uint32_t value, bool in_text)>;
 
+struct capstone_calls;
+
 // Capstone's decoder of the 68000, open for one run.
 class m68k_decoder {
  public:
@@ -60,7 +62,13 @@ class m68k_decoder {
                                     std::uint32_t from, std::uint32_t address, unsigned count,
                                     const value_namer& names);
 
+  // Why the decoder did not open (it could not be loaded, or Capstone
+  // refused); empty where it is open.
+  const std::string& failure() const { return failure_; }
+
  private:
+  std::string failure_;
+  const capstone_calls* calls_ = nullptr;
   std::size_t handle_ = 0;
   bool open_ = false;
 };
