@@ -1,6 +1,9 @@
 #pragma once
 // The listing as text: a line per record, the fault and warning lines as
-// they come, the summary. With quiet, only the fault lines.
+// they come, the summary. With quiet, only the fault lines. The records and
+// the summary are laid out in text_printer.cc, the lanes' counts and causes
+// in text_lanes.cc, the places of --where in text_where.cc, the releases in
+// text_releases.cc.
 
 #include <cstdio>
 #include <string>
