@@ -186,6 +186,7 @@ void measure(const lane_input& in, const image_lanes& image, const record_list& 
   if (k < length) {
     // What the file lacks differs from the image, whatever it would read.
     report.missing_bytes = length - k;
+    report.file_end = image_offset_of(in.which, k);
     pass.differing += length - k;
     pass.holds_other = false;
     if (pass.first == no_offset) pass.first = k;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "report/enum_tables.h"
 #include "report/finding_words.h"
 #include "report/json_printer.h"
 #include "report/report_messages.h"
@@ -21,20 +22,6 @@ std::string parts_text(const record_diff& d) {
   std::string text;
   for (const std::string& part : d.parts) text += (text.empty() ? "" : ", ") + part;
   return text;
-}
-
-const char* change_name(record_change change) {
-  switch (change) {
-    case record_change::added:
-      return "added";
-    case record_change::removed:
-      return "removed";
-    case record_change::changed:
-      return "changed";
-    case record_change::unchanged:
-      break;
-  }
-  return "unchanged";
 }
 
 json side_json(const std::optional<record_side>& side) {
@@ -122,7 +109,7 @@ void print_diff_json(std::FILE* out, const release_diff& diff) {
   const char* between = "";
   compare_records(diff, [out, &between](const record_diff& d) {
     const json record = {{"name", json_text(d.name)},
-                         {"change", change_name(d.change)},
+                         {"change", entry_of(record_change_entries, d.change).json},
                          {"moved", d.moved},
                          {"old", side_json(d.old_side)},
                          {"new", side_json(d.new_side)},

@@ -7,7 +7,6 @@
 #include "brenlo/path_names.h"
 #include "checks/chip_size.h"
 #include "platform/calendar_time.h"
-#include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -152,11 +151,17 @@ void text_printer::finish(const summary& facts) {
 void text_printer::print_image_lines(const summary& facts) {
   std::fprintf(out_, info_msg::summary_records, number(facts.records));
   std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
-  const char* start_words = entry_of(start_entries, facts.start_from).words;
-  if (facts.start_from == start_source::program) {
-    std::fprintf(out_, start_words, number(facts.start), facts.start_program.c_str());
-  } else {
-    std::fprintf(out_, start_words, number(facts.start));
+  switch (facts.start_from) {
+    case start_source::given:
+      std::fprintf(out_, info_msg::summary_start_given, number(facts.start));
+      break;
+    case start_source::program:
+      std::fprintf(out_, info_msg::summary_start_program, number(facts.start),
+                   facts.start_program.c_str());
+      break;
+    case start_source::assumed:
+      std::fprintf(out_, info_msg::summary_start_assumed, number(facts.start));
+      break;
   }
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
   std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());

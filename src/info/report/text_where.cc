@@ -1,10 +1,9 @@
 #include "report/text_printer.h"
 
-#include "brenlo/bus.h"
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
 #include "brenlo/sym_format.h"
-#include "report/enum_tables.h"
+#include "report/facts.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -49,78 +48,16 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     std::fprintf(out_, info_msg::where_cut, static_cast<unsigned>(sym_name_max),
                  shown(found.name(answer.cut)).c_str());
   }
-  const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
+  const unsigned long long a = number(answer.looked_up());
   if (answer.low_24_bits) {
     lead();
-    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
+    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), a);
   }
-  const unsigned long long a = number(looked_up);
   for (const place& p : found.places_of(answer)) {
-    std::string symbol;
-    if (p.symbols_missing) {
-      symbol = info_msg::where_symbols_missing;
-    } else if (p.listing_unfit) {
-      symbol = info_msg::where_symbols_unfit;
-    } else if (p.has_symbol) {
-      const std::string name = shown(found.name(p.symbol.name));
-      symbol = p.symbol.offset == 0
-                   ? fill_in(info_msg::where_symbol, name.c_str())
-                   : fill_in(info_msg::where_symbol_plus, name.c_str(), number(p.symbol.offset));
-      if (p.symbol.also != 0) {
-        std::string values;
-        for (const std::uint32_t v : found.also_at(p.symbol)) {
-          if (!values.empty()) values += info_msg::where_also_between;
-          values += fill_in(info_msg::where_also_value, number(v));
-        }
-        symbol += fill_in(info_msg::where_symbol_also, p.symbol.also + 1, values.c_str());
-      }
-    } else if (p.part == place_part::text || p.part == place_part::data ||
-               p.part == place_part::bss || p.part == place_part::stored_data) {
-      symbol = info_msg::where_no_symbol;
-    }
-    const std::string record = shown(found.name(p.record));
-    const char* name = record.c_str();
-    // Where the byte is stored: in the image, and in its chip as the
-    // programmer's buffer shows it.
-    const std::uint64_t image_offset = p.stored ? p.image_offset : 0;
-    const unsigned long long stored = number(image_offset);
-    const char* chip = chip_name(lane_of_offset(image_offset));
-    const unsigned long long in_chip = number(lane_offset(image_offset));
-    const unsigned long long offset = number(p.offset);
+    sentence_printer line;
+    describe_place(answer, p, found, line);
     lead();
-    switch (p.part) {
-      case place_part::header:
-      case place_part::program_header:
-      case place_part::body:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
-                     in_chip);
-        break;
-      case place_part::pad:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, stored, chip, in_chip);
-        break;
-      case place_part::text:
-      case place_part::data:
-        if (!p.stored) {
-          std::fprintf(out_,
-                       p.part == place_part::text ? info_msg::where_text_unstored
-                                                  : info_msg::where_data_unstored,
-                       a, name, offset, symbol.c_str());
-          break;
-        }
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
-                     stored, chip, in_chip);
-        break;
-      case place_part::stored_data:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
-                     number(p.copied_to), symbol.c_str(), stored, chip, in_chip);
-        break;
-      case place_part::bss:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
-        break;
-      case place_part::bss_end:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, symbol.c_str());
-        break;
-    }
+    std::fputs(line.sentence().c_str(), out_);
   }
   for (const constant_hit& c : found.constants_of(answer)) {
     lead();
