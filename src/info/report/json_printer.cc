@@ -108,7 +108,7 @@ json lane_json(const lanes_report& lanes, brenlo::lane which) {
   }
   json cause = nullptr;
   if (lane.cause) {
-    cause = facts_json([&](fact_printer& out) { describe_cause(lanes, which, out); });
+    cause = facts_json([&](fact_printer& fields) { describe_cause(lanes, which, fields); });
   }
   json report = {{"file", json_text(lane.file)},
                  {"differing_bytes", lane.differing_bytes},
@@ -135,7 +135,8 @@ json where_json(const where_answer& answer, const where_answers& found,
                 const std::optional<disassembly>* disassembled) {
   json places = json::array();
   for (const place& p : found.places_of(answer)) {
-    places.push_back(facts_json([&](fact_printer& out) { describe_place(answer, p, found, out); }));
+    places.push_back(
+        facts_json([&](fact_printer& fields) { describe_place(answer, p, found, fields); }));
   }
   json constants = json::array();
   for (const constant_hit& c : found.constants_of(answer)) {
@@ -267,7 +268,7 @@ void print_json(std::FILE* out, const listing& printed) {
         continue;
       }
       json& chip = chips[chip_name(which)] =
-          facts_json([&](fact_printer& out) { describe_release(r, which, out); });
+          facts_json([&](fact_printer& fields) { describe_release(r, which, fields); });
       chip["diagnosis"] = c.diagnosis ? lane_json(*c.diagnosis, c.holds) : json(nullptr);
     }
     json images = json::array();
