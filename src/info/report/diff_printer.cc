@@ -25,28 +25,6 @@ std::string parts_text(const record_diff& d) {
   return text;
 }
 
-const char* change_name(record_change change) {
-  switch (change) {
-    case record_change::added:
-      return "added";
-    case record_change::removed:
-      return "removed";
-    case record_change::changed:
-      return "changed";
-    case record_change::unchanged:
-      break;
-  }
-  return "unchanged";
-}
-
-// Each field a diff names, by its JSON name (as in "parts").
-constexpr enum_entry<record_field> field_entries[] = {
-    {record_field::name, "name"}, {record_field::name_rest, "name-rest"},
-    {record_field::time, "time"}, {record_field::size, "size"},
-    {record_field::pad, "pad"},
-};
-static_assert(in_enum_order(field_entries, record_field::pad));
-
 bool holds_bytes(record_field field) {
   return field == record_field::name || field == record_field::name_rest;
 }
@@ -199,7 +177,7 @@ void print_diff_json(std::FILE* out, const release_diff& diff) {
   const char* between = "";
   compare_records(diff, [out, &between](const record_diff& d) {
     const json record = {{"name", json_text(d.name)},
-                         {"change", change_name(d.change)},
+                         {"change", entry_of(record_change_entries, d.change).json},
                          {"moved", d.moved},
                          {"old", side_json(d.old_side)},
                          {"new", side_json(d.new_side)},

@@ -11,6 +11,7 @@
 #include "checks/address_check.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
+#include "diff/release_diff.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -95,5 +96,22 @@ inline constexpr enum_entry<release_match> release_match_entries[] = {
     {release_match::blank, "blank"},   {release_match::not_given, "not-given"},
 };
 static_assert(in_enum_order(release_match_entries, release_match::not_given));
+
+// What --diff finds of a record of the old image or the new.
+inline constexpr enum_entry<record_change> record_change_entries[] = {
+    {record_change::added, "added"},
+    {record_change::removed, "removed"},
+    {record_change::changed, "changed"},
+    {record_change::unchanged, "unchanged"},
+};
+static_assert(in_enum_order(record_change_entries, record_change::unchanged));
+
+// Each field a diff names, by its JSON name (as in "parts").
+inline constexpr enum_entry<record_field> field_entries[] = {
+    {record_field::name, "name"}, {record_field::name_rest, "name-rest"},
+    {record_field::time, "time"}, {record_field::size, "size"},
+    {record_field::pad, "pad"},
+};
+static_assert(in_enum_order(field_entries, record_field::pad));
 
 }  // namespace brenlo::info

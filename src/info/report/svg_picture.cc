@@ -9,7 +9,7 @@
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
 #include "checks/check_messages.h"
-#include "checks/chip_pins.h"
+#include "diagnosis/chip_pins.h"
 #include "platform/whole_output.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
@@ -184,11 +184,11 @@ void draw_chip(svg_writer& svg, const picture& facts, lane which, unsigned y) {
     const unsigned row = y + rows_at + (7 - bit) * row_height;
     svg.rect(left, row, band_width, row_height - 1, row_colour);
     svg.text(left - 24, row + 8, fill_in(info_msg::svg_data_line, bit));
-    const std::string cpu = fill_in(info_msg::cpu_data_line, cpu_line(chip_line::data, bit, which));
-    const auto pin = package_pin(facts.part_bytes, chip_line::data, bit);
+    const probed_line line = probe_line(chip_line::data, bit, which, facts.part_bytes);
+    const std::string cpu = fill_in(info_msg::cpu_data_line, line.cpu);
     svg.text(left + band_width + 6, row + 8,
-             pin ? fill_in(info_msg::svg_row_pin, *pin, cpu.c_str())
-                 : fill_in(info_msg::svg_row_cpu, cpu.c_str()));
+             line.pin ? fill_in(info_msg::svg_row_pin, *line.pin, cpu.c_str())
+                      : fill_in(info_msg::svg_row_cpu, cpu.c_str()));
   }
   if (facts.bins != nullptr) {
     const lane_bins& bins = facts.bins[parity];

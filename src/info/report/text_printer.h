@@ -1,6 +1,10 @@
 #pragma once
 // The listing as text: a line per record, the fault and warning lines as
-// they come, the summary. With quiet, only the fault lines.
+// they come, the summary. With quiet, only the fault lines. The records and
+// the summary are laid out in text_printer.cc, the lanes in text_lanes.cc,
+// --where's answers in text_where.cc, the releases in text_releases.cc; the
+// sentences of a cause, a place and a release are their descriptions'
+// (report/facts.h), which the JSON lays out too.
 
 #include <cstddef>
 #include <cstdio>
@@ -53,6 +57,8 @@ std::string shown(std::string_view text);
 // A lane's cause as the text says it (the file's name first, as -q prints
 // it); empty where it has none.
 std::string cause_line(const lanes_report& lanes, lane which);
+// The sentence of the cause of a lane that has one (describe_cause).
+std::string cause_sentence(const lanes_report& lanes, lane which);
 
 // The record's time as local time in ISO 8601, "-" for none.
 std::string local_time(std::uint32_t field);

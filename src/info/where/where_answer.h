@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brenlo/bus.h"
 #include "brenlo/program_format.h"
 
 namespace brenlo::info {
@@ -101,6 +102,10 @@ struct where_answer {
   // Its places and constants: so many from these on.
   std::uint32_t first_place = 0, places = 0;
   std::uint32_t first_constant = 0, constants = 0;
+
+  // The address whose places these are: its low 24 bits where those are
+  // what the 68000 reaches.
+  std::uint32_t looked_up() const { return low_24_bits ? on_the_bus(address) : address; }
 };
 
 struct where_answers {
