@@ -299,7 +299,7 @@ bool hex_reader::read_srec(char type, const unsigned char* bytes, std::size_t n,
       break;
   }
   if (count != 0) {
-    return fail(fill_in(info_msg::srec_no_data, type, counted(info_msg::n_bytes, count).c_str()));
+    return fail(fill_in(info_msg::srec_no_data, type, counted<info_msg::n_bytes>(count).c_str()));
   }
   if (type == '5' || type == '6') {
     if (address == facts_.records) return true;
