@@ -253,6 +253,22 @@ TEST(HexReader, TheFormatIsToldByTheBytes) {
   }
 }
 
+// Several reads of one chip said as one: every read's gaps, those that
+// overlap or touch made one; mixed where the reads are of several formats.
+TEST(HexReader, TheReadsOfAChipAreSaidAsOne) {
+  text_facts a, b, c;
+  a.format = b.format = input_format::intel_hex;
+  a.gaps = {{0, 3}, {10, 11}};
+  b.gaps = {{2, 5}, {12, 12}, {20, 30}};
+  b.start = text_start{0x44, false};
+  const text_facts one = reads_as_one({&a, &b});
+  EXPECT_EQ(one.gaps, (std::vector<address_range>{{0, 5}, {10, 12}, {20, 30}}));
+  EXPECT_EQ(one.start, b.start);
+  EXPECT_FALSE(one.mixed);
+  EXPECT_TRUE(reads_as_one({&a, &c}).mixed);
+  EXPECT_FALSE(reads_as_one({&c, &c}).mixed);
+}
+
 // A text cut at any length parses whole or says why: Intel HEX always
 // lacks its end record; S-records without one give the bytes of the lines
 // they still hold, and none of a line cut.

@@ -108,6 +108,30 @@ input_format format_of(std::span<const unsigned char> bytes, std::optional<binar
   return like;
 }
 
+text_facts reads_as_one(const std::vector<const text_facts*>& reads) {
+  text_facts one = *reads.front();
+  for (std::size_t i = 1; i < reads.size(); ++i) {
+    const text_facts& read = *reads[i];
+    one.mixed = one.mixed || read.format != one.format;
+    one.gaps.insert(one.gaps.end(), read.gaps.begin(), read.gaps.end());
+    if (!one.start) one.start = read.start;
+    if (one.header.empty()) one.header = read.header;
+  }
+  // Every read's gaps, those that overlap or touch made one.
+  std::sort(one.gaps.begin(), one.gaps.end(),
+            [](const address_range& a, const address_range& b) { return a.first < b.first; });
+  std::vector<address_range> gaps;
+  for (const address_range& gap : one.gaps) {
+    if (!gaps.empty() && gap.first <= gaps.back().last + 1) {
+      gaps.back().last = std::max(gaps.back().last, gap.last);
+    } else {
+      gaps.push_back(gap);
+    }
+  }
+  one.gaps = std::move(gaps);
+  return one;
+}
+
 bool hex_reader::fail_at(std::uint64_t line, std::string what) {
   fault_ = {line, std::move(what)};
   return false;

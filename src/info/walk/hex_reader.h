@@ -84,6 +84,10 @@ struct text_facts {
   bool mixed = false;
 };
 
+// What several reads of one chip said, as one (text_facts::mixed); reads
+// is not empty.
+text_facts reads_as_one(const std::vector<const text_facts*>& reads);
+
 // A file that began like one of the texts but holds a byte none holds: it
 // is read as binary.
 struct binary_look {

@@ -207,7 +207,9 @@ bool input_file::open(input_set* inputs) {
       past_limit_ = true;
       return false;
     }
-    merge_read_texts();
+    std::vector<const text_facts*> texts;
+    for (const auto& r : reads_) texts.push_back(&r->text());
+    text_facts_ = reads_as_one(texts);
     return true;
   }
   // Standard input is never taken for a file read before: what is left
@@ -271,31 +273,6 @@ bool input_file::take_text(input_set* inputs, const file_identity& identity, boo
                          input_set::text_read{contents_.bytes, text_facts_}));
   }
   return true;
-}
-
-// The reads' texts as one: the first read's, its format said mixed where
-// another's differs, with every read's gaps.
-void input_file::merge_read_texts() {
-  text_facts merged = reads_.front()->text();
-  for (std::size_t i = 1; i < reads_.size(); ++i) {
-    const text_facts& read = reads_[i]->text();
-    merged.mixed = merged.mixed || read.format != merged.format;
-    merged.gaps.insert(merged.gaps.end(), read.gaps.begin(), read.gaps.end());
-    if (!merged.start) merged.start = read.start;
-    if (merged.header.empty()) merged.header = read.header;
-  }
-  std::sort(merged.gaps.begin(), merged.gaps.end(),
-            [](const address_range& a, const address_range& b) { return a.first < b.first; });
-  std::vector<address_range> gaps;
-  for (const address_range& gap : merged.gaps) {
-    if (!gaps.empty() && gap.first <= gaps.back().last + 1) {
-      gaps.back().last = std::max(gaps.back().last, gap.last);
-    } else {
-      gaps.push_back(gap);
-    }
-  }
-  merged.gaps = std::move(gaps);
-  text_facts_ = std::move(merged);
 }
 
 // Each bit as most reads have it; a byte where they disagree is unstable,

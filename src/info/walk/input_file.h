@@ -196,7 +196,6 @@ class input_file {
   // The text the bytes read hold, as the bytes it gives; false where it
   // does not parse. shared: through inputs, by identity.
   bool take_text(input_set* inputs, const file_identity& identity, bool shared);
-  void merge_read_texts();
   static byte_marks cleared_marks(std::size_t bytes);
   // The reads voted on into contents_; false where memory for it cannot be
   // had.
