@@ -324,7 +324,10 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
            options.export_to = export_request{format.value_or(hex_format::ihex), elf, words[1],
                                               lanes, std::nullopt};
          })
-      ->expected(2)
+      // Two words as one value, taken whatever they are, so that an option
+      // in place of the path is refused by name, as any value is.
+      ->type_size(2)
+      ->expected(1)
       ->allow_extra_args(false);
   app.add_flag("--lanes");
   app.add_option_function<std::string>("--make-pattern", [&](const std::string& folder) {
