@@ -97,6 +97,21 @@ void refuse_options_as_values(CLI::App& app) {
   }
 }
 
+// An option's word that is an option, where CLI11 stopped for want of
+// words before the check of them ran (--export --lanes at the end of the
+// line): the line that check refuses it in; none where no word is one.
+std::optional<std::string> option_taken_as_value(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (!option->nonpositional() || option->get_type_size_max() == 0) continue;
+    for (const std::string& word : option->results()) {
+      if (option_named_by(app, word) != nullptr) {
+        return fill_in(info_msg::value_is_an_option, option->get_name().c_str(), word.c_str());
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // Which options need or exclude which. CLI11 checks the pairs it can
 // (needs all of several, excludes each), but words what it finds in its
 // own English and picks one pair in an order of its own: the line is
@@ -430,7 +445,8 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   } catch (const CLI::ExcludesError& e) {
     return usage_error(unknown_word().value_or(rule_broken(e)));
   } catch (const CLI::ParseError& e) {
-    return usage_error(fill_in(info_msg::error_line, e.what()));
+    return usage_error(
+        option_taken_as_value(app).value_or(fill_in(info_msg::error_line, e.what())));
   }
   if (const auto broken = broken_combination(app, rules)) return usage_error(*broken);
   if (options.export_to) options.export_to->chip_size = options.chip_size;
