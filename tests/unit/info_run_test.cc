@@ -293,6 +293,11 @@ TEST_F(InfoRun, AnOptionInPlaceOfAValueIsRefusedNamingBoth) {
       {{"A.ABS", "--against", "--releases", "a"}, "--against", "--releases"},
       {{"a.UPR", "--releases", "--version"}, "--releases", "--version"},
       {{"A.ABS", "--export", "--lanes", "o.hex"}, "--export", "--lanes"},
+      // The path left out behind the format.
+      {{"A.ABS", "--export", "ihex", "--lanes"}, "--export", "--lanes"},
+      {{"A.ABS", "--export", "--lanes"}, "--export", "--lanes"},
+      {{"A.ABS", "--export=--json"}, "--export", "--json"},
+      {{"A.ABS", "--export=srec", "--json"}, "--export", "--json"},
       {{"A.ABS", "-w", "3", "--disassemble", "-w"}, "--disassemble", "-w"},
       {{"--diff", "--upper", "--lower", "a", "A.ABS"}, "--upper", "--lower"},
   };

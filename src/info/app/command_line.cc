@@ -97,6 +97,21 @@ void refuse_options_as_values(CLI::App& app) {
   }
 }
 
+// An option's word that is an option, where CLI11 stopped for want of
+// words before the check of them ran (--export --lanes at the end of the
+// line): the line that check refuses it in; none where no word is one.
+std::optional<std::string> option_taken_as_value(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (!option->nonpositional() || option->get_type_size_max() == 0) continue;
+    for (const std::string& word : option->results()) {
+      if (option_named_by(app, word) != nullptr) {
+        return fill_in(info_msg::value_is_an_option, option->get_name().c_str(), word.c_str());
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // Which options need or exclude which. CLI11 checks the pairs it can
 // (needs all of several, excludes each), but words what it finds in its
 // own English and picks one pair in an order of its own: the line is
@@ -324,7 +339,10 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
            options.export_to = export_request{format.value_or(hex_format::ihex), elf, words[1],
                                               lanes, std::nullopt};
          })
-      ->expected(2)
+      // Two words as one value, taken whatever they are, so that an option
+      // in place of the path is refused by name, as any value is.
+      ->type_size(2)
+      ->expected(1)
       ->allow_extra_args(false);
   app.add_flag("--lanes");
   app.add_option_function<std::string>("--make-pattern", [&](const std::string& folder) {
@@ -427,7 +445,8 @@ int info_main(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   } catch (const CLI::ExcludesError& e) {
     return usage_error(unknown_word().value_or(rule_broken(e)));
   } catch (const CLI::ParseError& e) {
-    return usage_error(fill_in(info_msg::error_line, e.what()));
+    return usage_error(
+        option_taken_as_value(app).value_or(fill_in(info_msg::error_line, e.what())));
   }
   if (const auto broken = broken_combination(app, rules)) return usage_error(*broken);
   if (options.export_to) options.export_to->chip_size = options.chip_size;
