@@ -15,6 +15,7 @@
 #include "checks/address_check.h"
 #include "checks/chip_size.h"
 #include "checks/test_pattern.h"
+#include "diagnosis/chip_diagnosis.h"
 #include "diagnosis/chip_pins.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
@@ -183,6 +184,56 @@ TEST(ChipPins, EachPartsPinsAreTheDatasheets) {
   EXPECT_EQ(cpu_line(chip_line::address, 9, lane::upper), 10u);
   EXPECT_EQ(cpu_line(chip_line::data, 3, lane::upper), 11u);
   EXPECT_EQ(cpu_line(chip_line::data, 3, lane::lower), 3u);
+}
+
+// Each cause names its lines on the chip it is the cause of, in the order
+// its words name them: the CPU's line behind each (the upper chip's data
+// lines are the CPU's D8-D15), and the pin where the part is one of the
+// 27C series; a cause of no line names none.
+TEST(ProbeCauses, EachCauseNamesItsLinesOnItsChip) {
+  const auto cause_of = [](cause_kind kind, unsigned line, unsigned i, unsigned j, unsigned mask) {
+    lane_cause c{kind};
+    c.line = line;
+    c.lines[0] = i;
+    c.lines[1] = j;
+    c.mask = mask;
+    return c;
+  };
+  const struct {
+    lane which;
+    lane_cause cause;
+    std::uint64_t part;
+    const char* named;  // chip line, CPU line, pin (- for none), each
+  } cases[] = {
+      {lane::upper, cause_of(cause_kind::address_line, 3, 0, 0, 0), 32768, "A3 A4 7"},
+      {lane::lower, cause_of(cause_kind::address_line, 3, 0, 0, 0), 0, "A3 A4 -"},
+      {lane::upper, cause_of(cause_kind::data_line, 3, 0, 0, 0), 32768, "D3 D11 15"},
+      {lane::lower, cause_of(cause_kind::data_line, 3, 0, 0, 0), 32768, "D3 D3 15"},
+      {lane::upper, cause_of(cause_kind::data_address_short, 0, 2, 5, 0), 32768,
+       "D2 D10 13, A5 A6 5"},
+      {lane::upper, cause_of(cause_kind::address_lines_shorted, 0, 1, 4, 0), 131072,
+       "A1 A2 11, A4 A5 8"},
+      {lane::lower, cause_of(cause_kind::data_lines_swapped, 0, 1, 6, 0), 2048, "D1 D1 -, D6 D6 -"},
+      {lane::lower, cause_of(cause_kind::inverted, 0, 0, 0, 0x24), 131072, "D2 D2 15, D5 D5 19"},
+      {lane::upper, cause_of(cause_kind::blank, 3, 1, 4, 0xFF), 32768, ""},
+      {lane::upper, cause_of(cause_kind::shifted, 3, 1, 4, 0xFF), 32768, ""},
+  };
+  for (const auto& c : cases) {
+    lanes_report lanes{sound_lane("U"), sound_lane("L")};
+    (c.which == lane::upper ? lanes.upper : lanes.lower).cause = c.cause;
+    probe_causes(lanes, c.part);
+    EXPECT_EQ(lanes.chip_bytes, c.part);
+    const lane_report& own = c.which == lane::upper ? lanes.upper : lanes.lower;
+    const lane_report& other = c.which == lane::upper ? lanes.lower : lanes.upper;
+    std::string named;
+    for (const probed_line& line : own.cause->named) {
+      const char* kind = line.kind == chip_line::address ? "A" : "D";
+      named += (named.empty() ? "" : ", ") + std::string(kind) + std::to_string(line.line) + " " +
+               kind + std::to_string(line.cpu) + " " + (line.pin ? std::to_string(*line.pin) : "-");
+    }
+    EXPECT_EQ(named, c.named) << c.named;
+    EXPECT_FALSE(other.cause.has_value());
+  }
 }
 
 // The start most programs agree on; on a tie, the first program's.
