@@ -17,6 +17,9 @@ std::string trouble_words(const trouble& said) {
       return fill_in(info_msg::cannot_write, path, said.reason.c_str());
     case trouble_kind::not_a_listing:
       return fill_in(info_msg::not_a_listing, path, said.line, said.reason.c_str());
+    case trouble_kind::not_a_stack_dump:
+      if (said.line == 0) return fill_in(info_msg::not_a_stack_dump, path, said.reason.c_str());
+      return fill_in(info_msg::not_a_stack_dump_line, path, said.line, said.reason.c_str());
     case trouble_kind::no_match:
       return fill_in(info_msg::no_match, path);
     case trouble_kind::cannot_make_folder:

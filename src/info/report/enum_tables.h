@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 
 #include "checks/address_check.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "report/report_messages.h"
+#include "where/stack_trace.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -105,5 +107,57 @@ inline constexpr enum_entry<release_match> release_match_entries[] = {
     {release_match::not_given, "not-given", info_msg::release_not_given},
 };
 static_assert(in_enum_order(release_match_entries, release_match::not_given));
+
+// --stack: the frame the dump starts with (JSON: frame_name's).
+inline constexpr enum_entry<frame_kind> frame_entries[] = {
+    {frame_kind::none, "none", nullptr},
+    {frame_kind::bus, "bus", info_msg::stack_frame_bus},
+    {frame_kind::address, "address", info_msg::stack_frame_address},
+    {frame_kind::other, "other", info_msg::stack_frame_other},
+};
+static_assert(in_enum_order(frame_entries, frame_kind::other));
+
+// The JSON names are --frame's words.
+constexpr bool frame_names_agree() {
+  if (std::size(frame_names) != std::size(frame_entries)) return false;
+  for (std::size_t i = 0; i < std::size(frame_names); ++i) {
+    if (frame_names[i].first != frame_entries[i].value ||
+        std::string_view(frame_names[i].second) != frame_entries[i].json) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(frame_names_agree());
+
+// The space of a bus or address error's access, by its function code.
+inline constexpr enum_entry<access_space> access_space_entries[] = {
+    {access_space::reserved_0, "reserved", info_msg::stack_space_reserved},
+    {access_space::user_data, "user-data", info_msg::stack_space_user_data},
+    {access_space::user_program, "user-program", info_msg::stack_space_user_program},
+    {access_space::reserved_3, "reserved", info_msg::stack_space_reserved},
+    {access_space::reserved_4, "reserved", info_msg::stack_space_reserved},
+    {access_space::supervisor_data, "supervisor-data", info_msg::stack_space_supervisor_data},
+    {access_space::supervisor_program, "supervisor-program",
+     info_msg::stack_space_supervisor_program},
+    {access_space::cpu_space, "cpu", info_msg::stack_space_cpu},
+};
+static_assert(in_enum_order(access_space_entries, access_space::cpu_space));
+
+inline constexpr enum_entry<register_fit> register_fit_entries[] = {
+    {register_fit::fits, "fits", info_msg::stack_fits},
+    {register_fit::inside, "inside", info_msg::stack_fits_inside},
+    {register_fit::no_fit, "no-fit", info_msg::stack_no_fit},
+    {register_fit::no_text, "no-text", info_msg::stack_no_text},
+};
+static_assert(in_enum_order(register_fit_entries, register_fit::no_text));
+
+inline constexpr enum_entry<chain_end> chain_end_entries[] = {
+    {chain_end::zero, "zero", info_msg::stack_chain_zero},
+    {chain_end::outside, "outside", info_msg::stack_chain_outside},
+    {chain_end::no_frame, "no-frame", info_msg::stack_chain_no_frame},
+    {chain_end::not_higher, "not-higher", info_msg::stack_chain_not_higher},
+};
+static_assert(in_enum_order(chain_end_entries, chain_end::not_higher));
 
 }  // namespace brenlo::info

@@ -16,6 +16,7 @@
 #include "platform/calendar_time.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
+#include "report/stack_printer.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
 
@@ -282,7 +283,7 @@ void text_printer::finish(const summary& facts) {
   }
   // Which release the chips hold is what the bench asks: kept with -q.
   if (quiet_ && facts.releases) print_releases(*facts.releases);
-  if (!facts.where.empty()) {
+  if (!facts.where.empty() || facts.stack) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
                    program.c_str());
@@ -299,6 +300,21 @@ void text_printer::finish(const summary& facts) {
     if (answer.line == 0) print_where(answer, facts);
   }
   for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
+  if (facts.stack) {
+    // The stack's addresses said as --where says them, its instructions
+    // as --disassemble shows them.
+    summary places;
+    places.where = facts.stack->where;
+    places.start = facts.start;
+    places.end = facts.end;
+    const auto place = [&](const where_answer& a, const char* indent) {
+      print_where(a, places, indent);
+    };
+    const auto code = [&](const instruction& i, const char* indent) {
+      print_instructions({{i}, std::nullopt}, i.address, indent);
+    };
+    print_stack_text(out_, *facts.stack, {place, code});
+  }
 }
 
 // Each line as it stands (its LF, and a CR before it, the printer's own),

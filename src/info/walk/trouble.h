@@ -17,6 +17,7 @@ enum class trouble_kind {
   no_such_file,          // path, reason: nothing of that name to read (said as cannot_read)
   cannot_write,          // path, reason
   not_a_listing,         // path, line, reason: what is wrong with it there
+  not_a_stack_dump,      // path, line (0: the whole dump), reason: what is wrong with it there
   no_match,              // path: a pattern no file matches
   cannot_make_folder,    // path
   release_not_an_image,  // path
