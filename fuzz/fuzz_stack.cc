@@ -41,7 +41,7 @@ std::string written_back(const info::stack_dump& dump) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const auto frame = static_cast<info::frame_kind>(data[0] % 4);
-  const std::size_t image_size = std::min<std::size_t>(data[1] << 8 | data[2], size - 3);
+  const std::size_t image_size = std::min(std::size_t{data[1]} << 8 | data[2], size - 3);
   const std::span<const unsigned char> bytes(data + 3, image_size);
   const std::string_view text(reinterpret_cast<const char*>(data + 3 + image_size),
                               size - 3 - image_size);
@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint32_t base = r.program.bases.text, length = info::stored_parts_of(r).text;
       if (!r.is_program || c.call.address < base || c.address > base + length) continue;
       const std::size_t at = r.offset + record_text_offset + (c.call.address - base);
-      inside = std::equal(c.call.bytes.begin(), c.call.bytes.end(), bytes.begin() + at);
+      inside = std::equal(c.call.bytes.begin(), c.call.bytes.end(),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at));
       if (inside) break;
     }
     require(inside, "a call that is not in a program's text as the image holds it");

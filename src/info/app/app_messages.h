@@ -114,8 +114,8 @@ inline constexpr char bad_inputs[] =
     "image with one or both of them, or one of them with --releases\n";
 inline constexpr char one_chip_needs_image[] =
     "brenlo-info: one chip without the image makes no image: it is compared with --releases "
-    "only; give the image beside it, or both chips, for --where, --where-in, --export, -x, "
-    "--against and --svg\n";
+    "only; give the image beside it, or both chips, for --where, --where-in, --stack, --export, "
+    "-x, --against and --svg\n";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
 inline constexpr char bad_chip[] =
     "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";
