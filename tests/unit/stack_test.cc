@@ -15,6 +15,7 @@
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
 #include "export/symbol_list.h"
+#include "walk/fill_in.h"
 #include "walk/record_walk.h"
 #include "where/stack_dump.h"
 #include "where/stack_trace.h"
@@ -241,6 +242,7 @@ TEST(StackTrace, FramesAreReadAsTheManualLaysThemOut) {
       {"the nop before it", base + 8, 0x4e71, register_fit::fits, {0}},
       {"behind the text's end", base + 16 + 12, 0x4e75, register_fit::no_text, {}},
       {"outside every text", 0x400, 0x4e71, register_fit::no_text, {}},
+      {"an odd program counter", base + 5, 0x23c0, register_fit::odd_pc, {}},
   };
   for (const auto& c : cases) {
     const std::vector<std::uint16_t> pc = longwords({c.pc});
@@ -276,56 +278,43 @@ TEST(StackTrace, LinkChainsAreFollowedUpwards) {
   // f: link a6,#0; bsr.b f (6100+...); rts  -- a call to return behind.
   const program_image program({0x4e56, 0x0000, 0x61fa, 0x4e75});
   constexpr std::uint32_t back = program_image::text_base + 6;  // behind the bsr
+  // A chain as "its frames: what the outermost holds, and the end's kind".
+  const auto said = [](const frame_chain& chain) {
+    std::string text;
+    for (const std::uint32_t f : chain.frames) text += fill_in("%x ", f);
+    const char* ends[] = {"zero", "outside", "no-frame", "not-higher", "joins"};
+    return text + fill_in(": %x %s", chain.next, ends[static_cast<int>(chain.end)]);
+  };
   const struct {
     const char* what;
     std::vector<std::uint32_t> dump;  // longwords from ff00
-    std::vector<std::vector<std::uint32_t>> chains;
-    chain_end end;
-    std::uint32_t next;
+    std::vector<std::string> chains;
   } cases[] = {
       {"three frames, the outermost's saved A6 0",
        {0xFF08, back, 0xFF10, back, 0, back},
-       {{0xFF00, 0xFF08, 0xFF10}},
-       chain_end::zero,
-       0},
-      {"above the dump",
-       {0xFF08, back, 0xFF80, back},
-       {{0xFF00, 0xFF08}},
-       chain_end::outside,
-       0xFF80},
-      {"to no frame",
-       {0xFF08, back, 0xFF10, back, 0x1234, 0x5678},
-       {{0xFF00, 0xFF08}},
-       chain_end::no_frame,
-       0xFF10},
-      {"back down",
-       {0xFF08, back, 0xFF00, back},
-       {{0xFF00, 0xFF08}},
-       chain_end::not_higher,
-       0xFF00},
-      {"a saved A6 that points between frames",
-       {0x9999, 0, 0xFF0C, back, 0xFF04, back},
-       {},
-       chain_end::zero,
-       0},
-      {"one frame alone is no chain", {0xFF40, back, 1, 2}, {}, chain_end::zero, 0},
+       {"ff00 ff08 ff10 : 0 zero"}},
+      {"above the dump", {0xFF08, back, 0xFF80, back}, {"ff00 ff08 : ff80 outside"}},
+      {"to no frame", {0xFF08, back, 0xFF10, back, 0x1234, 0x5678}, {"ff00 ff08 : ff10 no-frame"}},
+      {"back down", {0xFF08, back, 0xFF00, back}, {"ff00 ff08 : ff00 not-higher"}},
+      {"two frames into one",
+       {0xFF10, back, 0xFF10, back, 0, back},
+       {"ff00 ff10 : 0 zero", "ff08 : ff10 joins"}},
+      {"a saved A6 that points between frames", {0x9999, 0, 0xFF0C, back, 0xFF04, back}, {}},
+      {"one frame alone is no chain", {0xFF40, back, 1, 2}, {}},
   };
   for (const auto& c : cases) {
     const stack_dump dump{longwords(c.dump), 0xFF00};
     const stack_trace trace =
         trace_stack("s", dump, frame_kind::none, program.walked, program.listings);
-    std::vector<std::vector<std::uint32_t>> chains;
-    for (const frame_chain& chain : trace.chains) {
-      chains.push_back(chain.frames);
-      EXPECT_EQ(chain.end, c.end) << c.what;
-      EXPECT_EQ(chain.next, c.next) << c.what;
-    }
+    std::vector<std::string> chains;
+    for (const frame_chain& chain : trace.chains) chains.push_back(said(chain));
     EXPECT_EQ(chains, c.chains) << c.what;
     // Each frame of a chain names its call; no other call has one.
     for (const stack_call& call : trace.calls) {
       bool chained = false;
-      for (const auto& chain : c.chains) {
-        for (const std::uint32_t f : chain) chained = chained || f + 4 == 0xFF00 + call.offset;
+      for (const frame_chain& chain : trace.chains) {
+        for (const std::uint32_t f : chain.frames)
+          chained = chained || f + 4 == 0xFF00 + call.offset;
       }
       EXPECT_EQ(call.frame.has_value(), chained) << c.what;
     }

@@ -149,15 +149,17 @@ inline constexpr enum_entry<register_fit> register_fit_entries[] = {
     {register_fit::inside, "inside", info_msg::stack_fits_inside},
     {register_fit::no_fit, "no-fit", info_msg::stack_no_fit},
     {register_fit::no_text, "no-text", info_msg::stack_no_text},
+    {register_fit::odd_pc, "odd-pc", info_msg::stack_odd_pc},
 };
-static_assert(in_enum_order(register_fit_entries, register_fit::no_text));
+static_assert(in_enum_order(register_fit_entries, register_fit::odd_pc));
 
 inline constexpr enum_entry<chain_end> chain_end_entries[] = {
     {chain_end::zero, "zero", info_msg::stack_chain_zero},
     {chain_end::outside, "outside", info_msg::stack_chain_outside},
     {chain_end::no_frame, "no-frame", info_msg::stack_chain_no_frame},
     {chain_end::not_higher, "not-higher", info_msg::stack_chain_not_higher},
+    {chain_end::joins, "joins", info_msg::stack_chain_joins},
 };
-static_assert(in_enum_order(chain_end_entries, chain_end::not_higher));
+static_assert(in_enum_order(chain_end_entries, chain_end::joins));
 
 }  // namespace brenlo::info

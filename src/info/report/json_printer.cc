@@ -181,14 +181,14 @@ json where_json(const where_answer& answer, const where_answers& found,
                 const std::optional<disassembly>* disassembled) {
   json places = json::array();
   for (const place& p : found.places_of(answer)) {
-    json symbol = nullptr;
+    json symbol_json = nullptr;
     if (p.has_symbol) {
       const auto also = found.also_at(p.symbol);
-      symbol = {{"name", json_text(found.name(p.symbol.name))},
-                {"section", section_word(p.section_bits())},
-                {"value", p.symbol.value},
-                {"offset", p.symbol.offset},
-                {"also_at", std::vector<std::uint32_t>(also.begin(), also.end())}};
+      symbol_json = {{"name", json_text(found.name(p.symbol.name))},
+                     {"section", section_word(p.section_bits())},
+                     {"value", p.symbol.value},
+                     {"offset", p.symbol.offset},
+                     {"also_at", std::vector<std::uint32_t>(also.begin(), also.end())}};
     }
     places.push_back(
         {{"record", json_text(found.name(p.record))},
@@ -197,7 +197,7 @@ json where_json(const where_answer& answer, const where_answers& found,
          {"image_offset", p.stored ? json(p.image_offset) : json(nullptr)},
          {"chip", p.stored ? json(chip_name(lane_of_offset(p.image_offset))) : json(nullptr)},
          {"chip_offset", p.stored ? json(lane_offset(p.image_offset)) : json(nullptr)},
-         {"symbol", symbol}});
+         {"symbol", symbol_json}});
     if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
   }
   json constants = json::array();

@@ -324,6 +324,9 @@ inline constexpr char stack_no_fit[] =
 inline constexpr char stack_no_text[] =
     "frame          no program's text of this image lies within 10 bytes below the program "
     "counter: the instruction register is not checked\n";
+inline constexpr char stack_odd_pc[] =
+    "frame          the program counter is odd: no instruction begins 2 to 10 bytes below it, "
+    "and the instruction register is not checked\n";
 inline constexpr char stack_before_pc[] =
     "frame          the instruction that ends at the program counter:\n";
 inline constexpr char stack_at_pc[] = "frame          the instruction at the program counter:\n";
@@ -345,6 +348,8 @@ inline constexpr char stack_chain_outside[] = "whose saved A6 %llx lies above th
 inline constexpr char stack_chain_no_frame[] =
     "whose saved A6 %llx holds no frame (no return address behind a call above it)";
 inline constexpr char stack_chain_not_higher[] = "whose saved A6 %llx is not above it";
+inline constexpr char stack_chain_joins[] =
+    "whose saved A6 %llx is a frame of the chain said above: the two join there";
 inline constexpr char stack_no_chain_unplaced[] =
     "LINK A6 chain  not followed: the dump gives no address (SP=HEX, or a line's ADDRESS:)\n";
 

@@ -1,5 +1,7 @@
 #include "where/stack_trace.h"
 
+#include <algorithm>
+
 #include "brenlo/program_format.h"
 #include "walk/record_list.h"
 #include "where/answer_where.h"
@@ -110,13 +112,17 @@ std::uint32_t longword_at(const stack_dump& dump, std::size_t k) {
 // A bus or address error's instruction register against the words 2 to 10
 // bytes below its program counter.
 void fit_register(exception_frame& frame, stack_reader& reader) {
+  if (frame.program_counter % 2 != 0) {
+    frame.fit = register_fit::odd_pc;
+    return;
+  }
   bool in_text = false;
   std::vector<instruction> matches, starting;
   for (std::uint32_t below = longest_instruction; below >= 2; below -= 2) {
     if (frame.program_counter < below) continue;
     const std::uint32_t address = frame.program_counter - below;
     program_text* text = reader.text_holding(address, 2);
-    if (text == nullptr || address % 2 != 0) continue;
+    if (text == nullptr) continue;
     in_text = true;
     const std::span<const unsigned char> word = text->bytes.subspan(address - text->base, 2);
     if ((unsigned{word[0]} << 8 | word[1]) != frame.instruction_register) continue;
@@ -184,29 +190,41 @@ std::vector<frame_chain> chains_of(const stack_dump& dump, unsigned frame_top,
     links.push_back(
         {static_cast<std::uint32_t>(sp + calls[c].offset - 4), longword_at(dump, word - 2), c});
   }
+  // The calls, and so their frames, stand in address order.
   const auto link_at = [&links](std::uint32_t at) -> const link* {
-    for (const link& l : links) {
-      if (l.at == at) return &l;
-    }
-    return nullptr;
+    const auto found = std::lower_bound(links.begin(), links.end(), at,
+                                        [](const link& l, std::uint32_t a) { return l.at < a; });
+    return found != links.end() && found->at == at ? &*found : nullptr;
   };
   const auto leads_on = [&](const link& l) {
     return l.saved > l.at && link_at(l.saved) != nullptr;
   };
+  // A chain begins at a frame that leads on and that no frame below leads to.
+  std::vector<bool> led_to(links.size());
   for (const link& l : links) {
-    bool inner = true;  // no frame below points to it
-    for (const link& other : links) inner = inner && !(leads_on(other) && other.saved == l.at);
-    if (!inner || !leads_on(l)) continue;
+    if (leads_on(l)) led_to[static_cast<std::size_t>(link_at(l.saved) - links.data())] = true;
+  }
+  // Each frame in one chain: one that leads into a chain said before ends
+  // there.
+  std::vector<bool> chained(links.size());
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    if (led_to[k] || !leads_on(links[k])) continue;
     frame_chain chain;
-    const link* at = &l;
+    const link* at = &links[k];
+    bool joins = false;
     for (;;) {
       chain.frames.push_back(at->at);
+      chained[static_cast<std::size_t>(at - links.data())] = true;
       calls[at->call].frame = at->at;
       if (!leads_on(*at)) break;
-      at = link_at(at->saved);
+      const link* next = link_at(at->saved);
+      joins = chained[static_cast<std::size_t>(next - links.data())];
+      if (joins) break;
+      at = next;
     }
     chain.next = at->saved;
-    chain.end = at->saved == 0        ? chain_end::zero
+    chain.end = joins                 ? chain_end::joins
+                : at->saved == 0      ? chain_end::zero
                 : at->saved <= at->at ? chain_end::not_higher
                 : at->saved >= end    ? chain_end::outside
                                       : chain_end::no_frame;

@@ -74,6 +74,7 @@ enum class chain_end : std::uint8_t {
   outside,     // an address above it, outside the dump
   no_frame,    // an address above it in the dump, where no frame lies
   not_higher,  // an address that is not above it
+  joins,       // a frame of a chain found before (lower in the dump)
 };
 
 struct frame_chain {
@@ -100,6 +101,7 @@ enum class register_fit : std::uint8_t {
   inside,   // a word that matches it lies there, inside an instruction as decoded
   no_fit,   // no word there matches it: the log does not fit this image
   no_text,  // no program's text lies there: nothing to check it against
+  odd_pc,   // the PC is odd: no instruction begins at an even distance below it
 };
 
 struct exception_frame {
