@@ -327,7 +327,8 @@ TEST(StackTrace, LinkChainsAreFollowedUpwards) {
 
 // The names the symbol lists give: a text symbol by its own name, the rest
 // of a program's as PROG:NAME, a record by its name; bytes that would
-// split a word or a line written \xNN; in address order.
+// split a word or a line written \xNN, a symbol without a name left
+// out; in address order.
 TEST(SymbolList, NamesAreTheElfsAndOneWordEach) {
   const program_image program({0x4e71, 0x4e75});
   constexpr std::uint32_t base = program_image::text_base;
@@ -335,7 +336,8 @@ TEST(SymbolList, NamesAreTheElfsAndOneWordEach) {
                                {"buf", 0x8100, 0x804},
                                {"start", 0xA200, base},
                                {"end", 0x8200, base + 2},
-                               {"a b\\\n", 0x8400, 0x800}});
+                               {"a b\\\n", 0x8400, 0x800},
+                               {"", 0x8400, 0x802}});
   elf_image elf;
   elf.bytes = program.walked.bytes;
   elf.records = &program.walked.records();

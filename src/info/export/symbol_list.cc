@@ -42,6 +42,9 @@ std::vector<listed_symbol> listed_symbols(const elf_image& image, std::uint32_t 
     for (const auto& [bits, type] : {std::pair{section_text, 'T'}, std::pair{section_data, 'D'},
                                      std::pair{section_bss, 'B'}, std::pair{0u, 'A'}}) {
       for (const symbol& s : listing->section(bits)) {
+        // A name of blanks alone, which the listing keeps as none, makes no
+        // word: the line would read otherwise.
+        if (s.name[0] == '\0') continue;
         listed.push_back({(type == 'T' ? "" : prefix) + word_of(s.name), s.value, type});
       }
     }

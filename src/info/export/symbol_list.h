@@ -17,7 +17,8 @@
 // those at 800 and up, where they would collide), a record by its name.
 // A byte of a name that would end or split its word (a blank, a control
 // byte, anything past ASCII) and the backslash are written \xNN, so that
-// no name taken from the image makes a word or a line of its own. In
+// no name taken from the image makes a word or a line of its own; a
+// listed symbol without a name (its name all blanks) is left out. In
 // address order, the order of the listings where addresses are equal.
 // Written whole or not at all (platform/whole_output.h), with the
 // system's line ends.
