@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,32 @@ TEST_F(InfoStack, DumpsThatAreNoneAreRefused) {
     EXPECT_EQ(r.err.rfind(c.said, 0), 0u) << r.err;
   }
   EXPECT_EQ(dir.read("stack.txt").size(), 149u);
+}
+
+// Where the decoder is a module that cannot be loaded, no call and no
+// frame can be told from the dump: said, with the dump's name and the
+// system's reason, status 2, and no trace printed (a return address would
+// be said as a text pointer, a frame's register as no fit). The listing
+// around it and -w's answer stand.
+TEST_F(InfoStack, ADecoderThatCannotBeLoadedTellsNothingOfTheDump) {
+#ifndef BRENLO_DECODER_FILE
+  GTEST_SKIP() << "this build links the decoder in";
+#else
+  file(std::string("lib/") + BRENLO_DECODER_FILE, "not a shared object\n");
+  ::setenv("LD_LIBRARY_PATH", (dir / "lib").c_str(), 1);
+  const tool_result r =
+      info({"-q", "ZKFILE.ABS", "--stack", "stack.txt", "--frame", "bus", "-w", "20605a"});
+  const json j = info_json({"ZKFILE.ABS", "--stack", "stack.txt", "-w", "20605a"});
+  ::unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, console("20605a  CALLS.APL text +16  g+6 (image offset 5a, upper +2d)\n"));
+  EXPECT_EQ(r.err.rfind("brenlo-info: --stack stack.txt: the 68000 decoder cannot be opened (", 0),
+            0u)
+      << r.err;
+  EXPECT_NE(r.err.find("): no call or frame of the dump is told\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(j.contains("stack"));
+  EXPECT_EQ(j["where"].size(), 1u);
+#endif
 }
 
 // nm's list and Ghidra's import: each record a label, every listed

@@ -129,6 +129,13 @@ inline constexpr char output_without_name[] =
     "brenlo-info: %s: an output is a file: the path names none\n";
 inline constexpr char bad_disassemble[] =
     "brenlo-info: --disassemble %s: give a count of instructions each way, 0 to 100\n";
+// The decoder could not be loaded (or Capstone refused): why.
+inline constexpr char decoder_unavailable[] =
+    "brenlo-info: --disassemble: the 68000 decoder cannot be opened (%s)\n";
+// The same for --stack FILE, whose calls and frame are all told by decoding.
+inline constexpr char stack_decoder_unavailable[] =
+    "brenlo-info: --stack %s: the 68000 decoder cannot be opened (%s): no call or frame of the "
+    "dump is told\n";
 inline constexpr char disassemble_without_where[] =
     "brenlo-info: --disassemble shows the instructions at the addresses of -w or --where-in: "
     "give them\n";

@@ -31,10 +31,11 @@
 #include "walk/record_walk.h"
 #include "walk/run_files.h"
 #include "walk/walk_messages.h"
+#include "where/answer_disassembly.h"
 #include "where/answer_where.h"
-#include "where/disassembly.h"
 #include "where/stack_trace.h"
 #include "where/sym_files.h"
+#include "where/where_in.h"
 
 namespace brenlo::info {
 
@@ -46,8 +47,8 @@ struct listing_inputs {
   input_set read;                          // every input read, so that none is read twice
   std::vector<std::string> against_paths;  // --against's words expanded
   std::optional<against_check> against;
-  run_files files;  // every file read and written
-  where_in_texts where_in;
+  run_files files;                    // every file read and written
+  std::vector<std::string> where_in;  // the texts of --where-in, read whole
   stack_dump stack;
   std::optional<sym_finder> symbols;
   release_set releases;
@@ -155,18 +156,31 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
     }
     return *listings;
   };
+  std::optional<where_in_answers> where_in;
+  std::optional<answer_disassembler> disassembler;
   if (o.asks_where()) {
     facts.symbols_missing = listed().missing;
     facts.symbols_unfit = listed().unfit_ones;
     facts.symbols_unused = in.symbols->unused();
-    where_result answered = answer_where(o.where, in.where_in, walked, listed());
+    where_result answered = answer_where(o.where, walked, listed());
     end.said.insert(end.said.end(), answered.said.begin(), answered.said.end());
     facts.where = std::move(answered.where);
-    facts.where_in = std::move(answered.where_in);
-    if (o.disassemble) {
-      facts.disassembled = disassemble_answers(facts.where, walked, listed(), *o.disassemble);
+    // The texts are answered as they are printed.
+    if (!in.where_in.empty()) {
+      facts.where_in =
+          &where_in.emplace(in.where_in, walked.start.address, walked.records(), listed());
     }
-    if (!o.stack.empty()) facts.stack = trace_stack(o.stack, in.stack, o.frame, walked, listed());
+    if (o.disassemble) {
+      facts.disassembled =
+          disassemble_answers(facts.where, disassembler.emplace(walked, listed(), *o.disassemble));
+      add_trouble(end.said, disassembler->unavailable());
+      if (facts.where_in != nullptr) facts.where_in->disassemble_with(*disassembler);
+    }
+    if (!o.stack.empty()) {
+      facts.stack = trace_stack(o.stack, in.stack, o.frame, walked, listed());
+      add_trouble(end.said, facts.stack->unavailable);
+      if (facts.stack->unavailable) facts.stack.reset();
+    }
   }
   if (o.export_to) {
     auto refused = over_extracted(in, walked, export_paths(*o.export_to));
@@ -208,7 +222,7 @@ run_end make_pattern(const info_options& o, std::FILE* out) {
   } else {
     for (const written_file& file : written) {
       std::fprintf(out, info_msg::pattern_written, file.path.c_str(),
-                   counted(info_msg::n_bytes, file.bytes).c_str());
+                   counted<info_msg::n_bytes>(file.bytes).c_str());
     }
   }
   return end;
@@ -233,6 +247,13 @@ run_end diff(const info_options& o, std::FILE* out) {
   return end;
 }
 
+// The words each mode refuses another option in, its pattern named where
+// it is filled in, so that the compiler checks it.
+std::string not_for_make_pattern(const char* option) {
+  return fill_in(info_msg::not_for_make_pattern, option);
+}
+std::string not_for_diff(const char* option) { return fill_in(info_msg::not_for_diff, option); }
+
 }  // namespace
 
 const std::vector<run_mode>& run_modes() {
@@ -242,11 +263,11 @@ const std::vector<run_mode>& run_modes() {
       // their need says so.
       {"--make-pattern",
        {"--chip", "--json", "--quiet", "--force", "--disassemble", "--lanes"},
-       info_msg::not_for_make_pattern,
+       not_for_make_pattern,
        make_pattern},
       {"--diff",
        {"FILE", "--upper", "--lower", "--address", "--json", "--quiet", "--disassemble", "--lanes"},
-       info_msg::not_for_diff,
+       not_for_diff,
        diff},
   };
   return modes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "diagnosis/chip_diagnosis.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "platform/file_kind.h"
@@ -405,9 +406,9 @@ releases_report identify_releases(const std::vector<release_image>& images,
       const release_image& image = images[named.image];
       split_whole_image(image.bytes, lanes);
       lanes_report diagnosis;
-      diagnosis.chip_bytes = given.part_bytes;
       (named.holds == lane::upper ? diagnosis.upper : diagnosis.lower) =
           diagnose_lane(lanes, image.records, *given.chips[c], named.holds, fill);
+      probe_causes(diagnosis, given.part_bytes);
       answer.diagnosis = std::move(diagnosis);
     }
   }

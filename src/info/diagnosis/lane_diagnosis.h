@@ -20,6 +20,10 @@
 // The diagnosis runs only when the lanes differ. It holds the image's two
 // lanes (the image's size) and passes over each lane read back once, and
 // again for each address line that could explain it.
+//
+// The pass over the bytes is diagnosis/lane_pass.h, the causes it proves
+// diagnosis/lane_causes.h; both lanes against the image are
+// lane_diagnosis.cc, the lanes without an image lanes_alone.cc.
 
 #include <cstdint>
 #include <span>

@@ -29,7 +29,8 @@ void report_unstable(const input_file& chip, lane which, bool verified, lane_rep
   report.unstable_bits = votes.unstable_bits;
   const finding_numbers said = found.numbers(
       {found.text(chip.path()), votes.unstable_bytes, votes.reads, votes.unstable_bits});
-  const bool proven = verified ? report.differing_bytes == 0 : votes.tied_bytes == 0;
+  const bool proven = verified ? report.differing_bytes == 0 && report.not_erased_behind == 0
+                               : votes.tied_bytes == 0;
   if (proven) {
     found.warning(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
   } else {

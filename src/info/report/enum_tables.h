@@ -1,8 +1,9 @@
 #pragma once
-// The enums both printers show, each in one table: its value, its JSON name
-// and its words (the text's pattern, which the text printer fills in). The
-// order of each table is checked against its enum when the tool is
-// compiled, so that the two printers cannot drift apart.
+// The enums both printers show, each in one table: its value and its JSON
+// name. The order of each table is checked against its enum when the tool
+// is compiled, so that the two printers cannot drift apart. The text's words
+// are named where each value is printed, with the numbers and texts they
+// are filled in with, so that the compiler checks the pattern against them.
 
 #include <cstddef>
 #include <iterator>
@@ -11,7 +12,7 @@
 #include "checks/address_check.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
-#include "report/report_messages.h"
+#include "diff/release_diff.h"
 #include "where/stack_trace.h"
 #include "where/where_answer.h"
 
@@ -21,7 +22,6 @@ template <typename E>
 struct enum_entry {
   E value;
   const char* json;
-  const char* words;
 };
 
 // Whether the table holds every value of the enum up to last, in order.
@@ -40,80 +40,88 @@ constexpr const enum_entry<E>& entry_of(const enum_entry<E> (&table)[N], E value
 }
 
 inline constexpr enum_entry<cause_kind> cause_entries[] = {
-    {cause_kind::swapped, "swapped", info_msg::cause_swapped},
-    {cause_kind::blank, "blank", info_msg::cause_blank},
-    {cause_kind::address_line, "address-line", info_msg::cause_address_line},
-    {cause_kind::data_line, "data-line", info_msg::cause_data_line},
-    {cause_kind::bits_cleared, "bits-cleared", info_msg::cause_bits_cleared},
-    {cause_kind::bits_set, "bits-set", info_msg::cause_bits_set},
-    {cause_kind::unexplained, "unexplained", info_msg::cause_unexplained},
-    {cause_kind::same_chip, "same-chip", info_msg::cause_same_chip},
-    {cause_kind::interrupted, "interrupted", info_msg::cause_interrupted},
-    {cause_kind::short_read, "short", info_msg::cause_short},
-    {cause_kind::mirrored, "mirrored", info_msg::cause_mirrored},
-    {cause_kind::fill, "fill", info_msg::cause_fill},
-    {cause_kind::address_lines_swapped, "address-lines-swapped",
-     info_msg::cause_address_lines_swapped},
-    {cause_kind::address_lines_shorted, "address-lines-shorted",
-     info_msg::cause_address_lines_shorted},
-    {cause_kind::data_lines_swapped, "data-lines-swapped", info_msg::cause_data_lines_swapped},
-    {cause_kind::data_address_short, "data-address-short", info_msg::cause_data_address_short},
-    {cause_kind::whole_image, "whole-image", info_msg::cause_whole_image},
-    {cause_kind::inverted, "inverted", info_msg::cause_inverted},
-    {cause_kind::shifted, "shifted", info_msg::cause_shifted_up},
-    {cause_kind::other_lane, "other-lane", info_msg::cause_other_lane},
+    {cause_kind::swapped, "swapped"},
+    {cause_kind::blank, "blank"},
+    {cause_kind::address_line, "address-line"},
+    {cause_kind::data_line, "data-line"},
+    {cause_kind::bits_cleared, "bits-cleared"},
+    {cause_kind::bits_set, "bits-set"},
+    {cause_kind::unexplained, "unexplained"},
+    {cause_kind::same_chip, "same-chip"},
+    {cause_kind::interrupted, "interrupted"},
+    {cause_kind::short_read, "short"},
+    {cause_kind::mirrored, "mirrored"},
+    {cause_kind::fill, "fill"},
+    {cause_kind::address_lines_swapped, "address-lines-swapped"},
+    {cause_kind::address_lines_shorted, "address-lines-shorted"},
+    {cause_kind::data_lines_swapped, "data-lines-swapped"},
+    {cause_kind::data_address_short, "data-address-short"},
+    {cause_kind::whole_image, "whole-image"},
+    {cause_kind::inverted, "inverted"},
+    {cause_kind::shifted, "shifted"},
+    {cause_kind::other_lane, "other-lane"},
 };
 static_assert(in_enum_order(cause_entries, cause_kind::other_lane));
 
 inline constexpr enum_entry<place_part> place_entries[] = {
-    {place_part::header, "header", info_msg::where_header},
-    {place_part::program_header, "program-header", info_msg::where_program_header},
-    {place_part::text, "text", info_msg::where_text},
-    {place_part::data, "data", info_msg::where_data},
-    {place_part::bss, "bss", info_msg::where_bss},
-    {place_part::stored_data, "stored-data", info_msg::where_stored_data},
-    {place_part::body, "body", info_msg::where_body},
-    {place_part::pad, "pad", info_msg::where_pad},
-    {place_part::bss_end, "bss-end", info_msg::where_bss_end},
+    {place_part::header, "header"},   {place_part::program_header, "program-header"},
+    {place_part::text, "text"},       {place_part::data, "data"},
+    {place_part::bss, "bss"},         {place_part::stored_data, "stored-data"},
+    {place_part::body, "body"},       {place_part::pad, "pad"},
+    {place_part::bss_end, "bss-end"},
 };
 static_assert(in_enum_order(place_entries, place_part::bss_end));
 
 inline constexpr enum_entry<start_source> start_entries[] = {
-    {start_source::given, "given", info_msg::summary_start_given},
-    {start_source::program, "program", info_msg::summary_start_program},
-    {start_source::assumed, "assumed", info_msg::summary_start_assumed},
+    {start_source::given, "given"},
+    {start_source::program, "program"},
+    {start_source::assumed, "assumed"},
 };
 static_assert(in_enum_order(start_entries, start_source::assumed));
 
 // What the chips hold together; no line where a chip holds no lane exactly
 // (each chip's line says what it holds).
 inline constexpr enum_entry<release_verdict> release_verdict_entries[] = {
-    {release_verdict::one_release, "one-release", info_msg::release_both},
-    {release_verdict::swapped, "swapped", info_msg::release_both_swapped},
-    {release_verdict::two_releases, "two-releases", info_msg::release_two},
-    {release_verdict::one_lane_twice, "one-lane-twice", info_msg::release_one_lane},
-    {release_verdict::unmatched, "unmatched", nullptr},
-    {release_verdict::one_chip, "one-chip", info_msg::release_one_chip},
+    {release_verdict::one_release, "one-release"},
+    {release_verdict::swapped, "swapped"},
+    {release_verdict::two_releases, "two-releases"},
+    {release_verdict::one_lane_twice, "one-lane-twice"},
+    {release_verdict::unmatched, "unmatched"},
+    {release_verdict::one_chip, "one-chip"},
 };
 static_assert(in_enum_order(release_verdict_entries, release_verdict::one_chip));
 
 // What a chip holds of the releases (JSON null for a chip not given).
 inline constexpr enum_entry<release_match> release_match_entries[] = {
-    {release_match::exact, "exact", info_msg::release_exact},
-    {release_match::explained, "explained", info_msg::release_explained},
-    {release_match::partly, "partly", info_msg::release_partly},
-    {release_match::none, "none", info_msg::release_none},
-    {release_match::blank, "blank", info_msg::release_blank},
-    {release_match::not_given, "not-given", info_msg::release_not_given},
+    {release_match::exact, "exact"},   {release_match::explained, "explained"},
+    {release_match::partly, "partly"}, {release_match::none, "none"},
+    {release_match::blank, "blank"},   {release_match::not_given, "not-given"},
 };
 static_assert(in_enum_order(release_match_entries, release_match::not_given));
 
+// What --diff finds of a record of the old image or the new.
+inline constexpr enum_entry<record_change> record_change_entries[] = {
+    {record_change::added, "added"},
+    {record_change::removed, "removed"},
+    {record_change::changed, "changed"},
+    {record_change::unchanged, "unchanged"},
+};
+static_assert(in_enum_order(record_change_entries, record_change::unchanged));
+
+// Each field a diff names, by its JSON name (as in "parts").
+inline constexpr enum_entry<record_field> field_entries[] = {
+    {record_field::name, "name"}, {record_field::name_rest, "name-rest"},
+    {record_field::time, "time"}, {record_field::size, "size"},
+    {record_field::pad, "pad"},
+};
+static_assert(in_enum_order(field_entries, record_field::pad));
+
 // --stack: the frame the dump starts with (JSON: frame_name's).
 inline constexpr enum_entry<frame_kind> frame_entries[] = {
-    {frame_kind::none, "none", nullptr},
-    {frame_kind::bus, "bus", info_msg::stack_frame_bus},
-    {frame_kind::address, "address", info_msg::stack_frame_address},
-    {frame_kind::other, "other", info_msg::stack_frame_other},
+    {frame_kind::none, "none"},
+    {frame_kind::bus, "bus"},
+    {frame_kind::address, "address"},
+    {frame_kind::other, "other"},
 };
 static_assert(in_enum_order(frame_entries, frame_kind::other));
 
@@ -132,33 +140,28 @@ static_assert(frame_names_agree());
 
 // The space of a bus or address error's access, by its function code.
 inline constexpr enum_entry<access_space> access_space_entries[] = {
-    {access_space::reserved_0, "reserved", info_msg::stack_space_reserved},
-    {access_space::user_data, "user-data", info_msg::stack_space_user_data},
-    {access_space::user_program, "user-program", info_msg::stack_space_user_program},
-    {access_space::reserved_3, "reserved", info_msg::stack_space_reserved},
-    {access_space::reserved_4, "reserved", info_msg::stack_space_reserved},
-    {access_space::supervisor_data, "supervisor-data", info_msg::stack_space_supervisor_data},
-    {access_space::supervisor_program, "supervisor-program",
-     info_msg::stack_space_supervisor_program},
-    {access_space::cpu_space, "cpu", info_msg::stack_space_cpu},
+    {access_space::reserved_0, "reserved"},
+    {access_space::user_data, "user-data"},
+    {access_space::user_program, "user-program"},
+    {access_space::reserved_3, "reserved"},
+    {access_space::reserved_4, "reserved"},
+    {access_space::supervisor_data, "supervisor-data"},
+    {access_space::supervisor_program, "supervisor-program"},
+    {access_space::cpu_space, "cpu"},
 };
 static_assert(in_enum_order(access_space_entries, access_space::cpu_space));
 
 inline constexpr enum_entry<register_fit> register_fit_entries[] = {
-    {register_fit::fits, "fits", info_msg::stack_fits},
-    {register_fit::inside, "inside", info_msg::stack_fits_inside},
-    {register_fit::no_fit, "no-fit", info_msg::stack_no_fit},
-    {register_fit::no_text, "no-text", info_msg::stack_no_text},
-    {register_fit::odd_pc, "odd-pc", info_msg::stack_odd_pc},
+    {register_fit::fits, "fits"},     {register_fit::inside, "inside"},
+    {register_fit::no_fit, "no-fit"}, {register_fit::no_text, "no-text"},
+    {register_fit::odd_pc, "odd-pc"},
 };
 static_assert(in_enum_order(register_fit_entries, register_fit::odd_pc));
 
 inline constexpr enum_entry<chain_end> chain_end_entries[] = {
-    {chain_end::zero, "zero", info_msg::stack_chain_zero},
-    {chain_end::outside, "outside", info_msg::stack_chain_outside},
-    {chain_end::no_frame, "no-frame", info_msg::stack_chain_no_frame},
-    {chain_end::not_higher, "not-higher", info_msg::stack_chain_not_higher},
-    {chain_end::joins, "joins", info_msg::stack_chain_joins},
+    {chain_end::zero, "zero"},         {chain_end::outside, "outside"},
+    {chain_end::no_frame, "no-frame"}, {chain_end::not_higher, "not-higher"},
+    {chain_end::joins, "joins"},
 };
 static_assert(in_enum_order(chain_end_entries, chain_end::joins));
 

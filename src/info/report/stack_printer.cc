@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
 #include "walk/fill_in.h"
@@ -46,9 +45,86 @@ std::string text_name(const where_answers& where, const where_answer& answer) {
   return {};
 }
 
+// The words of each value, named where they are printed.
+const char* frame_kind_words(frame_kind kind) {
+  switch (kind) {
+    case frame_kind::bus:
+      return info_msg::stack_frame_bus;
+    case frame_kind::address:
+      return info_msg::stack_frame_address;
+    case frame_kind::none:
+    case frame_kind::other:
+      break;
+  }
+  return info_msg::stack_frame_other;
+}
+
+const char* space_words(access_space space) {
+  switch (space) {
+    case access_space::user_data:
+      return info_msg::stack_space_user_data;
+    case access_space::user_program:
+      return info_msg::stack_space_user_program;
+    case access_space::supervisor_data:
+      return info_msg::stack_space_supervisor_data;
+    case access_space::supervisor_program:
+      return info_msg::stack_space_supervisor_program;
+    case access_space::cpu_space:
+      return info_msg::stack_space_cpu;
+    case access_space::reserved_0:
+    case access_space::reserved_3:
+    case access_space::reserved_4:
+      break;
+  }
+  return info_msg::stack_space_reserved;
+}
+
+// How the instruction register fits: its line before each instruction it
+// fits (or matches inside), or its one line where it fits none.
+void print_fit(std::FILE* out, const exception_frame& frame, const instruction* fitted) {
+  const unsigned long long below =
+      fitted != nullptr ? number(frame.program_counter - fitted->address) : 0;
+  const unsigned long long at = fitted != nullptr ? number(fitted->address) : 0;
+  switch (frame.fit) {
+    case register_fit::fits:
+      std::fprintf(out, info_msg::stack_fits, at, below);
+      break;
+    case register_fit::inside:
+      std::fprintf(out, info_msg::stack_fits_inside, at, below);
+      break;
+    case register_fit::no_fit:
+      std::fprintf(out, info_msg::stack_no_fit, number(frame.instruction_register));
+      break;
+    case register_fit::no_text:
+      std::fputs(info_msg::stack_no_text, out);
+      break;
+    case register_fit::odd_pc:
+      std::fputs(info_msg::stack_odd_pc, out);
+      break;
+  }
+}
+
+// What the outermost frame of a chain holds.
+std::string chain_end_words(const frame_chain& chain) {
+  const unsigned long long next = number(chain.next);
+  switch (chain.end) {
+    case chain_end::zero:
+      return info_msg::stack_chain_zero;
+    case chain_end::outside:
+      return fill_in(info_msg::stack_chain_outside, next);
+    case chain_end::no_frame:
+      return fill_in(info_msg::stack_chain_no_frame, next);
+    case chain_end::not_higher:
+      return fill_in(info_msg::stack_chain_not_higher, next);
+    case chain_end::joins:
+      return fill_in(info_msg::stack_chain_joins, next);
+  }
+  return {};
+}
+
 void print_frame(std::FILE* out, const stack_trace& trace, const exception_frame& frame,
                  const stack_text_parts& parts) {
-  const char* kind = entry_of(frame_entries, frame.kind).words;
+  const char* kind = frame_kind_words(frame.kind);
   const where_answer& pc = trace.where.answers[frame.pc_answer];
   if (frame.kind == frame_kind::other) {
     std::fprintf(out, info_msg::stack_other_frame, kind, number(frame.status_register),
@@ -68,7 +144,7 @@ void print_frame(std::FILE* out, const stack_trace& trace, const exception_frame
   std::fprintf(
       out, info_msg::stack_access, kind, frame.read ? info_msg::stack_read : info_msg::stack_write,
       frame.not_instruction ? info_msg::stack_not_instruction : info_msg::stack_in_instruction,
-      entry_of(access_space_entries, frame.space).words, static_cast<unsigned>(frame.space));
+      space_words(frame.space), static_cast<unsigned>(frame.space));
   std::fprintf(out, info_msg::stack_access_address, number(frame.access_address));
   parts.place(trace.where.answers[frame.access_answer], info_msg::stack_indent);
   if (frame.even_access) std::fputs(info_msg::stack_even_access, out);
@@ -76,13 +152,12 @@ void print_frame(std::FILE* out, const stack_trace& trace, const exception_frame
                number(frame.status_register), status_words(frame).c_str());
   std::fprintf(out, info_msg::stack_pc, number(frame.program_counter));
   parts.place(pc, info_msg::stack_indent);
-  const char* fit = entry_of(register_fit_entries, frame.fit).words;
   if (frame.faulting.empty()) {
-    std::fprintf(out, fit, number(frame.instruction_register));
+    print_fit(out, frame, nullptr);
     return;
   }
   for (const instruction& i : frame.faulting) {
-    std::fprintf(out, fit, number(i.address), number(frame.program_counter - i.address));
+    print_fit(out, frame, &i);
     parts.code(i, info_msg::stack_indent);
   }
 }
@@ -90,7 +165,7 @@ void print_frame(std::FILE* out, const stack_trace& trace, const exception_frame
 }  // namespace
 
 void print_stack_text(std::FILE* out, const stack_trace& trace, const stack_text_parts& parts) {
-  const std::string words = counted(info_msg::n_words, trace.words);
+  const std::string words = counted<info_msg::n_words>(trace.words);
   if (trace.stack_pointer) {
     std::fprintf(out, info_msg::stack_dump_at, trace.path.c_str(), words.c_str(),
                  number(*trace.stack_pointer));
@@ -120,8 +195,7 @@ void print_stack_text(std::FILE* out, const stack_trace& trace, const stack_text
       if (!frames.empty()) frames += info_msg::stack_chain_link;
       frames += fill_in(info_msg::stack_chain_frame, number(at));
     }
-    std::fprintf(out, info_msg::stack_chain, frames.c_str(),
-                 fill_in(entry_of(chain_end_entries, chain.end).words, number(chain.next)).c_str());
+    std::fprintf(out, info_msg::stack_chain, frames.c_str(), chain_end_words(chain).c_str());
   }
 }
 

@@ -44,6 +44,9 @@ class stack_reader {
     }
   }
 
+  // Why the decoder did not open; empty where it is open.
+  const std::string& failure() const { return decoder_.failure(); }
+
   // The text that holds the bytes from address on, count of them.
   program_text* text_holding(std::uint32_t address, std::uint32_t count) {
     for (program_text& text : texts_) {
@@ -242,6 +245,10 @@ stack_trace trace_stack(const std::string& path, const stack_dump& dump, frame_k
   trace.words = dump.words.size();
   trace.stack_pointer = dump.first_address;
   stack_reader reader(walked, listings);
+  if (!reader.failure().empty()) {
+    trace.unavailable = trouble(trouble_kind::decoder_unavailable, path, reader.failure());
+    return trace;
+  }
   std::vector<where_query> asked;
   // A dump too short for its frame has none (the run refuses it first).
   if (dump.words.size() < frame_words(frame)) frame = frame_kind::none;
@@ -280,7 +287,7 @@ stack_trace trace_stack(const std::string& path, const stack_dump& dump, frame_k
     t.answer = static_cast<std::uint32_t>(asked.size());
     asked.push_back({t.address, std::nullopt});
   }
-  trace.where = answer_where(asked, {}, walked, listings).where;
+  trace.where = answer_where(asked, walked, listings).where;
   return trace;
 }
 

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "walk/image.h"
+#include "walk/trouble.h"
 #include "where/disassembly.h"
 #include "where/stack_dump.h"
 #include "where/sym_files.h"
@@ -142,6 +143,9 @@ struct stack_trace {
   // The places of the frame's addresses (the access address, then the
   // program counter), then of the calls', then of the text pointers'.
   where_answers where;
+  // The decoder did not open: why. Every call and the frame's instruction
+  // rest on decoding, so nothing of the dump is told.
+  std::optional<trouble> unavailable;
 };
 
 // The dump read against the image's programs, each with its listing.
