@@ -99,19 +99,19 @@ TEST_F(InfoStack, WhatTheDumpCannotProveIsSaid) {
   file("other.txt", "0006 00A0 0000 4E71 2000 0020 605A 0020 604C\n");
   const tool_result bus = info({"-q", "ZKFILE.ABS", "--stack", "other.txt", "--frame", "bus"});
   EXPECT_EQ(bus.status, 0) << bus.err;
-  EXPECT_NE(bus.out.find("frame          the log does not fit this image: no instruction within "
-                         "10 bytes below the program counter begins with the instruction "
-                         "register's 4e71\n"),
+  EXPECT_NE(bus.out.find(console("frame          the log does not fit this image: no instruction "
+                                 "within 10 bytes below the program counter begins with the "
+                                 "instruction register's 4e71\n")),
             std::string::npos)
       << bus.out;
-  EXPECT_NE(bus.out.find("stack          other.txt: 9 words from the stack pointer (the dump "
-                         "gives no address)\n"),
+  EXPECT_NE(bus.out.find(console("stack          other.txt: 9 words from the stack pointer (the "
+                                 "dump gives no address)\n")),
             std::string::npos)
       << bus.out;
   EXPECT_NE(bus.out.find("LINK A6 chain  not followed: the dump gives no address"),
             std::string::npos)
       << bus.out;
-  EXPECT_NE(bus.out.find("  1  20604c  f+8, after bsr.w g  (SP+e)\n"), std::string::npos)
+  EXPECT_NE(bus.out.find(console("  1  20604c  f+8, after bsr.w g  (SP+e)\n")), std::string::npos)
       << bus.out;
   const json other = info_json({"ZKFILE.ABS", "--stack", "other.txt", "--frame", "other"});
   const json& f = other["stack"]["frame"];
@@ -138,6 +138,7 @@ TEST_F(InfoStack, DumpsThatAreNoneAreRefused) {
        "brenlo-info: short.txt: not a stack dump: it holds 2 words, fewer than the 7 of the frame "
        "it starts with (--frame address)\n"},
       {{"ZKFILE.ABS", "--stack", "none.txt"}, "brenlo-info: none.txt: cannot read it ("},
+      {{"ZKFILE.ABS", "--stack", ""}, "brenlo-info: : cannot read it ("},
       {{"ZKFILE.ABS", "--stack", "stack.txt", "--svg", "stack.txt"},
        "brenlo-info: stack.txt: not written: it is the input stack.txt\n"},
   };
@@ -145,7 +146,7 @@ TEST_F(InfoStack, DumpsThatAreNoneAreRefused) {
     const tool_result r = info(c.words);
     EXPECT_EQ(r.status, 2) << c.said;
     EXPECT_EQ(r.out, "") << c.said;
-    EXPECT_EQ(r.err.rfind(c.said, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind(console(c.said), 0), 0u) << r.err;
   }
   EXPECT_EQ(dir.read("stack.txt").size(), 149u);
 }

@@ -343,7 +343,8 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
   app.add_option("--releases", options.releases)->expected(1, -1);
   app.add_option("-x,--extract", options.extract_folder);
   one_word_each(app.add_option("--where-in", options.where_in));
-  app.add_option("--stack", options.stack);
+  app.add_option_function<std::string>("--stack",
+                                       [&](const std::string& path) { options.stack = path; });
   app.add_option_function<std::string>("--frame", [&](const std::string& word) {
     const auto kind = frame_named(word);
     if (!kind) refuse(fill_in(info_msg::bad_frame, word.c_str()));

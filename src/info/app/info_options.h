@@ -25,7 +25,7 @@ struct info_options {
   std::string extract_folder;               // empty: no extraction
   std::vector<where_query> where;           // -w: addresses and symbols to look up, in turn
   std::vector<std::string> where_in;        // --where-in: texts whose addresses to look up
-  std::string stack;                        // --stack: a stack dump; empty: none
+  std::optional<std::string> stack;         // --stack: a stack dump
   frame_kind frame = frame_kind::none;      // --frame: the exception frame it starts with
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]
@@ -41,7 +41,7 @@ struct info_options {
   bool quiet = false;
 
   // --where, --where-in or --stack: addresses answered by their places.
-  bool asks_where() const { return !where.empty() || !where_in.empty() || !stack.empty(); }
+  bool asks_where() const { return !where.empty() || !where_in.empty() || stack.has_value(); }
   // Whether listings are read: for the answers, and for the symbols of
   // --export elf, nm and ghidra.
   bool reads_listings() const {

@@ -72,7 +72,7 @@ std::optional<trouble> read_before_walk(const info_options& o, listing_inputs& i
   const input_paths paths{o.inputs, o.upper, o.lower};
   if (auto t = sort_inputs(paths, !o.releases.empty(), o.needs_image(), in.inputs)) return t;
   std::vector<std::string> texts = o.where_in;  // the texts read: --where-in's, --stack's
-  if (!o.stack.empty()) texts.push_back(o.stack);
+  if (o.stack) texts.push_back(*o.stack);
   const run_reads reads{{&o.inputs, &o.upper, &o.lower, &texts, &in.against_paths},
                         o.releases,
                         o.symbols,
@@ -83,8 +83,8 @@ std::optional<trouble> read_before_walk(const info_options& o, listing_inputs& i
   image_inputs* const sets[] = {&in.inputs};
   if (auto t = read_inputs(sets, also, o.chip_size, in.read)) return t;
   if (auto t = read_where_in(o.where_in, in.read, in.where_in)) return t;
-  if (!o.stack.empty()) {
-    if (auto t = read_stack_dump(o.stack, o.frame, in.read, in.stack)) return t;
+  if (o.stack) {
+    if (auto t = read_stack_dump(*o.stack, o.frame, in.read, in.stack)) return t;
   }
   if (o.reads_listings()) {
     if (auto t = given_listings(o.symbols, in.inputs.folder(), in.symbols)) return t;
@@ -176,8 +176,8 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
       add_trouble(end.said, disassembler->unavailable());
       if (facts.where_in != nullptr) facts.where_in->disassemble_with(*disassembler);
     }
-    if (!o.stack.empty()) {
-      facts.stack = trace_stack(o.stack, in.stack, o.frame, walked, listed());
+    if (o.stack) {
+      facts.stack = trace_stack(*o.stack, in.stack, o.frame, walked, listed());
       add_trouble(end.said, facts.stack->unavailable);
       if (facts.stack->unavailable) facts.stack.reset();
     }
