@@ -39,6 +39,37 @@ constexpr std::string_view crash_log =
 constexpr std::string_view register_dump =
     "PC=$206212\r\nSSP=$0000FFF0\r\nA0=$002061E8 A1=$00000810\r\n\r\nloop at 2061fe";
 
+// A stack dump of the demo's program, words from the stack pointer up:
+// any other exception's frame (its status register and program counter),
+// then longwords that point into its text behind no call.
+constexpr std::string_view demo_stack = "2704 0020 6206\n0020 6214 0000 0001 002061fe\n";
+
+// CALLS.APL, a program of calls packed alone (its text at 206044): f links
+// A6, calls g by bsr.w and by jsr g(pc), traps; g links A6 and calls
+// jsr (a0). No fix-ups.
+//
+//   0 4e56 0000 link a6,#0    10 4e56 0000 link a6,#0
+//   4 6100 000a bsr.w g       14 4e90      jsr (a0)
+//   8 4eba 0006 jsr g(pc)     16 4e5e      unlk a6
+//   c 4e41      trap #1       18 4e75      rts
+//   e 4e75      rts
+constexpr std::uint8_t calls_program[] = {
+    0x60, 0x1a, 0,    0,    0,    0x1a, 0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    28,   0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x4e, 0x56,
+    0,    0,    0x61, 0,    0,    0x0a, 0x4e, 0xba, 0,    0x06, 0x4e, 0x41, 0x4e, 0x75, 0x4e,
+    0x56, 0,    0,    0x4e, 0x90, 0x4e, 0x5e, 0x4e, 0x75, 'f',  0,    0,    0,    0,    0,
+    0,    0,    0xa2, 0,    0,    0,    0,    0,    'g',  0,    0,    0,    0,    0,    0,
+    0,    0xa2, 0,    0,    0,    0,    0x10, 0,    0,    0,    0};
+
+// Its stack at a bus error in g's jsr (a0): the frame, then g's LINK A6
+// frame, f's, and the outermost (its saved A6 0), a text pointer behind no
+// call, and the return addresses of a call and a trap.
+constexpr std::string_view calls_stack =
+    "SP=0000FF00\n"
+    "0000FF00: 0006 00A0 0000 4E90 2000 0020 605A\n"
+    "0000FF0E: 0000FF16 0020605A 0000FF22 0020604C\n"
+    "0000FF1E: 00206048 00000000 00206050 00206052\n";
+
 // The other release: the demo with another version text.
 constexpr std::string_view next_version = "ZR22 v1.3\r\n";
 
@@ -289,7 +320,7 @@ void make_base_files() {
   if (getcwd(here, sizeof here) == nullptr) broken("no work folder");
   work_folder = here;
   make_folder("base");
-  for (const char* folder : {"base/demo", "base/next", "base/flash", "base/logs"}) {
+  for (const char* folder : {"base/demo", "base/next", "base/flash", "base/logs", "base/calls"}) {
     make_folder(folder);
   }
   const char* demo[] = {"BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"};
@@ -306,6 +337,11 @@ void make_base_files() {
   write_file("base/logs/crash.txt", bytes(crash_log.begin(), crash_log.end()));
   write_file("base/logs/regs.txt", bytes(register_dump.begin(), register_dump.end()));
   write_file("base/logs/EMPTY.BIN", {});
+  write_file("base/logs/stack.txt", bytes(demo_stack.begin(), demo_stack.end()));
+  const bytes calls(std::begin(calls_program), std::end(calls_program));
+  copy_example("CALLS.APL", "base/calls", &calls);
+  pack("base/calls", {"CALLS.APL"});
+  write_file("base/calls/stack.txt", bytes(calls_stack.begin(), calls_stack.end()));
   // The test pattern, whose lanes read back are verified against it.
   const char* pattern[] = {"brenlo-info", "--chip", "1K", "--make-pattern", "base/pattern"};
   std::FILE* said = std::tmpfile();

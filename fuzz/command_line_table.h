@@ -27,6 +27,8 @@ enum class takes {
   output,     // --svg
   where,      // -w: an address (moved by a signed byte) or a symbol
   log,        // --where-in
+  stack,      // --stack
+  frame,      // --frame: a kind, or a word that is none
   listing,    // --symbols
   export_to,  // --export: a format and an output
   count,      // --disassemble
@@ -54,6 +56,8 @@ constexpr option_entry option_table[] = {
     {"-w", takes::where},
     {"--where", takes::where},
     {"--where-in", takes::log},
+    {"--stack", takes::stack},
+    {"--frame", takes::frame},
     {"--symbols", takes::listing},
     {"--export", takes::export_to},
     {"--lanes", takes::nothing},
@@ -89,7 +93,9 @@ static_assert(every_option_in_table(),
 // and the file of the packed examples (base/) it is a copy of. demo/ holds
 // the examples packed with -s, next/ the same with another VERSION.TXT
 // (the next release), flash/ two of them packed with -s -f 400000, logs/
-// the crash logs, pattern/ the test pattern of --chip 1K.
+// the crash logs and a stack dump, pattern/ the test pattern of --chip 1K,
+// calls/ a program of calls packed alone, its listing and a dump of its
+// stack.
 struct run_file {
   std::string_view name;
   std::string_view copy_of;
@@ -121,6 +127,10 @@ constexpr run_file run_files[] = {
     {"src/GREETING.TXT", "demo/GREETING.TXT"},
     {"src/VERSION.TXT", "demo/VERSION.TXT"},
     {"src/BLINK.APL", "demo/BLINK.APL"},
+    {"stack.txt", "logs/stack.txt"},
+    {"calls/ZKFILE.ABS", "calls/ZKFILE.ABS"},
+    {"calls/CALLS.SYM", "calls/CALLS.SYM"},
+    {"calls/stack.txt", "calls/stack.txt"},
 };
 
 // Standard input reads stdin.bin.
@@ -214,11 +224,16 @@ constexpr std::string_view where[] = {"206200",
 constexpr std::string_view logs[] = {"crash.txt", "regs.txt",   "-",
                                      "BLINK.SYM", "ZKFILE.ABS", "EMPTY.BIN"};
 
+constexpr std::string_view stacks[] = {"stack.txt", "calls/stack.txt", "crash.txt", "regs.txt",
+                                       "-",         "EMPTY.BIN",       "ZKFILE.ABS"};
+
+constexpr std::string_view frames[] = {"bus", "address", "other", "", "BUS", "none", "--json"};
+
 constexpr std::string_view listings[] = {"syms",      "BLINK.SYM",      "flash/BLINK.SYM",
                                          "flash",     "syms/BLINK.SYM", ".",
                                          "crash.txt", "EMPTY.BIN"};
 
-constexpr std::string_view formats[] = {"ihex", "srec", "elf", "IHEX", "bin", ""};
+constexpr std::string_view formats[] = {"ihex", "srec", "elf", "nm", "ghidra", "IHEX", "bin", ""};
 
 constexpr std::string_view odd_counts[] = {"101", "-1", "", "abc", "0005", "1000", "+3"};
 

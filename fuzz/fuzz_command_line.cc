@@ -179,6 +179,12 @@ class word_maker {
       case takes::log:
         give(pick(fuzz::logs, a));
         break;
+      case takes::stack:
+        give(pick(fuzz::stacks, a));
+        break;
+      case takes::frame:
+        give(pick(fuzz::frames, a));
+        break;
       case takes::listing:
         give(pick(fuzz::listings, a));
         break;

@@ -159,6 +159,30 @@ def main():
     for name, content in decodes.items():
         write("disassembly", name, content)
 
+    # --stack: the frame, the image's length, the image, the dump. A
+    # program of calls (bsr.w, jsr d16(pc), trap, jsr (a0)) with its text
+    # at 206044.
+    calls_text = struct.pack(">13H", 0x4e56, 0, 0x6100, 0x000a, 0x4eba, 0x0006, 0x4e41, 0x4e75,
+                             0x4e56, 0, 0x4e90, 0x4e5e, 0x4e75)
+    calls = (b"\x60\x1b" + struct.pack(">IIII", len(calls_text), 0, 0, 0).ljust(20, b"\0")
+             + struct.pack(">I", 0x206044) + b"\0\0" + struct.pack(">II", 0x800, 0x800)
+             + calls_text)
+    calls_image = rec("CALLS.APL", calls)
+    def stack(frame, dump, image=calls_image):
+        return bytes([frame]) + struct.pack(">H", len(image)) + image + dump
+    stacks = {
+        "chain": stack(1, b"SP=0000FF00\n0000FF00: 0006 00A0 0000 4E90 2000 0020 605A\n"
+                          b"0000FF0E: 0000FF16 0020605A 0000FF22 0020604C\n"
+                          b"0000FF1E: 00206048 00000000 00206050 00206052\n"),
+        "other-frame": stack(3, b"2000 0020 6052 $0020604c 0x00206048\r\n"),
+        "addresses-later": stack(0, b"0020 604c\nff04: 0020 6050 00206052\n"),
+        "gap": stack(0, b"SP=ff00\nff08: 0020604c\n"),
+        "odd": stack(2, b"SP=ff01 0006 00a0 0001 4e90 2000 0020 605a\n"),
+        "no-image": stack(1, b"0006 00a0 0000 4e90 2000 0020 605a", b""),
+    }
+    for name, content in stacks.items():
+        write("stack", name, content)
+
     # The whole run: flags, the image's and the upper lane's lengths, then
     # image, upper lane, lower lane.
     image = rec("a.bin", b"abc") + rec("P.APL", converted)
@@ -227,7 +251,7 @@ class CommandLines:
         kinds = {"input": "inputs", "lane": "lanes", "address": "addresses", "chip": "chips",
                  "against": "against", "releases": "releases", "folder": "folders",
                  "output": "outputs", "where": "where", "log": "logs", "listing": "listings",
-                 "diff": "diff_images"}
+                 "diff": "diff_images", "stack": "stacks", "frame": "frames"}
         self.words = {kind: strings(source, table) for kind, table in kinds.items()}
         self.formats = strings(source, "formats")
 
@@ -357,6 +381,17 @@ def write_command_lines():
         "export-srec-lanes": [o("--chip", "1K"), image, o("--export", "srec", "chips.s28"),
                               o("--lanes")],
         "export-elf": [image, o("--symbols", "syms"), o("--export", "elf", "image.elf")],
+        "export-nm": [image, o("--export", "nm", "chips"), o("-q")],
+        "export-ghidra": [o("", "calls/ZKFILE.ABS", kind="input"), o("--symbols", "calls/CALLS.SYM"),
+                          o("--export", "ghidra", "out/x")],
+        "stack-calls": [o("", "calls/ZKFILE.ABS", kind="input"), o("--stack", "calls/stack.txt"),
+                        o("--frame", "bus")],
+        "stack-calls-json": ([o("", "calls/ZKFILE.ABS", kind="input"), o("--json"),
+                              o("--stack", "calls/stack.txt"), o("--frame", "address")],
+                             [e("calls/stack.txt", 0x30, "write", b"FF1A")]),
+        "stack-demo": [image, o("--stack", "stack.txt"), o("--frame", "other"), o("-w", "206200")],
+        "stack-bad-frame": [image, o("--stack", "stack.txt"), o("--frame", "none")],
+        "frame-alone": [image, o("--frame", "bus")],
         "export-flash-lanes": [o("", "flash/ZKFLASH.UPR", "flash/ZKFLASH.LWR", kind="input"),
                                o("--export", "ihex", "chips.hex"), o("--lanes"),
                                o("--chip", "27C64"), o("-q")],

@@ -100,6 +100,18 @@ TEST_F(InfoCommandLine, WrongWordsAreUsageErrorsThatSayWhy) {
       {{"--chip", "27C010", "--diff", "ZKFILE.ABS", "ZKFILE.ABS"}, "--chip does not apply"},
       {{"--diff", "ZKFILE.ABS", "ZKFILE.ABS", "--symbols", "."}, "--symbols does not apply"},
       {{"--diff", "ZKFILE.ABS", "ZKFILE.ABS", "--force"}, "--force does not apply"},
+      {{"ZKFILE.ABS", "--frame", "bus"}, "--frame says how the dump of --stack begins"},
+      {{"ZKFILE.ABS", "--stack", "crash.txt", "--frame", "group0"}, "--frame group0: the frame is"},
+      {{"ZKFILE.ABS", "--stack", "crash.txt", "--stack", "crash.txt"}, "--stack"},
+      {{"ZKFILE.ABS", "--stack", "--json"}, "--stack: its value is missing: --json is an option"},
+      {{"--diff", "ZKFILE.ABS", "ZKFILE.ABS", "--stack", "crash.txt"},
+       "--stack does not apply to --diff"},
+      {{"--chip", "1K", "--make-pattern", "p", "--frame", "bus"},
+       "--frame does not apply to --make-pattern"},
+      {{"ZKFILE.ABS", "--export", "nm", "x.nm", "--lanes"}, "--lanes does not apply"},
+      {{"ZKFILE.ABS", "--export", "map", "x.map"}, "nm (nm's) or ghidra"},
+      {{"--upper", "ZKFILE.UPR", "--releases", "ZKFILE.ABS", "--stack", "crash.txt"},
+       "give the image beside it, or both chips"},
   };
   for (const auto& c : cases) {
     const tool_result r = info(c.words);

@@ -11,7 +11,8 @@ inline constexpr char usage[] =
     "                   [-x DIR [--force]] [-w HEX|NAME]... [--where-in FILE]...\n"
     "                   [--disassemble N]\n"
     "                   [--symbols PATH]... [--upper FILE]... [--lower FILE]...\n"
-    "                   [--export ihex|srec|elf PATH [--lanes]] [--svg FILE]\n"
+    "                   [--stack FILE [--frame bus|address|other]]\n"
+    "                   [--export ihex|srec|elf|nm|ghidra PATH [--lanes]] [--svg FILE]\n"
     "                   [FILE...] [--against FILE...] [--releases IMAGE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
     "       brenlo-info --chip PART --make-pattern DIR\n"
@@ -44,6 +45,12 @@ inline constexpr char help[] =
     "                        address of a program's text, N each way\n"
     "      --where-in FILE   the same for every hex address in a text (a crash\n"
     "                        log), line by line with the answers (- standard input)\n"
+    "      --stack FILE      a stack dump from the stack pointer up (hex words or\n"
+    "                        longwords): the calls that led there, by the return\n"
+    "                        addresses behind a JSR, BSR or TRAP, and LINK A6 frames\n"
+    "      --frame KIND      with --stack: the dump starts with the frame of a bus\n"
+    "                        or address error (bus, address) or of any other\n"
+    "                        exception (other), decoded\n"
     "      --symbols PATH    a symbol listing, or a folder of them (default: beside\n"
     "                        the image)\n"
     "      --make-pattern DIR  with --chip PART: write the test pattern's image and\n"
@@ -61,7 +68,9 @@ inline constexpr char help[] =
     "      --export FMT PATH write the image at its addresses as Intel HEX (ihex)\n"
     "                        or S-records (srec); with --chip filled with FF to the\n"
     "                        chips; or as an ELF file with every listing's symbols\n"
-    "                        (elf), for objdump, gdb and llvm-symbolizer\n"
+    "                        (elf), for objdump, gdb and llvm-symbolizer; or the\n"
+    "                        symbols alone, as nm lists them (nm) or for Ghidra's\n"
+    "                        ImportSymbolsScript (ghidra)\n"
     "      --lanes           with --export: each chip's lane instead, from offset\n"
     "                        0, to PATH with .upper and .lower before its extension\n"
     "      --svg FILE        a picture of the two chips: the records, where the\n"
@@ -106,8 +115,8 @@ inline constexpr char bad_inputs[] =
     "image with one or both of them, or one of them with --releases\n";
 inline constexpr char one_chip_needs_image[] =
     "brenlo-info: one chip without the image makes no image: it is compared with --releases "
-    "only; give the image beside it, or both chips, for --where, --where-in, --export, -x, "
-    "--against and --svg\n";
+    "only; give the image beside it, or both chips, for --where, --where-in, --stack, --export, "
+    "-x, --against and --svg\n";
 inline constexpr char bad_fill[] = "brenlo-info: --fill %s: a hex byte from 0 to ff\n";
 inline constexpr char bad_chip[] =
     "brenlo-info: --chip %s: a size in bytes (with K or M) or a 27C part\n";
@@ -124,9 +133,21 @@ inline constexpr char bad_disassemble[] =
 // The decoder could not be loaded (or Capstone refused): why.
 inline constexpr char decoder_unavailable[] =
     "brenlo-info: --disassemble: the 68000 decoder cannot be opened (%s)\n";
+// The same for --stack FILE, whose calls and frame are all told by decoding.
+inline constexpr char stack_decoder_unavailable[] =
+    "brenlo-info: --stack %s: the 68000 decoder cannot be opened (%s): no call or frame of the "
+    "dump is told\n";
 inline constexpr char disassemble_without_where[] =
     "brenlo-info: --disassemble shows the instructions at the addresses of -w or --where-in: "
     "give them\n";
+inline constexpr char symbols_without_lanes[] =
+    "brenlo-info: --export %s lists the symbols at their device addresses: --lanes does not "
+    "apply\n";
+inline constexpr char bad_frame[] =
+    "brenlo-info: --frame %s: the frame is bus or address (a bus or address error's seven words) "
+    "or other (any other exception's status register and program counter)\n";
+inline constexpr char frame_without_stack[] =
+    "brenlo-info: --frame says how the dump of --stack begins: give --stack FILE\n";
 inline constexpr char elf_without_lanes[] =
     "brenlo-info: --export elf writes the image at its device addresses: --lanes does not "
     "apply\n";
@@ -159,7 +180,8 @@ inline constexpr char release_not_an_image[] =
     "brenlo-info: --releases %s: not an image: its bytes begin with no record\n";
 inline constexpr char bad_export_format[] =
     "brenlo-info: --export %s: the format is ihex (Intel HEX), srec (S-records) or elf (an "
-    "ELF file of the image and its symbols)\n";
+    "ELF file of the image and its symbols), or a list of the symbols: nm (nm's) or ghidra "
+    "(for Ghidra's ImportSymbolsScript)\n";
 inline constexpr char bad_where[] =
     "brenlo-info: --where %s: a hex number from 0 to ffffffff, with or without 0x, or a "
     "symbol: NAME, NAME+HEX or PROG:NAME+HEX\n";
@@ -174,5 +196,7 @@ inline constexpr char symbol_passes_end[] =
 inline constexpr char bad_text[] = "brenlo-info: %s: %s, line %lu: %s\n";
 inline constexpr char not_a_listing[] =
     "brenlo-info: %s: not a symbol listing of brenlo's: line %lu: %s\n";
+inline constexpr char not_a_stack_dump[] = "brenlo-info: %s: not a stack dump: %s\n";
+inline constexpr char not_a_stack_dump_line[] = "brenlo-info: %s: not a stack dump: line %lu: %s\n";
 
 }  // namespace brenlo::info_msg

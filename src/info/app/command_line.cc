@@ -184,6 +184,7 @@ std::vector<combination> combinations(const CLI::App& app) {
        {"--where", "--where-in"},
        fixed_line<info_msg::disassemble_without_where>},
       {"--force", rule::needs, {"--extract"}, fixed_line<info_msg::force_without_extract>},
+      {"--frame", rule::needs, {"--stack"}, fixed_line<info_msg::frame_without_stack>},
   };
 }
 
@@ -328,7 +329,10 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
          [&](const std::vector<std::string>& words) {
            const bool elf = words[0] == "elf";
            const auto format = hex_format_named(words[0]);
-           if (!format && !elf) refuse(fill_in(info_msg::bad_export_format, words[0].c_str()));
+           const auto symbols = symbol_format_named(words[0]);
+           if (!format && !elf && !symbols) {
+             refuse(fill_in(info_msg::bad_export_format, words[0].c_str()));
+           }
            if (*last_component(words[1].c_str()) == '\0') {
              refuse(fill_in(info_msg::output_without_name, words[1].c_str()));
            }
@@ -336,8 +340,9 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
            const CLI::Option* given = app.get_option("--lanes");
            const bool lanes = given->count() > 0 && given->as<bool>();
            if (elf && lanes) refuse(info_msg::elf_without_lanes);
-           options.export_to = export_request{format.value_or(hex_format::ihex), elf, words[1],
-                                              lanes, std::nullopt};
+           if (symbols && lanes) refuse(fill_in(info_msg::symbols_without_lanes, words[0].c_str()));
+           options.export_to = export_request{
+               format.value_or(hex_format::ihex), elf, symbols, words[1], lanes, std::nullopt};
          })
       // Two words as one value, taken whatever they are, so that an option
       // in place of the path is refused by name, as any value is.
@@ -356,6 +361,13 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
   app.add_option("--releases", options.releases)->expected(1, -1);
   app.add_option("-x,--extract", options.extract_folder);
   one_word_each(app.add_option("--where-in", options.where_in));
+  app.add_option_function<std::string>("--stack",
+                                       [&](const std::string& path) { options.stack = path; });
+  app.add_option_function<std::string>("--frame", [&](const std::string& word) {
+    const auto kind = frame_named(word);
+    if (!kind) refuse(fill_in(info_msg::bad_frame, word.c_str()));
+    options.frame = *kind;
+  });
   one_word_each(app.add_option("--symbols", options.symbols));
   app.add_flag("--force", options.force);
   app.add_flag("--json", options.json);

@@ -8,6 +8,7 @@
 
 #include "diff/release_diff.h"
 #include "export/exporter.h"
+#include "where/stack_dump.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -24,6 +25,8 @@ struct info_options {
   std::string extract_folder;               // empty: no extraction
   std::vector<where_query> where;           // -w: addresses and symbols to look up, in turn
   std::vector<std::string> where_in;        // --where-in: texts whose addresses to look up
+  std::optional<std::string> stack;         // --stack: a stack dump
+  frame_kind frame = frame_kind::none;      // --frame: the exception frame it starts with
   std::vector<std::string> symbols;         // --symbols: listing files or folders to look in
   std::optional<export_request> export_to;  // --export FORMAT PATH [--lanes]
   std::vector<diff_input> diff;             // --diff OLD NEW: two images
@@ -37,11 +40,13 @@ struct info_options {
   bool json = false;
   bool quiet = false;
 
-  // --where or --where-in.
-  bool asks_where() const { return !where.empty() || !where_in.empty(); }
-  // Whether listings are read: for --where, and for the symbols of
-  // --export elf.
-  bool reads_listings() const { return asks_where() || (export_to && export_to->elf); }
+  // --where, --where-in or --stack: addresses answered by their places.
+  bool asks_where() const { return !where.empty() || !where_in.empty() || stack.has_value(); }
+  // Whether listings are read: for the answers, and for the symbols of
+  // --export elf, nm and ghidra.
+  bool reads_listings() const {
+    return asks_where() || (export_to && (export_to->elf || export_to->symbols));
+  }
   // What takes the image, which one chip alone does not make.
   bool needs_image() const {
     return asks_where() || export_to || !extract_folder.empty() || !against.empty() || !svg.empty();

@@ -33,6 +33,7 @@
 #include "walk/walk_messages.h"
 #include "where/answer_disassembly.h"
 #include "where/answer_where.h"
+#include "where/stack_trace.h"
 #include "where/sym_files.h"
 #include "where/where_in.h"
 
@@ -48,6 +49,7 @@ struct listing_inputs {
   std::optional<against_check> against;
   run_files files;                    // every file read and written
   std::vector<std::string> where_in;  // the texts of --where-in, read whole
+  stack_dump stack;
   std::optional<sym_finder> symbols;
   release_set releases;
   std::unique_ptr<extractor> extract;
@@ -69,16 +71,21 @@ std::optional<trouble> read_before_walk(const info_options& o, listing_inputs& i
   if (auto t = expand_sources(o.against, in.against_paths)) return t;
   const input_paths paths{o.inputs, o.upper, o.lower};
   if (auto t = sort_inputs(paths, !o.releases.empty(), o.needs_image(), in.inputs)) return t;
-  const run_reads reads{{&o.inputs, &o.upper, &o.lower, &o.where_in, &in.against_paths},
+  std::vector<std::string> texts = o.where_in;  // the texts read: --where-in's, --stack's
+  if (o.stack) texts.push_back(*o.stack);
+  const run_reads reads{{&o.inputs, &o.upper, &o.lower, &texts, &in.against_paths},
                         o.releases,
                         o.symbols,
                         o.reads_listings() ? std::optional(in.inputs.folder()) : std::nullopt};
   if (auto t = in.files.check_outputs(reads, outputs_of(o), !o.extract_folder.empty())) return t;
-  std::vector<std::string> also = o.where_in;
+  std::vector<std::string> also = texts;
   also.insert(also.end(), o.releases.begin(), o.releases.end());
   image_inputs* const sets[] = {&in.inputs};
   if (auto t = read_inputs(sets, also, o.chip_size, o.fill, in.read)) return t;
   if (auto t = read_where_in(o.where_in, in.read, in.where_in)) return t;
+  if (o.stack) {
+    if (auto t = read_stack_dump(*o.stack, o.frame, in.read, in.stack)) return t;
+  }
   if (o.reads_listings()) {
     if (auto t = given_listings(o.symbols, in.inputs.folder(), in.symbols)) return t;
   }
@@ -171,6 +178,11 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
           disassemble_answers(facts.where, disassembler.emplace(walked, listed(), *o.disassemble));
       add_trouble(end.said, disassembler->unavailable());
       if (facts.where_in != nullptr) facts.where_in->disassemble_with(*disassembler);
+    }
+    if (o.stack) {
+      facts.stack = trace_stack(*o.stack, in.stack, o.frame, walked, listed());
+      add_trouble(end.said, facts.stack->unavailable);
+      if (facts.stack->unavailable) facts.stack.reset();
     }
   }
   if (o.export_to) {

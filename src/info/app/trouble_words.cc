@@ -19,6 +19,9 @@ std::string trouble_words(const trouble& said) {
       return fill_in(info_msg::not_a_listing, path, said.line, said.reason.c_str());
     case trouble_kind::bad_text:
       return fill_in(info_msg::bad_text, path, other, said.line, said.reason.c_str());
+    case trouble_kind::not_a_stack_dump:
+      if (said.line == 0) return fill_in(info_msg::not_a_stack_dump, path, said.reason.c_str());
+      return fill_in(info_msg::not_a_stack_dump_line, path, said.line, said.reason.c_str());
     case trouble_kind::no_match:
       return fill_in(info_msg::no_match, path);
     case trouble_kind::cannot_make_folder:
@@ -46,6 +49,9 @@ std::string trouble_words(const trouble& said) {
     case trouble_kind::program_lacks_symbol:
       return fill_in(info_msg::program_lacks_symbol, path, other, said.symbol.c_str());
     case trouble_kind::decoder_unavailable:
+      if (!said.path.empty()) {
+        return fill_in(info_msg::stack_decoder_unavailable, path, said.reason.c_str());
+      }
       return fill_in(info_msg::decoder_unavailable, said.reason.c_str());
     case trouble_kind::bad_inputs:
       return usage(info_msg::bad_inputs);

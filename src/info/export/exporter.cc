@@ -7,6 +7,7 @@
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
 #include "export/elf_file.h"
+#include "export/symbol_list.h"
 #include "platform/whole_output.h"
 #include "walk/erased.h"
 #include "walk/input_file.h"
@@ -145,6 +146,9 @@ std::optional<trouble> export_sound_image(const export_request& request, const i
                                           const std::function<const image_listings&()>& listings) {
   if (found.any_fault()) return trouble(trouble_kind::not_exported, export_paths(request).front());
   const export_facts facts = export_facts_of(walked, inputs);
+  if (request.symbols) {
+    return export_symbols(request.path, *request.symbols, facts, elf_of(walked, listings()));
+  }
   return request.elf ? export_elf(request.path, facts, elf_of(walked, listings()))
                      : export_image(request, facts, walked.bytes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // --export FORMAT PATH: the image written in a programmer's text format
-// (hex_records.h), at its device addresses; with --lanes each chip's lane
+// (hex_records.h), at its device addresses (or as an ELF file, elf_file.h,
+// or a list of its symbols, symbol_list.h); with --lanes each chip's lane
 // instead, at chip offset 0, into PATH with ".upper" and ".lower" put
 // before its extension (chips.hex: chips.upper.hex, chips.lower.hex). With
 // a chip size, each is filled with FF to the chip's size (the image to
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/hex_records.h"
@@ -25,9 +27,20 @@
 
 namespace brenlo::info {
 
+// A list of the symbols (symbol_list.h): nm's, or Ghidra's import.
+enum class symbol_format : std::uint8_t { nm, ghidra };
+
+// "nm" or "ghidra"; none for any other word.
+inline std::optional<symbol_format> symbol_format_named(std::string_view word) {
+  if (word == "nm") return symbol_format::nm;
+  if (word == "ghidra") return symbol_format::ghidra;
+  return std::nullopt;
+}
+
 struct export_request {
   hex_format format = hex_format::ihex;
-  bool elf = false;  // an ELF file (elf_file.h) rather than a hex format
+  bool elf = false;                      // an ELF file (elf_file.h) rather than a hex format
+  std::optional<symbol_format> symbols;  // a list of the symbols instead
   std::string path;
   bool lanes = false;
   std::optional<std::uint64_t> chip_size;

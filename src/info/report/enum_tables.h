@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 
 #include "checks/address_check.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "diff/release_diff.h"
 #include "walk/hex_reader.h"
+#include "where/stack_trace.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -123,5 +125,54 @@ inline constexpr enum_entry<record_field> field_entries[] = {
     {record_field::pad, "pad"},
 };
 static_assert(in_enum_order(field_entries, record_field::pad));
+
+// --stack: the frame the dump starts with (JSON: frame_name's).
+inline constexpr enum_entry<frame_kind> frame_entries[] = {
+    {frame_kind::none, "none"},
+    {frame_kind::bus, "bus"},
+    {frame_kind::address, "address"},
+    {frame_kind::other, "other"},
+};
+static_assert(in_enum_order(frame_entries, frame_kind::other));
+
+// The JSON names are --frame's words.
+constexpr bool frame_names_agree() {
+  if (std::size(frame_names) != std::size(frame_entries)) return false;
+  for (std::size_t i = 0; i < std::size(frame_names); ++i) {
+    if (frame_names[i].first != frame_entries[i].value ||
+        std::string_view(frame_names[i].second) != frame_entries[i].json) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(frame_names_agree());
+
+// The space of a bus or address error's access, by its function code.
+inline constexpr enum_entry<access_space> access_space_entries[] = {
+    {access_space::reserved_0, "reserved"},
+    {access_space::user_data, "user-data"},
+    {access_space::user_program, "user-program"},
+    {access_space::reserved_3, "reserved"},
+    {access_space::reserved_4, "reserved"},
+    {access_space::supervisor_data, "supervisor-data"},
+    {access_space::supervisor_program, "supervisor-program"},
+    {access_space::cpu_space, "cpu"},
+};
+static_assert(in_enum_order(access_space_entries, access_space::cpu_space));
+
+inline constexpr enum_entry<register_fit> register_fit_entries[] = {
+    {register_fit::fits, "fits"},     {register_fit::inside, "inside"},
+    {register_fit::no_fit, "no-fit"}, {register_fit::no_text, "no-text"},
+    {register_fit::odd_pc, "odd-pc"},
+};
+static_assert(in_enum_order(register_fit_entries, register_fit::odd_pc));
+
+inline constexpr enum_entry<chain_end> chain_end_entries[] = {
+    {chain_end::zero, "zero"},         {chain_end::outside, "outside"},
+    {chain_end::no_frame, "no-frame"}, {chain_end::not_higher, "not-higher"},
+    {chain_end::joins, "joins"},
+};
+static_assert(in_enum_order(chain_end_entries, chain_end::joins));
 
 }  // namespace brenlo::info

@@ -6,6 +6,7 @@
 #include "brenlo/hex.h"
 #include "report/enum_tables.h"
 #include "report/facts.h"
+#include "report/json_parts.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 
@@ -131,6 +132,8 @@ json lane_json(const lanes_report& lanes, brenlo::lane which) {
   return report;
 }
 
+}  // namespace
+
 json where_json(const where_answer& answer, const where_answers& found,
                 const std::optional<disassembly>* disassembled) {
   json places = json::array();
@@ -158,17 +161,7 @@ json where_json(const where_answer& answer, const where_answers& found,
     json inside = nullptr;
     if (const auto& d = *disassembled) {
       instructions = json::array();
-      for (const instruction& i : d->instructions) {
-        std::string bytes;
-        for (const unsigned char b : i.bytes) append_hex_byte(bytes, b);
-        instructions.push_back(
-            {{"address", i.address},
-             {"bytes", bytes},
-             {"text", json_text(i.text)},
-             {"symbol", i.symbol.empty() ? json(nullptr) : json(json_text(i.symbol))},
-             {"own", i.own},
-             {"cut", i.cut}});
-      }
+      for (const instruction& i : d->instructions) instructions.push_back(instruction_json(i));
       if (d->inside) inside = *d->inside;
     }
     entry["instructions"] = instructions;
@@ -176,6 +169,19 @@ json where_json(const where_answer& answer, const where_answers& found,
   }
   return entry;
 }
+
+json instruction_json(const instruction& i) {
+  std::string bytes;
+  for (const unsigned char b : i.bytes) append_hex_byte(bytes, b);
+  return {{"address", i.address},
+          {"bytes", bytes},
+          {"text", json_text(i.text)},
+          {"symbol", i.symbol.empty() ? json(nullptr) : json(json_text(i.symbol))},
+          {"own", i.own},
+          {"cut", i.cut}};
+}
+
+namespace {
 
 json record_json(const record_info& record, std::uint32_t address) {
   json r = {{"offset", record.offset},
@@ -311,9 +317,10 @@ void print_json(std::FILE* out, const listing& printed) {
     rest["lanes"] = {{"upper", lane_or_null(facts.lanes->upper, lane::upper)},
                      {"lower", lane_or_null(facts.lanes->lower, lane::lower)}};
   }
+  if (facts.stack) rest["stack"] = stack_json(*facts.stack);
   std::fprintf(out, info_msg::json_after_findings, rest.empty() ? "" : ",",
                rest.empty() ? "" : members(rest).c_str());
-  if (!facts.any_where()) {
+  if (!facts.any_where() && !facts.stack) {
     std::fputs(info_msg::json_end, out);
     return;
   }

@@ -317,4 +317,80 @@ inline constexpr char svg_close_ups[] =
     "left, the row's first chip offset (hex) at the right";
 inline constexpr char svg_close_up_cell[] = "%llu";
 
+// --stack: the dump, its frame, the backtrace, the text pointers and the
+// LINK A6 chains, each line led by what it tells.
+inline constexpr const char* n_words[] = {"%llu word", "%llu words"};
+inline constexpr char stack_dump_at[] = "stack          %s: %s from %llx (the stack pointer)\n";
+inline constexpr char stack_dump_unplaced[] =
+    "stack          %s: %s from the stack pointer (the dump gives no address)\n";
+inline constexpr char stack_indent[] = "    ";  // a place or an instruction under its line
+inline constexpr char stack_frame_bus[] = "a bus error";
+inline constexpr char stack_frame_address[] = "an address error";
+inline constexpr char stack_frame_other[] = "an exception other than a bus or address error";
+inline constexpr char stack_access[] = "frame          %s: a %s, %s, in %s (function code %u)\n";
+inline constexpr char stack_space_reserved[] = "a reserved space";
+inline constexpr char stack_space_user_data[] = "user data space";
+inline constexpr char stack_space_user_program[] = "user program space";
+inline constexpr char stack_space_supervisor_data[] = "supervisor data space";
+inline constexpr char stack_space_supervisor_program[] = "supervisor program space";
+inline constexpr char stack_space_cpu[] = "CPU space (an interrupt acknowledge)";
+inline constexpr char stack_read[] = "read";
+inline constexpr char stack_write[] = "write";
+inline constexpr char stack_in_instruction[] = "while an instruction ran";
+inline constexpr char stack_not_instruction[] = "during exception processing (not an instruction)";
+inline constexpr char stack_access_address[] = "frame          access address %llx:\n";
+inline constexpr char stack_even_access[] =
+    "frame          the access address is even: an address error's is odd, so this is no "
+    "address error's frame\n";
+inline constexpr char stack_registers[] =
+    "frame          instruction register %04llx, status register %04llx (%s)\n";
+inline constexpr char stack_other_frame[] = "frame          %s: status register %04llx (%s)\n";
+// The status register: the mode, the interrupt mask, trace, the flags
+// X N Z V C (a letter each where it is set, else -).
+inline constexpr char stack_status[] = "%s mode, interrupt mask %u%s, flags %s";
+inline constexpr char stack_supervisor[] = "supervisor";
+inline constexpr char stack_user[] = "user";
+inline constexpr char stack_trace_on[] = ", trace on";
+inline constexpr char stack_pc[] = "frame          program counter %llx:\n";
+inline constexpr char stack_fits[] =
+    "frame          the instruction register fits the instruction at %llx, %llu bytes below "
+    "the program counter:\n";
+inline constexpr char stack_fits_inside[] =
+    "frame          the instruction register matches the word at %llx, %llu bytes below the "
+    "program counter, inside an instruction as decoded from the symbol below it:\n";
+inline constexpr char stack_no_fit[] =
+    "frame          the log does not fit this image: no instruction within 10 bytes below the "
+    "program counter begins with the instruction register's %04llx\n";
+inline constexpr char stack_no_text[] =
+    "frame          no program's text of this image lies within 10 bytes below the program "
+    "counter: the instruction register is not checked\n";
+inline constexpr char stack_odd_pc[] =
+    "frame          the program counter is odd: no instruction begins 2 to 10 bytes below it, "
+    "and the instruction register is not checked\n";
+inline constexpr char stack_before_pc[] =
+    "frame          the instruction that ends at the program counter:\n";
+inline constexpr char stack_at_pc[] = "frame          the instruction at the program counter:\n";
+inline constexpr char stack_no_calls[] =
+    "backtrace      none: no longword of the dump points behind a JSR, BSR or TRAP\n";
+inline constexpr char stack_backtrace[] = "backtrace      from the stack pointer up:\n";
+inline constexpr char stack_call[] = "  %llu  %llx  %s, after %s  (%s)\n";
+inline constexpr char stack_text_pointer[] =
+    "text pointer   %llx  %s, behind no call: no return address  (%s)\n";
+inline constexpr char stack_slot[] = "SP+%llx";  // where a longword lies in the dump
+inline constexpr char stack_slot_at[] = "SP+%llx = %llx";
+inline constexpr char stack_slot_frame[] = "%s; LINK A6 frame %llx";
+inline constexpr char stack_part_offset[] = "%s text +%llx";  // a text address without a symbol
+inline constexpr char stack_chain[] = "LINK A6 chain  %s, %s\n";
+inline constexpr char stack_chain_frame[] = "%llx";
+inline constexpr char stack_chain_link[] = " -> ";
+inline constexpr char stack_chain_zero[] = "whose saved A6 is 0: the outermost frame";
+inline constexpr char stack_chain_outside[] = "whose saved A6 %llx lies above the dump";
+inline constexpr char stack_chain_no_frame[] =
+    "whose saved A6 %llx holds no frame (no return address behind a call above it)";
+inline constexpr char stack_chain_not_higher[] = "whose saved A6 %llx is not above it";
+inline constexpr char stack_chain_joins[] =
+    "whose saved A6 %llx is a frame of the chain said above: the two join there";
+inline constexpr char stack_no_chain_unplaced[] =
+    "LINK A6 chain  not followed: the dump gives no address (SP=HEX, or a line's ADDRESS:)\n";
+
 }  // namespace brenlo::info_msg

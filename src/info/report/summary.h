@@ -14,6 +14,7 @@
 #include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "where/disassembly.h"
+#include "where/stack_trace.h"
 #include "where/sym_files.h"
 #include "where/where_answer.h"
 #include "where/where_in.h"
@@ -52,6 +53,7 @@ struct summary {
   // --disassemble: by answer of where, the instructions around a text
   // address (none for an address outside a text).
   std::vector<std::optional<disassembly>> disassembled;
+  std::optional<stack_trace> stack;          // --stack
   std::vector<std::string> symbols_missing;  // programs whose listing was not found
   std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program
   std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing

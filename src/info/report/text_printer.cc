@@ -8,6 +8,7 @@
 #include "checks/chip_size.h"
 #include "platform/calendar_time.h"
 #include "report/report_messages.h"
+#include "report/stack_printer.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
 
@@ -129,7 +130,7 @@ void text_printer::finish(const summary& facts) {
   }
   // Which release the chips hold is what the bench asks: kept with -q.
   if (quiet_ && facts.releases) print_releases(*facts.releases);
-  if (facts.any_where()) {
+  if (facts.any_where() || facts.stack) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
                    program.c_str());
@@ -147,9 +148,21 @@ void text_printer::finish(const summary& facts) {
     print_where(facts.where.answers[k], facts.where,
                 disassembled ? &*facts.disassembled[k] : nullptr, facts);
   }
-  if (facts.where_in == nullptr) return;
-  for (std::size_t i = 0; i < facts.where_in->texts().size(); ++i) {
-    print_where_in(*facts.where_in, i, facts);
+  if (facts.where_in != nullptr) {
+    for (std::size_t i = 0; i < facts.where_in->texts().size(); ++i) {
+      print_where_in(*facts.where_in, i, facts);
+    }
+  }
+  if (facts.stack) {
+    // The stack's addresses said as --where says them, its instructions
+    // as --disassemble shows them.
+    const auto place = [&](const where_answer& a, const char* indent) {
+      print_where(a, facts.stack->where, nullptr, facts, indent);
+    };
+    const auto code = [&](const instruction& i, const char* indent) {
+      print_instructions({{i}, std::nullopt}, i.address, indent);
+    };
+    print_stack_text(out_, *facts.stack, {place, code});
   }
 }
 

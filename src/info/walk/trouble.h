@@ -18,6 +18,7 @@ enum class trouble_kind {
   cannot_write,          // path, reason
   not_a_listing,         // path, line, reason: what is wrong with it there
   bad_text,              // path, line, reason: what is wrong there; other: its format
+  not_a_stack_dump,      // path, line (0: the whole dump), reason: what is wrong with it there
   no_match,              // path: a pattern no file matches
   cannot_make_folder,    // path
   release_not_an_image,  // path
@@ -31,7 +32,7 @@ enum class trouble_kind {
   symbol_passes_end,     // path: the --where word
   no_such_symbol,        // path: the --where word; symbol
   program_lacks_symbol,  // path: the --where word; other: the program; symbol
-  decoder_unavailable,   // reason: why the 68000 decoder did not open
+  decoder_unavailable,   // reason: why the 68000 decoder did not open; path: --stack's, or none
   // Usage errors, said with the usage.
   bad_inputs,            //
   one_chip_needs_image,  //

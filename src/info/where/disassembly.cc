@@ -77,6 +77,25 @@ bool ignores_high_byte_of_second_word(unsigned first) {
   return (first & 0xFF00) == 0x0800 || first == 0x003C || first == 0x023C || first == 0x0A3C;
 }
 
+// The length the 68000 gives a JSR, BSR or TRAP by its first word; 0 for
+// any other instruction. Capstone reads a JSR's index word with bit 8 set
+// as a 68020's longer form, where the 68000 ignores that bit; 61ff is a
+// BSR.B to an odd address on the 68000, which returns nowhere.
+unsigned call_length(unsigned first) {
+  if ((first & 0xFFF0) == 0x4E40) return 2;  // trap #n
+  if ((first & 0xFF00) == 0x6100) {
+    const unsigned displacement = first & 0xFF;
+    return displacement == 0 ? 4 : displacement == 0xFF ? 0 : 2;
+  }
+  if ((first & 0xFFC0) != 0x4E80) return 0;  // jsr <ea>
+  const unsigned mode = (first >> 3) & 7, reg = first & 7;
+  if (mode == 2) return 2;               // (An)
+  if (mode == 5 || mode == 6) return 4;  // d16(An), d8(An,Xn)
+  if (mode != 7) return 0;
+  if (reg == 0 || reg == 2 || reg == 3) return 4;  // abs.w, d16(PC), d8(PC,Xn)
+  return reg == 1 ? 6 : 0;                         // abs.l
+}
+
 // The instruction at offset of the text. A word that is no 68000
 // instruction is that word as data, and so is the first word of one that
 // the text's end cuts; decoding goes on behind it.
@@ -161,6 +180,9 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
     }
     i.symbol = names(i.address, true);
     i.cut = d.cut;
+    const unsigned id = d.insn.id;
+    i.call = !d.data && (id == M68K_INS_JSR || id == M68K_INS_BSR || id == M68K_INS_TRAP) &&
+             call_length(unsigned{i.bytes[0]} << 8 | i.bytes[1]) == d.size;
     return i;
   };
   // The last count instructions before the address's own, in a ring,
@@ -195,6 +217,33 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   }
   cs.free(one, 1);
   return found;
+}
+
+std::vector<bool> m68k_decoder::instruction_starts(std::span<const unsigned char> text,
+                                                   std::span<const std::uint32_t> restarts) {
+  std::vector<bool> starts(text.size());
+  if (!open_) return starts;
+  const csh handle = handle_;
+  const capstone_calls& cs = *calls_;
+  cs_insn* one = cs.malloc(handle);
+  if (one == nullptr) return starts;
+  // Each stretch from its start to the next restart, decoded as around
+  // decodes from the symbol that begins it; a size depends on no address.
+  std::size_t next = 0;
+  for (std::uint32_t from = 0; from < text.size();) {
+    while (next < restarts.size() && restarts[next] <= from) ++next;
+    const std::uint64_t end = next < restarts.size() ? restarts[next] : text.size();
+    std::uint32_t offset = from;
+    while (offset < end && offset < text.size()) {
+      starts[offset] = true;
+      decoded d;
+      decode_at(cs, handle, one, text, 0, offset, d);
+      offset += d.size;
+    }
+    from = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, text.size()));
+  }
+  cs.free(one, 1);
+  return starts;
 }
 
 value_namer names_in(const symbol_table* table, const converted_fields& program) {

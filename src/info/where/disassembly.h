@@ -31,6 +31,9 @@ struct instruction {
   // The text ends inside the instruction that begins here: its first word
   // is shown as data (dc.w), never decoded from bytes that are not there.
   bool cut = false;
+  // A JSR, BSR or TRAP of the 68000's own length: it pushes the address
+  // behind it, where the call returns to.
+  bool call = false;
 };
 
 struct disassembly {
@@ -61,6 +64,13 @@ class m68k_decoder {
   std::optional<disassembly> around(std::span<const unsigned char> text, std::uint32_t text_base,
                                     std::uint32_t from, std::uint32_t address, unsigned count,
                                     const value_namer& names);
+
+  // Where each instruction of the text begins, by offset, as around
+  // decodes them: from the text's start, and again from each offset of
+  // restarts (its symbols), ascending. All false where the decoder did
+  // not open.
+  std::vector<bool> instruction_starts(std::span<const unsigned char> text,
+                                       std::span<const std::uint32_t> restarts);
 
   // Why the decoder did not open (it could not be loaded, or Capstone
   // refused); empty where it is open.
