@@ -272,6 +272,7 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
   app.add_option_function<std::string>("--chip", [&](const std::string& word) {
     options.chip_size = read_chip_size(word);
     if (!options.chip_size) refuse(fill_in(info_msg::bad_chip, word.c_str()));
+    options.chip_kind = kind_of_part(word);
     chip = word;
   });
   one_word_each(app.add_option_function<std::vector<std::string>>(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/chip_size.h"
 #include "diff/release_diff.h"
 #include "export/exporter.h"
 #include "where/where_answer.h"
@@ -19,6 +20,7 @@ struct info_options {
   std::vector<std::string> upper, lower;
   std::optional<std::uint32_t> start_address;  // -a; else read off the image
   std::optional<std::uint64_t> chip_size;
+  std::optional<part_kind> chip_kind;  // --chip named a part: what its cells do
   std::vector<std::string> against;
   std::vector<std::string> releases;        // --releases: images, or folders of them
   std::string extract_folder;               // empty: no extraction

@@ -70,7 +70,8 @@ std::uint64_t programmed_bytes(std::span<const unsigned char> lane) {
 // Whether a cause the diagnosis names explains the chip against the lane
 // as a mistake whose undoing gives the lane: the whole image, a shift, an
 // inversion, a wiring fault, a read of another size, a cut. Bits only
-// cleared or only set, and bytes unexplained, say how the chip differs,
+// cleared or only set (charge lost, a release burned over), the
+// programmer's faults, and bytes unexplained, say how the chip differs,
 // not what it was burned with.
 bool mistake_explains(cause_kind kind) {
   switch (kind) {
@@ -81,6 +82,10 @@ bool mistake_explains(cause_kind kind) {
     case cause_kind::swapped:
     case cause_kind::same_chip:
     case cause_kind::other_lane:
+    case cause_kind::charge_loss:
+    case cause_kind::burned_over:
+    case cause_kind::programmer_blocks:
+    case cause_kind::one_value:
       return false;
     case cause_kind::address_line:
     case cause_kind::data_line:

@@ -60,8 +60,20 @@ inline constexpr enum_entry<cause_kind> cause_entries[] = {
     {cause_kind::inverted, "inverted", info_msg::cause_inverted},
     {cause_kind::shifted, "shifted", info_msg::cause_shifted_up},
     {cause_kind::other_lane, "other-lane", info_msg::cause_other_lane},
+    {cause_kind::charge_loss, "charge-loss", info_msg::cause_charge_loss},
+    {cause_kind::burned_over, "burned-over", info_msg::cause_burned_over},
+    {cause_kind::programmer_blocks, "programmer-blocks", info_msg::cause_block_start},
+    {cause_kind::one_value, "one-value", info_msg::cause_one_value},
 };
-static_assert(in_enum_order(cause_entries, cause_kind::other_lane));
+static_assert(in_enum_order(cause_entries, cause_kind::one_value));
+
+// Where in the programmer's blocks the differences lie.
+inline constexpr enum_entry<block_place> block_place_entries[] = {
+    {block_place::start, "start", info_msg::cause_block_start},
+    {block_place::end, "end", info_msg::cause_block_end},
+    {block_place::every_other, "every-other", info_msg::cause_block_every_other},
+};
+static_assert(in_enum_order(block_place_entries, block_place::every_other));
 
 inline constexpr enum_entry<place_part> place_entries[] = {
     {place_part::header, "header", info_msg::where_header},

@@ -149,9 +149,29 @@ json lane_json(const lane_report& lane, brenlo::lane which, std::uint64_t chip_b
       case cause_kind::shifted:
         cause["by"] = c.shift;
         break;
+      case cause_kind::charge_loss:
+        cause["bits"] = c.bits;
+        cause["flipping"] = c.flipping;
+        break;
+      case cause_kind::burned_over: {
+        json over = json::array();
+        for (const std::string& release : c.over) over.push_back(json_text(release));
+        cause["over"] = over;
+        break;
+      }
+      case cause_kind::programmer_blocks:
+        cause["block"] = c.block;
+        cause["at"] = entry_of(block_place_entries, c.at).json;
+        cause["blocks"] = c.blocks;
+        if (c.at == block_place::every_other) cause["byte"] = c.byte;
+        break;
+      case cause_kind::one_value:
+        cause["byte"] = c.byte;
+        break;
       default:
         break;
     }
+    if (c.burn_over) cause["burn_over"] = *c.burn_over;
   }
   json report = {{"file", json_text(lane.file)},
                  {"differing_bytes", lane.differing_bytes},

@@ -46,6 +46,37 @@ inline constexpr char cause_bits_cleared[] =
 inline constexpr char cause_bits_set[] =
     "only bits set: cells that did not take (programming stopped early, too short a pulse, or a "
     "worn chip)";
+// Behind bits set and charge lost, where the image burns over the chip:
+// programming turns a 1 into 0, so the bits read 1 take it again.
+inline constexpr char cause_burn_again[] =
+    "; the same image burns over it without erasing; a chip that loses bits again is worn";
+inline constexpr const char* programmed_bits_read_1[] = {"%llu programmed bit reads 1",
+                                                         "%llu programmed bits read 1"};
+inline constexpr char cause_charge_loss[] =
+    "charge lost: %s, scattered over a chip otherwise right: cells that held their 0 are leaking "
+    "(an old or a worn chip)";
+inline constexpr char cause_charge_flipping[] =
+    "charge lost: %s in some reads and 0 in others: cells that held their 0 are leaking, too weak "
+    "to read alike";
+// The release (or the releases whose lane fits alike, each behind its
+// separator).
+inline constexpr char cause_burned_over[] =
+    "programmed over %s without erasing: erase it, then program it";
+inline constexpr char cause_over_between[] = " or ";
+// The programmer's faults: the block's bytes, the blocks hit.
+inline constexpr char cause_block_start[] =
+    "the bytes differ only at the first byte of %u-byte blocks (%s): the programmer or its "
+    "timing (read again slower, or on another programmer)";
+inline constexpr char cause_block_end[] =
+    "the bytes differ only at the last byte of %u-byte blocks (%s): the programmer or its "
+    "timing (read again slower, or on another programmer)";
+inline constexpr char cause_block_every_other[] =
+    "every other %u-byte block reads %02X (%s differ), the rest agrees: the programmer or its "
+    "timing (read again slower, or on another programmer)";
+inline constexpr const char* n_blocks[] = {"%llu block", "%llu blocks"};
+inline constexpr char cause_one_value[] =
+    "every byte of %s reads %02X: the programmer or its timing (read again slower, or on another "
+    "programmer)";
 inline constexpr char cause_same_chip[] =
     "the %s chip was read twice: %s holds its bytes too, not those of the %s chip";
 inline constexpr char cause_same_chip_alone[] =

@@ -56,8 +56,35 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
           at(cause.kind == cause_kind::address_line ? address : data, cause.line).c_str(),
           cause.stuck);
     case cause_kind::bits_cleared:
-    case cause_kind::bits_set:
       return entry_of(cause_entries, cause.kind).words;
+    case cause_kind::bits_set:
+    case cause_kind::charge_loss: {
+      std::string words =
+          cause.kind == cause_kind::bits_set
+              ? entry_of(cause_entries, cause.kind).words
+              : fill_in(
+                    cause.flipping ? info_msg::cause_charge_flipping : info_msg::cause_charge_loss,
+                    counted(info_msg::programmed_bits_read_1, cause.bits).c_str());
+      if (cause.burn_over.value_or(false)) words += info_msg::cause_burn_again;
+      return words;
+    }
+    case cause_kind::burned_over: {
+      std::string over;
+      for (const std::string& release : cause.over) {
+        over += (over.empty() ? "" : info_msg::cause_over_between) + release;
+      }
+      return fill_in(entry_of(cause_entries, cause.kind).words, over.c_str());
+    }
+    case cause_kind::programmer_blocks: {
+      const std::string blocks = counted(info_msg::n_blocks, cause.blocks);
+      const char* words = entry_of(block_place_entries, cause.at).words;
+      if (cause.at == block_place::every_other) {
+        return fill_in(words, cause.block, cause.byte, blocks.c_str());
+      }
+      return fill_in(words, cause.block, blocks.c_str());
+    }
+    case cause_kind::one_value:
+      return fill_in(entry_of(cause_entries, cause.kind).words, report.file.c_str(), cause.byte);
     case cause_kind::same_chip: {
       if (!cause.holds_known) {
         return fill_in(info_msg::cause_same_chip_alone, lanes.upper.file.c_str(),

@@ -1,0 +1,189 @@
+// What the chips' cells and the programmers themselves do, named: charge
+// lost from programmed cells, the programmer's faults in its blocks, a
+// read of one value throughout. Each chip is made from the real lanes by
+// the mistake itself, and beside each the neighbours that must keep their
+// own answer; the counts are computed the plain way (expected_lane).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/bench_case.h"
+
+namespace brenlo::test {
+namespace {
+
+class InfoChipPhysics : public bench_case {
+ protected:
+  // The lane with one bit that is 0 read 1 at each offset given (or at the
+  // next byte that has a 0): a programmed cell that lost its charge.
+  static bytes with_bits_lost(bytes lane, const std::vector<std::size_t>& offsets) {
+    for (std::size_t k : offsets) {
+      while (lane[k] == 0xFF) ++k;
+      lane[k] = static_cast<unsigned char>(lane[k] | (~lane[k] & (lane[k] + 1)));
+    }
+    return lane;
+  }
+
+  // Each byte of the lane's extent as change makes it at its offset.
+  template <typename Change>
+  bytes each(bytes lane, const Change& change) const {
+    for (std::size_t k = 0; k < length; ++k)
+      lane[k] = static_cast<unsigned char>(change(k, lane[k]));
+    return lane;
+  }
+};
+
+// Of only bits set, charge lost where the bytes show it: a few scattered
+// bits, each one of its byte, on a chip otherwise right; a single bit, or
+// bits set in many bytes, are cells that did not take. The programmer's
+// faults lie in its blocks, or read one value throughout. A wiring fault
+// whose differences fall in every other block is still that fault.
+TEST_F(InfoChipPhysics, TheCellsAndTheProgrammersFaultsAreNamed) {
+  const auto cause = [](const char* kind, const char* holds, const json& more = json::object()) {
+    json c = {{"kind", kind}, {"holds", holds}};
+    c.update(more);
+    return c;
+  };
+  const json none = nullptr;
+  const std::string advice =
+      "; the same image burns over it without erasing; a chip that loses bits again is worn\n";
+  const std::string programmer =
+      ": the programmer or its timing (read again slower, or on another programmer)\n";
+  // The blocks whose last byte the lane does not hold as 00 already.
+  std::size_t ends_not_00 = 0;
+  for (std::size_t k = 15; k < length; k += 16) ends_not_00 += upper[k] != 0 ? 1 : 0;
+  const struct {
+    const char* what;
+    bytes upper, lower;
+    json upper_cause, lower_cause;
+    std::string said;  // the line -q prints
+  } cases[] = {
+      {"three programmed bits lost", with_bits_lost(upper, {37, 411, 802}), lower,
+       cause("charge-loss", "upper", {{"bits", 3}, {"flipping", false}, {"burn_over", true}}), none,
+       "UP.BIN: cause: charge lost: 3 programmed bits read 1, scattered over a chip otherwise "
+       "right: cells that held their 0 are leaking (an old or a worn chip)" +
+           advice},
+      {"a single bit lost", upper, with_bits_lost(lower, {300}), none,
+       cause("bits-set", "lower", {{"burn_over", true}}),
+       "LOW.BIN: cause: only bits set: cells that did not take (programming stopped early, too "
+       "short a pulse, or a worn chip)" +
+           advice},
+      {"two bits of one byte and one of another", upper,
+       [&] {
+         bytes read = with_bits_lost(lower, {300, 600});
+         return with_bits_lost(read, {300});
+       }(),
+       none, cause("bits-set", "lower", {{"burn_over", true}}), "LOW.BIN: cause: only bits set"},
+      {"bits set in many bytes",
+       each(upper, [](std::size_t k, unsigned char b) { return k % 7 == 0 ? b | 0x41 : b; }), lower,
+       cause("bits-set", "upper", {{"burn_over", true}}), none, "UP.BIN: cause: only bits set"},
+      {"D3 stuck at 1", each(upper, [](std::size_t, unsigned char b) { return b | 0x08; }), lower,
+       cause("data-line", "upper",
+             {{"line", 3}, {"stuck", 1}, {"pin", nullptr}, {"cpu_line", "D11"}}),
+       none,
+       "UP.BIN: cause: data line D3 of the chip read as UP.BIN (the CPU's D11) is stuck at 1"},
+      {"the first byte of each 64-byte block erased",
+       each(upper, [](std::size_t k, unsigned char b) { return k % 64 == 0 ? 0xFF : b; }), lower,
+       cause("programmer-blocks", "upper", {{"block", 64}, {"at", "start"}, {"blocks", 15}}), none,
+       "UP.BIN: cause: the bytes differ only at the first byte of 64-byte blocks (15 blocks)" +
+           programmer},
+      {"the bytes at addresses ending in 00 read 00", upper,
+       each(lower, [](std::size_t k, unsigned char b) { return k % 256 == 0 ? 0x00 : b; }), none,
+       cause("programmer-blocks", "lower", {{"block", 256}, {"at", "start"}, {"blocks", 4}}),
+       "LOW.BIN: cause: the bytes differ only at the first byte of 256-byte blocks (4 blocks)" +
+           programmer},
+      {"the last byte of each 16-byte block read 00",
+       each(upper, [](std::size_t k, unsigned char b) { return k % 16 == 15 ? 0x00 : b; }), lower,
+       cause("programmer-blocks", "upper", {{"block", 16}, {"at", "end"}, {"blocks", ends_not_00}}),
+       none,
+       "UP.BIN: cause: the bytes differ only at the last byte of 16-byte blocks (" +
+           std::to_string(ends_not_00) + " blocks)" + programmer},
+      {"every other 64-byte block reads FF", upper,
+       each(lower, [](std::size_t k, unsigned char b) { return (k / 64) % 2 == 1 ? 0xFF : b; }),
+       none,
+       cause("programmer-blocks", "lower",
+             {{"block", 64}, {"at", "every-other"}, {"blocks", 7}, {"byte", 255}}),
+       "LOW.BIN: cause: every other 64-byte block reads FF (7 blocks differ), the rest agrees" +
+           programmer},
+      {"A6 stuck at 1: every other 64-byte block reads its neighbour",
+       [&] {
+         bytes read = upper;
+         for (std::size_t k = 0; k < length; ++k) {
+           const std::size_t at = k | 64;
+           read[k] = at < length ? upper[at] : 0xFF;
+         }
+         return read;
+       }(),
+       lower,
+       cause("address-line", "upper",
+             {{"line", 6}, {"stuck", 1}, {"pin", nullptr}, {"cpu_line", "A7"}}),
+       none,
+       "UP.BIN: cause: address line A6 of the chip read as UP.BIN (the CPU's A7) is stuck at 1"},
+      {"a blank chip read too fast", bytes(chip, 0xF7), lower,
+       cause("one-value", "upper", {{"byte", 0xF7}}), none,
+       "UP.BIN: cause: every byte of UP.BIN reads F7" + programmer},
+      {"a blank chip", upper, bytes(chip, 0xFF), none,
+       cause("blank", "lower", {{"burn_over", true}}),
+       "LOW.BIN: cause: LOW.BIN is blank: the chip was not programmed\n"},
+  };
+  for (const auto& c : cases) {
+    expect_diagnosis(image, records, c.upper, c.lower, c.upper_cause, c.lower_cause, c.what);
+    const tool_result said = info({"-q", "ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+    EXPECT_EQ(said.status, 1) << c.what;
+    EXPECT_NE(said.out.find(console(c.said)), std::string::npos) << c.what << "\n" << said.out;
+  }
+  // Without the image, a lane that reads one value throughout is the
+  // programmer's too.
+  dir.write("UP.BIN", bytes(chip, 0x00));
+  dir.write("LOW.BIN", lower);
+  EXPECT_EQ(info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN"})["lanes"]["upper"]["cause"],
+            cause("one-value", "upper", {{"byte", 0}}));
+}
+
+// Several reads of a chip whose programmed bits flip between them: each
+// bit the vote reads 1 reads 0 in some read, and every bit they disagree on
+// is one the image has 0: charge lost. A bit that the image has 1 read 0 in
+// a read (a poor contact reads both ways) leaves it bits set.
+TEST_F(InfoChipPhysics, BitsThatFlipBetweenReadsAreChargeLost) {
+  const bytes lost = with_bits_lost(upper, {100});
+  dir.write("R1.BIN", lost);
+  dir.write("R2.BIN", lost);
+  dir.write("R3.BIN", upper);
+  // A bit of another byte that the image has 1, read 0 once.
+  bytes contact = upper;
+  std::size_t at = 500;
+  while (contact[at] == 0) ++at;
+  contact[at] = static_cast<unsigned char>(contact[at] & (contact[at] - 1));
+  dir.write("R4.BIN", contact);
+  const struct {
+    std::vector<std::string> reads;
+    json cause;
+  } cases[] = {
+      {{"R1.BIN", "R2.BIN", "R3.BIN"},
+       {{"kind", "charge-loss"},
+        {"holds", "upper"},
+        {"bits", 1},
+        {"flipping", true},
+        {"burn_over", true}}},
+      {{"R1.BIN", "R2.BIN", "R4.BIN"},
+       {{"kind", "bits-set"}, {"holds", "upper"}, {"burn_over", true}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"ZKFILE.ABS", "--lower", "ZKFILE.LWR"};
+    for (const std::string& read : c.reads) args.insert(args.end(), {"--upper", read});
+    EXPECT_EQ(info_json(args)["lanes"]["upper"]["cause"], c.cause) << c.reads.back();
+  }
+  std::vector<std::string> quiet = {"-q", "ZKFILE.ABS", "--lower", "ZKFILE.LWR"};
+  for (const char* read : {"R1.BIN", "R2.BIN", "R3.BIN"})
+    quiet.insert(quiet.end(), {"--upper", read});
+  EXPECT_NE(info(quiet).out.find("cause: charge lost: 1 programmed bit reads 1 in some reads and 0 "
+                                 "in others"),
+            std::string::npos)
+      << info(quiet).out;
+}
+
+}  // namespace
+}  // namespace brenlo::test
