@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ class InfoChipPhysics : public bench_case {
       while (lane[k] == 0xFF) ++k;
       lane[k] = static_cast<unsigned char>(lane[k] | (~lane[k] & (lane[k] + 1)));
     }
+    return lane;
+  }
+
+  // The lane with its lowest bit that is 1 read 0 at the offset given (or
+  // at the next byte that has a 1): no leak does that.
+  static bytes with_a_one_read_0(bytes lane, std::size_t k) {
+    while (lane[k] == 0) ++k;
+    lane[k] = static_cast<unsigned char>(lane[k] & (lane[k] - 1));
     return lane;
   }
 
@@ -153,11 +162,7 @@ TEST_F(InfoChipPhysics, BitsThatFlipBetweenReadsAreChargeLost) {
   dir.write("R2.BIN", lost);
   dir.write("R3.BIN", upper);
   // A bit of another byte that the image has 1, read 0 once.
-  bytes contact = upper;
-  std::size_t at = 500;
-  while (contact[at] == 0) ++at;
-  contact[at] = static_cast<unsigned char>(contact[at] & (contact[at] - 1));
-  dir.write("R4.BIN", contact);
+  dir.write("R4.BIN", with_a_one_read_0(upper, 500));
   const struct {
     std::vector<std::string> reads;
     json cause;
@@ -183,6 +188,94 @@ TEST_F(InfoChipPhysics, BitsThatFlipBetweenReadsAreChargeLost) {
                                  "in others"),
             std::string::npos)
       << info(quiet).out;
+}
+
+// With a UV EPROM named (--chip 27C...), a bit read 0 in any read of the
+// chip is 0: its weak bits are listed, a warning with the advice to
+// refresh it, and the chip verifies. Without a part, or with a size alone,
+// the vote; reads that disagree as a poor contact does (a bit the image has
+// 1 read 0, many bytes both ways) keep the vote with a part too, and are
+// said as unstable.
+TEST_F(InfoChipPhysics, AUvEpromsReadsTakeAZeroReadOnceAsProgrammed) {
+  const bytes lost = with_bits_lost(upper, {100, 700});
+  dir.write("R1.BIN", lost);
+  dir.write("R2.BIN", lost);
+  dir.write("R3.BIN", upper);
+  dir.write("R4.BIN", with_a_one_read_0(lost, 500));
+  // Many bytes that flip a bit both ways, as a loose socket reads.
+  bytes loose(upper.begin(), upper.begin() + static_cast<std::ptrdiff_t>(length));
+  for (std::size_t k = 0; k < length; k += 3) loose[k] ^= 0x10;
+  dir.write("LOOSE.BIN", loose);
+  // Where each weak bit lies: the bytes with_bits_lost changed.
+  json weak = json::array();
+  std::string listed;
+  for (std::size_t k = 0; k < length; ++k) {
+    if (lost[k] == upper[k]) continue;
+    const unsigned bit =
+        static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(lost[k] ^ upper[k])));
+    weak.push_back({{"offset", 2 * k}, {"chip_offset", k}, {"bit", bit}, {"reads_0", 1}});
+    listed += (listed.empty() ? "upper +" : ", upper +") + hex(k) + " bit " + std::to_string(bit) +
+              " read 0 in 1 of 3";
+  }
+  ASSERT_EQ(weak.size(), 2u);
+  const std::vector<std::string> three = {"--upper", "R1.BIN",  "--upper",
+                                          "R2.BIN",  "--upper", "R3.BIN"};
+  const auto run = [&](std::vector<std::string> before, const std::vector<std::string>& reads) {
+    before.insert(before.end(), reads.begin(), reads.end());
+    return before;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    bool combined;
+  } cases[] = {
+      {"a 27C64 beside the image",
+       run({"--chip", "27C64", "ZKFILE.ABS", "--lower", "ZKFILE.LWR"}, three), 0, true},
+      {"a 27C64, the lanes alone", run({"--chip", "27c64", "--lower", "ZKFILE.LWR"}, three), 0,
+       true},
+      {"no part", run({"ZKFILE.ABS", "--lower", "ZKFILE.LWR"}, three), 1, false},
+      {"a size, no part", run({"--chip", "8K", "ZKFILE.ABS", "--lower", "ZKFILE.LWR"}, three), 1,
+       false},
+      {"a bit the image has 1 read 0",
+       run({"--chip", "27C64", "ZKFILE.ABS", "--lower", "ZKFILE.LWR"},
+           {"--upper", "R1.BIN", "--upper", "R2.BIN", "--upper", "R4.BIN"}),
+       1, false},
+      {"many bytes both ways, no image",
+       run({"--chip", "27C64", "--lower", "ZKFILE.LWR"},
+           {"--upper", "ZKFILE.UPR", "--upper", "LOOSE.BIN", "--upper", "ZKFILE.UPR"}),
+       0, false},
+  };
+  for (const auto& c : cases) {
+    const json j = info_json(c.args);
+    EXPECT_EQ(j.contains("weak_bits"), c.combined) << c.what;
+    std::vector<std::string> quiet = c.args;
+    quiet.insert(quiet.begin(), "-q");
+    EXPECT_EQ(info(quiet).status, c.status) << c.what;
+    const std::string said = info(c.args).out;
+    if (!c.combined) {
+      EXPECT_NE(said.find(" unstable across 3 reads"), std::string::npos) << c.what << said;
+      EXPECT_EQ(said.find("weak bit"), std::string::npos) << c.what << said;
+      continue;
+    }
+    EXPECT_TRUE(j["faults"].empty()) << c.what << j["faults"].dump();
+    EXPECT_EQ(j["weak_bits"]["upper"], (json{{"file", "R1.BIN + R2.BIN + R3.BIN"},
+                                             {"reads", 3},
+                                             {"count", 2},
+                                             {"bits", weak},
+                                             {"bits_more", 0}}))
+        << c.what;
+    EXPECT_TRUE(j["weak_bits"]["lower"].is_null()) << c.what;
+    EXPECT_NE(
+        said.find("): warning: R1.BIN + R2.BIN + R3.BIN: 2 weak bits across 3 reads (" + listed +
+                  "): a programmed 0 losing its charge reads 1 in some reads, and is taken "
+                  "as 0; refresh the chip: the same image burns over it without erasing; a "
+                  "chip that loses bits again is worn\n"),
+        std::string::npos)
+        << c.what << "\n"
+        << said;
+    EXPECT_EQ(said.find("unstable"), std::string::npos) << c.what << said;
+  }
 }
 
 }  // namespace

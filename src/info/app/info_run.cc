@@ -50,6 +50,7 @@ struct listing_inputs {
   std::optional<sym_finder> symbols;
   release_set releases;
   std::unique_ptr<extractor> extract;
+  read_combination combined;  // the chips whose reads are combined as their part's cells read
 };
 
 // The outputs a listing writes besides -x's files.
@@ -77,6 +78,7 @@ std::optional<trouble> read_before_walk(const info_options& o, listing_inputs& i
   also.insert(also.end(), o.releases.begin(), o.releases.end());
   image_inputs* const sets[] = {&in.inputs};
   if (auto t = read_inputs(sets, also, o.chip_size, in.read)) return t;
+  in.combined = combine_reads(in.inputs, o.chip_kind == part_kind::uv_eprom);
   if (auto t = read_where_in(o.where_in, in.read, in.where_in)) return t;
   if (o.reads_listings()) {
     if (auto t = given_listings(o.symbols, in.inputs.folder(), in.symbols)) return t;
@@ -131,8 +133,10 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
   if (walked.made) check_some_record(walked.totals(), found);
   if (o.chip_size) facts.chip = check_chip_size(*o.chip_size, walked, in.inputs, found);
   // The test pattern names its part too.
-  const chips_read chips{in.inputs, verified, differ, o.fill, o.chip_size.value_or(pattern_chip)};
+  const chips_read chips{in.inputs,   verified, differ, o.fill, o.chip_size.value_or(pattern_chip),
+                         &in.combined};
   facts.lanes = diagnose_chips(chips, walked, found);
+  facts.combined = in.combined;
   if (!in.releases.empty()) {
     const release_chips given =
         release_chips_of(in.inputs, walked.swapped, o.chip_size, o.fill, o.with_sums());

@@ -35,6 +35,20 @@ inline constexpr const char* unstable_bytes[] = {
 inline constexpr char read_cut_short[] =
     "%s is a read cut short: it holds %s of the %s the longest read of its chip holds, and "
     "proves none of the bytes behind its end";
+// Several reads of a chip of a leaking part (--chip 27C...) combined as its
+// cells read: the chip's files, the bits, the reads, then the first few
+// bits, each behind its separator (the chip, its offset, the bit, the reads
+// of 0, the reads), and how many more.
+inline constexpr const char* weak_bits[] = {
+    "%s: %llu weak bit across %llu reads (%s%s): a programmed 0 losing its charge reads 1 in "
+    "some reads, and is taken as 0; refresh the chip: the same image burns over it without "
+    "erasing; a chip that loses bits again is worn",
+    "%s: %llu weak bits across %llu reads (%s%s): a programmed 0 losing its charge reads 1 in "
+    "some reads, and is taken as 0; refresh the chip: the same image burns over it without "
+    "erasing; a chip that loses bits again is worn"};
+inline constexpr char weak_bit[] = "%s%s +%llx bit %llu read 0 in %llu of %llu";
+inline constexpr char weak_bit_between[] = ", ";
+inline constexpr char weak_bits_more[] = ", and %llu more";
 inline constexpr char lanes_short[] = "the lanes end before the image";
 inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
 inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";

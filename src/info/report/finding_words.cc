@@ -51,6 +51,7 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
     {finding_code::chip_too_small, "chip-too-small", info_msg::chip_too_small},
     {finding_code::lane_longer_than_chip, "lane-longer-than-chip", info_msg::lane_longer_than_chip},
     {finding_code::read_cut_short, "read-cut-short", info_msg::read_cut_short},
+    {finding_code::weak_bits, "weak-bits", info_msg::weak_bits[1]},
     {finding_code::chip_differs, "chip-differs", info_msg::chip_differs},
     {finding_code::chip_behind_image, "chip-behind-image", info_msg::chip_behind_image},
     {finding_code::chip_short, "chip-short", info_msg::chip_short},
@@ -145,6 +146,8 @@ class wording {
         return fill_in(pattern, n(0), n(1));
       case finding_code::lane_longer_than_chip:
         return fill_in(pattern, text(0), n(1), n(2));
+      case finding_code::weak_bits:
+        return weak_words();
       case finding_code::read_cut_short:
         return fill_in(pattern, text(0), counted(info_msg::n_bytes, n(1)).c_str(),
                        counted(info_msg::n_bytes, n(2)).c_str());
@@ -206,6 +209,20 @@ class wording {
         // The rest have no numbers.
         return pattern;
     }
+  }
+
+  // The weak bits of a chip's reads, the first few of them listed.
+  std::string weak_words() const {
+    const lane chip = lane_of_offset(f_.offset());
+    std::string listed;
+    for (std::size_t i = 0; i < n(3); ++i) {
+      listed += fill_in(info_msg::weak_bit, i == 0 ? "" : info_msg::weak_bit_between,
+                        chip_name(chip), n(4 + 3 * i), n(5 + 3 * i), n(6 + 3 * i), n(2));
+    }
+    const std::string more =
+        n(1) > n(3) ? fill_in(info_msg::weak_bits_more, n(1) - n(3)) : std::string();
+    return fill_in(info_msg::weak_bits[n(1) == 1 ? 0 : 1], text(0), n(1), n(2), listed.c_str(),
+                   more.c_str());
   }
 
   // Where a program puts the start, against where the image starts.

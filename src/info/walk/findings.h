@@ -17,6 +17,7 @@
 #include <deque>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ enum class finding_code : std::uint8_t {
   chip_too_small,           // the lanes' bytes, the chip's
   lane_longer_than_chip,    // the lane's file (a text), its bytes, the chip's
   read_cut_short,           // the read's file (a text), its bytes, the longest read's
+  weak_bits,                // the chip's file (a text), the bits, the reads, the bits
+                            // listed, then each one's chip offset, bit and reads of 0
   // One chip given without the other: it against the image's lane (of the
   // record it is before, or behind the records), and the chip not given.
   chip_differs,       // the chip's file (a text), its lane (parity_of)
@@ -168,8 +171,12 @@ class findings {
 
   // Numbers for findings' words, kept once for every finding given them.
   finding_numbers numbers(std::initializer_list<std::uint64_t> values) {
+    return numbers(std::span<const std::uint64_t>(values.begin(), values.size()));
+  }
+  // As many as a finding's words list (a count, then each one's numbers).
+  finding_numbers numbers(std::span<const std::uint64_t> values) {
     const finding_numbers at{static_cast<std::uint32_t>(numbers_.size())};
-    numbers_.insert(numbers_.end(), values);
+    numbers_.insert(numbers_.end(), values.begin(), values.end());
     return at;
   }
   // A text (a path) for findings' words: a number that names it.

@@ -131,6 +131,11 @@ class input_file {
   // Several reads: the bits that disagree, byte by byte; empty where they
   // agree throughout.
   const std::vector<unsigned char>& unstable() const { return contents_.unstable; }
+  // Several reads: each one's bytes, in the order given; none for one read.
+  std::vector<const input_bytes*> reads() const;
+  // Several reads: bytes combined from them otherwise than by the vote (as
+  // long as the longest read), taken for theirs: no bit ties then.
+  void take_combined(input_bytes combined);
   // It could not be read: opened, or held.
   bool failed() const { return failed_; }
   // Why, in the system's words (or the limit's).
