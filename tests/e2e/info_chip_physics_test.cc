@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,142 @@ TEST_F(InfoChipPhysics, AUvEpromsReadsTakeAZeroReadOnceAsProgrammed) {
         << said;
     EXPECT_EQ(said.find("unstable"), std::string::npos) << c.what << said;
   }
+}
+
+// Three releases in a folder, and the image of the second given beside the
+// chips: a chip programmed over another release without erasing reads the
+// two lanes ANDed.
+class InfoBurnedOver : public info_case {
+ protected:
+  void SetUp() override {
+    file("CODE.BIN", pattern_bytes(1001, 11));
+    file("TABLE.BIN", pattern_bytes(600, 12));
+    std::filesystem::create_directories(dir / "rel");
+    const struct {
+      const char* name;
+      const char* version;
+      std::vector<std::string> files;
+    } made[] = {
+        {"R1", "1.0", {"CODE.BIN", "VERSION.TXT"}},
+        {"R2", "1.1 with the fixes", {"CODE.BIN", "VERSION.TXT", "TABLE.BIN"}},
+        {"R3", "2.0", {"TABLE.BIN", "VERSION.TXT"}},
+    };
+    for (const auto& m : made) {
+      file("VERSION.TXT", std::string(m.version) + "\r\n");
+      pack(m.files);
+      std::filesystem::copy_file(dir / "ZKFILE.ABS", dir / "rel" / (std::string(m.name) + ".ABS"));
+      const bytes image = dir.read("ZKFILE.ABS");
+      std::array<bytes, 2> lanes;
+      for (unsigned p = 0; p < 2; ++p) {
+        lanes[p].assign(chip, 0xFF);
+        for (std::size_t k = 0; 2 * k + p < image.size(); ++k) lanes[p][k] = image[2 * k + p];
+      }
+      releases.push_back(lanes);
+    }
+    // The image meant for the chips: the second release.
+    dir.write("ZKFILE.ABS", dir.read("rel/R2.ABS"));
+  }
+
+  static bytes anded(const bytes& a, const bytes& b) {
+    bytes both = a;
+    for (std::size_t k = 0; k < both.size(); ++k) both[k] &= b[k];
+    return both;
+  }
+
+  const std::size_t chip = 2048;
+  std::vector<std::array<bytes, 2>> releases;  // by release, by lane
+};
+
+// The release a chip was programmed over is named, beside the image or
+// from the other chip's release; a chip of another release is that
+// release, a chip with bits cleared that no release explains stays bits
+// cleared, and without the releases nothing names one.
+TEST_F(InfoBurnedOver, TheReleaseAChipWasProgrammedOverIsNamed) {
+  const bytes& up = releases[1][0];
+  const bytes& low = releases[1][1];
+  bytes few_cleared = up;
+  for (const std::size_t k : {std::size_t{40}, std::size_t{400}}) {
+    std::size_t at = k;
+    while (few_cleared[at] == 0) ++at;
+    few_cleared[at] = static_cast<unsigned char>(few_cleared[at] & (few_cleared[at] - 1));
+  }
+  const json over_r1 = {
+      {"kind", "burned-over"}, {"holds", "upper"}, {"over", {"rel/R1.ABS"}}, {"burn_over", false}};
+  const struct {
+    const char* what;
+    bytes upper, lower;
+    json upper_cause;   // beside the image, with --releases
+    const char* match;  // of the upper chip, without the image
+    json upper_image;   // the release it names
+  } cases[] = {
+      {"the upper chip programmed over R1", anded(up, releases[0][0]), low, over_r1, "burned-over",
+       "rel/R2.ABS"},
+      {"the upper chip programmed over R3",
+       anded(up, releases[2][0]),
+       low,
+       {{"kind", "burned-over"},
+        {"holds", "upper"},
+        {"over", {"rel/R3.ABS"}},
+        {"burn_over", false}},
+       "burned-over",
+       "rel/R2.ABS"},
+      {"the upper chip of R1", releases[0][0], low, nullptr, "exact", "rel/R1.ABS"},
+      {"two bits cleared",
+       few_cleared,
+       low,
+       {{"kind", "bits-cleared"}, {"holds", "upper"}, {"burn_over", false}},
+       "partly",
+       "rel/R2.ABS"},
+  };
+  for (const auto& c : cases) {
+    dir.write("UP.BIN", c.upper);
+    dir.write("LOW.BIN", c.lower);
+    const json beside =
+        info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+    if (!c.upper_cause.is_null()) {
+      EXPECT_EQ(beside["lanes"]["upper"]["cause"], c.upper_cause) << c.what;
+    } else {
+      EXPECT_NE(beside["lanes"]["upper"]["cause"]["kind"], "burned-over") << c.what;
+    }
+    EXPECT_TRUE(beside["lanes"]["lower"]["cause"].is_null()) << c.what;
+    const json alone = info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+    EXPECT_EQ(alone["releases"]["upper"]["match"], c.match) << c.what;
+    EXPECT_EQ(alone["releases"]["upper"]["image"], c.upper_image) << c.what;
+    EXPECT_EQ(alone["releases"]["upper"].contains("over"), std::string(c.match) == "burned-over")
+        << c.what;
+    // Without the releases no release is named: bits cleared.
+    const json without = info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+    EXPECT_NE(without["lanes"]["upper"]["cause"]["kind"], "burned-over") << c.what;
+  }
+  // In words, beside the image and from the other chip's release.
+  dir.write("UP.BIN", anded(up, releases[0][0]));
+  dir.write("LOW.BIN", low);
+  const tool_result beside =
+      info({"-q", "ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+  EXPECT_EQ(beside.status, 1);
+  EXPECT_NE(beside.out.find(console("UP.BIN: cause: programmed over rel/R1.ABS without erasing: "
+                                    "erase it, then program it\n")),
+            std::string::npos)
+      << beside.out;
+  const tool_result alone =
+      info({"-q", "--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_NE(alone.out.find(console("release        the upper chip (UP.BIN) holds the even bytes "
+                                   "of rel/R2.ABS programmed over rel/R1.ABS without erasing: "
+                                   "erase it, then program it\n")),
+            std::string::npos)
+      << alone.out;
+  EXPECT_NE(alone.out.find(console("): UP.BIN holds the even bytes of rel/R2.ABS "
+                                   "programmed over rel/R1.ABS without erasing")),
+            std::string::npos)
+      << alone.out;
+  // Both chips programmed over R1, beside the image.
+  dir.write("LOW.BIN", anded(low, releases[0][1]));
+  const json both =
+      info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN", "--releases", "rel"});
+  EXPECT_EQ(both["lanes"]["upper"]["cause"], over_r1);
+  EXPECT_EQ(both["lanes"]["lower"]["cause"]["kind"], "burned-over");
+  EXPECT_EQ(both["lanes"]["lower"]["cause"]["over"], json({"rel/R1.ABS"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/trouble_words.h"
 #include "checks/address_check.h"
 #include "checks/against.h"
+#include "checks/burned_over.h"
 #include "checks/chip_size.h"
 #include "checks/lane_check.h"
 #include "checks/releases.h"
@@ -136,6 +137,9 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
   const chips_read chips{in.inputs,   verified, differ, o.fill, o.chip_size.value_or(pattern_chip),
                          &in.combined};
   facts.lanes = diagnose_chips(chips, walked, found);
+  if (facts.lanes && verified) {
+    name_burned_over(walked, in.inputs, in.releases.images, o.fill, *facts.lanes);
+  }
   facts.combined = in.combined;
   if (!in.releases.empty()) {
     const release_chips given =

@@ -82,6 +82,12 @@ inline constexpr char release_chip_none[] =
 // file, the lane, the image, that chip), at the chip's start.
 inline constexpr char release_chip_explained[] =
     "%s holds the %s bytes of %s only once a mistake is undone";
+// A chip that holds the lane of the release the other chip holds burned
+// over another release's (the chip's file, the lane, the image, the
+// images programmed over, each behind its separator).
+inline constexpr char release_chip_burned_over[] =
+    "%s holds the %s bytes of %s programmed over %s without erasing: erase it, then program it";
+inline constexpr char over_between[] = " or ";
 inline constexpr char release_chip_blank[] = "%s is blank: it holds no release";
 inline constexpr char release_chip_empty[] = "%s is empty: it holds no release";
 inline constexpr char release_chip_other_lane[] =

@@ -115,7 +115,8 @@ inline constexpr enum_entry<release_match> release_match_entries[] = {
     {release_match::none, "none", info_msg::release_none},
     {release_match::blank, "blank", info_msg::release_blank},
     {release_match::not_given, "not-given", info_msg::release_not_given},
+    {release_match::burned_over, "burned-over", info_msg::release_burned_over},
 };
-static_assert(in_enum_order(release_match_entries, release_match::not_given));
+static_assert(in_enum_order(release_match_entries, release_match::burned_over));
 
 }  // namespace brenlo::info

@@ -64,6 +64,8 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
     {finding_code::release_chip_none, "release-chip-none", info_msg::release_chip_none},
     {finding_code::release_chip_other_lane, "release-chip-other-lane",
      info_msg::release_chip_other_lane},
+    {finding_code::release_chip_burned_over, "release-chip-burned-over",
+     info_msg::release_chip_burned_over},
     {finding_code::release_chips_two, "release-chips-two", info_msg::release_chips_two},
     {finding_code::release_chips_swapped, "release-chips-swapped", info_msg::release_chips_swapped},
     {finding_code::release_chips_one_lane, "release-chips-one-lane",
@@ -166,6 +168,8 @@ class wording {
       case finding_code::release_chip_none:
         return fill_in(pattern, text(0), bytes_of(1), text(2),
                        counted(info_msg::n_bytes, n(3)).c_str());
+      case finding_code::release_chip_burned_over:
+        return fill_in(pattern, text(0), bytes_of(1), text(2), text(3));
       case finding_code::release_chip_other_lane:
         return fill_in(pattern, text(0), bytes_of(1), text(2), chip_name(lane_of(1)));
       case finding_code::release_chips_two:

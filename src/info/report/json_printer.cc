@@ -358,6 +358,11 @@ void print_json(std::FILE* out, const listing& printed) {
           {"bytes", c.bytes},
           {"alike", alike},
           {"diagnosis", nullptr}};
+      if (c.match == release_match::burned_over) {
+        json over = json::array();
+        for (const std::size_t i : c.over) over.push_back(json_text(r.images[i]));
+        chips[chip_name(which)]["over"] = over;
+      }
       if (const auto& d = c.diagnosis) {
         chips[chip_name(which)]["diagnosis"] =
             lane_json(c.holds == lane::upper ? d->upper : d->lower, c.holds, d->chip_bytes);

@@ -58,11 +58,10 @@ inline constexpr char cause_charge_loss[] =
 inline constexpr char cause_charge_flipping[] =
     "charge lost: %s in some reads and 0 in others: cells that held their 0 are leaking, too weak "
     "to read alike";
-// The release (or the releases whose lane fits alike, each behind its
-// separator).
+// The release (or the releases whose lane fits alike, each behind
+// over_between).
 inline constexpr char cause_burned_over[] =
     "programmed over %s without erasing: erase it, then program it";
-inline constexpr char cause_over_between[] = " or ";
 // The programmer's faults: the block's bytes, the blocks hit.
 inline constexpr char cause_block_start[] =
     "the bytes differ only at the first byte of %u-byte blocks (%s): the programmer or its "
@@ -227,6 +226,9 @@ inline constexpr char release_none[] =
     "%llu of %llu bytes agree\n";
 inline constexpr char release_explained[] =
     "release        the %s chip (%s) holds the %s bytes of %s once its mistake is undone:\n";
+inline constexpr char release_burned_over[] =
+    "release        the %s chip (%s) holds the %s bytes of %s programmed over %s without "
+    "erasing: erase it, then program it\n";
 inline constexpr char release_blank[] =
     "release        the %s chip (%s) is blank: it holds no release\n";
 inline constexpr char release_empty[] =

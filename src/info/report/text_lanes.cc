@@ -2,6 +2,7 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
+#include "checks/check_messages.h"
 #include "checks/chip_pins.h"
 #include "checks/chip_size.h"
 #include "report/enum_tables.h"
@@ -71,7 +72,7 @@ std::string cause_words(const lane_cause& cause, const lanes_report& lanes,
     case cause_kind::burned_over: {
       std::string over;
       for (const std::string& release : cause.over) {
-        over += (over.empty() ? "" : info_msg::cause_over_between) + release;
+        over += (over.empty() ? "" : info_msg::over_between) + release;
       }
       return fill_in(entry_of(cause_entries, cause.kind).words, over.c_str());
     }

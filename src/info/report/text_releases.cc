@@ -3,6 +3,7 @@
 #include <array>
 
 #include "brenlo/byte_lanes.h"
+#include "checks/check_messages.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
@@ -38,6 +39,14 @@ void text_printer::print_releases(const releases_report& releases) {
       case release_match::not_given:
         std::fprintf(out_, words, chip_name(chip));
         break;
+      case release_match::burned_over: {
+        std::string over;
+        for (const std::size_t i : r.over) {
+          over += (over.empty() ? "" : info_msg::over_between) + releases.images[i];
+        }
+        std::fprintf(out_, words, chip_name(chip), file, lane_words(r.holds), image, over.c_str());
+        break;
+      }
     }
     // Why the chip differs from the lane named, as if its image had been
     // given.

@@ -78,15 +78,16 @@ enum class finding_code : std::uint8_t {
   chip_not_given,     // the lane of the chip given, its file (a text)
   // --releases, behind the records: each chip (its file, the lane it
   // holds, the image: texts and a lane), then the chips together.
-  release_chip_blank,       // the chip's file (a text)
-  release_chip_empty,       // the chip's file (a text)
-  release_chip_explained,   // the chip, the lane, the image
-  release_chip_partly,      // the chip, the lane, the image, the bytes that differ
-  release_chip_none,        // the chip, the lane, the image, the bytes that differ
-  release_chip_other_lane,  // the chip, the lane, the image
-  release_chips_two,        // the upper chip, its lane, its image, the lower's three
-  release_chips_swapped,    // the image, the upper chip, the lower (texts)
-  release_chips_one_lane,   // the lane, the image (a text)
+  release_chip_blank,        // the chip's file (a text)
+  release_chip_empty,        // the chip's file (a text)
+  release_chip_explained,    // the chip, the lane, the image
+  release_chip_partly,       // the chip, the lane, the image, the bytes that differ
+  release_chip_none,         // the chip, the lane, the image, the bytes that differ
+  release_chip_other_lane,   // the chip, the lane, the image
+  release_chip_burned_over,  // the chip, the lane, the image, the images burned over (a text)
+  release_chips_two,         // the upper chip, its lane, its image, the lower's three
+  release_chips_swapped,     // the image, the upper chip, the lower (texts)
+  release_chips_one_lane,    // the lane, the image (a text)
   // --against, of the record it is before.
   record_without_file,  //
   no_record_for_file,   // the file (a text); behind the records
