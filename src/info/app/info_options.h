@@ -32,9 +32,10 @@ struct info_options {
   // --fill: the value a programmer pads a read with, erased too (besides
   // FF) behind the image.
   unsigned char fill = 0xFF;
-  std::string svg;                      // --svg: the picture's file; empty: none
-  std::string make_pattern;             // --make-pattern: the folder; empty: none
-  std::optional<unsigned> disassemble;  // --disassemble N: instructions each way
+  std::string svg;                        // --svg: the picture's file; empty: none
+  std::string make_pattern;               // --make-pattern: the folder; empty: none
+  std::optional<unsigned> disassemble;    // --disassemble N: instructions each way
+  std::optional<std::uint32_t> checksum;  // --checksum HEX: the sum on a chip's label
   bool force = false;
   bool json = false;
   bool quiet = false;

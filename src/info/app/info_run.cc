@@ -14,6 +14,7 @@
 #include "checks/against.h"
 #include "checks/burned_over.h"
 #include "checks/chip_size.h"
+#include "checks/label_checksum.h"
 #include "checks/lane_check.h"
 #include "checks/releases.h"
 #include "checks/test_pattern.h"
@@ -21,6 +22,7 @@
 #include "export/exporter.h"
 #include "extract/extractor.h"
 #include "platform/whole_output.h"
+#include "report/checksum_printer.h"
 #include "report/diff_printer.h"
 #include "report/json_printer.h"
 #include "report/summary.h"
@@ -137,9 +139,7 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
   const chips_read chips{in.inputs,   verified, differ, o.fill, o.chip_size.value_or(pattern_chip),
                          &in.combined};
   facts.lanes = diagnose_chips(chips, walked, found);
-  if (facts.lanes && verified) {
-    name_burned_over(walked, in.inputs, in.releases.images, o.fill, *facts.lanes);
-  }
+  if (facts.lanes) name_burned_over(walked, in.inputs, in.releases.images, o.fill, *facts.lanes);
   facts.combined = in.combined;
   if (!in.releases.empty()) {
     const release_chips given =
@@ -233,6 +233,24 @@ run_end diff(const info_options& o, std::FILE* out) {
   return end;
 }
 
+// --checksum HEX: the releases whose chips sum to it in some convention;
+// a fault where none does.
+run_end find_label(const info_options& o, std::FILE* out) {
+  run_end end;
+  input_set read;
+  release_set releases;
+  const std::optional<trouble> unread = read_inputs({}, o.releases, std::nullopt, read);
+  if (auto t = unread ? unread : read_releases(o.releases, o.fill, read, releases)) {
+    end.said.push_back(std::move(*t));
+    return end;
+  }
+  const checksum_answer answer = find_checksum(*o.checksum, releases.images, o.chip_size);
+  errno = 0;  // for the check of standard output
+  (o.json ? print_checksum_json : print_checksum_text)(out, answer);
+  end.faults = answer.found.empty();
+  return end;
+}
+
 }  // namespace
 
 const std::vector<run_mode>& run_modes() {
@@ -248,6 +266,10 @@ const std::vector<run_mode>& run_modes() {
        {"FILE", "--upper", "--lower", "--address", "--json", "--quiet", "--disassemble", "--lanes"},
        info_msg::not_for_diff,
        diff},
+      {"--checksum",
+       {"--releases", "--chip", "--json", "--quiet", "--force", "--disassemble", "--lanes"},
+       info_msg::not_for_checksum,
+       find_label},
   };
   return modes;
 }

@@ -32,7 +32,8 @@ std::vector<std::size_t> burned_over(std::span<const unsigned char> chip, const 
 
 // Each lane diagnosed against the image walked whose cause is only bits
 // cleared (or that differs behind the image alone) and that reads as its
-// lane of the image programmed over a release: its cause named so.
+// lane of the image programmed over a release: its cause named so. Lanes
+// diagnosed without an image differ in no byte counted, and are left.
 void name_burned_over(const image& walked, const image_inputs& inputs,
                       const std::vector<release_image>& images, unsigned char fill,
                       lanes_report& lanes);

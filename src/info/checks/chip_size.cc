@@ -45,6 +45,14 @@ const part* part_named(const std::string& text) {
 
 }  // namespace
 
+std::vector<std::uint64_t> part_sizes() {
+  std::vector<std::uint64_t> sizes;
+  for (const part& p : parts) sizes.push_back(p.bytes);
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
+
 std::optional<part_kind> kind_of_part(const std::string& text) {
   if (const part* p = part_named(text)) return p->kind;
   return std::nullopt;

@@ -25,6 +25,9 @@ std::string part_of_size(std::uint64_t bytes);
 // reads 0.
 enum class part_kind { uv_eprom };
 
+// The sizes of the parts of the 27C series, each once, ascending.
+std::vector<std::uint64_t> part_sizes();
+
 // The kind of the part a --chip word names ("27C010", any case); none for
 // a size in bytes or any other text.
 std::optional<part_kind> kind_of_part(const std::string& text);

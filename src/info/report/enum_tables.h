@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "checks/address_check.h"
+#include "checks/label_checksum.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "report/report_messages.h"
@@ -118,5 +119,24 @@ inline constexpr enum_entry<release_match> release_match_entries[] = {
     {release_match::burned_over, "burned-over", info_msg::release_burned_over},
 };
 static_assert(in_enum_order(release_match_entries, release_match::burned_over));
+
+// --checksum: the sums of a label's conventions, and what each is over.
+inline constexpr enum_entry<sum_kind> sum_kind_entries[] = {
+    {sum_kind::byte_16, "byte-sum-16", info_msg::sum_byte_16},
+    {sum_kind::byte_32, "byte-sum-32", info_msg::sum_byte_32},
+    {sum_kind::word_high_16, "word-sum-16-high-first", info_msg::sum_word_high_16},
+    {sum_kind::word_low_16, "word-sum-16-low-first", info_msg::sum_word_low_16},
+    {sum_kind::word_high_32, "word-sum-32-high-first", info_msg::sum_word_high_32},
+    {sum_kind::word_low_32, "word-sum-32-low-first", info_msg::sum_word_low_32},
+    {sum_kind::crc32, "crc32", info_msg::sum_crc32},
+};
+static_assert(in_enum_order(sum_kind_entries, last_sum_kind));
+
+inline constexpr enum_entry<sum_over> sum_over_entries[] = {
+    {sum_over::upper, "upper", info_msg::sum_over_upper},
+    {sum_over::lower, "lower", info_msg::sum_over_lower},
+    {sum_over::pair, "pair", info_msg::sum_over_pair},
+};
+static_assert(in_enum_order(sum_over_entries, last_sum_over));
 
 }  // namespace brenlo::info

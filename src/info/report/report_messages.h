@@ -214,7 +214,9 @@ inline constexpr char summary_chip_over[] =
 // Each chip as the programmer shows it: its lane, then FF to its size.
 inline constexpr char summary_chip_sums[] =
     "%s chip     sum16 %04x  sum32 %08lx  crc32 %08lx  (its lane, then FF to %llu bytes)\n";
-inline constexpr char summary_input[] = "%s  %s  sum16 %04x  crc32 %08llx\n";
+// Each input's own bytes, as a programmer shows a file loaded alone.
+inline constexpr char summary_input[] =
+    "%s  %s  sum16 %04x  crc32 %08llx  (its bytes alone, no fill)\n";
 // --releases: which image each chip holds (kept with -q), and each image's
 // chips as the programmer shows them.
 inline constexpr char release_exact[] =
@@ -248,7 +250,40 @@ inline constexpr char release_one_lane[] = "release        both chips hold the %
 inline constexpr char release_one_chip[] =
     "release        the %s chip holds its own lane of %s; the %s chip was not given\n";
 inline constexpr char release_sums[] =
-    "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
+    "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (each lane, then FF to "
+    "%llu bytes)\n";
+
+// --checksum HEX: each release, chip and convention whose sum is the
+// value (the value, the image, what is summed, the sum, its range), or
+// none, with the conventions tried (the value, the sums, the sizes filled
+// to, the releases).
+inline constexpr char checksum_found[] = "checksum       %x: %s, %s: %s %s\n";
+inline constexpr char checksum_none[] =
+    "checksum       %x: no release sums to it; tried: %s; each of the upper chip, the lower "
+    "chip and both chips; over the %s filled with FF and over the bytes alone, no fill; in %s\n";
+inline constexpr char sum_byte_16[] = "byte sum to 16 bits";
+inline constexpr char sum_byte_32[] = "byte sum to 32 bits";
+inline constexpr char sum_word_high_16[] = "word sum to 16 bits (the first byte high)";
+inline constexpr char sum_word_low_16[] = "word sum to 16 bits (the first byte low)";
+inline constexpr char sum_word_high_32[] = "word sum to 32 bits (the first byte high)";
+inline constexpr char sum_word_low_32[] = "word sum to 32 bits (the first byte low)";
+inline constexpr char sum_crc32[] = "CRC-32";
+inline constexpr char sum_over_upper[] = "upper chip";
+inline constexpr char sum_over_lower[] = "lower chip";
+inline constexpr char sum_over_pair[] = "both chips";
+// A sum's range: filled to a part or to a size, one chip or both; the
+// bytes alone, of a lane or of the image.
+// Several sizes that sum alike are each named.
+inline constexpr char sum_over_part[] = "over the %s filled with FF";
+inline constexpr char sum_over_size[] = "over %s filled with FF";
+inline constexpr char sum_over_parts[] = "over two of the %s filled with FF";
+inline constexpr char sum_over_sizes[] = "over two chips of %s filled with FF";
+inline constexpr char sum_lane_alone[] = "over its lane's %llu bytes alone, no fill";
+inline constexpr char sum_image_alone[] = "over the image's %llu bytes alone, no fill";
+inline constexpr char sum_between[] = ", ";
+inline constexpr char sum_or[] = " or ";
+inline constexpr char sum_and[] = " and ";
+inline constexpr const char* n_releases[] = {"%llu release", "%llu releases"};
 
 // --json, written as it is made: the head, each record behind its
 // separator, then the rest of the document's members, those before the
