@@ -179,8 +179,9 @@ std::optional<lane_cause> programmer_blocks(const input_file& file, const lane_b
     if (first >= read.size()) continue;
     const unsigned char value = read[first];
     bool uniform = true;
-    for (std::size_t b = first; b < source.size() && uniform; b += 2 * size) {
-      for (std::size_t k = b; k < b + size && k < source.size(); ++k)
+    const std::size_t extent = std::min(source.size(), read.size());
+    for (std::size_t b = first; b < extent && uniform; b += 2 * size) {
+      for (std::size_t k = b; k < b + size && k < extent; ++k)
         uniform = uniform && read[k] == value;
     }
     if (!uniform) continue;
