@@ -227,9 +227,9 @@ constexpr std::string_view odd_counts[] = {"101", "-1", "", "abc", "0005", "1000
 // The sums of the demo's chips as labels give them (its upper chip's byte
 // sum over a 27C010 in 16 and 32 bits, its lower chip's, its image's), and
 // words that are none.
-constexpr std::string_view checksums[] = {"9629", "01fd9629", "9fca", "63c3", "08ceef4c",
-                                          "0x9629", "0",    "ffffffff", "100000000", "zz",
-                                          "",       "-1",   "$9629"};
+constexpr std::string_view checksums[] = {"9629",   "01fd9629", "9fca",     "63c3",      "08ceef4c",
+                                          "0x9629", "0",        "ffffffff", "100000000", "zz",
+                                          "",       "-1",       "$9629"};
 
 // Each the words of one image: a file, or its lanes.
 constexpr std::string_view diff_images[] = {"ZKFILE.ABS",
