@@ -171,6 +171,9 @@ def main():
         "blank": run(5, image, b"\xff" * len(upper), lower),
         "short": run(3, image, upper[:-3], lower),
         "lanes-alone": run(9, b"", upper, lower),
+        # Three reads of the upper chip, one with a bit read 1 where the
+        # image has 0: a weak cell.
+        "weak-reads": run(65, image, upper, upper[:4] + bytes([upper[4] | 0x01]) + upper[5:]),
     }
     for name, content in infos.items():
         write("info", name, content)
