@@ -12,7 +12,10 @@
   hostile/  1,000,000 empty records of other names (OTHER.ABS), the same
             behind two bytes of damage each (DAMAGED.ABS, 34 MB, and its
             lanes), and a fault every dozen bytes (DENSE.ABS, 36 MB: damage,
-            then a record of a name without its NUL and a program cut short)
+            then a record of a name without its NUL whose body begins as a
+            converted program's, too short to be one); and a text of two
+            million addresses for --where-in (ADDRESSES.TXT, 18 MB: each
+            line 0x206000)
   device/files/  64 files of 256 KiB less a record header: packed, an image
             of exactly 16 MiB (the device's address space), lanes of 8 MiB
   releases/ 100 images of 1 MiB (four records each), the two 512 KiB lanes
@@ -111,6 +114,16 @@ def hostile(folder, count):
     open(stamp, "w").close()
 
 
+def where_text(folder, count):
+    path = os.path.join(folder, "ADDRESSES.TXT")
+    if os.path.exists(path):
+        return
+    os.makedirs(folder, exist_ok=True)
+    with open(path + ".part", "w") as f:
+        f.write("0x206000\n" * count)
+    os.replace(path + ".part", path)
+
+
 def releases(folder, count):
     # Images told by their records: a stamp of its own, so that a folder of
     # the earlier plain files is made again.
@@ -166,6 +179,7 @@ def main(root):
     sizes(root, (50, 100, 200, 400))
     empty_records(os.path.join(root, "empty"), 1_000_000)
     hostile(os.path.join(root, "hostile"), 1_000_000)
+    where_text(os.path.join(root, "hostile"), 2_000_000)
     fill(os.path.join(root, "device", "files"), 64, 256 * KIB - 32, 4)
     releases(os.path.join(root, "releases"), 100)
 

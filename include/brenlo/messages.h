@@ -22,6 +22,14 @@ inline constexpr char option_needs_argument[] = "option requires an argument";
 inline constexpr char output_open_failed[] =
     "Ausgabedatei konnte nicht ge\x94"
     "ffnet werden\n";
+// Two outputs that are one file (a lane linked to the image, the lanes
+// linked to each other) would be written over each other: the second is
+// not opened.
+inline constexpr char output_same_file[] = "Ausgabedatei %s ist dieselbe Datei wie %s\n";
+// An output that is, under another name (a link, a hard link), a file an
+// argument names would empty it before it is read: the run ends before
+// any output is opened. The output's name, the argument's path.
+inline constexpr char output_is_input[] = "Ausgabedatei %s ist die Eingabedatei %s\n";
 inline constexpr char output_write_failed[] = "Fehler beim Schreiben der Ausgabedatei\n";
 // A run that ends on a failure takes back the image and lane files it
 // opened and the listing whose write failed, each said with the path of
@@ -44,6 +52,8 @@ inline constexpr char record_size[] = "%8ld Bytes\n";
 inline constexpr char input_open_failed[] =
     "Datei %s konnte nicht ge\x94"
     "ffnet werden\n";
+// -e: a run given no file at all, which packs an empty image.
+inline constexpr char no_operands[] = "Keine Datei angegeben: das Abbild ist leer\n";
 inline constexpr char name_too_long[] = "Dateiname %s zu lang\n";
 inline constexpr char file_too_large[] = "Datei zu gro\x9E\n";
 inline constexpr char read_failed[] = "Fehler beim Lesen der Datei %s aufgetreten\n";

@@ -110,11 +110,19 @@ void encode_converted_header(unsigned char* header, const segment_bases& bases);
 bool has_converted_magic(const unsigned char* body, std::size_t size);
 
 // What a record holds by brenlo's rule: a converted program when its name
-// is a program file's (brenlo/path_names.h) and its body begins 60 1B with
-// the whole 36-byte header; cut when the body begins 60 1B but is shorter;
-// anything else is a file, whatever its bytes. body holds the first bytes
-// of the body, 36 of them where the size has them.
-enum class record_kind { file, cut_program, program };
+// is a program file's (brenlo/path_names.h) and its body can be one: it
+// begins 60 1B, holds the whole 36-byte header, and that header puts the
+// data at 0x800, as every converted program's does. A body of a program's
+// name that begins 60 1B but cannot be one is a file as it was stored
+// (brenlo -r stores any file so), told apart by why; anything else is a
+// file, whatever its bytes. body holds the first bytes of the body, 36 of
+// them where the size has them.
+enum class record_kind {
+  file,
+  program,
+  file_shorter_than_header,  // begins 60 1B, shorter than the 36-byte header
+  file_data_elsewhere,       // begins 60 1B, its header's data base not 0x800
+};
 record_kind kind_of_record(const char* name, const unsigned char* body, std::uint32_t size);
 
 // A converted program's text base for its record at record_offset of an

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "brenlo/messages.h"
 #include "brenlo/path_names.h"
@@ -10,8 +11,37 @@
 #include "image/output_set.h"
 #include "image/record_writer.h"
 #include "input/expand.h"
+#include "platform/file_kind.h"
 
 namespace brenlo {
+
+namespace {
+
+// An output that is, under another name, a file an argument names would be
+// emptied before it is read: each is said, and false, before any output is
+// opened. So too, said as one that cannot be opened, an output that may be
+// there but cannot be told.
+bool outputs_clear_of_inputs(const run_settings& settings, const record_writer& writer) {
+  bool clear = true;
+  for (const image_part part :
+       {image_part::upper_lane, image_part::lower_lane, image_part::image}) {
+    if (part != image_part::image && !settings.split_output) continue;
+    const std::string name = output_name(settings.image_name, part);
+    const file_identity file = identify_path(name.c_str());
+    if (!file.known && !file.absent) {
+      std::printf("%s", msg::output_open_failed);
+      return false;
+    }
+    const std::string* input = writer.input_behind(name.c_str(), file);
+    if (input != nullptr) {
+      std::printf(msg::output_is_input, name.c_str(), input->c_str());
+      clear = false;
+    }
+  }
+  return clear;
+}
+
+}  // namespace
 
 int exit_status(run_status status) {
   switch (status) {
@@ -66,6 +96,14 @@ run_status run(int count, char* words[]) {
   scan_options(scanner, count, words, settings);
 
   output_set outputs;
+  record_writer writer(settings, outputs);
+  // Every file the arguments name is known before any output is opened,
+  // so that no output empties one before it is read and no listing is
+  // written over one that a later argument packs.
+  argument_expander look_ahead(argument_expander::refusals::unsaid);
+  for (int i = scanner.index; i < count; ++i) look_ahead.expand(words[i], expect_input, &writer);
+  if (!outputs_clear_of_inputs(settings, writer)) return run_status::output_failed;
+
   const auto open = [&](output_file which, image_part part) {
     return outputs.open(which, output_name(settings.image_name, part).c_str());
   };
@@ -78,11 +116,6 @@ run_status run(int count, char* words[]) {
   }
 
   if (settings.verbose) std::printf("%s", msg::banner);
-  record_writer writer(settings, outputs);
-  // Every file the arguments name is known before the first record, so
-  // that no listing is written over one that a later argument packs.
-  argument_expander look_ahead(argument_expander::refusals::unsaid);
-  for (int i = scanner.index; i < count; ++i) look_ahead.expand(words[i], expect_input, &writer);
   argument_expander expander;
   std::uint64_t packed_nothing = 0;
   for (int i = scanner.index; i < count; ++i) {
@@ -100,6 +133,12 @@ run_status run(int count, char* words[]) {
       std::printf(msg::input_open_failed, words[i]);
       ++packed_nothing;
     }
+  }
+  // -e: no operand at all (a build script's list left empty) packs an
+  // empty image, which no device can boot from.
+  if (settings.fail_on_refusal && scanner.index >= count) {
+    std::printf("%s", msg::no_operands);
+    ++packed_nothing;
   }
   if (!outputs.close()) {
     outputs.discard();

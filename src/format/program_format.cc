@@ -37,7 +37,10 @@ bool has_converted_magic(const unsigned char* body, std::size_t size) {
 
 record_kind kind_of_record(const char* name, const unsigned char* body, std::uint32_t size) {
   if (!is_program_file(name) || !has_converted_magic(body, size)) return record_kind::file;
-  return size < converted_header_size ? record_kind::cut_program : record_kind::program;
+  if (size < converted_header_size) return record_kind::file_shorter_than_header;
+  if (get_be32(body + data_base_offset) != device_data_base)
+    return record_kind::file_data_elsewhere;
+  return record_kind::program;
 }
 
 converted_fields decode_converted_header(const unsigned char* header) {

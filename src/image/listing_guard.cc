@@ -29,16 +29,27 @@ void listing_guard::expect_input(const char* path) {
   if (identity.known && identity.regular) inputs_.push_back({path, identity});
 }
 
+// The input that is the file at path, reached by another entry than path.
+const listing_guard::known_file* listing_guard::input_otherwise_named(
+    const char* path, const file_identity& file) const {
+  for (const known_file& input : inputs_) {
+    if (same_file(input.identity, file) && !same_entry(input.path, path)) return &input;
+  }
+  return nullptr;
+}
+
+const std::string* listing_guard::input_behind(const char* output,
+                                               const file_identity& file) const {
+  const known_file* input = input_otherwise_named(output, file);
+  return input != nullptr ? &input->path : nullptr;
+}
+
 listing_clash listing_guard::clash_at(const char* listing, const output_set& outputs) const {
   if (outputs.holds(listing)) return listing_clash::output;
   const file_identity target = identify_path(listing);
   // Not there: the listing is a new file.
   if (!target.known) return listing_clash::none;
-  for (const known_file& input : inputs_) {
-    if (same_file(input.identity, target) && !same_entry(input.path, listing)) {
-      return listing_clash::input;
-    }
-  }
+  if (input_otherwise_named(listing, target) != nullptr) return listing_clash::input;
   for (const known_file& written : listings_) {
     if (same_file(written.identity, target) && !same_entry(written.path, listing)) {
       return listing_clash::output;

@@ -30,6 +30,14 @@ class listing_guard {
   // record is written.
   void expect_input(const char* path);
 
+  // The path of a file an argument names that the output of that name, in
+  // the current folder, and file is under another name (a link, a hard
+  // link): opened, the output would empty it before it is read. nullptr
+  // where there is none: the output is not there, is a file no argument
+  // names, or is named by an argument as itself (a pattern that finds it),
+  // which skips it.
+  const std::string* input_behind(const char* output, const file_identity& file) const;
+
   // What the listing of that name, in the current folder, would be
   // written over.
   listing_clash clash_at(const char* listing, const output_set& outputs) const;
@@ -44,6 +52,8 @@ class listing_guard {
     file_identity identity;
     bool created = false;
   };
+  const known_file* input_otherwise_named(const char* path, const file_identity& file) const;
+
   std::vector<known_file> inputs_;
   std::vector<known_file> listings_;
 };

@@ -43,6 +43,20 @@ bool output_set::open(output_file which, const char* name) {
     std::printf("%s", msg::output_open_failed);
     return false;
   }
+  // A file on a disk already open as another output would get both
+  // outputs' bytes over each other; a device or a FIFO takes them as they
+  // come.
+  const opened_output& opened = opened_[slot(which)];
+  for (int i = 0; i < count_; ++i) {
+    if (files_[i] == nullptr || !opened.identity.regular ||
+        !same_file(opened.identity, opened_[i].identity)) {
+      continue;
+    }
+    std::printf(msg::output_same_file, name, opened_[i].name.c_str());
+    std::fclose(file);
+    opened_[slot(which)] = {};
+    return false;
+  }
   files_[slot(which)] = file;
   return true;
 }

@@ -28,7 +28,9 @@ class output_set {
   // already failed, and said so, leaves an output open.
   ~output_set();
 
-  // Creates or empties the file "wb"; false after printing why not.
+  // Creates or empties the file "wb"; false after printing why not (also
+  // where it is, however its name leads there, a file already open as
+  // another output).
   [[nodiscard]] bool open(output_file which, const char* name);
 
   // Appends the bytes; false after printing that the write failed.

@@ -31,6 +31,11 @@ class record_writer {
   // write, so that no listing is written over it, whether it is packed
   // before the listing or after it.
   void expect_input(const char* path) { listings_.expect_input(path); }
+  // Of the files told so: the one that the output named so, which is that
+  // file, is under another name (listing_guard::input_behind).
+  const std::string* input_behind(const char* output, const file_identity& file) const {
+    return listings_.input_behind(output, file);
+  }
 
   // Target address of the next record's header; always the start address
   // plus the bytes written to the image file so far.

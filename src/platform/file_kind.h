@@ -25,6 +25,9 @@ struct file_identity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   bool regular = false;  // a file on a disk: not a device, a FIFO or a folder
+  // Not known since nothing is there (no such entry, or a folder on the way
+  // that is not there), rather than since the system could not tell.
+  bool absent = false;
 };
 
 file_identity identify_path(const char* path);

@@ -46,7 +46,11 @@ std::FILE* open_regular_file(const char* path, path_kind& kind) {
 
 file_identity identify_path(const char* path) {
   struct stat info {};
-  if (stat(path, &info) != 0) return {};
+  if (stat(path, &info) != 0) {
+    file_identity unknown;
+    unknown.absent = errno == ENOENT || errno == ENOTDIR;
+    return unknown;
+  }
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
           S_ISREG(info.st_mode)};
 }

@@ -55,8 +55,14 @@ file_identity identify_handle(HANDLE handle) {
 file_identity identify_path(const char* path) {
   const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    file_identity unknown;
+    unknown.absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return unknown;
+  }
   const file_identity identity = identify_handle(handle);
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  CloseHandle(handle);
   return identity;
 }
 

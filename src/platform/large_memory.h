@@ -1,9 +1,10 @@
 #pragma once
 // Memory for an input read whole (a few MiB to 256 MiB): where the system
-// has large pages it is asked for them, so that filling it costs a page
-// fault per 2 MiB rather than per 4 KiB. On the machines brenlo-info runs
-// on a fault costs about as much as reading 40 KiB, and an image of 16 MiB
-// would cost four thousand of them (docs/performance.md).
+// has large pages it is asked for them, from 1 MiB on in whole ones, so
+// that filling it costs a page fault per 2 MiB rather than per 4 KiB. On
+// the machines brenlo-info runs on a fault costs about as much as reading
+// 40 KiB, and an image of 16 MiB would cost four thousand of them
+// (docs/performance.md).
 
 #include <cstddef>
 #include <new>

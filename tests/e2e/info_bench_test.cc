@@ -66,11 +66,11 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
       {"the upper lane burned 100 bytes up", shifted(upper, 100), lower,
        cause("shifted", "upper", {{"by", 100}, {"burn_over", false}}), none,
        "UP.BIN: cause: UP.BIN holds its lane shifted by +100 bytes: it was burned from chip "
-       "offset 64, not 0 (the programmer's start address or buffer offset set to 64)\n"},
+       "offset 0x64, not 0 (the programmer's start address or buffer offset set to 0x64)\n"},
       {"the lower lane burned from 64 bytes into the file", upper, shifted(lower, -64), none,
        cause("shifted", "lower", {{"by", -64}, {"burn_over", false}}),
        "LOW.BIN: cause: LOW.BIN holds its lane shifted by -64 bytes: it was burned from lane "
-       "offset 40, not 0"},
+       "offset 0x40, not 0"},
       {"a lane moved past its chip's middle", shifted(upper, 1100), lower,
        cause("shifted", "upper", {{"by", 1100}, {"burn_over", false}}), none,
        "shifted by +1100 bytes"},
@@ -206,6 +206,27 @@ TEST_F(InfoBench, TheLanesAloneTellTheImageBurnedInstead) {
   const json j = info_json({"--upper", "UP.BIN", "--lower", "LOW.BIN"});
   EXPECT_EQ(j["lanes"]["upper"]["cause"], (json{{"kind", "whole-image"}, {"holds", "upper"}}));
   EXPECT_TRUE(j["lanes"]["lower"]["cause"].is_null());
+}
+
+// Without an image, both lanes burned 16 bytes up leave only erased bytes
+// before the first record: said as such, not as bytes that are not FF;
+// one lane burned so does leave bytes that are not FF there.
+TEST_F(InfoBench, TheLanesAloneShiftedAlikeHoldErasedBytesBeforeTheRecords) {
+  dir.write("UP.BIN", shifted(upper, 16));
+  dir.write("LOW.BIN", shifted(lower, 16));
+  const tool_result both = info({"-q", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.out, console("0 (upper +0): no record here, only erased bytes up to the next "
+                              "one; the walk goes on at 0x20, the next record found, 32 bytes "
+                              "on\n"));
+  dir.write("LOW.BIN", lower);
+  const tool_result one = info({"-q", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.out.rfind(console("1 (lower +0): no record, and not erased: bytes that are not FF "
+                                  "before any record"),
+                          0),
+            0u)
+      << one.out;
 }
 
 // Without an image, a lane read through an inverting buffer makes a sound

@@ -70,6 +70,28 @@ TEST_F(InfoCommandLine, WrongWordsAreUsageErrorsThatSayWhy) {
       {{"ZKFILE.ABS", "--export", "elf", "o.elf", "--lanes"}, "--lanes does not apply"},
       {{"--chip", "27C010", "--make-pattern", "p", "ZKFILE.ABS"}, "give --chip PART and no inputs"},
       {{"--make-pattern", "p"}, "give --chip PART and no inputs"},
+      // Each option that reads or writes a file of its own, or sets what
+      // only an image is read by: a usage error, not passed by.
+      {{"--chip", "27C010", "--make-pattern", "p", "--where-in", "p/PATTERN.ABS"},
+       "--where-in does not apply to --make-pattern DIR"},
+      {{"--chip", "27C010", "--make-pattern", "p", "--svg", "p/PATTERN.UPR"},
+       "--svg does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "--export", "ihex", "p/PATTERN.LWR"},
+       "--export does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "-w", "206000"},
+       "--where does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "--against", "ZKFILE.ABS"},
+       "--against does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "--releases", "ZKFILE.ABS"},
+       "--releases does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "-x", "out"},
+       "--extract does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "--symbols", "."},
+       "--symbols does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "--fill", "00"},
+       "--fill does not apply to --make-pattern"},
+      {{"--chip", "27C010", "--make-pattern", "p", "-a", "206000"},
+       "--address does not apply to --make-pattern"},
       {{"ZKFILE.ABS", "--export", "ihex"}, "--export"},
       {{"ZKFILE.ABS", "--export", "ihex", "a.hex", "--export", "srec", "b.s"}, "--export"},
       {{"ZKFILE.ABS", "--svg", "folder/"}, "the path names none"},
@@ -87,6 +109,7 @@ TEST_F(InfoCommandLine, WrongWordsAreUsageErrorsThatSayWhy) {
     EXPECT_NE(r.err.find("usage: brenlo-info"), std::string::npos) << r.err;
   }
   EXPECT_FALSE(dir.exists("d.svg"));
+  EXPECT_FALSE(dir.exists("p"));
 }
 
 // A word beginning with / is a path on every system, never an option of
@@ -120,14 +143,14 @@ TEST_F(InfoCommandLine, ReadsAndLanesAloneSayWhatTheyCannotProve) {
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "--lower", "u13.bin", "--lower",
         "u13.bin"},
        0,
-       "1 byte is unstable across 3 reads (bits 04)"},
+       "1 byte is unstable across 3 reads (bits 0x04)"},
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "--lower", "u13.bin"},
        1,
-       "1 byte is unstable across 2 reads (bits 04)"},
+       "1 byte is unstable across 2 reads (bits 0x04)"},
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "--lower", "u13.bin", "--lower",
         "u13.bin", "ZKFILE.ABS"},
        1,
-       "1 byte is unstable across 3 reads (bits 04)"},
+       "1 byte is unstable across 3 reads (bits 0x04)"},
       {{"--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR"}, 0, nullptr},
   };
   for (const auto& c : cases) {

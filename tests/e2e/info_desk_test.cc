@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/info_case.h"
 #include "support/program_file.h"
+#include "support/wiring_faults.h"
 
 namespace brenlo::test {
 namespace {
@@ -65,6 +72,26 @@ TEST_F(InfoDesk, TheInstructionsAroundAnAddressAreShown) {
                     "    3  not in the image, which lies at 206000 up to 206230\n"));
   // Only with -w or --where-in.
   EXPECT_EQ(info({"ZKFILE.ABS", "--disassemble", "2"}).status, 2);
+}
+
+// Where the decoder is a module of its own, one that cannot be loaded (here
+// a file of its name that is no shared object, found first through
+// LD_LIBRARY_PATH) is said with the system's reason and ends the run with
+// status 2; the answers are given without their instructions.
+TEST_F(InfoDesk, ADecoderThatCannotBeLoadedIsSaid) {
+#ifndef BRENLO_DECODER_FILE
+  GTEST_SKIP() << "this build links the decoder in";
+#else
+  file(std::string("lib/") + BRENLO_DECODER_FILE, "not a shared object\n");
+  ::setenv("LD_LIBRARY_PATH", (dir / "lib").c_str(), 1);
+  const tool_result r = info({"-q", "ZKFILE.ABS", "-w", "2061f4", "--disassemble", "1"});
+  ::unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, console("2061f4  BLINK.APL text +c  copy (image offset 1f4, upper +fa)\n"));
+  EXPECT_NE(r.err.find("brenlo-info: --disassemble: the 68000 decoder cannot be opened ("),
+            std::string::npos)
+      << r.err;
+#endif
 }
 
 // The listing beside the chips is found in the folder of the first read of
@@ -317,6 +344,100 @@ TEST_F(InfoDeskNames, OnePastABssIsItsProgramsEndOfBss) {
                                            {"also_at", json::array()}}}}));
   EXPECT_EQ(where[0]["places"][1]["part"], "bss");
   EXPECT_TRUE(where[1]["places"][0]["symbol"].is_null());
+}
+
+// Every member of every JSON document the tool writes (the listing's with
+// lanes, reads, releases, --where and --disassemble; --diff's;
+// --make-pattern's; the causes the wiring faults name) is in the manual,
+// written there as "name": in its schemas.
+TEST_F(InfoDesk, TheManualNamesEveryMemberOfTheJson) {
+  std::ifstream in(BRENLO_MANUAL, std::ios::binary);
+  ASSERT_TRUE(in) << BRENLO_MANUAL;
+  const std::string manual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> documented;
+  const std::regex member("\"([a-z0-9_]+)\":");
+  for (auto m = std::sregex_iterator(manual.begin(), manual.end(), member);
+       m != std::sregex_iterator(); ++m) {
+    documented.insert((*m)[1]);
+  }
+
+  // The chips read back: the upper three times, once wrong at a byte; the
+  // lower with D3 stuck; each chip burned 16 bytes up, for --releases.
+  brenlo({"-s", "BLANK.BIN", "GREETING.TXT", "VERSION.TXT", "BLINK.APL"});
+  const bytes upper = dir.read("ZKFILE.UPR"), lower = dir.read("ZKFILE.LWR");
+  bytes odd_read = upper, stuck = lower;
+  odd_read[5] ^= 0x10;
+  for (unsigned char& b : stuck) b &= 0xF7;
+  bytes up16(upper.size() + 16, 0xFF), low16(lower.size() + 16, 0xFF);
+  std::copy(upper.begin(), upper.end(), up16.begin() + 16);
+  std::copy(lower.begin(), lower.end(), low16.begin() + 16);
+  dir.write("R2.BIN", odd_read);
+  dir.write("STUCK.BIN", stuck);
+  dir.write("UP16.BIN", up16);
+  dir.write("LOW16.BIN", low16);
+  bytes changed = dir.read("ZKFILE.ABS");
+  changed[40] ^= 1;
+  dir.write("CHANGED.ABS", changed);
+  file("crash.txt", "PC=0x206214\n");
+  std::vector<json> documents = {
+      info_json({"--chip",
+                 "27C010",
+                 "ZKFILE.ABS",
+                 "--upper",
+                 "ZKFILE.UPR",
+                 "--upper",
+                 "R2.BIN",
+                 "--upper",
+                 "ZKFILE.UPR",
+                 "--lower",
+                 "STUCK.BIN",
+                 "-w",
+                 "206214",
+                 "-w",
+                 "80c",
+                 "-w",
+                 "LED_PORTX",
+                 "-w",
+                 "BLINK.APL:loop",
+                 "--where-in",
+                 "crash.txt",
+                 "--disassemble",
+                 "1"}),
+      info_json({"--upper", "UP16.BIN", "--lower", "ZKFILE.LWR", "--releases", "ZKFILE.ABS"}),
+      info_json({"ZKFILE.ABS", "--upper", "ZKFILE.UPR", "--lower", "LOW16.BIN"}),
+      info_json({"--diff", "ZKFILE.ABS", "CHANGED.ABS"}),
+      info_json({"--chip", "2K", "--make-pattern", "pattern"}),
+  };
+  // The test pattern read through one fault of each kind.
+  const bytes pattern = dir.read("pattern/PATTERN.UPR");
+  std::set<std::string> kinds;
+  for (const wiring_fault& fault : every_wiring_fault(pattern, 11)) {
+    if (!kinds.insert(fault.cause["kind"].get<std::string>()).second) continue;
+    dir.write("FAULT.BIN", fault.read);
+    documents.push_back(
+        info_json({"--chip", "2K", "--upper", "FAULT.BIN", "--lower", "pattern/PATTERN.LWR"}));
+  }
+  EXPECT_GE(kinds.size(), 6u);
+
+  std::set<std::string> undocumented, seen;
+  const auto walk = [&](const json& j, const auto& self) -> void {
+    if (j.is_object()) {
+      for (const auto& [key, value] : j.items()) {
+        seen.insert(key);
+        if (documented.count(key) == 0) undocumented.insert(key);
+        self(value, self);
+      }
+    } else if (j.is_array()) {
+      for (const json& e : j) self(e, self);
+    }
+  };
+  for (const json& d : documents) walk(d, walk);
+  EXPECT_EQ(undocumented, std::set<std::string>{});
+  // The runs reach the members the schema once lacked, and the pattern's.
+  for (const char* key : {"instructions", "inside", "unstable_first", "symbol_cut", "resynced",
+                          "pattern", "files", "by", "diagnosis", "same_bytes", "tied"}) {
+    EXPECT_EQ(seen.count(key), 1u) << key;
+  }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(Info, ListsWhatBrenloPackedWithItsAddressesAndEnd) {
   ASSERT_TRUE(std::regex_search(text.out, m, line)) << text.out;
   const int offset = (m[2] == "-" ? -1 : 1) * std::stoi(m[3]);
   EXPECT_EQ(std::stoi(m[1]) - offset, 22) << m[0];
-  EXPECT_NE(text.out.find("text 2061ba, 48 bytes  data 800, 24 bytes  bss 818, 32 bytes"),
+  EXPECT_NE(text.out.find("text 0x2061ba, 48 bytes  data 0x800, 24 bytes  bss 0x818, 32 bytes"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find(console("start address  206000 (from the text base of BLINK.APL)\n"
@@ -132,6 +132,56 @@ TEST_F(Info, WhatBrenloPacksReadsBackSound) {
     EXPECT_EQ(j["records"][1]["name"], "\xC3\xBFx.bin");
   }
   EXPECT_EQ(info({"-q", "ZKFILE.ABS"}).status, 0);
+}
+
+// brenlo -r stores a program file as it is: one that begins as a
+// converted program does but cannot be one (shorter than its header, its
+// data elsewhere) is a file, said in a warning, and the image is sound. A
+// converted program stored again with -r is one; cut by the image's end
+// it is a fault.
+TEST_F(Info, AProgramFileStoredAsItIsReadsBackAsAFile) {
+  file("V.APL", bytes{0x60, 0x1B, 0x00, 0x00, 0x00, 0x04});
+  bytes long_one = pattern_bytes(100, 3);
+  long_one[0] = 0x60;
+  long_one[1] = 0x1B;
+  file("L.APL", long_one);
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  brenlo({"-R", "V.APL", "L.APL"});
+  const tool_result r = info({"ZKFILE.ABS"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(console("0 (upper +0): warning: a file, not a converted program: it "
+                               "begins as one does, but is shorter than a converted program's "
+                               "36-byte header\n")),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("26 (upper +13): warning: a file, not a converted program: it begins as one "
+                       "does, but its header puts the data at"),
+            std::string::npos)
+      << r.out;
+  const json j = info_json({"ZKFILE.ABS"});
+  EXPECT_EQ(j["records"][0]["kind"], "file");
+  EXPECT_EQ(j["records"][1]["kind"], "file");
+  EXPECT_TRUE(j["faults"].empty()) << j["faults"];
+  EXPECT_EQ(j["warnings"].size(), 2u);
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "V.APL", "L.APL"}).status, 0);
+
+  // BLINK.APL converted, extracted and packed again with -r at the same
+  // address: a converted program, sound; the image cut inside its header:
+  // a fault.
+  brenlo({"BLINK.APL"});
+  ASSERT_EQ(info({"-q", "-x", "out", "ZKFILE.ABS"}).status, 0);
+  fs::remove(dir / "BLINK.APL");
+  fs::copy_file(dir / "out" / "BLINK.APL", dir / "BLINK.APL");
+  brenlo({"-r", "BLINK.APL"});
+  const json again = info_json({"ZKFILE.ABS"});
+  EXPECT_EQ(again["records"][0]["kind"], "program");
+  EXPECT_TRUE(again["faults"].empty()) << again["faults"];
+  EXPECT_TRUE(again["warnings"].empty()) << again["warnings"];
+  const bytes image = dir.read("ZKFILE.ABS");
+  dir.write("CUT.ABS", bytes(image.begin(), image.begin() + 32 + 6));
+  const tool_result cut = info({"-q", "CUT.ABS"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out, console("0 (upper +0): record cut: its body holds 6 of 108 bytes\n"));
 }
 
 TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
@@ -297,6 +347,65 @@ TEST_F(Info, SeveralReadsOfAChipAreVotedOn) {
   EXPECT_FALSE(
       info_json({"ZKFILE.ABS", "--upper", "R1.BIN", "--lower", "ZKFILE.LWR"})["lanes"]["upper"]
           .contains("reads"));
+}
+
+// Two reads that tie on a bit prove neither value, within the image or
+// behind it: the lanes' fault line stands where the lane's report says the
+// first such byte is, whichever read came first, and no cause is named;
+// three reads that outvote the odd one are sound.
+TEST_F(Info, ReadsThatTieAreSaidWhereTheLaneReportSaysThem) {
+  file("a.bin", std::string(300, 'a'));
+  pack({"a.bin"});
+  bytes upper = dir.read("ZKFILE.UPR");
+  upper.resize(upper.size() + 100, 0xFF);  // erased behind the image
+  const auto read_with = [&upper](std::size_t at, unsigned char bits) {
+    bytes read = upper;
+    read[at] ^= bits;
+    return read;
+  };
+  const std::size_t behind = upper.size() - 50;
+  dir.write("R1.BIN", upper);
+  dir.write("LATE.BIN", read_with(20, 0x01));   // wrong at image offset 28
+  dir.write("EARLY.BIN", read_with(10, 0x10));  // wrong at image offset 14
+  dir.write("BEHIND.BIN", read_with(behind, 0x02));
+  const std::string differ = "the lanes differ from the image";
+  const std::string not_ff = "the lanes hold bytes other than FF behind the image";
+  const json none = nullptr;
+  const struct {
+    std::vector<std::string> reads;
+    int status;
+    std::uint64_t fault;  // its image offset
+    std::string what;
+    json first, first_behind;
+  } cases[] = {
+      {{"LATE.BIN", "EARLY.BIN"}, 1, 0x14, differ, 0x14, none},
+      {{"EARLY.BIN", "LATE.BIN"}, 1, 0x14, differ, 0x14, none},
+      {{"R1.BIN", "BEHIND.BIN"}, 1, 2 * behind, not_ff, none, 2 * behind},
+      {{"BEHIND.BIN", "R1.BIN"}, 1, 2 * behind, not_ff, none, 2 * behind},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"ZKFILE.ABS", "--lower", "ZKFILE.LWR"};
+    for (const std::string& read : c.reads) args.insert(args.end(), {"--upper", read});
+    const json j = info_json(args);
+    const std::string what = c.reads[0] + " " + c.reads[1];
+    ASSERT_FALSE(j["faults"].empty()) << what;
+    EXPECT_EQ(j["faults"][0]["offset"], c.fault) << what;
+    EXPECT_EQ(j["faults"][0]["what"], c.what) << what;
+    const json& lane = j["lanes"]["upper"];
+    EXPECT_EQ(lane["first"], c.first) << what;
+    EXPECT_EQ(lane["first_behind"], c.first_behind) << what;
+    EXPECT_TRUE(lane["cause"].is_null()) << what << lane["cause"];
+    const tool_result r = info(args);
+    EXPECT_EQ(r.status, c.status) << what;
+    EXPECT_EQ(r.out.find("cause:"), std::string::npos) << what << r.out;
+  }
+  // Outvoted, the odd read proves nothing wrong: sound, a warning.
+  for (const char* odd : {"EARLY.BIN", "BEHIND.BIN"}) {
+    const tool_result r = info({"ZKFILE.ABS", "--lower", "ZKFILE.LWR", "--upper", "R1.BIN",
+                                "--upper", odd, "--upper", "R1.BIN"});
+    EXPECT_EQ(r.status, 0) << odd << r.out;
+    EXPECT_NE(r.out.find("warning: R1.BIN + "), std::string::npos) << odd << r.out;
+  }
 }
 
 // A read shorter than the other reads of its chip (empty, or stopped)
@@ -594,7 +703,7 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
   dir.write("LOW.BIN", one_bit);
   const tool_result one = info({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
   EXPECT_NE(one.out.find(console("LOW.BIN: 1 byte differs from the image's odd bytes, at image "
-                                 "offset 7; 0 bits read 0 where the image has 1, 1 reads 1 "
+                                 "offset 0x7; 0 bits read 0 where the image has 1, 1 reads 1 "
                                  "where it has 0\n")),
             std::string::npos)
       << one.out;
@@ -736,6 +845,41 @@ TEST_F(Info, WhereInAnswersACrashLogLineByLine) {
       "    20607e  BLINK.APL text +16  loop (image offset 7e, upper +3f)\n");
   EXPECT_EQ(mixed.out.substr(0, mixed_start.size()), mixed_start);
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--where-in", "none.txt"}).status, 2);
+}
+
+// --where-in: a text of more addresses than one walk of the records
+// answers (16,384) gives each line its own answers, across the walks'
+// bounds (one falls inside a line) and in the last, text and JSON.
+TEST_F(Info, WhereInAnswersEveryLineOfALongText) {
+  fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
+  file("a.bin", "abc");
+  pack({"a.bin", "BLINK.APL"});
+  const std::string line = "pc 0x20607e sp $80c $0\n";
+  constexpr int lines = 7000;  // 21,000 addresses
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += line;
+  file("one.txt", line);
+  file("long.txt", text);
+  const tool_result one = info({"-q", "ZKFILE.ABS", "--where-in", "one.txt"});
+  const tool_result all = info({"-q", "ZKFILE.ABS", "--where-in", "long.txt"});
+  ASSERT_EQ(one.status, 0) << one.out;
+  ASSERT_EQ(all.status, 0) << all.out;
+  const auto from_text = [](const std::string& out) { return out.substr(out.find("pc 0x")); };
+  std::string expected;
+  for (int i = 0; i < lines; ++i) expected += from_text(one.out);
+  EXPECT_EQ(from_text(all.out), expected);
+
+  const tool_result j = info({"--json", "ZKFILE.ABS", "--where-in", "long.txt"});
+  ASSERT_EQ(j.status, 0) << j.out.substr(0, 1000);
+  const json where = json::parse(j.out)["where"];
+  ASSERT_EQ(where.size(), 3u * lines);
+  const std::uint32_t addresses[] = {0x20607e, 0x80c, 0};
+  const int columns[] = {4, 16, 21};
+  for (std::size_t k = 0; k < where.size(); ++k) {
+    EXPECT_EQ(where[k]["address"], addresses[k % 3]) << k;
+    EXPECT_EQ(where[k]["line"], k / 3 + 1) << k;
+    ASSERT_EQ(where[k]["column"], columns[k % 3]) << k;
+  }
 }
 
 // --where by a symbol's name: where it lies, to the chip and the offset in
@@ -937,7 +1081,7 @@ TEST_F(Info, TheWalkGoesOnBehindDamage) {
   const tool_result r = info({"DAMAGED.ABS"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(console("24 (upper +12): no record here: the tag is not \"Vaxo\"; the walk "
-                               "goes on at 68, the next record found, 68 bytes on\n")),
+                               "goes on at 0x68, the next record found, 68 bytes on\n")),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("  c.bin  (found behind damage)"), std::string::npos) << r.out;
@@ -957,8 +1101,8 @@ TEST_F(Info, ProgramMadeForAnotherAddressIsNamedWithThatAddress) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(
       r.out,
-      console("0 (upper +0): converted program: text base 400044 is not the record's address + "
-              "68 (206044): the image was made for start address 400000\n"));
+      console("0 (upper +0): converted program: text base 0x400044 is not the record's address + "
+              "68 (0x206044): the image was made for start address 0x400000\n"));
   EXPECT_EQ(info({"-q", "--address", "0x400000", "ZKFLASH.ABS"}).status, 0);
 }
 
@@ -986,13 +1130,13 @@ TEST_F(Info, AgainstCatchesMissingExtraAndChangedFiles) {
   // At the first differing byte: b.bin's body begins at 24 + 20.
   EXPECT_EQ(
       changed.out,
-      console("48 (upper +24): record b.bin: other bytes than b.bin, the first at body +4\n"));
+      console("48 (upper +24): record b.bin: other bytes than b.bin, the first at body +0x4\n"));
   file("b.bin", "bbbbbb");
   EXPECT_EQ(
       info({"-q", "ZKFILE.ABS", "--against", "a.bin", "b.bin", "BLINK.APL"}).out,
       console(
           "49 (lower +24): record b.bin: 5 bytes where b.bin gives 6, the first differing at body "
-          "+5\n"));
+          "+0x5\n"));
   EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "nothing.bin"}).status, 2);
 }
 
@@ -1011,17 +1155,17 @@ TEST_F(Info, AgainstComparesAProgramByteForByte) {
     std::string fault;
   } cases[] = {
       {28 + 0,
-       "68 (upper +34): record BLINK.APL: other bytes than BLINK.APL, the first at text +0\n"},
+       "68 (upper +34): record BLINK.APL: other bytes than BLINK.APL, the first at text +0x0\n"},
       {28 + 47,
-       "97 (lower +4b): record BLINK.APL: other bytes than BLINK.APL, the first at text +2f\n"},
+       "97 (lower +4b): record BLINK.APL: other bytes than BLINK.APL, the first at text +0x2f\n"},
       {28 + 48,
-       "98 (upper +4c): record BLINK.APL: other bytes than BLINK.APL, the first at data +0\n"},
+       "98 (upper +4c): record BLINK.APL: other bytes than BLINK.APL, the first at data +0x0\n"},
       {28 + 71,
-       "af (lower +57): record BLINK.APL: other bytes than BLINK.APL, the first at data +17\n"},
+       "af (lower +57): record BLINK.APL: other bytes than BLINK.APL, the first at data +0x17\n"},
       // The reserved longword, kept in the program header.
       {18,
        "56 (upper +2b): record BLINK.APL: other bytes than BLINK.APL, the first at program header "
-       "+12\n"},
+       "+0x12\n"},
   };
   for (const auto& c : cases) {
     bytes changed = original;
@@ -1047,10 +1191,9 @@ TEST_F(Info, AgainstComparesAProgramByteForByte) {
   bytes changed = original;
   changed[100] ^= 0x80;
   dir.write("BLINK.APL", changed);
-  EXPECT_EQ(
-      info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).out,
-      console(
-          "a8 (upper +54): record BLINK.APL: other bytes than BLINK.APL, the first at body +64\n"));
+  EXPECT_EQ(info({"-q", "ZKFILE.ABS", "--against", "a.bin", "BLINK.APL"}).out,
+            console("a8 (upper +54): record BLINK.APL: other bytes than BLINK.APL, the first at "
+                    "body +0x64\n"));
 }
 
 TEST_F(Info, ChipSizeFitsExactlyOrByOneByteTooFew) {
@@ -1288,6 +1431,21 @@ const hostile_run hostile_runs[] = {
      "",
      1,
      {"M.ABS", "a.bin"}},
+    {"many text addresses looked up",
+     {"-q", "M.ABS", "--where-in", "W.TXT"},
+     "",
+     0,
+     {"M.ABS", "W.TXT"}},
+    {"many text addresses looked up in JSON",
+     {"--json", "ZKFILE.ABS", "--where-in", "W.TXT"},
+     "",
+     0,
+     {"ZKFILE.ABS", "W.TXT"}},
+    {"many text addresses disassembled",
+     {"-q", "ZKFILE.ABS", "--where-in", "T.TXT", "--disassemble", "1"},
+     "",
+     0,
+     {"ZKFILE.ABS", "T.TXT"}},
 };
 
 class InfoHostile : public Info, public testing::WithParamInterface<hostile_run> {
@@ -1299,7 +1457,8 @@ class InfoHostile : public Info, public testing::WithParamInterface<hostile_run>
   // thousand empty records (M.ABS; N.ABS of other names), and as many
   // behind two bytes of damage each (D.ABS, with its lanes D.UPR and
   // D.LWR); and a fault every dozen bytes (F.ABS: damage, then a record of
-  // a name with no NUL and a program cut short).
+  // a name with no NUL whose body begins as a converted program's, too
+  // short to be one: two faults and a warning).
   void make_inputs(const std::vector<std::string>& args) {
     program_file p;
     p.text = bytes(4, 0x4E);
@@ -1350,6 +1509,18 @@ class InfoHostile : public Info, public testing::WithParamInterface<hostile_run>
         for (const bytes* part : {&damage, &f})
           densest.insert(densest.end(), part->begin(), part->end());
       file("F.ABS", densest);
+    }
+    // Texts of many addresses, 3 bytes each (W.TXT: one in the first
+    // record, then $0, in no record), and 8 (T.TXT: in P.APL's text).
+    if (named("W.TXT")) {
+      std::string text = "$206000\n";
+      for (int i = 0; i < 5 * many; ++i) text += "$0 ";
+      file("W.TXT", text);
+    }
+    if (named("T.TXT")) {
+      std::string text;
+      for (int i = 0; i < many; ++i) text += "$206068\n";
+      file("T.TXT", text);
     }
   }
 };
@@ -1630,16 +1801,16 @@ TEST_F(Info, DiffComparesTwoReleases) {
   ASSERT_EQ(run_tool(dir / "new", {"-s", "a.bin", "BLINK.APL", "c.bin"}).status, 0);
   const tool_result r = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(console("changed a.bin: 3 bytes differ, the first at image offset 20 "
+  EXPECT_NE(r.out.find(console("changed a.bin: 3 bytes differ, the first at image offset 0x20 "
                                "(body)\n")),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("changed BLINK.APL: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("; moved from 20604a to 206024"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(console("added c.bin at 2060b0 (image offset b0), 5 bytes\n")),
+  EXPECT_NE(r.out.find("; moved from 0x20604a to 0x206024"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(console("added c.bin at 0x2060b0 (image offset 0xb0), 5 bytes\n")),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find(console("removed b.bin, at 206024 before\n")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(console("removed b.bin, at 0x206024 before\n")), std::string::npos) << r.out;
 
   const json j = info_json({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"})["diff"];
   ASSERT_EQ(j["records"].size(), 4u);

@@ -112,8 +112,8 @@ TEST_F(InfoVerdicts, DiffOfASideWithAFaultIsOne) {
        "TWO.ABS",
        "TWO.ABS",
        1,
-       "fault: TWO.ABS: 0: converted program: text base 206044 is not the record's address + 68 "
-       "(400044): the image was made for start address 206000"},
+       "fault: TWO.ABS: 0: converted program: text base 0x206044 is not the record's address + "
+       "68 (0x400044): the image was made for start address 0x206000"},
       {{}, "TWO.ABS", "TWO.ABS", 0, ""},
       {{"-a", "206000"}, "TWO.ABS", "TWO.ABS", 0, ""},
   };
@@ -224,12 +224,200 @@ TEST_F(InfoVerdicts, DiffNamesAByteInsideARecordThatShrinks) {
   const std::uint64_t offset = a["new"]["offset"];
   EXPECT_EQ(a["first"], offset + 24);  // the size field of its own header
   EXPECT_EQ(a["parts"], (json{"size"}));
-  EXPECT_EQ(a["differing_bytes"], 4);
+  // The 4 bytes the body lost, and the size field's byte (8 to 4).
+  EXPECT_EQ(a["differing_bytes"], 5);
   const tool_result text = info({"--diff", "old/ZKFILE.ABS", "new/ZKFILE.ABS"});
-  EXPECT_NE(text.out.find("changed A.TXT: 4 bytes differ, the first at image offset " +
-                          hex(offset + 24) + " (size)"),
+  EXPECT_NE(text.out.find(console("changed A.TXT: 5 bytes differ, the first at image offset 0x" +
+                                  hex(offset + 24) + " (size); size 8 to 4 bytes\n")),
             std::string::npos)
       << text.out;
+}
+
+// Every byte that differs is listed in the record it lies in, the record
+// header's fields and the pad byte as well as the body: a record whose time
+// alone changed is changed, with its two times, and the chips' verdict is
+// that of the bytes listed (a time that goes from none to one clears bits
+// only: status 1, yet burned over without erasing). Beside them, the same
+// image is unchanged, status 0.
+TEST_F(InfoVerdicts, DiffListsEveryChangedFieldOfARecord) {
+  const std::string rest("B.BIN\0KEPT", 10);  // a name, and bytes behind its NUL
+  const auto image = [](const std::string& a_name, std::int32_t a_time, const std::string& a_body,
+                        const std::string& b_name, unsigned char b_pad) {
+    return concat({record(a_name, a_time, to_bytes(a_body)),
+                   record(b_name, known_time, to_bytes("xyz"), b_pad)});
+  };
+  const auto none = static_cast<std::int32_t>(0xFFFFFFFF);
+  dir.write("OLD.ABS", image("A.TXT", known_time, "abcd", rest, 0x00));
+  dir.write("NONE.ABS", image("A.TXT", none, "abcd", rest, 0x00));
+  const std::uint64_t b = 32 + 4;  // B.BIN's offset
+  const struct {
+    const char* what;
+    std::string old_image;
+    bytes new_image;
+    std::size_t record;  // the one that changed
+    json change;         // its entry's "change", "first", "parts", "fields", "differing_bytes"
+    std::string line;    // the start of its text line
+    bool upper, lower;   // burned over
+  } cases[] = {
+      {"time only, one bit set",
+       "OLD.ABS",
+       image("A.TXT", known_time + 1, "abcd", rest, 0x00),
+       0,
+       {{"change", "changed"},
+        {"first", 20},
+        {"parts", {"time"}},
+        {"fields", {{{"field", "time"}, {"old", known_time}, {"new", known_time + 1}}}},
+        {"differing_bytes", 1}},
+       "changed A.TXT: 1 byte differs, the first at image offset 0x14 (time); time ",
+       true,
+       false},
+      {"time from none, bits cleared only",
+       "NONE.ABS",
+       image("A.TXT", known_time, "abcd", rest, 0x00),
+       0,
+       {{"change", "changed"},
+        {"first", 20},
+        {"parts", {"time"}},
+        {"fields", {{{"field", "time"}, {"old", nullptr}, {"new", known_time}}}},
+        {"differing_bytes", 4}},
+       "changed A.TXT: 4 bytes differ, the first at image offset 0x14 (time); time none to ",
+       true,
+       true},
+      {"name only, its letters' case",
+       "OLD.ABS",
+       image("a.TXT", known_time, "abcd", rest, 0x00),
+       0,
+       {{"change", "changed"},
+        {"first", 0},
+        {"parts", {"name"}},
+        {"fields", {{{"field", "name"}, {"old", "A.TXT"}, {"new", "a.TXT"}}}},
+        {"differing_bytes", 1}},
+       "changed a.TXT: 1 byte differs, the first at image offset 0x0 (name); name A.TXT to a.TXT\n",
+       false,
+       true},
+      {"the bytes behind a name",
+       "OLD.ABS",
+       image("A.TXT", known_time, "abcd", std::string("B.BIN\0KEPt", 10), 0x00),
+       1,
+       {{"change", "changed"},
+        {"first", b + 6},
+        {"parts", {"name-rest"}},
+        {"fields",
+         {{{"field", "name-rest"},
+           {"old", "KEPT" + std::string(10, '\0')},
+           {"new", "KEPt" + std::string(10, '\0')}}}},
+        {"differing_bytes", 1}},
+       "changed B.BIN: 1 byte differs, the first at image offset 0x2a (name-rest); the bytes "
+       "behind "
+       "its name KEPT\\x00",
+       true,
+       false},
+      {"size and body",
+       "OLD.ABS",
+       image("A.TXT", known_time, "abcdef", rest, 0x00),
+       0,
+       {{"change", "changed"},
+        {"first", 24},
+        {"parts", {"size", "body"}},
+        {"fields", {{{"field", "size"}, {"old", 4}, {"new", 6}}}},
+        {"differing_bytes", 3}},
+       "changed A.TXT: 3 bytes differ, the first at image offset 0x18 (size, body); size 4 to 6 "
+       "bytes\n",
+       false,
+       false},
+      {"a body byte",
+       "OLD.ABS",
+       image("A.TXT", known_time, "abcD", rest, 0x00),
+       0,
+       {{"change", "changed"},
+        {"first", 35},
+        {"parts", {"body"}},
+        {"fields", json::array()},
+        {"differing_bytes", 1}},
+       "changed A.TXT: 1 byte differs, the first at image offset 0x23 (body)\n",
+       true,
+       true},
+      {"the pad byte",
+       "OLD.ABS",
+       image("A.TXT", known_time, "abcd", rest, 0x5A),
+       1,
+       {{"change", "changed"},
+        {"first", b + 32 + 3},
+        {"parts", {"pad"}},
+        {"fields", {{{"field", "pad"}, {"old", 0}, {"new", 0x5A}}}},
+        {"differing_bytes", 1}},
+       "changed B.BIN: 1 byte differs, the first at image offset 0x47 (pad); pad byte 00 to 5A "
+       "(hex)\n",
+       true,
+       false},
+      {"nothing",
+       "OLD.ABS",
+       image("A.TXT", known_time, "abcd", rest, 0x00),
+       0,
+       {{"change", "unchanged"},
+        {"first", nullptr},
+        {"parts", json::array()},
+        {"fields", json::array()},
+        {"differing_bytes", 0}},
+       "unchanged A.TXT\n",
+       true,
+       true},
+  };
+  for (const auto& c : cases) {
+    dir.write("NEW.ABS", c.new_image);
+    const bool same = c.change["change"] == "unchanged";
+    const tool_result text = info({"--diff", c.old_image, "NEW.ABS"});
+    EXPECT_EQ(text.status, same ? 0 : 1) << c.what;
+    EXPECT_NE(text.out.find(console(c.line)), std::string::npos) << c.what << ":\n" << text.out;
+    EXPECT_EQ(text.out.find("erase it first") == std::string::npos, c.upper && c.lower) << c.what;
+    const tool_result j = info({"--json", "--diff", c.old_image, "NEW.ABS"});
+    EXPECT_EQ(j.status, text.status) << c.what;
+    const json d = json::parse(j.out)["diff"];
+    EXPECT_EQ(d["same_bytes"], same) << c.what;
+    json entry = d["records"][c.record];
+    for (const char* key : {"name", "moved", "old", "new"}) entry.erase(key);
+    EXPECT_EQ(entry, c.change) << c.what;
+    EXPECT_EQ(d["chips"]["upper"]["burn_over"], c.upper) << c.what;
+    EXPECT_EQ(d["chips"]["lower"]["burn_over"], c.lower) << c.what;
+    // The other records unchanged (moved behind a body that grew); where
+    // none moved, each byte the chips count lies in the record listed.
+    const bool grew = c.new_image.size() != dir.read(c.old_image).size();
+    std::uint64_t listed = 0;
+    for (std::size_t i = 0; i < d["records"].size(); ++i) {
+      const json& r = d["records"][i];
+      EXPECT_EQ(r["moved"], grew && i > c.record) << c.what;
+      if (i != c.record) {
+        EXPECT_EQ(r["change"], "unchanged") << c.what;
+      }
+      listed += r["differing_bytes"].get<std::uint64_t>();
+    }
+    if (!grew) {
+      EXPECT_EQ(listed, d["chips"]["upper"]["differing_bytes"].get<std::uint64_t>() +
+                            d["chips"]["lower"]["differing_bytes"].get<std::uint64_t>())
+          << c.what;
+    }
+  }
+}
+
+// A rebuild where only a file's time changed: that record is changed, its
+// times said, and the status is 1; the same rebuild of the same files is
+// the same image, status 0.
+TEST_F(InfoVerdicts, DiffOfARebuildAfterATouchNamesTheTime) {
+  dir.write("OLD.ABS", dir.read("ZKFILE.ABS"));
+  pack({"BLANK.BIN", "VERSION.TXT"});
+  EXPECT_EQ(info({"-q", "--diff", "OLD.ABS", "ZKFILE.ABS"}).status, 0);
+  set_time(dir / "VERSION.TXT", known_time + 86400);
+  pack({"BLANK.BIN", "VERSION.TXT"});
+  const tool_result r = info({"--diff", "OLD.ABS", "ZKFILE.ABS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(console("unchanged BLANK.BIN\n")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("changed VERSION.TXT: 3 bytes differ, the first at image offset 0x160 "
+                       "(time); time 2023-11-1"),
+            std::string::npos)
+      << r.out;
+  const json d = info_json({"--diff", "OLD.ABS", "ZKFILE.ABS"})["diff"];
+  EXPECT_EQ(d["records"][1]["fields"],
+            (json{{{"field", "time"}, {"old", known_time}, {"new", known_time + 86400}}}));
 }
 
 // A symbol's answer has every place its address has, however it is asked:

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/program_file.h"
@@ -139,14 +140,121 @@ TEST_F(Pack, CmdStylePatternWithBackslashes) {
                                             record("two.bin", known_time, to_bytes("22"))}));
 }
 
-TEST_F(Pack, OutputUnderAnotherNameIsStillSkipped) {
-  file("a.bin", "aa");
-  brenlo({});
-  fs::create_hard_link(dir / "ZKFILE.ABS", dir / "alias.bin");
-  const tool_result r = brenlo({"-v", "alias.bin", "a.bin"});
-  EXPECT_EQ(r.out,
-            console("BRENLO2\n\na.bin                                2 Bytes\n\n206022 OK\n"));
-  EXPECT_EQ(dir.read("ZKFILE.ABS"), record("a.bin", known_time, to_bytes("aa")));
+// An output that is, under another name, a file an operand names (a link,
+// a hard link, also to a file a pattern finds) would be emptied before
+// that file is read: the run ends before any output is opened, as on one
+// that cannot be opened, and every file stays as it was. Beside it the
+// outputs that are not an operand's file under another name: written as
+// always, through a link too, and the image a pattern finds as itself is
+// skipped.
+TEST_F(Pack, OutputThatIsAnInputEndsTheRunBeforeAnyWrite) {
+  enum class how { link, hard_link, older_file };
+  const std::string blank = "in/BLANK.BIN";
+  const std::string greeting = "in/GREETING.TXT";
+  const struct {
+    const char* what;
+    const char* output;  // made before the run
+    std::string target;  // what it leads to
+    how made;
+    std::vector<std::string> args;
+    int status;  // 0: the image holds BLANK.BIN's record
+    std::string said;
+  } cases[] = {
+      {"a lane linked to an input",
+       "ZKFILE.UPR",
+       blank,
+       how::link,
+       {"-s", blank},
+       1,
+       "Ausgabedatei ZKFILE.UPR ist die Eingabedatei in/BLANK.BIN\n"},
+      {"the image linked to an input",
+       "ZKFILE.ABS",
+       greeting,
+       how::link,
+       {greeting},
+       1,
+       "Ausgabedatei ZKFILE.ABS ist die Eingabedatei in/GREETING.TXT\n"},
+      {"the image a hard link of an input, with -e",
+       "ZKFILE.ABS",
+       greeting,
+       how::hard_link,
+       {"-e", blank, greeting},
+       1,
+       "Ausgabedatei ZKFILE.ABS ist die Eingabedatei in/GREETING.TXT\n"},
+      {"a lane linked to a file a pattern finds",
+       "ZKFILE.LWR",
+       greeting,
+       how::link,
+       {"-s", "-v", "in/*.txt"},
+       1,
+       "Ausgabedatei ZKFILE.LWR ist die Eingabedatei in/GREETING.TXT\n"},
+      {"a lane whose link loops: it cannot be told",
+       "ZKFILE.LWR",
+       "ZKFILE.LWR",
+       how::link,
+       {"-s", blank},
+       1,
+       "Ausgabedatei konnte nicht ge\x94"
+       "ffnet werden\n"},
+      {"a lane linked to an input, without -s", "ZKFILE.UPR", blank, how::link, {blank}, 0, ""},
+      {"the image linked to a file no operand names",
+       "ZKFILE.ABS",
+       greeting,
+       how::link,
+       {blank},
+       0,
+       ""},
+      {"an older image a pattern finds as itself",
+       "ZKFILE.ABS",
+       "",
+       how::older_file,
+       {blank, "*.ABS"},
+       0,
+       ""},
+  };
+  const bytes blank_bytes = pattern_bytes(300, 1);
+  int made = 0;
+  for (const auto& c : cases) {
+    scratch_folder run_dir;
+    run_dir.write(blank, blank_bytes);
+    run_dir.write(greeting, "Hello, ZR22.\r\n");
+    set_time(run_dir / blank, known_time);
+    std::error_code cannot;
+    if (c.made == how::link) {
+      fs::create_symlink(c.target, run_dir / c.output, cannot);
+    } else if (c.made == how::hard_link) {
+      fs::create_hard_link(run_dir / c.target, run_dir / c.output, cannot);
+    } else {
+      run_dir.write(c.output, "an older image");
+    }
+    if (cannot) continue;  // this platform makes no such links
+    ++made;
+    const tool_result r = run_tool(run_dir.path(), c.args);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.out, console(c.said)) << c.what;
+    const bytes image = record("BLANK.BIN", known_time, blank_bytes);
+    EXPECT_EQ(run_dir.read(blank), blank_bytes) << c.what;
+    // Only the image linked to it, no input of the run, is written there.
+    const bool written_through =
+        c.status == 0 && c.made == how::link && c.output == std::string("ZKFILE.ABS");
+    EXPECT_EQ(run_dir.read(greeting), written_through ? image : to_bytes("Hello, ZR22.\r\n"))
+        << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(run_dir.read("ZKFILE.ABS"), image) << c.what;
+      continue;
+    }
+    // Nothing opened, nothing written: no output made.
+    for (const char* output : {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}) {
+      if (output == std::string(c.output)) {
+        EXPECT_EQ(fs::symlink_status(run_dir / output).type(),
+                  c.made == how::link ? fs::file_type::symlink : fs::file_type::regular)
+            << c.what;
+      } else {
+        EXPECT_FALSE(fs::exists(run_dir / output)) << c.what << ": " << output;
+      }
+    }
+  }
+  if (made == 0) GTEST_SKIP() << "cannot link files here";
 }
 
 TEST_F(Pack, RefusedFilesAreNamedAndLeaveNoRecord) {
@@ -276,6 +384,56 @@ TEST_F(Pack, OutputThatCannotBeOpenedEndsTheRun) {
       } else {
         EXPECT_FALSE(fs::exists(left)) << c.folder << ": " << output;
       }
+    }
+  }
+}
+
+// Two outputs that are one file (a lane linked to the image, the lanes to
+// each other, a hard link) would be written over each other and the image
+// left cut: the second is not opened, and the run ends as on any output
+// that cannot be opened, taking back those opened before it.
+TEST_F(Pack, OutputsThatAreOneFileEndTheRun) {
+  enum class how { link, hard_link };
+  const struct {
+    const char* name;   // the output that leads to another
+    const char* other;  // the output it leads to, opened before it
+    how made;
+    std::string said;  // behind the refusal, for the other output
+  } cases[] = {
+      {"ZKFILE.ABS", "ZKFILE.UPR", how::link, "Ausgabedatei %s entfernt\n"},
+      {"ZKFILE.LWR", "ZKFILE.UPR", how::link, "Ausgabedatei %s entfernt\n"},
+      {"ZKFILE.ABS", "ZKFILE.LWR", how::hard_link, "Ausgabedatei %s geleert\n"},
+  };
+  for (const auto& c : cases) {
+    scratch_folder run_dir;
+    run_dir.write("a.bin", "a");
+    std::error_code cannot;
+    if (c.made == how::link) {
+      fs::create_symlink(c.other, run_dir / c.name, cannot);
+    } else {
+      run_dir.write(c.other, "an older lane");
+      fs::create_hard_link(run_dir / c.other, run_dir / c.name, cannot);
+    }
+    if (cannot) GTEST_SKIP() << "cannot link files here: " << cannot.message();
+    const tool_result r = run_tool(run_dir.path(), {"-s", "a.bin"});
+    EXPECT_EQ(r.status, 1) << c.name;
+    // The lanes open first, the upper one first of all.
+    std::string said =
+        std::string("Ausgabedatei ") + c.name + " ist dieselbe Datei wie " + c.other + "\n";
+    for (const char* output : {"ZKFILE.UPR", "ZKFILE.LWR"}) {
+      if (std::string(output) == c.name) continue;
+      std::string line = output == std::string(c.other) ? c.said : "Ausgabedatei %s entfernt\n";
+      line.replace(line.find("%s"), 2, output);
+      said += line;
+    }
+    EXPECT_EQ(r.out, console(said)) << c.name;
+    EXPECT_FALSE(fs::exists(run_dir / "ZKFILE.ABS") && !run_dir.read("ZKFILE.ABS").empty())
+        << c.name;
+    if (c.made == how::link) {
+      EXPECT_EQ(fs::symlink_status(run_dir / c.name).type(), fs::file_type::symlink) << c.name;
+      EXPECT_FALSE(fs::exists(run_dir / c.other)) << c.name;
+    } else {
+      EXPECT_TRUE(run_dir.read(c.other).empty()) << c.name;
     }
   }
 }
@@ -523,6 +681,8 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
       {"a folder's own entry", {"A.BIN", "."}, 2, said(".")},
       {"only the run's own output", {"A.BIN", "ZK*"}, 2, said("ZK*")},
       {"a pattern over a folder with a file", {"full/*"}, 0, ""},
+      // A build script whose list of files came out empty.
+      {"no file at all", {}, 2, console("Keine Datei angegeben: das Abbild ist leer\n")},
       // Option errors: without -e the error lines and the usage text, and
       // the run goes on; -e fails it wherever it stands.
       {"an illegal option", {"-x", "A.BIN"}, 2, "", {0, 1}, illegal},
@@ -531,7 +691,7 @@ TEST_F(Pack, MinusEFailsABuildThatLeftAFileOut) {
       {"-f without an argument",
        {"-f"},
        2,
-       "",
+       console("Keine Datei angegeben: das Abbild ist leer\n"),
        {0},
        option_error("option requires an argument -- f")},
       {"the usage text asked for", {"-h", "A.BIN"}, 0, "", {0, 1}, console(usage)},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brenlo/path_names.h"
+#include "brenlo/program_format.h"
 #include "brenlo/run_settings.h"
 #include "image/output_set.h"
 #include "image/record_writer.h"
@@ -62,7 +63,7 @@ std::vector<unsigned char> program_file(const std::vector<unsigned char>& text,
 }  // namespace
 
 std::string round_trip(const unsigned char* data, std::size_t size, const fs::path& folder,
-                       bool windows_names) {
+                       bool windows_names, bool unconverted) {
   reader in{data, size};
   const fs::path sources = folder / "in";
   fs::remove_all(sources);
@@ -88,10 +89,16 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
     const std::size_t body_length = in.next() * 4u;
     std::vector<unsigned char> bytes;
     for (std::size_t i = 0; i < body_length; ++i) bytes.push_back(in.next());
+    f.program = !unconverted && is_program_file(f.name.c_str());
+    if (unconverted && bytes.size() >= 2 && in.next() % 2 == 0) {
+      bytes[0] = converted_magic[0];
+      bytes[1] = converted_magic[1];
+      // Bytes that claim a converted program's data base are taken for one.
+      if (bytes.size() >= converted_header_size) bytes[data_base_offset] = 0xFF;
+    }
     // A program's text and data are stored behind the 36-byte header,
     // which the walk checks.
     f.body = bytes;
-    f.program = is_program_file(f.name.c_str());
     const auto half = static_cast<std::ptrdiff_t>(body_length / 2);
     const std::vector<unsigned char> file =
         f.program ? program_file({bytes.begin(), bytes.begin() + half},
@@ -108,6 +115,7 @@ std::string round_trip(const unsigned char* data, std::size_t size, const fs::pa
 
   const std::string image = (folder / "ZKFILE.ABS").string();
   run_settings settings;
+  settings.relocate = !unconverted;
   output_set outputs;
   if (!outputs.open(output_file::image, image.c_str())) return "cannot make the image " + image;
   record_writer writer(settings, outputs);

@@ -13,19 +13,22 @@
 #include "brenlo/program_format.h"
 #include "brenlo/record_header.h"
 #include "checks/address_check.h"
-#include "checks/chip_pins.h"
 #include "checks/chip_size.h"
 #include "checks/test_pattern.h"
+#include "diagnosis/chip_pins.h"
 #include "export/hex_records.h"
 #include "extract/extract_name.h"
+#include "platform/large_memory.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "report/text_printer.h"
 #include "support/scratch_folder.h"
+#include "walk/byte_sums.h"
 #include "walk/fill_in.h"
 #include "walk/input_file.h"
 #include "walk/lane_merge.h"
 #include "walk/record_list.h"
+#include "walk/walk_messages.h"
 #include "where/address_lookup.h"
 #include "where/disassembly.h"
 #include "where/sym_files.h"
@@ -33,6 +36,20 @@
 
 namespace brenlo::info {
 namespace {
+
+// The text whole, however long; numbers past 32 bits whole, on Windows
+// too (mingw's printf, not msvcrt's); a count in its singular only at 1.
+TEST(FillIn, WholeTextsAndWholeNumbers) {
+  const std::string path(5000, 'p');
+  EXPECT_EQ(fill_in(info_msg::lane_record, ", ", path.c_str(), number(0x100000000ULL)),
+            ", " + path + " (4294967296)");
+  EXPECT_EQ(fill_in(info_msg::at_offsets[1], number(0x123456789abULL), number(~0ULL)),
+            "at image offsets 0x123456789ab to 0xffffffffffffffff");
+  EXPECT_EQ(fill_in("%s", ""), "");
+  EXPECT_EQ(counted<info_msg::n_bytes>(0U), "0 bytes");
+  EXPECT_EQ(counted<info_msg::n_bytes>(1U), "1 byte");
+  EXPECT_EQ(counted<info_msg::n_bytes>(0x100000001ULL), "4294967297 bytes");
+}
 
 TEST(ChipSize, BytesUnitsAndParts) {
   const struct {
@@ -341,6 +358,42 @@ TEST(InputSet, AnEmptyFirstReadIsCutShort) {
   ASSERT_EQ(voted.votes().short_reads.size(), 1u);
   EXPECT_EQ(voted.votes().short_reads[0].path, empty);
   EXPECT_EQ(voted.votes().short_reads[0].bytes, 0u);
+}
+
+// Memory for an input holds every byte asked for, about the sizes where it
+// is taken in whole large pages (the last byte written is within it, which
+// AddressSanitizer checks); a size that rounding up would wrap is refused.
+TEST(LargeMemory, HoldsEveryByteAskedFor) {
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  for (const std::size_t size : {mib - 1, mib, mib + 1, 2 * mib, 2 * mib + 1, 5 * mib + 3}) {
+    auto* memory = static_cast<unsigned char*>(allocate_large(size));
+    ASSERT_NE(memory, nullptr) << size;
+    memory[0] = 1;
+    memory[size - 1] = 2;
+    EXPECT_EQ(memory[0] + memory[size - 1], 3) << size;
+    free_large(memory);
+  }
+  EXPECT_EQ(allocate_large(~std::size_t{0}), nullptr);
+}
+
+// The sums a programmer shows: at lengths about the blocks the sum is
+// added up in, and of bytes that fill a block's 16 bits, as a byte loop
+// adds them; the CRC-32 of zip.
+TEST(ByteSums, AsAByteLoopAddsThem) {
+  for (const std::size_t size : {0u, 1u, 255u, 256u, 257u, 511u, 512u, 70001u}) {
+    for (const unsigned fill : {0u, 0xFFu}) {
+      std::vector<unsigned char> bytes(size);
+      std::uint32_t sum = 0;
+      for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<unsigned char>(fill != 0 ? fill : (i * 151 + 7) & 0xFF);
+        sum += bytes[i];
+      }
+      EXPECT_EQ(byte_sum(bytes), sum) << size << " " << fill;
+    }
+  }
+  const std::string check = "123456789";
+  EXPECT_EQ(crc32_of(std::span(reinterpret_cast<const unsigned char*>(check.data()), check.size())),
+            0xCBF43926u);
 }
 
 // A listing fits its program where every text symbol lies in its text

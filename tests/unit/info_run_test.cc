@@ -593,6 +593,10 @@ TEST_F(InfoRun, EachFaultNamesWhatItIsByItsCode) {
   not_erased.push_back(0);
   bytes too_large = record("big.bin", 1, {});
   too_large[24] = 0x7F;  // the size field
+  bytes data_elsewhere = test::converted_program(0x206044);
+  test::put_be32(data_elsewhere, 28, 0x900);  // the data base
+  bytes bss_elsewhere = test::converted_program(0x206044);
+  test::put_be32(bss_elsewhere, 32, 0x900);  // the bss base
   const struct {
     const char* what;
     bytes image;
@@ -606,11 +610,18 @@ TEST_F(InfoRun, EachFaultNamesWhatItIsByItsCode) {
       {"a size too large", concat({too_large, plain}), {}, {"size-too-large"}, {}},
       {"not erased behind the records", concat({plain, not_erased}), {}, {"tail-not-erased"}, {}},
       {"not erased before any record", not_erased, {}, {"not-erased-no-record"}, {}},
-      {"a name of 20 letters, a program cut short",
+      {"a name of 20 letters, a file that begins as a program does",
        record("AAAAAAAAAAAAAAAA.APL", 1, {0x60, 0x1B}),
        {},
-       {"name-without-nul", "program-cut"},
-       {}},
+       {"name-without-nul"},
+       {"not-a-program"}},
+      {"a file that begins as a program, its data elsewhere",
+       record("P.APL", 1, data_elsewhere),
+       {},
+       {},
+       {"not-a-program"}},
+      {"erased bytes before a record", concat({bytes(40, 0xFF), plain}), {}, {"erased-gap"}, {}},
+      {"a bss base not behind the data", record("P.APL", 1, bss_elsewhere), {}, {"bss-base"}, {}},
       {"an empty name", concat({plain, record("", 1, {})}), {}, {"empty-name"}, {}},
       {"a body cut short", concat({plain, cut}), {}, {"body-cut"}, {}},
       {"an odd text base",

@@ -97,7 +97,7 @@ TEST(RecordWalk, EachDamageIsOneFaultAtItsOffset) {
       {"a wrong tag",
        concat({good, wrong_tag, good}),
        {"record 0 a.bin 4",
-        "fault 36 no record here: the tag is not \"Vaxo\"; the walk goes on at 46, the next "
+        "fault 36 no record here: the tag is not \"Vaxo\"; the walk goes on at 0x46, the next "
         "record found, 34 bytes on",
         "record 70 a.bin 4 resynced"}},
       {"a wrong tag with no record behind it",
@@ -145,7 +145,7 @@ TEST(RecordWalk, GoesOnAtTheNextRecordBehindDamage) {
     return std::string(text);
   };
   const auto went_on = [&](std::uint64_t at, const std::string& what, std::uint64_t found) {
-    return "fault " + std::to_string(at) + " " + what + "; the walk goes on at " + hex(found) +
+    return "fault " + std::to_string(at) + " " + what + "; the walk goes on at 0x" + hex(found) +
            ", the next record found, " + std::to_string(found - at) + " bytes on";
   };
   const walked whole = walk(image);
@@ -164,11 +164,55 @@ TEST(RecordWalk, GoesOnAtTheNextRecordBehindDamage) {
   EXPECT_EQ(whole.totals.erased_tail, 0u);
 }
 
+// Where a record should begin and only erased bytes lie up to the next
+// one (both lanes burned shifted up, a gap between records), nothing there
+// is said to be other than erased; a byte that is not erased is.
+TEST(RecordWalk, ErasedBytesWhereARecordShouldBeAreSaidAsErased) {
+  const bytes good = record("a.bin", 1, to_bytes("abcd"));  // 36 bytes
+  bytes ff_named = record("b.bin", 1, to_bytes("xy"));      // 34 bytes
+  std::fill_n(ff_named.begin(), 4, 0xFF);                   // its name begins FF
+  bytes not_erased(32, 0xFF);
+  not_erased[9] = 0x00;
+  const std::string erased = "no record here, only erased bytes up to the next one";
+  const struct {
+    const char* what;
+    bytes image;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"erased bytes before the first record",
+       concat({bytes(32, 0xFF), good, good}),
+       {"fault 0 " + erased + "; the walk goes on at 0x20, the next record found, 32 bytes on",
+        "record 32 a.bin 4 resynced", "record 68 a.bin 4"}},
+      {"a few erased bytes before the first record",
+       concat({bytes(6, 0xFF), good}),
+       {"fault 0 " + erased + "; the walk goes on at 0x6, the next record found, 6 bytes on",
+        "record 6 a.bin 4 resynced"}},
+      {"a byte not erased before the first record",
+       concat({not_erased, good}),
+       {"fault 9 no record, and not erased: bytes that are not FF before any record; the walk "
+        "goes on at 0x20, the next record found, 23 bytes on",
+        "record 32 a.bin 4 resynced"}},
+      {"erased bytes between records",
+       concat({good, bytes(40, 0xFF), good}),
+       {"record 0 a.bin 4",
+        "fault 36 " + erased + "; the walk goes on at 0x4c, the next record found, 40 bytes on",
+        "record 76 a.bin 4 resynced"}},
+      {"a record whose name reads FF behind erased bytes",
+       concat({good, bytes(40, 0xFF), ff_named}),
+       {"record 0 a.bin 4",
+        "fault 36 " + erased + "; the walk goes on at 0x4c, the next record found, 40 bytes on",
+        "record 76 \xff\xff\xff\xff"
+        "n 2 resynced"}},
+      {"erased bytes and then a tail not erased",
+       concat({good, bytes(40, 0xFF), bytes(4, 0x00)}),
+       {"record 0 a.bin 4", "fault 76 not erased: bytes behind the last record that are not FF"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(walk(c.image).events, c.events) << c.what;
+}
+
 TEST(RecordWalk, ConvertedProgramsAreChecked) {
   bytes sized = converted(0x206044);
   test::put_be32(sized, 2, 5);
-  bytes data = converted(0x206044);
-  test::put_be32(data, 28, 0x900);
   bytes bss = converted(0x206044);
   test::put_be32(bss, 32, 0x800);
   const struct {
@@ -181,25 +225,65 @@ TEST(RecordWalk, ConvertedProgramsAreChecked) {
        sized,
        {"fault 0 converted program: 36 + text 5 + data 2 bytes is not its size 42",
         "record 0 P.APL 42 program 2121796"}},
-      {"data not at 800",
-       data,
-       {"fault 0 converted program: data base 900 is not 800",
-        "record 0 P.APL 42 program 2121796"}},
       {"bss not behind the data",
        bss,
-       {"fault 0 converted program: bss base 800 is not 800 + the data's 2 bytes",
+       {"fault 0 converted program: bss base 0x800 is not 0x800 + the data's 2 bytes",
         "record 0 P.APL 42 program 2121796"}},
       {"an odd address",
        converted(0x400045),
        {"warning 0 converted program: text base 400045 is odd: a 68000 cannot run it",
         "record 0 P.APL 42 program 4194373"}},
-      {"a header cut short",
-       bytes{0x60, 0x1B, 0, 0},
-       {"fault 0 converted program shorter than its 36-byte header", "record 0 P.APL 4"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(walk(record("P.APL", 1, c.body)).events, c.events) << c.what;
   }
+}
+
+// A record is a converted program only where its bytes can be one; a body
+// of a program's name that begins 60 1B all the same (brenlo -r stores any
+// file as it is) is a file, said in a warning. A program damaged where its
+// bytes still claim one, or cut by the image's end, stays a fault.
+TEST(RecordWalk, AFileThatBeginsAsAProgramDoesIsAFile) {
+  const bytes six = {0x60, 0x1B, 0, 0, 0, 0};
+  bytes data = converted(0x206044);
+  test::put_be32(data, 28, 0x900);
+  bytes long_text = converted(0x206044);
+  test::put_be32(long_text, 2, 0xFFFFFFFF);
+  const bytes program = record("P.APL", 1, converted(0x206044));
+  const std::string short_file =
+      "warning 0 a file, not a converted program: it begins as one does, but is shorter than a "
+      "converted program's 36-byte header";
+  const struct {
+    const char* what;
+    bytes image;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"six bytes", record("V.APL", 1, six), {short_file, "record 0 V.APL 6"}},
+      {"35 bytes", record("V.APL", 1, bytes(35, 0x60)), {"record 0 V.APL 35"}},
+      {"35 bytes that begin 60 1B",
+       record("V.APL", 1, concat({six, bytes(29, 0)})),
+       {short_file, "record 0 V.APL 35"}},
+      {"the six bytes under another name", record("V.BIN", 1, six), {"record 0 V.BIN 6"}},
+      {"the data elsewhere",
+       record("P.APL", 1, data),
+       {"warning 0 a file, not a converted program: it begins as one does, but its header puts "
+        "the data at 900, not at 800 as every converted program's does",
+        "record 0 P.APL 42"}},
+      {"a text longer than the body",
+       record("P.APL", 1, long_text),
+       {"fault 0 converted program: 36 + text 4294967295 + data 2 bytes is not its size 42",
+        "record 0 P.APL 42 program 2121796"}},
+      {"a program cut in its header by the image's end",
+       bytes(program.begin(), program.begin() + 32 + 6),
+       {"fault 0 record cut: its body holds 6 of 42 bytes"}},
+      {"a short file behind damage",
+       concat({record("V.APL", 1, six), bytes(4, 0x5A), program}),
+       {short_file, "record 0 V.APL 6",
+        "fault 38 no record here: the tag is not \"Vaxo\"; the walk goes on at 0x2a, the next "
+        "record found, 4 bytes on",
+        "record 42 P.APL 42 program 2121796 resynced"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(walk(c.image).events, c.events) << c.what;
 }
 
 // The writer's own rules decide what a record is: a program only by its

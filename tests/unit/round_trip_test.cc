@@ -12,14 +12,20 @@
 namespace brenlo::test {
 namespace {
 
+// Programs converted, and stored as they are (brenlo -r), among them files
+// that begin as a converted program does but cannot be one.
 TEST(RoundTrip, FilesOfAnyNamesAndBytesWalkBackAsWritten) {
   scratch_folder dir;
-  std::mt19937 random(20261216);
-  for (int n = 0; n < 200; ++n) {
-    std::vector<unsigned char> seed(1 + random() % 3000);
-    for (unsigned char& b : seed) b = static_cast<unsigned char>(random());
-    EXPECT_EQ(round_trip(seed.data(), seed.size(), dir.path(), backslash_separates_folders), "")
-        << "case " << n;
+  for (const bool unconverted : {false, true}) {
+    std::mt19937 random(unconverted ? 20261217 : 20261216);
+    for (int n = 0; n < (unconverted ? 100 : 200); ++n) {
+      std::vector<unsigned char> seed(1 + random() % 3000);
+      for (unsigned char& b : seed) b = static_cast<unsigned char>(random());
+      EXPECT_EQ(round_trip(seed.data(), seed.size(), dir.path(), backslash_separates_folders,
+                           unconverted),
+                "")
+          << "case " << n << (unconverted ? ", unconverted" : "");
+    }
   }
 }
 

@@ -124,6 +124,9 @@ inline constexpr char output_without_name[] =
     "brenlo-info: %s: an output is a file: the path names none\n";
 inline constexpr char bad_disassemble[] =
     "brenlo-info: --disassemble %s: give a count of instructions each way, 0 to 100\n";
+// The decoder could not be loaded (or Capstone refused): why.
+inline constexpr char decoder_unavailable[] =
+    "brenlo-info: --disassemble: the 68000 decoder cannot be opened (%s)\n";
 inline constexpr char disassemble_without_where[] =
     "brenlo-info: --disassemble shows the instructions at the addresses of -w or --where-in: "
     "give them\n";

@@ -104,11 +104,24 @@ void refuse_options_as_values(CLI::App& app) {
 // needs one of several is beyond CLI11's needs: it is checked here alone.
 enum class rule { needs, needs_one_of, excludes };
 
+// The line a broken rule is refused with: fixed, or naming the other
+// option. Each is made from its message as a template's, so that the
+// compiler checks the pattern against the name it is given.
+using refusal_line = std::string (*)(const char* other);
+template <const auto& line>
+std::string fixed_line(const char* /*other*/) {
+  return line;
+}
+template <const auto& pattern>
+std::string line_naming(const char* other) {
+  return fill_in(pattern, other);
+}
+
 struct combination {
   std::string option;
   rule kind;
   std::vector<std::string> others;
-  const char* message;  // %s: the other option, where it names one
+  refusal_line message;
 };
 
 // A mode (run_modes) excludes every option it does not take, in its words:
@@ -131,35 +144,38 @@ combination refused_by_mode(const CLI::App& app, const char* mode_option) {
 
 std::vector<combination> combinations(const CLI::App& app) {
   return {
-      {"--lanes", rule::needs, {"--export"}, info_msg::lanes_without_export},
+      {"--lanes", rule::needs, {"--export"}, fixed_line<info_msg::lanes_without_export>},
       // A folder to write and a part to write it for, nothing else to read.
-      {"--make-pattern", rule::needs, {"--chip"}, info_msg::make_pattern_alone},
+      {"--make-pattern", rule::needs, {"--chip"}, fixed_line<info_msg::make_pattern_alone>},
       {"--make-pattern",
        rule::excludes,
        {"FILE", "--upper", "--lower", "--diff"},
-       info_msg::make_pattern_alone},
+       fixed_line<info_msg::make_pattern_alone>},
       refused_by_mode(app, "--make-pattern"),
       // Two images and nothing else to read; the images themselves are
       // inputs and lanes, taken out for it (take_diff_sides).
       {"--diff",
        rule::excludes,
        {"--where", "--where-in", "--against", "--releases", "--extract", "--export"},
-       info_msg::diff_alone},
+       fixed_line<info_msg::diff_alone>},
       // What --diff would silently pass by.
       {"--diff",
        rule::excludes,
        {"--svg", "--fill", "--chip", "--symbols", "--force"},
-       info_msg::not_for_diff},
+       line_naming<info_msg::not_for_diff>},
       refused_by_mode(app, "--diff"),
       // A label's sum and the releases to find it in, nothing else.
-      {"--checksum", rule::needs, {"--releases"}, info_msg::checksum_without_releases},
-      {"--checksum", rule::excludes, {"FILE", "--upper", "--lower"}, info_msg::checksum_alone},
+      {"--checksum", rule::needs, {"--releases"}, fixed_line<info_msg::checksum_without_releases>},
+      {"--checksum",
+       rule::excludes,
+       {"FILE", "--upper", "--lower"},
+       fixed_line<info_msg::checksum_alone>},
       refused_by_mode(app, "--checksum"),
       {"--disassemble",
        rule::needs_one_of,
        {"--where", "--where-in"},
-       info_msg::disassemble_without_where},
-      {"--force", rule::needs, {"--extract"}, info_msg::force_without_extract},
+       fixed_line<info_msg::disassemble_without_where>},
+      {"--force", rule::needs, {"--extract"}, fixed_line<info_msg::force_without_extract>},
   };
 }
 
@@ -185,7 +201,7 @@ std::optional<std::string> broken_combination(const CLI::App& app,
       const bool broken = c.kind == rule::needs      ? !given(other)
                           : c.kind == rule::excludes ? given(other)
                                                      : !one_given;
-      if (broken) return fill_in(c.message, other.c_str());
+      if (broken) return c.message(other.c_str());
     }
   }
   return std::nullopt;

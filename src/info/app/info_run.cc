@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/app_messages.h"
+#include "app/label_run.h"
 #include "app/trouble_words.h"
 #include "checks/address_check.h"
 #include "checks/against.h"
 #include "checks/burned_over.h"
 #include "checks/chip_size.h"
-#include "checks/label_checksum.h"
 #include "checks/lane_check.h"
 #include "checks/releases.h"
 #include "checks/test_pattern.h"
@@ -22,7 +22,6 @@
 #include "export/exporter.h"
 #include "extract/extractor.h"
 #include "platform/whole_output.h"
-#include "report/checksum_printer.h"
 #include "report/diff_printer.h"
 #include "report/json_printer.h"
 #include "report/summary.h"
@@ -34,9 +33,10 @@
 #include "walk/record_walk.h"
 #include "walk/run_files.h"
 #include "walk/walk_messages.h"
+#include "where/answer_disassembly.h"
 #include "where/answer_where.h"
-#include "where/disassembly.h"
 #include "where/sym_files.h"
+#include "where/where_in.h"
 
 namespace brenlo::info {
 
@@ -48,8 +48,8 @@ struct listing_inputs {
   input_set read;                          // every input read, so that none is read twice
   std::vector<std::string> against_paths;  // --against's words expanded
   std::optional<against_check> against;
-  run_files files;  // every file read and written
-  where_in_texts where_in;
+  run_files files;                    // every file read and written
+  std::vector<std::string> where_in;  // the texts of --where-in, read whole
   std::optional<sym_finder> symbols;
   release_set releases;
   std::unique_ptr<extractor> extract;
@@ -156,16 +156,25 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
     }
     return *listings;
   };
+  std::optional<where_in_answers> where_in;
+  std::optional<answer_disassembler> disassembler;
   if (o.asks_where()) {
     facts.symbols_missing = listed().missing;
     facts.symbols_unfit = listed().unfit_ones;
     facts.symbols_unused = in.symbols->unused();
-    where_result answered = answer_where(o.where, in.where_in, walked, listed());
+    where_result answered = answer_where(o.where, walked, listed());
     end.said.insert(end.said.end(), answered.said.begin(), answered.said.end());
     facts.where = std::move(answered.where);
-    facts.where_in = std::move(answered.where_in);
+    // The texts are answered as they are printed.
+    if (!in.where_in.empty()) {
+      facts.where_in =
+          &where_in.emplace(in.where_in, walked.start.address, walked.records(), listed());
+    }
     if (o.disassemble) {
-      facts.disassembled = disassemble_answers(facts.where, walked, listed(), *o.disassemble);
+      facts.disassembled =
+          disassemble_answers(facts.where, disassembler.emplace(walked, listed(), *o.disassemble));
+      add_trouble(end.said, disassembler->unavailable());
+      if (facts.where_in != nullptr) facts.where_in->disassemble_with(*disassembler);
     }
   }
   if (o.export_to) {
@@ -208,7 +217,7 @@ run_end make_pattern(const info_options& o, std::FILE* out) {
   } else {
     for (const written_file& file : written) {
       std::fprintf(out, info_msg::pattern_written, file.path.c_str(),
-                   counted(info_msg::n_bytes, file.bytes).c_str());
+                   counted<info_msg::n_bytes>(file.bytes).c_str());
     }
   }
   return end;
@@ -233,23 +242,12 @@ run_end diff(const info_options& o, std::FILE* out) {
   return end;
 }
 
-// --checksum HEX: the releases whose chips sum to it in some convention;
-// a fault where none does.
-run_end find_label(const info_options& o, std::FILE* out) {
-  run_end end;
-  input_set read;
-  release_set releases;
-  const std::optional<trouble> unread = read_inputs({}, o.releases, std::nullopt, read);
-  if (auto t = unread ? unread : read_releases(o.releases, o.fill, read, releases)) {
-    end.said.push_back(std::move(*t));
-    return end;
-  }
-  const checksum_answer answer = find_checksum(*o.checksum, releases.images, o.chip_size);
-  errno = 0;  // for the check of standard output
-  (o.json ? print_checksum_json : print_checksum_text)(out, answer);
-  end.faults = answer.found.empty();
-  return end;
+// The words each mode refuses another option in, its pattern named where
+// it is filled in, so that the compiler checks it.
+std::string not_for_make_pattern(const char* option) {
+  return fill_in(info_msg::not_for_make_pattern, option);
 }
+std::string not_for_diff(const char* option) { return fill_in(info_msg::not_for_diff, option); }
 
 }  // namespace
 
@@ -260,15 +258,15 @@ const std::vector<run_mode>& run_modes() {
       // their need says so.
       {"--make-pattern",
        {"--chip", "--json", "--quiet", "--force", "--disassemble", "--lanes"},
-       info_msg::not_for_make_pattern,
+       not_for_make_pattern,
        make_pattern},
       {"--diff",
        {"FILE", "--upper", "--lower", "--address", "--json", "--quiet", "--disassemble", "--lanes"},
-       info_msg::not_for_diff,
+       not_for_diff,
        diff},
       {"--checksum",
        {"--releases", "--chip", "--json", "--quiet", "--force", "--disassemble", "--lanes"},
-       info_msg::not_for_checksum,
+       not_for_checksum,
        find_label},
   };
   return modes;

@@ -4,6 +4,7 @@
 // mode of one table, and the exit status made of what each ends with.
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/info_options.h"
@@ -21,11 +22,11 @@ struct run_end {
 // A mode: the option that chooses it (none: the listing, run where no
 // other is chosen), the options it takes beside its own, and its run,
 // which writes its answer to out. Any other option given beside it is
-// refused in the words of refusal (%s: the option).
+// refused in the words refusal gives it.
 struct run_mode {
   const char* option;
   std::vector<const char*> takes;  // for the listing: every option
-  const char* refusal;
+  std::string (*refusal)(const char* option);
   run_end (*run)(const info_options& options, std::FILE* out);
 };
 

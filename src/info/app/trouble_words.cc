@@ -43,6 +43,8 @@ std::string trouble_words(const trouble& said) {
       return fill_in(info_msg::no_such_symbol, path, said.symbol.c_str());
     case trouble_kind::program_lacks_symbol:
       return fill_in(info_msg::program_lacks_symbol, path, other, said.symbol.c_str());
+    case trouble_kind::decoder_unavailable:
+      return fill_in(info_msg::decoder_unavailable, said.reason.c_str());
     case trouble_kind::bad_inputs:
       return usage(info_msg::bad_inputs);
     case trouble_kind::one_chip_needs_image:

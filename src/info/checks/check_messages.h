@@ -2,14 +2,19 @@
 // What the checks say: where the image lies, the lanes, the chips,
 // --against, each fault behind the image offset it concerns.
 // Addresses and offsets are lower-case hex, as brenlo -v prints its final
-// address; sizes, lengths and counts are decimal.
+// address; sizes, lengths and counts are decimal. A sentence that gives a
+// number of bytes in decimal (a size, a distance, a count of bytes) writes
+// its offsets, addresses and masks with 0x, so that no number in it can be
+// read in the other base; counts of other things (records, reads, bits)
+// and byte values as a programmer shows them (FF, a checksum) are no
+// reason to.
 
 namespace brenlo::info_msg {
 
 // Where the image lies, at the program's record.
 inline constexpr char text_base[] =
-    "converted program: text base %llx is not the record's address + %llu (%llx): the image was "
-    "made for start address %llx";
+    "converted program: text base 0x%llx is not the record's address + %llu (0x%llx): the image "
+    "was made for start address 0x%llx";
 inline constexpr char programs_disagree[] =
     "converted program: text base %llx puts the start address at %llx, but %s put it at %llx";
 inline constexpr char programs_disagree_most[] =
@@ -26,9 +31,9 @@ inline constexpr char lanes_given_swapped[] =
 // Several reads of one chip that disagree (the chip's files, the bytes, the
 // reads, the bits that disagree).
 inline constexpr const char* unstable_bytes[] = {
-    "%s: %llu byte is unstable across %llu reads (bits %02x): a weak cell or a poor contact; "
+    "%s: %llu byte is unstable across %llu reads (bits 0x%02x): a weak cell or a poor contact; "
     "read it again, clean the socket",
-    "%s: %llu bytes are unstable across %llu reads (bits %02x): a weak cell or a poor contact; "
+    "%s: %llu bytes are unstable across %llu reads (bits 0x%02x): a weak cell or a poor contact; "
     "read it again, clean the socket"};
 // A read shorter than the longest read of its chip (the read, its bytes,
 // the longest's), at the first byte it lacks.
@@ -109,11 +114,12 @@ inline constexpr char other_size[] = "record %s: %s where %s gives %llu, the fir
 inline constexpr char cannot_convert[] = "record %s: brenlo refuses %s: %s";
 inline constexpr char source_not_a_file[] =
     "record %s: %s is a FIFO, a device or a socket, not a file to compare";
-// Where a differing byte lies in the record's body.
-inline constexpr char part_body[] = "body +%llx";
-inline constexpr char part_program_header[] = "program header +%llx";
-inline constexpr char part_text[] = "text +%llx";
-inline constexpr char part_data[] = "data +%llx";
+// Where a differing byte lies in the record's body, marked hex: other_size
+// says sizes beside it.
+inline constexpr char part_body[] = "body +0x%llx";
+inline constexpr char part_program_header[] = "program header +0x%llx";
+inline constexpr char part_text[] = "text +0x%llx";
+inline constexpr char part_data[] = "data +0x%llx";
 // Why brenlo refuses a program file.
 inline constexpr char refused_name[] = "its name is too long for a record";
 inline constexpr char refused_header_cut[] = "it is shorter than a program header";

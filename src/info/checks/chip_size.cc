@@ -8,6 +8,8 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/path_names.h"
+#include "diagnosis/image_lanes.h"
+#include "walk/byte_sums.h"
 #include "walk/erased.h"
 
 namespace brenlo::info {
@@ -142,9 +144,8 @@ chip_sums sum_chip(std::span<const unsigned char> lane, std::uint64_t size) {
   const std::span<const unsigned char> burned =
       lane.first(static_cast<std::size_t>(std::min<std::uint64_t>(lane.size(), size)));
   chip_sums s;
-  for (const unsigned char b : burned) s.sum32 += b;
-  s.crc32 =
-      static_cast<std::uint32_t>(::crc32(0L, burned.data(), static_cast<uInt>(burned.size())));
+  s.sum32 = byte_sum(burned);
+  s.crc32 = crc32_of(burned);
   const std::uint64_t erased = size - burned.size();
   s.sum32 += static_cast<std::uint32_t>(erased * erased_byte);
   s.sum16 = static_cast<std::uint16_t>(s.sum32);
@@ -153,7 +154,7 @@ chip_sums sum_chip(std::span<const unsigned char> lane, std::uint64_t size) {
 }
 
 void sum_chips(std::span<const unsigned char> image, std::uint64_t size, chip_sums (&sums)[2]) {
-  std::vector<unsigned char> lanes[2];
+  lane_bytes lanes[2];
   split_image_lanes(image, lanes);
   for (unsigned lane = 0; lane < 2; ++lane) sums[lane] = sum_chip(lanes[lane], size);
 }

@@ -4,6 +4,7 @@
 // first difference is a fault at its image offset, and is said once.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,17 +19,20 @@ namespace brenlo::info {
 
 // Whether the lanes differ from the image (said to found, before the
 // record the difference lies in). fill: the value a programmer pads a read
-// with, erased too behind the image.
+// with, erased too behind the image. first_tie: the image offset of the
+// first byte that several reads of a chip tie on, if any: a bit of it
+// proves neither value, so the lanes differ there (behind the image: are
+// not erased there) where it comes first, as the diagnosis counts it.
 bool check_lanes(std::span<const unsigned char> image, std::span<const unsigned char> upper,
                  std::span<const unsigned char> lower, const record_list& records,
-                 unsigned char fill, findings& found);
+                 unsigned char fill, std::optional<std::uint64_t> first_tie, findings& found);
 
 // One chip read back without the other (which: the lane it was given as;
 // path: its file) against the image's lane of that chip, said as
 // check_lanes says it.
 bool check_lane(std::span<const unsigned char> image, std::span<const unsigned char> read,
                 lane which, const std::string& path, const record_list& records, unsigned char fill,
-                findings& found);
+                std::optional<std::uint64_t> first_tie, findings& found);
 
 // A longer lane that is not erased behind the shorter one's end; the
 // paths by lane.

@@ -5,6 +5,7 @@
 
 #include "checks/burned_over.h"
 #include "checks/check_messages.h"
+#include "diagnosis/chip_diagnosis.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
 #include "platform/file_kind.h"
@@ -451,9 +452,9 @@ releases_report identify_releases(const std::vector<release_image>& images,
       const release_image& image = images[named.image];
       split_whole_image(image.bytes, lanes);
       lanes_report diagnosis;
-      diagnosis.chip_bytes = given.part_bytes;
       (named.holds == lane::upper ? diagnosis.upper : diagnosis.lower) =
           diagnose_lane(lanes, image.records, *given.chips[c], named.holds, fill);
+      probe_causes(diagnosis, given.part_bytes);
       answer.diagnosis = std::move(diagnosis);
     }
   }

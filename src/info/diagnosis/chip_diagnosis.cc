@@ -33,12 +33,9 @@ lanes_report against_image(const chips_read& chips, const made_image& walked, fi
       report_of(diagnosis, which) = sound_lane(chip->path());
     }
   }
-  // Reads of a chip that tie on a bit leave it unknown: the lane differs.
-  const std::optional<std::uint64_t> tie = first_tie(inputs);
-  if (tie && !chips.lanes_differ) found.fault(*tie, finding_code::lanes_differ);
   // A lane longer than the other and not erased there: why, too (a chip
-  // read as a larger part).
-  if (chips.lanes_differ || tie || walked.rest.not_erased) {
+  // read as a larger part). Reads that tie made the lanes differ.
+  if (chips.lanes_differ || walked.rest.not_erased) {
     const image_lanes lanes = split_image(walked.bytes, walked.totals().image_bytes);
     if (const auto one = inputs.one_chip()) {
       report_of(diagnosis, *one) =
@@ -53,7 +50,6 @@ lanes_report against_image(const chips_read& chips, const made_image& walked, fi
                       found);
     }
   }
-  diagnosis.chip_bytes = chips.chip_bytes;
   return diagnosis;
 }
 
@@ -85,7 +81,6 @@ std::optional<lanes_report> diagnose_chips(const chips_read& chips, made_image& 
     // Where both orders were walked already, they are not walked again.
     diagnose_lanes_alone(*inputs.upper, *inputs.lower, walked.merged.bytes,
                          walked.totals().image_bytes, chips.fill, !walked.both_orders, alone);
-    alone.chip_bytes = chips.chip_bytes;
     if (alone.upper.cause || alone.lower.cause) report = alone;
   }
   if (!chips.verified) {
@@ -98,7 +93,48 @@ std::optional<lanes_report> diagnose_chips(const chips_read& chips, made_image& 
       }
     }
   }
+  if (report) probe_causes(*report, chips.chip_bytes);
   return report;
+}
+
+void probe_causes(lanes_report& lanes, std::uint64_t part_bytes) {
+  lanes.chip_bytes = part_bytes;
+  for (const lane which : {lane::upper, lane::lower}) {
+    std::optional<lane_cause>& cause = report_of(lanes, which).cause;
+    if (!cause) continue;
+    const auto named = [&](chip_line kind, unsigned n) {
+      cause->named.push_back(probe_line(kind, n, which, part_bytes));
+    };
+    const unsigned i = cause->lines[0], j = cause->lines[1];
+    switch (cause->kind) {
+      case cause_kind::address_line:
+        named(chip_line::address, cause->line);
+        break;
+      case cause_kind::data_line:
+        named(chip_line::data, cause->line);
+        break;
+      case cause_kind::address_lines_swapped:
+      case cause_kind::address_lines_shorted:
+        named(chip_line::address, i);
+        named(chip_line::address, j);
+        break;
+      case cause_kind::data_lines_swapped:
+        named(chip_line::data, i);
+        named(chip_line::data, j);
+        break;
+      case cause_kind::data_address_short:
+        named(chip_line::data, i);
+        named(chip_line::address, j);
+        break;
+      case cause_kind::inverted:
+        for (unsigned d = 0; d < 8; ++d) {
+          if ((cause->mask >> d & 1u) != 0) named(chip_line::data, d);
+        }
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace brenlo::info

@@ -31,4 +31,9 @@ struct chips_read {
 std::optional<lanes_report> diagnose_chips(const chips_read& chips, made_image& walked,
                                            findings& found);
 
+// The lines each lane's cause names, as the chip read as that lane is
+// probed (lane_cause::named) on a part of part_bytes (--chip; 0: none),
+// which lanes keeps as its chip_bytes.
+void probe_causes(lanes_report& lanes, std::uint64_t part_bytes);
+
 }  // namespace brenlo::info

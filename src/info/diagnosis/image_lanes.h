@@ -5,10 +5,15 @@
 #include <span>
 #include <vector>
 
+#include "platform/large_memory.h"
+
 namespace brenlo::info {
 
-// A lane's bytes.
-using lane_bytes = std::vector<unsigned char>;
+// A lane's bytes, in large pages where there are, and not cleared before
+// the split fills them (as an input's bytes): the 8 MiB lanes of the
+// device's image in small pages, cleared first, cost 4,000 page faults,
+// most of the time of a diagnosis (docs/performance.md).
+using lane_bytes = std::vector<unsigned char, large_allocator<unsigned char>>;
 
 // The image's extent split into its even and odd bytes.
 struct image_lanes {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -206,7 +207,7 @@ std::optional<lane_cause> programmer_blocks(const input_file& file, const lane_b
 lane_cause charge_lost(const input_file& file, const lane_bytes& source, const lane_pass& pass) {
   lane_cause cause{cause_kind::charge_loss};
   cause.bits = pass.set;
-  const std::vector<unsigned char>& unstable = file.unstable();
+  const std::span<const unsigned char> unstable = file.unstable_marks();
   const input_bytes& read = file.bytes();
   if (!unstable.empty()) {
     bool flipping = true;
@@ -404,8 +405,6 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
     }
     return cause;
   }
-  // Reads that tie leave bits unknown: no cause is proven.
-  if (in.source.votes().tied_bytes > 0) return cause;
   // Blank: erased within the extent and behind it (a lane burned past the
   // extent is not).
   if (fold_and(pass.read_and) == erased_byte && report.not_erased_behind == 0) {

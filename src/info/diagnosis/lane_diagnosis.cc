@@ -6,6 +6,14 @@
 
 namespace brenlo::info {
 
+namespace {
+
+// Reads of a chip that tie on a bit leave it unknown: no cause can be
+// proven of the chip, whatever the rest of it reads.
+bool in_doubt(const input_file& chip) { return chip.votes().tied_bytes > 0; }
+
+}  // namespace
+
 void diagnose_lanes(const image_lanes& image, const record_list& records, const input_file& upper,
                     const input_file& lower, unsigned char fill, lanes_report& report) {
   const lane_input inputs[] = {{upper, image.even, image.odd, lane::upper},
@@ -26,7 +34,8 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
   for (int i = 0; i < 2; ++i) {
     lane_report& lane = *reports[i];
     const lane_report& other = *reports[1 - i];
-    if (!lane.differs()) continue;
+    // Reads that tie leave bits unknown: no cause is proven.
+    if (!lane.differs() || in_doubt(inputs[i].source)) continue;
     lane_cause cause;
     cause.holds = other_lane(inputs[i].which);
     if (swapped || (holds_other[i] && other.missing_bytes == 0 && other.differing_bytes > 0)) {
@@ -57,6 +66,8 @@ lane_report diagnose_lane(const image_lanes& image, const record_list& records,
   lane_pass pass;
   pass.fill = fill;
   measure(in, image, records, fill, report, pass);
+  // Reads that tie leave bits unknown: no cause is proven.
+  if (in_doubt(chip)) return report;
   if (other_too && pass.holds_other && report.differing_bytes > 0 &&
       report.not_erased_behind == 0) {
     lane_cause cause{cause_kind::other_lane};

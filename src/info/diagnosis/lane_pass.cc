@@ -1,6 +1,7 @@
 #include "diagnosis/lane_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,15 +13,6 @@ namespace brenlo::info {
 namespace {
 
 constexpr std::size_t block_size = read_block_size;
-// The bits of x that are 1, without the library call that std::popcount
-// becomes where the processor's instruction cannot be assumed.
-unsigned ones_in(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555;
-  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return static_cast<unsigned>((x * 0x0101010101010101) >> 56);
-}
-
 // A record's name, read off the image's lanes: up to its NUL.
 std::string name_at(const image_lanes& image, std::uint64_t offset) {
   std::string name;
@@ -92,8 +84,8 @@ void lane_pass::add(const unsigned char* expected, const unsigned char* other,
     // One high bit a differing byte, summed by a multiply; the bits that
     // differ are cleared where the image has 1, set where it has 0.
     differing += nonzero_byte_count(x);
-    const unsigned flipped = ones_in(x);
-    const unsigned cleared_here = ones_in(p & x);
+    const auto flipped = static_cast<unsigned>(std::popcount(x));
+    const auto cleared_here = static_cast<unsigned>(std::popcount(p & x));
     cleared += cleared_here;
     set += flipped - cleared_here;
     last_word = i;
@@ -122,8 +114,8 @@ void lane_pass::add(const unsigned char* expected, const unsigned char* other,
     }
     if (p == r) continue;
     ++differing;
-    cleared += ones_in(p & ~r & 0xFFu);
-    set += ones_in(~p & r & 0xFFu);
+    cleared += static_cast<unsigned>(std::popcount(p & ~r & 0xFFu));
+    set += static_cast<unsigned>(std::popcount(~p & r & 0xFFu));
     if (first == no_offset) {
       first = at + i;
       read_at_first = read[i];
@@ -186,6 +178,7 @@ void measure(const lane_input& in, const image_lanes& image, const record_list& 
   if (k < length) {
     // What the file lacks differs from the image, whatever it would read.
     report.missing_bytes = length - k;
+    report.file_end = image_offset_of(in.which, k);
     pass.differing += length - k;
     pass.holds_other = false;
     if (pass.first == no_offset) pass.first = k;
@@ -196,11 +189,13 @@ void measure(const lane_input& in, const image_lanes& image, const record_list& 
       if (end > k) hits.add(i, end - std::max(begin, k));
     }
   }
-  // Behind the extent the chip must be erased.
+  // Behind the extent the chip must be erased; a bit the reads tie on
+  // there proves it no more than within.
   for (std::uint64_t behind = length; behind < read.size(); ++behind) {
     const unsigned char b = read[static_cast<std::size_t>(behind)];
+    const unsigned tie = ties != nullptr ? ties[behind] : 0u;
     pass.note_behind(b);
-    if (reads_erased(b, fill)) continue;
+    if (tie == 0 && reads_erased(b, fill)) continue;
     if (report.not_erased_behind == 0) report.first_behind = image_offset_of(in.which, behind);
     ++report.not_erased_behind;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brenlo/byte_lanes.h"
+#include "diagnosis/chip_pins.h"
 
 namespace brenlo::info {
 
@@ -73,6 +74,10 @@ struct lane_cause {
   unsigned block = 0;                   // programmer_blocks: the block's bytes
   block_place at = block_place::start;  // programmer_blocks
   std::uint64_t blocks = 0;             // programmer_blocks: the blocks the differences hit
+  // The lines it names (the lines of a wiring fault, each data line that
+  // reads inverted), as the chip they are named for is probed: set once the
+  // lane and the part are known (probe_causes).
+  std::vector<probed_line> named = {};
 };
 
 struct record_hit {
@@ -90,9 +95,10 @@ inline constexpr std::size_t records_kept = 10000;
 struct lane_report {
   bool given = true;  // false: the chip was not given (one chip verified alone)
   std::string file;
-  std::uint64_t differing_bytes = 0;  // within the extent, missing bytes included
-  std::uint64_t missing_bytes = 0;    // the file ends before the extent does
-  std::uint64_t first = no_offset;    // image offsets of the first and last difference
+  std::uint64_t differing_bytes = 0;   // within the extent, missing bytes included
+  std::uint64_t missing_bytes = 0;     // the file ends before the extent does
+  std::uint64_t file_end = no_offset;  // then: the image offset of its first byte missing
+  std::uint64_t first = no_offset;     // image offsets of the first and last difference
   std::uint64_t last = no_offset;
   std::uint64_t bits_cleared = 0;       // read 0 where the image has 1
   std::uint64_t bits_set = 0;           // read 1 where the image has 0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "walk/erased.h"
 
@@ -13,7 +14,7 @@ namespace {
 // cells; image: the image file's bytes, empty where none was given.
 bool disagree_as_weak_cells(const input_file& chip, lane which,
                             std::span<const unsigned char> image) {
-  const std::vector<unsigned char>& unstable = chip.unstable();
+  const std::span<const unsigned char> unstable = chip.unstable_marks();
   if (image.empty() && 256 * chip.votes().unstable_bytes > unstable.size()) return false;
   for (std::size_t k = 0; k < unstable.size(); ++k) {
     if (unstable[k] == 0) continue;
@@ -35,7 +36,7 @@ weak_cells combine_as_cells(input_file& chip) {
   weak.file = chip.path();
   weak.reads = chip.votes().reads;
   const std::vector<const input_bytes*> reads = chip.reads();
-  const std::vector<unsigned char>& unstable = chip.unstable();
+  const std::span<const unsigned char> unstable = chip.unstable_marks();
   input_bytes combined = chip.bytes();
   for (std::size_t k = 0; k < unstable.size(); ++k) {
     if (unstable[k] == 0) continue;
@@ -110,7 +111,8 @@ void report_unstable(const input_file& chip, lane which, bool verified, const we
   }
   const finding_numbers said = found.numbers(
       {found.text(chip.path()), votes.unstable_bytes, votes.reads, votes.unstable_bits});
-  const bool proven = verified ? report.differing_bytes == 0 : votes.tied_bytes == 0;
+  const bool proven = verified ? report.differing_bytes == 0 && report.not_erased_behind == 0
+                               : votes.tied_bytes == 0;
   if (proven) {
     found.warning(report.unstable_first, finding_code::unstable_bytes, behind_records, said);
   } else {

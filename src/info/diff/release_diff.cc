@@ -66,15 +66,71 @@ record_side side_of(const record_info& record, std::uint32_t start) {
   return {record.offset, start + static_cast<std::uint32_t>(record.offset), record.size};
 }
 
-// The records' bodies compared, each pair's differing bytes counted.
-void compare_bodies(const diff_side& old_side, const diff_side& new_side, const record_info& o,
+// A record's header, as the image holds it.
+std::span<const unsigned char> header_of(const diff_side& s, const record_info& record) {
+  return s.bytes.subspan(record.offset, record_header_size);
+}
+
+// A byte of the record differs at offset (in the new image), in part: the
+// first one's offset is kept, and each part once, in the record's order.
+void differ_at(record_diff& d, std::uint64_t offset, const char* part) {
+  if (!d.first) d.first = offset;
+  if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
+}
+
+// The entry of a field that differs: the last one where it is that field
+// (the bytes of a field come one after the other), else a new one.
+field_change& field_of(record_diff& d, record_field which) {
+  if (d.fields.empty() || d.fields.back().field != which) {
+    field_change added;
+    added.field = which;
+    d.fields.push_back(added);
+  }
+  return d.fields.back();
+}
+
+// The two record headers byte for byte. Their tags are the same (the walk
+// took them for records); the name, the bytes behind it, the time and the
+// size may not be.
+void compare_headers(std::span<const unsigned char> ha, std::span<const unsigned char> hb,
+                     std::uint64_t at, record_diff& d) {
+  const record_fields fa = decode_record_header(ha.data()), fb = decode_record_header(hb.data());
+  const bool same_name = fa.name_length == fb.name_length &&
+                         fa.name_terminated == fb.name_terminated &&
+                         std::memcmp(fa.name, fb.name, fa.name_length) == 0;
+  for (std::size_t k = 0; k < record_header_size; ++k) {
+    if (ha[k] == hb[k]) continue;
+    ++d.differing_bytes;
+    if (k >= record_time_offset) {
+      const bool time = k < record_size_offset;
+      differ_at(d, at + (time ? record_time_offset : record_size_offset), time ? "time" : "size");
+      field_change& f = field_of(d, time ? record_field::time : record_field::size);
+      f.old_value = time ? fa.time : fa.size;
+      f.new_value = time ? fb.time : fb.size;
+    } else if (!same_name) {
+      differ_at(d, at, "name");
+      field_change& f = field_of(d, record_field::name);
+      f.old_bytes.assign(fa.name, fa.name_length);
+      f.new_bytes.assign(fb.name, fb.name_length);
+    } else {
+      // The same name, so the same NUL: the bytes behind it differ.
+      const std::size_t rest = fb.name_length + 1;
+      differ_at(d, at + rest, "name-rest");
+      field_change& f = field_of(d, record_field::name_rest);
+      const auto bytes_of = [rest](std::span<const unsigned char> h) {
+        return std::string(reinterpret_cast<const char*>(h.data()) + rest, record_name_size - rest);
+      };
+      f.old_bytes = bytes_of(ha);
+      f.new_bytes = bytes_of(hb);
+    }
+  }
+}
+
+// The two bodies byte for byte, the longer one's bytes behind the shorter
+// one's end counted whole.
+void compare_bodies(std::span<const unsigned char> a, std::span<const unsigned char> b,
                     const record_info& n, record_diff& d) {
-  const std::span<const unsigned char> a = body_of(old_side, o), b = body_of(new_side, n);
-  // The first difference's offset, and each part once, in order met.
-  const auto differ_at = [&d, &n](std::size_t k, const char* part) {
-    if (!d.first) d.first = n.offset + record_header_size + k;
-    if (std::find(d.parts.begin(), d.parts.end(), part) == d.parts.end()) d.parts.push_back(part);
-  };
+  const std::uint64_t body_at = n.offset + record_header_size;
   const std::size_t common = std::min(a.size(), b.size());
   // Bodies that agree are the common case: memcmp first, bytes only if not
   // (an empty body has no bytes to point at).
@@ -82,20 +138,45 @@ void compare_bodies(const diff_side& old_side, const diff_side& new_side, const 
   for (std::size_t k = 0; k < common && !same; ++k) {
     if (a[k] == b[k]) continue;
     ++d.differing_bytes;
-    differ_at(k, part_at(n, k));
+    differ_at(d, body_at + k, part_at(n, k));
   }
   const std::size_t longer = std::max(a.size(), b.size());
-  if (longer > common) {
-    d.differing_bytes += longer - common;
-    if (b.size() > a.size()) {
-      differ_at(common, part_at(n, common));
-    } else if (!d.first) {
-      // The new body ends before the old one: its own header's size is
-      // the first byte that differs, not whatever follows the record.
-      d.first = n.offset + record_size_offset;
-      d.parts.insert(d.parts.begin(), "size");
-    }
+  d.differing_bytes += longer - common;
+  // Bytes only the new body holds lie in its parts; those only the old one
+  // held lie nowhere in the new image (its size says so).
+  if (b.size() > a.size()) differ_at(d, body_at + common, part_at(n, common));
+}
+
+// The pad bytes behind odd bodies: whatever the writer's buffer held, and
+// so a byte that can change alone. One that only one record has is a byte
+// of the longer record.
+void compare_pads(const diff_side& old_side, const diff_side& new_side, const record_info& o,
+                  const record_info& n, record_diff& d) {
+  const bool pad_a = (o.size & 1u) != 0, pad_b = (n.size & 1u) != 0;
+  const std::uint64_t at = n.offset + record_header_size + n.size;
+  if (pad_a && pad_b) {
+    const unsigned char pa = old_side.bytes[o.offset + record_header_size + o.size];
+    const unsigned char pb = new_side.bytes[at];
+    if (pa == pb) return;
+    ++d.differing_bytes;
+    differ_at(d, at, "pad");
+    field_change& f = field_of(d, record_field::pad);
+    f.old_value = pa;
+    f.new_value = pb;
+  } else if (pad_a != pad_b) {
+    ++d.differing_bytes;
+    if (pad_b) differ_at(d, at, "pad");
   }
+}
+
+// The two records compared byte for byte, header, body and pad byte: each
+// differing byte counted, each part once, each field that differs with its
+// two values.
+void compare_pair(const diff_side& old_side, const diff_side& new_side, const record_info& o,
+                  const record_info& n, record_diff& d) {
+  compare_headers(header_of(old_side, o), header_of(new_side, n), n.offset, d);
+  compare_bodies(body_of(old_side, o), body_of(new_side, n), n, d);
+  compare_pads(old_side, new_side, o, n, d);
 }
 
 // The two images byte for byte, lane by lane; behind its end an image
@@ -219,15 +300,15 @@ void compare_records(const release_diff& diff,
     d.new_side = side_of(n, new_image.start.address);
     if (taken[olds.size() + i] == none_taken) {
       d.change = record_change::added;
-      d.differing_bytes = n.size;
-      d.first = n.offset + record_header_size;
+      d.differing_bytes = record_length(n);
+      d.first = n.offset;
       each(d);
       continue;
     }
     const record_info o = olds[taken[olds.size() + i]];
     d.old_side = side_of(o, old_image.start.address);
     d.moved = d.old_side->address != d.new_side->address;
-    if (!same_place_same_bytes(o, n)) compare_bodies(old_image, new_image, o, n, d);
+    if (!same_place_same_bytes(o, n)) compare_pair(old_image, new_image, o, n, d);
     d.change = d.differing_bytes > 0 ? record_change::changed : record_change::unchanged;
     each(d);
   }
@@ -238,7 +319,7 @@ void compare_records(const release_diff& diff,
     d.name = o.name;
     d.change = record_change::removed;
     d.old_side = side_of(o, old_image.start.address);
-    d.differing_bytes = o.size;
+    d.differing_bytes = record_length(o);
     each(d);
   }
 }

@@ -3,12 +3,14 @@
 //
 // Records are matched by name, letters A-Z in either case (as the device
 // compares them), each name's records in their order. A record is added,
-// removed, or there in both: changed where its body's bytes differ (a
-// program that moved is changed too, since its relocated text differs),
-// moved where it lies at another address, else unchanged. A body's parts:
-// a plain file's "body"; a converted program's "header" (its 36 bytes),
-// "text" and "data"; "size" where the new body ends first and agrees up to
-// there (its record header's size is then the first byte that differs).
+// removed, or there in both: changed where any of its bytes differ, its
+// record header's, its body's or its pad byte's (a program that moved is
+// changed too, since its relocated text differs), moved where it lies at
+// another address, else unchanged. A record's parts, in its order: the
+// header's fields "name", "name-rest" (the bytes behind the name's NUL,
+// which keep earlier records' names), "time" and "size"; the body, a plain
+// file's "body" or a converted program's "header" (its 36 bytes), "text"
+// and "data"; "pad".
 //
 // Then each chip: the bytes its lane holds in the two images (the shorter
 // one read as erased, FF, behind its end), and whether the new lane can be
@@ -37,6 +39,19 @@ namespace brenlo::info {
 
 enum class record_change { added, removed, changed, unchanged };
 
+// The fields of a record that a diff names with their two values: those
+// of its header (its tag is the same in any two records), and its pad byte.
+enum class record_field { name, name_rest, time, size, pad };
+
+struct field_change {
+  record_field field = record_field::name;
+  // name and name-rest: the bytes of the field (the name up to its NUL, or
+  // the bytes behind it); time, size and pad: the number (the pad byte's
+  // value).
+  std::string old_bytes, new_bytes;
+  std::uint32_t old_value = 0, new_value = 0;
+};
+
 struct record_side {
   std::uint64_t offset = 0;  // image offset of the record
   std::uint32_t address = 0;
@@ -48,9 +63,14 @@ struct record_diff {
   record_change change = record_change::unchanged;
   bool moved = false;
   std::optional<record_side> old_side, new_side;
-  std::uint64_t differing_bytes = 0;   // of the bodies, the longer counted whole
-  std::optional<std::uint64_t> first;  // new image offset of the first differing byte
-  std::vector<std::string> parts;      // the parts that differ
+  // Of the records, header, body and pad byte; the longer body (and the
+  // one pad byte) counted whole; an added or removed record's every byte.
+  std::uint64_t differing_bytes = 0;
+  // New image offset of the first differing byte; of a header field, the
+  // field's own offset.
+  std::optional<std::uint64_t> first;
+  std::vector<std::string> parts;    // the parts that differ
+  std::vector<field_change> fields;  // the fields that differ, in the record's order
 };
 
 struct chip_diff {

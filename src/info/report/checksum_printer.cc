@@ -50,6 +50,38 @@ std::string range_words(const checksum_match& m, const std::vector<std::uint64_t
   return fill_in(both ? info_msg::sum_over_sizes : info_msg::sum_over_size, named.c_str());
 }
 
+// A sum and what it is over, in words.
+const char* sum_words(sum_kind kind) {
+  switch (kind) {
+    case sum_kind::byte_16:
+      return info_msg::sum_byte_16;
+    case sum_kind::byte_32:
+      return info_msg::sum_byte_32;
+    case sum_kind::word_high_16:
+      return info_msg::sum_word_high_16;
+    case sum_kind::word_low_16:
+      return info_msg::sum_word_low_16;
+    case sum_kind::word_high_32:
+      return info_msg::sum_word_high_32;
+    case sum_kind::word_low_32:
+      return info_msg::sum_word_low_32;
+    case sum_kind::crc32:
+      break;
+  }
+  return info_msg::sum_crc32;
+}
+const char* over_words(sum_over over) {
+  switch (over) {
+    case sum_over::upper:
+      return info_msg::sum_over_upper;
+    case sum_over::lower:
+      return info_msg::sum_over_lower;
+    case sum_over::pair:
+      break;
+  }
+  return info_msg::sum_over_pair;
+}
+
 }  // namespace
 
 void print_checksum_text(std::FILE* out, const checksum_answer& answer) {
@@ -66,17 +98,16 @@ void print_checksum_text(std::FILE* out, const checksum_answer& answer) {
     }
     if (sizes.empty()) ++i;
     std::fprintf(out, info_msg::checksum_found, answer.value, answer.images[m.image].c_str(),
-                 entry_of(sum_over_entries, m.over).words, entry_of(sum_kind_entries, m.kind).words,
-                 range_words(m, sizes).c_str());
+                 over_words(m.over), sum_words(m.kind), range_words(m, sizes).c_str());
   }
   if (!found.empty()) return;
   std::string sums;
   for (const auto& entry : sum_kind_entries) {
-    sums += (sums.empty() ? "" : info_msg::sum_between) + std::string(entry.words);
+    sums += (sums.empty() ? "" : info_msg::sum_between) + std::string(sum_words(entry.value));
   }
   std::fprintf(out, info_msg::checksum_none, answer.value, sums.c_str(),
                sizes_words(answer.chip_sizes, info_msg::sum_and).c_str(),
-               counted(info_msg::n_releases, answer.images.size()).c_str());
+               counted<info_msg::n_releases>(answer.images.size()).c_str());
 }
 
 void print_checksum_json(std::FILE* out, const checksum_answer& answer) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "brenlo/record_header.h"
+#include "report/enum_tables.h"
 #include "report/finding_words.h"
 #include "report/json_printer.h"
 #include "report/report_messages.h"
@@ -23,18 +25,70 @@ std::string parts_text(const record_diff& d) {
   return text;
 }
 
-const char* change_name(record_change change) {
-  switch (change) {
-    case record_change::added:
-      return "added";
-    case record_change::removed:
-      return "removed";
-    case record_change::changed:
-      return "changed";
-    case record_change::unchanged:
+bool holds_bytes(record_field field) {
+  return field == record_field::name || field == record_field::name_rest;
+}
+
+// One value of a field as the text says it.
+std::string value_text(record_field field, const std::string& bytes, std::uint32_t value) {
+  switch (field) {
+    case record_field::name:
+    case record_field::name_rest:
+      return shown(bytes);
+    case record_field::time:
+      return value == time_unknown ? info_msg::diff_no_time : local_time(value);
+    case record_field::size:
+      return fill_in(info_msg::diff_size_value, number(value));
+    case record_field::pad:
       break;
   }
-  return "unchanged";
+  return fill_in(info_msg::diff_pad_value, static_cast<unsigned>(value));
+}
+
+// A field's change in words, its pattern named at its case so that the
+// compiler checks it.
+std::string field_text(record_field field, const std::string& was, const std::string& is) {
+  switch (field) {
+    case record_field::name:
+      return fill_in(info_msg::diff_field_name, was.c_str(), is.c_str());
+    case record_field::name_rest:
+      return fill_in(info_msg::diff_field_name_rest, was.c_str(), is.c_str());
+    case record_field::time:
+      return fill_in(info_msg::diff_field_time, was.c_str(), is.c_str());
+    case record_field::size:
+      return fill_in(info_msg::diff_field_size, was.c_str(), is.c_str());
+    case record_field::pad:
+      break;
+  }
+  return fill_in(info_msg::diff_field_pad, was.c_str(), is.c_str());
+}
+
+std::string fields_text(const record_diff& d) {
+  std::string text;
+  for (const field_change& f : d.fields) {
+    text += text.empty() ? info_msg::diff_fields_begin : info_msg::diff_fields_between;
+    text += field_text(f.field, value_text(f.field, f.old_bytes, f.old_value),
+                       value_text(f.field, f.new_bytes, f.new_value));
+  }
+  return text;
+}
+
+json value_json(record_field field, const std::string& bytes, std::uint32_t value) {
+  if (holds_bytes(field)) return json_text(bytes);
+  if (field == record_field::time) {
+    return value == time_unknown ? json(nullptr) : json(static_cast<std::int32_t>(value));
+  }
+  return value;
+}
+
+json fields_json(const record_diff& d) {
+  json fields = json::array();
+  for (const field_change& f : d.fields) {
+    fields.push_back({{"field", entry_of(field_entries, f.field).json},
+                      {"old", value_json(f.field, f.old_bytes, f.old_value)},
+                      {"new", value_json(f.field, f.new_bytes, f.new_value)}});
+  }
+  return fields;
 }
 
 json side_json(const std::optional<record_side>& side) {
@@ -68,15 +122,16 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
       case record_change::added:
         std::fprintf(out, info_msg::diff_added, name.c_str(), number(d.new_side->address),
                      number(d.new_side->offset),
-                     counted(info_msg::n_bytes, d.new_side->size).c_str());
+                     counted<info_msg::n_bytes>(d.new_side->size).c_str());
         break;
       case record_change::removed:
         std::fprintf(out, info_msg::diff_removed, name.c_str(), number(d.old_side->address));
         break;
       case record_change::changed:
         std::fprintf(out, info_msg::diff_changed, name.c_str(),
-                     counted(info_msg::bytes_differ, d.differing_bytes).c_str(),
+                     counted<info_msg::bytes_differ>(d.differing_bytes).c_str(),
                      number(d.first.value_or(0)), parts_text(d).c_str());
+        std::fputs(fields_text(d).c_str(), out);
         if (d.moved) {
           std::fprintf(out, info_msg::diff_moved_too, number(d.old_side->address),
                        number(d.new_side->address));
@@ -97,10 +152,10 @@ void print_diff_text(std::FILE* out, const release_diff& diff, bool quiet) {
     const chip_diff& chip = diff.chips[parity_of(which)];
     if (chip.burn_over) {
       std::fprintf(out, info_msg::diff_chip_burns, chip_name(which),
-                   counted(info_msg::bytes_differ, chip.differing_bytes).c_str());
+                   counted<info_msg::bytes_differ>(chip.differing_bytes).c_str());
     } else {
       std::fprintf(out, info_msg::diff_chip_erase, chip_name(which),
-                   counted(info_msg::bytes_differ, chip.differing_bytes).c_str(), chip_name(which),
+                   counted<info_msg::bytes_differ>(chip.differing_bytes).c_str(), chip_name(which),
                    number(*chip.first_not_burnable));
     }
   }
@@ -122,13 +177,14 @@ void print_diff_json(std::FILE* out, const release_diff& diff) {
   const char* between = "";
   compare_records(diff, [out, &between](const record_diff& d) {
     const json record = {{"name", json_text(d.name)},
-                         {"change", change_name(d.change)},
+                         {"change", entry_of(record_change_entries, d.change).json},
                          {"moved", d.moved},
                          {"old", side_json(d.old_side)},
                          {"new", side_json(d.new_side)},
                          {"differing_bytes", d.differing_bytes},
                          {"first", d.first ? json(*d.first) : json(nullptr)},
-                         {"parts", d.parts}};
+                         {"parts", d.parts},
+                         {"fields", fields_json(d)}};
     std::fprintf(out, info_msg::json_entry, between, record.dump().c_str());
     between = ",";
   });

@@ -1,8 +1,9 @@
 #pragma once
-// The enums both printers show, each in one table: its value, its JSON name
-// and its words (the text's pattern, which the text printer fills in). The
-// order of each table is checked against its enum when the tool is
-// compiled, so that the two printers cannot drift apart.
+// The enums both printers show, each in one table: its value and its JSON
+// name. The order of each table is checked against its enum when the tool
+// is compiled, so that the two printers cannot drift apart. The text's words
+// are named where each value is printed, with the numbers and texts they
+// are filled in with, so that the compiler checks the pattern against them.
 
 #include <cstddef>
 #include <iterator>
@@ -11,7 +12,7 @@
 #include "checks/label_checksum.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
-#include "report/report_messages.h"
+#include "diff/release_diff.h"
 #include "where/where_answer.h"
 
 namespace brenlo::info {
@@ -20,7 +21,6 @@ template <typename E>
 struct enum_entry {
   E value;
   const char* json;
-  const char* words;
 };
 
 // Whether the table holds every value of the enum up to last, in order.
@@ -39,104 +39,115 @@ constexpr const enum_entry<E>& entry_of(const enum_entry<E> (&table)[N], E value
 }
 
 inline constexpr enum_entry<cause_kind> cause_entries[] = {
-    {cause_kind::swapped, "swapped", info_msg::cause_swapped},
-    {cause_kind::blank, "blank", info_msg::cause_blank},
-    {cause_kind::address_line, "address-line", info_msg::cause_address_line},
-    {cause_kind::data_line, "data-line", info_msg::cause_data_line},
-    {cause_kind::bits_cleared, "bits-cleared", info_msg::cause_bits_cleared},
-    {cause_kind::bits_set, "bits-set", info_msg::cause_bits_set},
-    {cause_kind::unexplained, "unexplained", info_msg::cause_unexplained},
-    {cause_kind::same_chip, "same-chip", info_msg::cause_same_chip},
-    {cause_kind::interrupted, "interrupted", info_msg::cause_interrupted},
-    {cause_kind::short_read, "short", info_msg::cause_short},
-    {cause_kind::mirrored, "mirrored", info_msg::cause_mirrored},
-    {cause_kind::fill, "fill", info_msg::cause_fill},
-    {cause_kind::address_lines_swapped, "address-lines-swapped",
-     info_msg::cause_address_lines_swapped},
-    {cause_kind::address_lines_shorted, "address-lines-shorted",
-     info_msg::cause_address_lines_shorted},
-    {cause_kind::data_lines_swapped, "data-lines-swapped", info_msg::cause_data_lines_swapped},
-    {cause_kind::data_address_short, "data-address-short", info_msg::cause_data_address_short},
-    {cause_kind::whole_image, "whole-image", info_msg::cause_whole_image},
-    {cause_kind::inverted, "inverted", info_msg::cause_inverted},
-    {cause_kind::shifted, "shifted", info_msg::cause_shifted_up},
-    {cause_kind::other_lane, "other-lane", info_msg::cause_other_lane},
-    {cause_kind::charge_loss, "charge-loss", info_msg::cause_charge_loss},
-    {cause_kind::burned_over, "burned-over", info_msg::cause_burned_over},
-    {cause_kind::programmer_blocks, "programmer-blocks", info_msg::cause_block_start},
-    {cause_kind::one_value, "one-value", info_msg::cause_one_value},
+    {cause_kind::swapped, "swapped"},
+    {cause_kind::blank, "blank"},
+    {cause_kind::address_line, "address-line"},
+    {cause_kind::data_line, "data-line"},
+    {cause_kind::bits_cleared, "bits-cleared"},
+    {cause_kind::bits_set, "bits-set"},
+    {cause_kind::unexplained, "unexplained"},
+    {cause_kind::same_chip, "same-chip"},
+    {cause_kind::interrupted, "interrupted"},
+    {cause_kind::short_read, "short"},
+    {cause_kind::mirrored, "mirrored"},
+    {cause_kind::fill, "fill"},
+    {cause_kind::address_lines_swapped, "address-lines-swapped"},
+    {cause_kind::address_lines_shorted, "address-lines-shorted"},
+    {cause_kind::data_lines_swapped, "data-lines-swapped"},
+    {cause_kind::data_address_short, "data-address-short"},
+    {cause_kind::whole_image, "whole-image"},
+    {cause_kind::inverted, "inverted"},
+    {cause_kind::shifted, "shifted"},
+    {cause_kind::other_lane, "other-lane"},
+    {cause_kind::charge_loss, "charge-loss"},
+    {cause_kind::burned_over, "burned-over"},
+    {cause_kind::programmer_blocks, "programmer-blocks"},
+    {cause_kind::one_value, "one-value"},
 };
 static_assert(in_enum_order(cause_entries, cause_kind::one_value));
 
 // Where in the programmer's blocks the differences lie.
 inline constexpr enum_entry<block_place> block_place_entries[] = {
-    {block_place::start, "start", info_msg::cause_block_start},
-    {block_place::end, "end", info_msg::cause_block_end},
-    {block_place::every_other, "every-other", info_msg::cause_block_every_other},
+    {block_place::start, "start"},
+    {block_place::end, "end"},
+    {block_place::every_other, "every-other"},
 };
 static_assert(in_enum_order(block_place_entries, block_place::every_other));
 
 inline constexpr enum_entry<place_part> place_entries[] = {
-    {place_part::header, "header", info_msg::where_header},
-    {place_part::program_header, "program-header", info_msg::where_program_header},
-    {place_part::text, "text", info_msg::where_text},
-    {place_part::data, "data", info_msg::where_data},
-    {place_part::bss, "bss", info_msg::where_bss},
-    {place_part::stored_data, "stored-data", info_msg::where_stored_data},
-    {place_part::body, "body", info_msg::where_body},
-    {place_part::pad, "pad", info_msg::where_pad},
-    {place_part::bss_end, "bss-end", info_msg::where_bss_end},
+    {place_part::header, "header"},   {place_part::program_header, "program-header"},
+    {place_part::text, "text"},       {place_part::data, "data"},
+    {place_part::bss, "bss"},         {place_part::stored_data, "stored-data"},
+    {place_part::body, "body"},       {place_part::pad, "pad"},
+    {place_part::bss_end, "bss-end"},
 };
 static_assert(in_enum_order(place_entries, place_part::bss_end));
 
 inline constexpr enum_entry<start_source> start_entries[] = {
-    {start_source::given, "given", info_msg::summary_start_given},
-    {start_source::program, "program", info_msg::summary_start_program},
-    {start_source::assumed, "assumed", info_msg::summary_start_assumed},
+    {start_source::given, "given"},
+    {start_source::program, "program"},
+    {start_source::assumed, "assumed"},
 };
 static_assert(in_enum_order(start_entries, start_source::assumed));
 
 // What the chips hold together; no line where a chip holds no lane exactly
 // (each chip's line says what it holds).
 inline constexpr enum_entry<release_verdict> release_verdict_entries[] = {
-    {release_verdict::one_release, "one-release", info_msg::release_both},
-    {release_verdict::swapped, "swapped", info_msg::release_both_swapped},
-    {release_verdict::two_releases, "two-releases", info_msg::release_two},
-    {release_verdict::one_lane_twice, "one-lane-twice", info_msg::release_one_lane},
-    {release_verdict::unmatched, "unmatched", nullptr},
-    {release_verdict::one_chip, "one-chip", info_msg::release_one_chip},
+    {release_verdict::one_release, "one-release"},
+    {release_verdict::swapped, "swapped"},
+    {release_verdict::two_releases, "two-releases"},
+    {release_verdict::one_lane_twice, "one-lane-twice"},
+    {release_verdict::unmatched, "unmatched"},
+    {release_verdict::one_chip, "one-chip"},
 };
 static_assert(in_enum_order(release_verdict_entries, release_verdict::one_chip));
 
 // What a chip holds of the releases (JSON null for a chip not given).
 inline constexpr enum_entry<release_match> release_match_entries[] = {
-    {release_match::exact, "exact", info_msg::release_exact},
-    {release_match::explained, "explained", info_msg::release_explained},
-    {release_match::partly, "partly", info_msg::release_partly},
-    {release_match::none, "none", info_msg::release_none},
-    {release_match::blank, "blank", info_msg::release_blank},
-    {release_match::not_given, "not-given", info_msg::release_not_given},
-    {release_match::burned_over, "burned-over", info_msg::release_burned_over},
+    {release_match::exact, "exact"},
+    {release_match::explained, "explained"},
+    {release_match::partly, "partly"},
+    {release_match::none, "none"},
+    {release_match::blank, "blank"},
+    {release_match::not_given, "not-given"},
+    {release_match::burned_over, "burned-over"},
 };
 static_assert(in_enum_order(release_match_entries, release_match::burned_over));
 
 // --checksum: the sums of a label's conventions, and what each is over.
 inline constexpr enum_entry<sum_kind> sum_kind_entries[] = {
-    {sum_kind::byte_16, "byte-sum-16", info_msg::sum_byte_16},
-    {sum_kind::byte_32, "byte-sum-32", info_msg::sum_byte_32},
-    {sum_kind::word_high_16, "word-sum-16-high-first", info_msg::sum_word_high_16},
-    {sum_kind::word_low_16, "word-sum-16-low-first", info_msg::sum_word_low_16},
-    {sum_kind::word_high_32, "word-sum-32-high-first", info_msg::sum_word_high_32},
-    {sum_kind::word_low_32, "word-sum-32-low-first", info_msg::sum_word_low_32},
-    {sum_kind::crc32, "crc32", info_msg::sum_crc32},
+    {sum_kind::byte_16, "byte-sum-16"},
+    {sum_kind::byte_32, "byte-sum-32"},
+    {sum_kind::word_high_16, "word-sum-16-high-first"},
+    {sum_kind::word_low_16, "word-sum-16-low-first"},
+    {sum_kind::word_high_32, "word-sum-32-high-first"},
+    {sum_kind::word_low_32, "word-sum-32-low-first"},
+    {sum_kind::crc32, "crc32"},
 };
 static_assert(in_enum_order(sum_kind_entries, last_sum_kind));
 
 inline constexpr enum_entry<sum_over> sum_over_entries[] = {
-    {sum_over::upper, "upper", info_msg::sum_over_upper},
-    {sum_over::lower, "lower", info_msg::sum_over_lower},
-    {sum_over::pair, "pair", info_msg::sum_over_pair},
+    {sum_over::upper, "upper"},
+    {sum_over::lower, "lower"},
+    {sum_over::pair, "pair"},
 };
 static_assert(in_enum_order(sum_over_entries, last_sum_over));
+
+// What --diff finds of a record of the old image or the new.
+inline constexpr enum_entry<record_change> record_change_entries[] = {
+    {record_change::added, "added"},
+    {record_change::removed, "removed"},
+    {record_change::changed, "changed"},
+    {record_change::unchanged, "unchanged"},
+};
+static_assert(in_enum_order(record_change_entries, record_change::unchanged));
+
+// Each field a diff names, by its JSON name (as in "parts").
+inline constexpr enum_entry<record_field> field_entries[] = {
+    {record_field::name, "name"}, {record_field::name_rest, "name-rest"},
+    {record_field::time, "time"}, {record_field::size, "size"},
+    {record_field::pad, "pad"},
+};
+static_assert(in_enum_order(field_entries, record_field::pad));
 
 }  // namespace brenlo::info

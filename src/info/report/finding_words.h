@@ -1,8 +1,7 @@
 #pragma once
-// Each finding's code with its JSON name and its words (the messages of
-// the layer that finds it), in one table checked against the enum when
-// the tool is compiled; and the words of a finding, filled in when it is
-// printed.
+// Each finding's code with its JSON name, in one table checked against the
+// enum when the tool is compiled; and the words of a finding (the messages
+// of the layer that finds it), filled in when it is printed.
 
 #include <optional>
 #include <string>

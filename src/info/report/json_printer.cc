@@ -4,9 +4,8 @@
 
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
-#include "brenlo/sym_format.h"
-#include "checks/chip_pins.h"
 #include "report/enum_tables.h"
+#include "report/facts.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 
@@ -59,18 +58,50 @@ json offset_or_null(std::uint64_t offset) {
   return offset == no_offset ? json(nullptr) : json(offset);
 }
 
-// A line a cause names, as a technician probes it: the pin of the part
-// (null where --chip names none) and the CPU's line.
-json pin_json(std::uint64_t chip_bytes, chip_line kind, unsigned n) {
-  const auto pin = package_pin(chip_bytes, kind, n);
-  return pin ? json(*pin) : json(nullptr);
-}
-std::string cpu_json(chip_line kind, unsigned n, lane chip) {
-  return fill_in(kind == chip_line::address ? info_msg::cpu_address_line : info_msg::cpu_data_line,
-                 cpu_line(kind, n, chip));
+// The JSON's back-end of the facts' descriptions (report/facts.h): each
+// fact a member of the object it is in, by its name, or the next entry of
+// the list it is in.
+class json_facts final : public fact_printer {
+ public:
+  explicit json_facts(json& object) { open_.push_back(&object); }
+
+  void number(const char* name, std::uint64_t value) override { put(name, value); }
+  void signed_number(const char* name, std::int64_t value) override { put(name, value); }
+  void truth(const char* name, bool value) override { put(name, value); }
+  void text(const char* name, std::string_view value) override { put(name, json_text(value)); }
+  void none(const char* name) override { put(name, nullptr); }
+  void begin_object(const char* name) override { open_.push_back(&put(name, json::object())); }
+  void begin_list(const char* name) override { open_.push_back(&put(name, json::array())); }
+  void end() override { open_.pop_back(); }
+  bool wants_words() const override { return false; }
+  void words(std::string /*sentence*/) override {}
+
+ private:
+  // Only the innermost object or list grows while it is open, so the
+  // places of those around it stay where they are.
+  json& put(const char* name, json value) {
+    json& in = *open_.back();
+    if (in.is_array()) {
+      in.push_back(std::move(value));
+      return in.back();
+    }
+    return in[name] = std::move(value);
+  }
+
+  std::vector<json*> open_;
+};
+
+// The object of a kind's facts, as its description gives them.
+template <typename Describe>
+json facts_json(Describe describe) {
+  json object = json::object();
+  json_facts out(object);
+  describe(out);
+  return object;
 }
 
-json lane_json(const lane_report& lane, brenlo::lane which, std::uint64_t chip_bytes) {
+json lane_json(const lanes_report& lanes, brenlo::lane which) {
+  const lane_report& lane = which == brenlo::lane::upper ? lanes.upper : lanes.lower;
   json records = json::array();
   for (const record_hit& hit : lane.records) {
     records.push_back(
@@ -78,100 +109,7 @@ json lane_json(const lane_report& lane, brenlo::lane which, std::uint64_t chip_b
   }
   json cause = nullptr;
   if (lane.cause) {
-    const lane_cause& c = *lane.cause;
-    cause = {{"kind", entry_of(cause_entries, c.kind).json},
-             {"holds", c.holds_known ? json(chip_name(c.holds)) : json(nullptr)}};
-    const json lines = json::array({c.lines[0], c.lines[1]});
-    // The lines named, with their pins and the CPU's lines.
-    const auto probed = [&cause, chip_bytes, which](chip_line kind,
-                                                    const std::vector<unsigned>& named) {
-      json pins = json::array(), cpu = json::array();
-      for (const unsigned n : named) {
-        pins.push_back(pin_json(chip_bytes, kind, n));
-        cpu.push_back(cpu_json(kind, n, which));
-      }
-      cause["pins"] = pins;
-      cause["cpu_lines"] = cpu;
-    };
-    switch (c.kind) {
-      case cause_kind::address_line:
-      case cause_kind::data_line: {
-        const chip_line kind =
-            c.kind == cause_kind::address_line ? chip_line::address : chip_line::data;
-        cause["line"] = c.line;
-        cause["stuck"] = c.stuck;
-        cause["pin"] = pin_json(chip_bytes, kind, c.line);
-        cause["cpu_line"] = cpu_json(kind, c.line, which);
-        break;
-      }
-      case cause_kind::interrupted:
-        cause["from"] = c.from;
-        break;
-      case cause_kind::short_read:
-        cause["bytes"] = c.bytes;
-        cause["expected"] = c.expected;
-        break;
-      case cause_kind::mirrored:
-        cause["chip_size"] = c.chip_size;
-        break;
-      case cause_kind::fill:
-        cause["byte"] = c.byte;
-        break;
-      case cause_kind::address_lines_swapped:
-      case cause_kind::data_lines_swapped:
-        cause["lines"] = lines;
-        probed(c.kind == cause_kind::address_lines_swapped ? chip_line::address : chip_line::data,
-               {c.lines[0], c.lines[1]});
-        break;
-      case cause_kind::address_lines_shorted:
-        cause["lines"] = lines;
-        cause["tied"] = c.stuck != 0 ? "or" : "and";
-        probed(chip_line::address, {c.lines[0], c.lines[1]});
-        break;
-      case cause_kind::data_address_short:
-        cause["data_line"] = c.lines[0];
-        cause["address_line"] = c.lines[1];
-        cause["reads"] = c.stuck;
-        cause["data_pin"] = pin_json(chip_bytes, chip_line::data, c.lines[0]);
-        cause["data_cpu_line"] = cpu_json(chip_line::data, c.lines[0], which);
-        cause["address_pin"] = pin_json(chip_bytes, chip_line::address, c.lines[1]);
-        cause["address_cpu_line"] = cpu_json(chip_line::address, c.lines[1], which);
-        break;
-      case cause_kind::inverted: {
-        std::vector<unsigned> named;
-        for (unsigned d = 0; d < 8; ++d) {
-          if ((c.mask >> d & 1u) != 0) named.push_back(d);
-        }
-        cause["lines"] = named;
-        probed(chip_line::data, named);
-        break;
-      }
-      case cause_kind::shifted:
-        cause["by"] = c.shift;
-        break;
-      case cause_kind::charge_loss:
-        cause["bits"] = c.bits;
-        cause["flipping"] = c.flipping;
-        break;
-      case cause_kind::burned_over: {
-        json over = json::array();
-        for (const std::string& release : c.over) over.push_back(json_text(release));
-        cause["over"] = over;
-        break;
-      }
-      case cause_kind::programmer_blocks:
-        cause["block"] = c.block;
-        cause["at"] = entry_of(block_place_entries, c.at).json;
-        cause["blocks"] = c.blocks;
-        if (c.at == block_place::every_other) cause["byte"] = c.byte;
-        break;
-      case cause_kind::one_value:
-        cause["byte"] = c.byte;
-        break;
-      default:
-        break;
-    }
-    if (c.burn_over) cause["burn_over"] = *c.burn_over;
+    cause = facts_json([&](fact_printer& fields) { describe_cause(lanes, which, fields); });
   }
   json report = {{"file", json_text(lane.file)},
                  {"differing_bytes", lane.differing_bytes},
@@ -198,24 +136,8 @@ json where_json(const where_answer& answer, const where_answers& found,
                 const std::optional<disassembly>* disassembled) {
   json places = json::array();
   for (const place& p : found.places_of(answer)) {
-    json symbol = nullptr;
-    if (p.has_symbol) {
-      const auto also = found.also_at(p.symbol);
-      symbol = {{"name", json_text(found.name(p.symbol.name))},
-                {"section", section_word(p.section_bits())},
-                {"value", p.symbol.value},
-                {"offset", p.symbol.offset},
-                {"also_at", std::vector<std::uint32_t>(also.begin(), also.end())}};
-    }
     places.push_back(
-        {{"record", json_text(found.name(p.record))},
-         {"part", entry_of(place_entries, p.part).json},
-         {"offset", p.offset},
-         {"image_offset", p.stored ? json(p.image_offset) : json(nullptr)},
-         {"chip", p.stored ? json(chip_name(lane_of_offset(p.image_offset))) : json(nullptr)},
-         {"chip_offset", p.stored ? json(lane_offset(p.image_offset)) : json(nullptr)},
-         {"symbol", symbol}});
-    if (p.part == place_part::stored_data) places.back()["copied_to"] = p.copied_to;
+        facts_json([&](fact_printer& fields) { describe_place(answer, p, found, fields); }));
   }
   json constants = json::array();
   for (const constant_hit& c : found.constants_of(answer)) {
@@ -341,32 +263,14 @@ void print_json(std::FILE* out, const listing& printed) {
     json chips = json::object();
     for (const lane which : {lane::upper, lane::lower}) {
       const chip_release& c = r.chips[parity_of(which)];
-      // A chip not given is null; a blank one names no image.
+      // A chip not given is null.
       if (c.match == release_match::not_given) {
         chips[chip_name(which)] = nullptr;
         continue;
       }
-      const bool named = c.match != release_match::blank;
-      json alike = json::array();
-      for (const std::size_t i : c.alike) alike.push_back(json_text(r.images[i]));
-      chips[chip_name(which)] = {
-          {"file", json_text(r.files[parity_of(which)])},
-          {"image", named ? json(json_text(r.images[c.image])) : json(nullptr)},
-          {"holds", named ? json(chip_name(c.holds)) : json(nullptr)},
-          {"match", entry_of(release_match_entries, c.match).json},
-          {"differing_bytes", c.differing_bytes},
-          {"bytes", c.bytes},
-          {"alike", alike},
-          {"diagnosis", nullptr}};
-      if (c.match == release_match::burned_over) {
-        json over = json::array();
-        for (const std::size_t i : c.over) over.push_back(json_text(r.images[i]));
-        chips[chip_name(which)]["over"] = over;
-      }
-      if (const auto& d = c.diagnosis) {
-        chips[chip_name(which)]["diagnosis"] =
-            lane_json(c.holds == lane::upper ? d->upper : d->lower, c.holds, d->chip_bytes);
-      }
+      json& chip = chips[chip_name(which)] =
+          facts_json([&](fact_printer& fields) { describe_release(r, which, fields); });
+      chip["diagnosis"] = c.diagnosis ? lane_json(*c.diagnosis, c.holds) : json(nullptr);
     }
     json images = json::array();
     for (std::size_t i = 0; i < r.images.size(); ++i) {
@@ -408,25 +312,36 @@ void print_json(std::FILE* out, const listing& printed) {
   if (facts.lanes) {
     // A chip not given (one verified alone) is null.
     const auto lane_or_null = [&facts](const lane_report& report, lane which) {
-      return report.given ? lane_json(report, which, facts.lanes->chip_bytes) : json(nullptr);
+      return report.given ? lane_json(*facts.lanes, which) : json(nullptr);
     };
     rest["lanes"] = {{"upper", lane_or_null(facts.lanes->upper, lane::upper)},
                      {"lower", lane_or_null(facts.lanes->lower, lane::lower)}};
   }
   std::fprintf(out, info_msg::json_after_findings, rest.empty() ? "" : ",",
                rest.empty() ? "" : members(rest).c_str());
-  if (facts.where.empty()) {
+  if (!facts.any_where()) {
     std::fputs(info_msg::json_end, out);
     return;
   }
   // The answers written as they are made: ten thousand of them in one
-  // document would take a hundred times the memory of the answers.
+  // document would take a hundred times the memory of the answers; those
+  // of --where-in are made as they are written.
   std::fputs(info_msg::json_to_where, out);
+  bool first = true;
+  const auto entry = [out, &first](const where_answer& answer, const where_answers& found,
+                                   const std::optional<disassembly>* disassembled) {
+    std::fprintf(out, info_msg::json_entry, first ? "" : ",",
+                 where_json(answer, found, disassembled).dump().c_str());
+    first = false;
+  };
   for (std::size_t k = 0; k < facts.where.answers.size(); ++k) {
-    const std::optional<disassembly>* disassembled =
-        k < facts.disassembled.size() ? &facts.disassembled[k] : nullptr;
-    std::fprintf(out, info_msg::json_entry, k == 0 ? "" : ",",
-                 where_json(facts.where.answers[k], facts.where, disassembled).dump().c_str());
+    entry(facts.where.answers[k], facts.where,
+          k < facts.disassembled.size() ? &facts.disassembled[k] : nullptr);
+  }
+  if (facts.where_in != nullptr) {
+    for (std::size_t i = 0; i < facts.where_in->texts().size(); ++i) {
+      facts.where_in->each_answer(i, entry);
+    }
   }
   std::fputs(info_msg::json_from_where, out);
   print_array(out, facts.symbols_missing,

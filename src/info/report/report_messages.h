@@ -2,7 +2,12 @@
 // What the printers print: the listing, the summary, why lanes differ,
 // --where's answers, the JSON document's frame.
 // Addresses and offsets are lower-case hex, as brenlo -v prints its final
-// address; sizes, lengths and counts are decimal.
+// address; sizes, lengths and counts are decimal. A sentence that gives a
+// number of bytes in decimal (a size, a distance, a count of bytes) writes
+// its offsets, addresses and masks with 0x, so that no number in it can be
+// read in the other base; counts of other things (records, reads, bits)
+// and byte values as a programmer shows them (FF, a checksum) are no
+// reason to.
 
 namespace brenlo::info_msg {
 
@@ -11,18 +16,18 @@ namespace brenlo::info_msg {
 inline constexpr char lane_head[] =
     "%s: %s from the image's %s bytes, %s; %s where the image has 1, %s where it has 0\n";
 inline constexpr const char* bytes_differ[] = {"%llu byte differs", "%llu bytes differ"};
-inline constexpr const char* at_offsets[] = {"at image offset %llx",
-                                             "at image offsets %llx to %llx"};
+inline constexpr const char* at_offsets[] = {"at image offset 0x%llx",
+                                             "at image offsets 0x%llx to 0x%llx"};
 inline constexpr const char* bits_read_0[] = {"%llu bit reads 0", "%llu bits read 0"};
 inline constexpr const char* read_1[] = {"%llu reads 1", "%llu read 1"};
 inline constexpr const char* bytes_not_ff[] = {"%llu byte is not FF", "%llu bytes are not FF"};
 inline constexpr char lane_agrees[] = "%s: holds the image's %s bytes\n";
 inline constexpr char lane_missing[] =
-    "  %llu of them missing: the file ends at image offset %llx\n";
+    "  %llu of them missing: the file ends at image offset 0x%llx\n";
 inline constexpr char lane_records[] = "  in records: %s\n";
 inline constexpr char lane_record[] = "%s%s (%llu)";  // separator, name, differing bytes
 inline constexpr char lane_more_records[] = ", and %llu more";
-inline constexpr char lane_behind[] = "  behind the image: %s, the first at image offset %llx\n";
+inline constexpr char lane_behind[] = "  behind the image: %s, the first at image offset 0x%llx\n";
 // -q: only the cause of each lane that has one.
 inline constexpr char lane_cause_quiet[] = "%s: cause: %s\n";
 inline constexpr char lane_cause[] = "  cause: %s\n";
@@ -110,11 +115,11 @@ inline constexpr char cause_inverted_lines[] =
 inline constexpr char cause_line_inverted[] = "data line %s reads";
 inline constexpr char cause_lines_inverted[] = "data lines %s read";
 inline constexpr char cause_shifted_up[] =
-    "%s holds its lane shifted by +%llu bytes: it was burned from chip offset %llx, not 0 (the "
-    "programmer's start address or buffer offset set to %llx)";
+    "%s holds its lane shifted by +%llu bytes: it was burned from chip offset 0x%llx, not 0 (the "
+    "programmer's start address or buffer offset set to 0x%llx)";
 inline constexpr char cause_shifted_down[] =
-    "%s holds its lane shifted by -%llu bytes: it was burned from lane offset %llx, not 0 (the "
-    "programmer's file offset or buffer start set to %llx)";
+    "%s holds its lane shifted by -%llu bytes: it was burned from lane offset 0x%llx, not 0 (the "
+    "programmer's file offset or buffer start set to 0x%llx)";
 inline constexpr char cause_other_lane[] =
     "%s holds the image's %s bytes, the %s chip's lane: the other lane was burned into it, or the "
     "other chip was read";
@@ -185,7 +190,7 @@ inline constexpr char listing_title[] = "%12s  %13s  %-25s  %10s  %s\n";
 inline constexpr char listing_line[] = "%12llx  %13llx  %-25s  %10llu  %s";
 // Behind the name of a record the walk found behind damage.
 inline constexpr char listing_resynced[] = "  (found behind damage)";
-inline constexpr char listing_program[] = "  text %llx, %s  data %llx, %s  bss %llx, %s";
+inline constexpr char listing_program[] = "  text 0x%llx, %s  data 0x%llx, %s  bss 0x%llx, %s";
 inline constexpr char local_time[] = "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld";  // ISO 8601
 inline constexpr char listing_no_time[] = "-";
 // A fault at its image offset, and at that offset's chip and place in it.
@@ -302,24 +307,38 @@ inline constexpr char json_symbols_unfit[] = ",\"symbols_unfit\":";
 inline constexpr char json_symbols_unused[] = ",\"symbols_unused\":";
 inline constexpr char json_end[] = "}\n";
 
-// --diff OLD NEW.
+// --diff OLD NEW: its record lines, which give sizes, all with 0x.
 inline constexpr char diff_fault[] = "fault: %s\n";
 // With --json, written as it is made: the chips, each record behind its
 // separator (json_entry), whether the bytes are the same, each fault.
 inline constexpr char diff_json_head[] = "{\"diff\":{\"chips\":%s,\"records\":[";
 inline constexpr char diff_json_faults[] = "],\"same_bytes\":%s},\"faults\":[";
 inline constexpr char diff_json_end[] = "]}\n";
-inline constexpr char diff_added[] = "added %s at %llx (image offset %llx), %s\n";
-inline constexpr char diff_removed[] = "removed %s, at %llx before\n";
-inline constexpr char diff_changed[] = "changed %s: %s, the first at image offset %llx (%s)";
-inline constexpr char diff_moved_too[] = "; moved from %llx to %llx";
+inline constexpr char diff_added[] = "added %s at 0x%llx (image offset 0x%llx), %s\n";
+inline constexpr char diff_removed[] = "removed %s, at 0x%llx before\n";
+inline constexpr char diff_changed[] = "changed %s: %s, the first at image offset 0x%llx (%s)";
+// The fields that differ, behind the changed line's parts: "; " before the
+// first, ", " between them, each its old and its new value. The size is a
+// count of bytes, so the line's offsets are written with 0x; the pad byte
+// is a byte value, as a programmer shows it.
+inline constexpr char diff_fields_begin[] = "; ";
+inline constexpr char diff_fields_between[] = ", ";
+inline constexpr char diff_field_name[] = "name %s to %s";
+inline constexpr char diff_field_name_rest[] = "the bytes behind its name %s to %s";
+inline constexpr char diff_field_time[] = "time %s to %s";
+inline constexpr char diff_field_size[] = "size %s to %s bytes";
+inline constexpr char diff_field_pad[] = "pad byte %s to %s (hex)";
+inline constexpr char diff_size_value[] = "%llu";
+inline constexpr char diff_pad_value[] = "%02X";
+inline constexpr char diff_no_time[] = "none";
+inline constexpr char diff_moved_too[] = "; moved from 0x%llx to 0x%llx";
 inline constexpr char diff_line_end[] = "\n";
-inline constexpr char diff_moved[] = "moved %s from %llx to %llx, its bytes the same\n";
+inline constexpr char diff_moved[] = "moved %s from 0x%llx to 0x%llx, its bytes the same\n";
 inline constexpr char diff_unchanged[] = "unchanged %s\n";
 inline constexpr char diff_chip_burns[] =
     "%s chip: %s; the new image burns over the old without erasing\n";
 inline constexpr char diff_chip_erase[] =
-    "%s chip: %s; erase it first: a bit goes from 0 to 1 at %s +%llx\n";
+    "%s chip: %s; erase it first: a bit goes from 0 to 1 at %s +0x%llx\n";
 
 // --svg: the picture's texts.
 inline constexpr char svg_head[] =
@@ -344,5 +363,13 @@ inline constexpr char svg_legend_free[] = "free (erased)";
 inline constexpr char svg_legend_differs[] = "differs from the image";
 inline constexpr char svg_legend_unstable[] = "unstable across the reads";
 inline constexpr char svg_not_compared[] = "no lanes read back: nothing compared";
+inline constexpr char svg_lanes_not_compared[] = "no image given: the lanes are not compared";
+inline constexpr char svg_axis[] = "chip offset (hex)";
+// Above the close-ups of a lane that differs (the cells in a row); at the
+// left of each row the bytes of a cell, at its right its first offset.
+inline constexpr char svg_close_ups[] =
+    "close-ups from the first byte that differs, %zu cells a row: the bytes of a cell at the "
+    "left, the row's first chip offset (hex) at the right";
+inline constexpr char svg_close_up_cell[] = "%llu";
 
 }  // namespace brenlo::info_msg

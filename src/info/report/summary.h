@@ -17,6 +17,7 @@
 #include "where/disassembly.h"
 #include "where/sym_files.h"
 #include "where/where_answer.h"
+#include "where/where_in.h"
 
 namespace brenlo::info {
 
@@ -45,8 +46,9 @@ struct summary {
   std::optional<lanes_report> lanes;        // with an image and its lanes
   read_combination combined;                // the reads combined as a leaking part's cells read
   std::optional<releases_report> releases;  // --releases
-  where_answers where;                      // --where, in the order given, then --where-in
-  std::vector<where_in_text> where_in;      // the texts of --where-in, in the order given
+  where_answers where;                      // --where, in the order given
+  // The texts of --where-in, answered as they are printed; null without.
+  where_in_answers* where_in = nullptr;
   // --disassemble: by answer of where, the instructions around a text
   // address (none for an address outside a text).
   std::vector<std::optional<disassembly>> disassembled;
@@ -54,6 +56,9 @@ struct summary {
   std::vector<unfit_listing> symbols_unfit;  // listings found that do not fit their program
   std::vector<std::string> symbols_unused;   // --symbols files that are no program's listing
   std::vector<input_summary> inputs;         // the image, the upper lane, the lower lane
+
+  // Whether --where or --where-in asked for any address.
+  bool any_where() const { return !where.empty() || (where_in != nullptr && where_in->any()); }
 };
 
 // The summary's facts of the image the inputs made: verified against it

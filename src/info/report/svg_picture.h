@@ -1,10 +1,14 @@
 #pragma once
 // --svg FILE: a picture of the two chips, for the bench. One band per chip
-// along its offsets (to the chip's size with --chip), each record a span
-// with its name where it fits, free space, the differing bytes marked; under
-// each band eight rows, one per data line of the chip, marking where that
-// bit differs: a stuck data line is a full row, an address-line fault
-// stripes. Then a legend and the cause lines.
+// along its offsets (to the chip's size with --chip; the axis in hex), each
+// record a span with its name where it fits, free space, the differing
+// bytes marked, the unstable bytes of several reads at its head; under each
+// band eight rows, one per data line of the chip, marking where that bit
+// differs: a stuck data line is a full row, an address-line fault stripes.
+// A low address line's stripes are finer than a bin: below, close-ups of
+// the lane from its first difference on (lane_bins' close_ups) show them,
+// a row of cells of 1 byte, then of 8, 64, ... Then a legend and the cause
+// lines.
 //
 // The chip is drawn in picture_bins bins, and the records one span each up
 // to picture_records_kept of them, so that the picture of an image of any
@@ -41,12 +45,27 @@ struct picture_records {
 };
 picture_records records_pictured(const record_list& records);
 
+// The lane closer than the bins show it, from its first difference on: a
+// row of close_up_cells cells of cell_bytes each, from a multiple of the
+// row's length; a cell is marked where a byte of it differs (behind the
+// image: is not erased). A low address line's stripes, finer than a bin,
+// show in the row whose cells are no larger than them.
+inline constexpr std::size_t close_up_cells = 64;
+struct close_up {
+  std::uint64_t from = 0;  // lane offset of the first cell
+  std::uint64_t cell_bytes = 1;
+  std::vector<unsigned char> marked;  // by cell
+};
+
 // Where a lane differs, in bins of bin_bytes lane offsets: each bin's
-// differing bytes, and the data lines (bits) that differ in it.
+// differing bytes, and the data lines (bits) that differ in it; and
+// close-ups with cells of 1, 8, 64, ... bytes, each finer than a bin
+// (close_up_bytes), none where the lane agrees.
 struct lane_bins {
   std::uint64_t bin_bytes = 1;
   std::vector<std::uint64_t> differing;
   std::vector<unsigned char> bits;
+  std::vector<close_up> close_ups;
 
   lane_bins(std::uint64_t bytes_per_bin, std::size_t bins)
       : bin_bytes(bytes_per_bin), differing(bins), bits(bins) {}
@@ -58,6 +77,14 @@ struct lane_bins {
   }
 };
 
+// The cell sizes of the close-ups of a lane in bins of bin_bytes: 1, 8,
+// 64, ... while smaller than a bin.
+inline std::vector<std::uint64_t> close_up_bytes(std::uint64_t bin_bytes) {
+  std::vector<std::uint64_t> sizes;
+  for (std::uint64_t cell = 1; cell < bin_bytes; cell *= 8) sizes.push_back(cell);
+  return sizes;
+}
+
 struct picture {
   std::uint64_t chip_bytes = 0;  // along each band
   const picture_records* records = nullptr;
@@ -67,6 +94,7 @@ struct picture {
   const std::vector<std::uint64_t>* unstable[2] = {nullptr, nullptr};
   std::vector<std::string> causes;  // the cause lines
   std::uint64_t part_bytes = 0;     // --chip: the part whose pins label the rows
+  bool lanes_given = false;         // lanes read back, compared with an image or not
 };
 
 // The bins of a chip of chip_bytes: each covers this many of its offsets.

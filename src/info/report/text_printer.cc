@@ -7,7 +7,6 @@
 #include "brenlo/path_names.h"
 #include "checks/chip_size.h"
 #include "platform/calendar_time.h"
-#include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -89,9 +88,9 @@ void text_printer::record(const record_info& record, std::uint32_t address) {
   if (record.is_program) {
     const converted_fields& p = record.program;
     std::fprintf(out_, info_msg::listing_program, number(p.bases.text),
-                 counted(info_msg::n_bytes, p.lengths.text).c_str(), number(p.bases.data),
-                 counted(info_msg::n_bytes, p.lengths.data).c_str(), number(p.bases.bss),
-                 counted(info_msg::n_bytes, p.lengths.bss).c_str());
+                 counted<info_msg::n_bytes>(p.lengths.text).c_str(), number(p.bases.data),
+                 counted<info_msg::n_bytes>(p.lengths.data).c_str(), number(p.bases.bss),
+                 counted<info_msg::n_bytes>(p.lengths.bss).c_str());
   }
   std::fputc('\n', out_);
 }
@@ -130,7 +129,7 @@ void text_printer::finish(const summary& facts) {
   }
   // Which release the chips hold is what the bench asks: kept with -q.
   if (quiet_ && facts.releases) print_releases(*facts.releases);
-  if (!facts.where.empty()) {
+  if (facts.any_where()) {
     for (const std::string& program : facts.symbols_missing) {
       std::fprintf(out_, info_msg::where_missing_listing, listing_name(program.c_str()).c_str(),
                    program.c_str());
@@ -143,23 +142,34 @@ void text_printer::finish(const summary& facts) {
       std::fprintf(out_, info_msg::where_unused_listing, path.c_str());
     }
   }
-  for (const where_answer& answer : facts.where.answers) {
-    if (answer.line == 0) print_where(answer, facts);
+  for (std::size_t k = 0; k < facts.where.answers.size(); ++k) {
+    const bool disassembled = k < facts.disassembled.size() && facts.disassembled[k];
+    print_where(facts.where.answers[k], facts.where,
+                disassembled ? &*facts.disassembled[k] : nullptr, facts);
   }
-  for (const where_in_text& text : facts.where_in) print_where_in(text, facts);
+  if (facts.where_in == nullptr) return;
+  for (std::size_t i = 0; i < facts.where_in->texts().size(); ++i) {
+    print_where_in(*facts.where_in, i, facts);
+  }
 }
 
 void text_printer::print_image_lines(const summary& facts) {
   std::fprintf(out_, info_msg::summary_records, number(facts.records));
   std::fprintf(out_, info_msg::summary_bytes, number(facts.image_bytes));
-  const char* start_words = entry_of(start_entries, facts.start_from).words;
-  if (facts.start_from == start_source::program) {
-    std::fprintf(out_, start_words, number(facts.start), facts.start_program.c_str());
-  } else {
-    std::fprintf(out_, start_words, number(facts.start));
+  switch (facts.start_from) {
+    case start_source::given:
+      std::fprintf(out_, info_msg::summary_start_given, number(facts.start));
+      break;
+    case start_source::program:
+      std::fprintf(out_, info_msg::summary_start_program, number(facts.start),
+                   facts.start_program.c_str());
+      break;
+    case start_source::assumed:
+      std::fprintf(out_, info_msg::summary_start_assumed, number(facts.start));
+      break;
   }
   std::fprintf(out_, info_msg::summary_end, number(facts.end));
-  std::fprintf(out_, info_msg::summary_tail, counted(info_msg::n_bytes, facts.erased_tail).c_str());
+  std::fprintf(out_, info_msg::summary_tail, counted<info_msg::n_bytes>(facts.erased_tail).c_str());
   if (!facts.contents_verified) std::fputs(info_msg::summary_not_verified, out_);
 }
 
@@ -190,7 +200,7 @@ void text_printer::print_summary(const summary& facts) {
   }
   for (const input_summary& input : facts.inputs) {
     std::fprintf(out_, info_msg::summary_input, input.path.c_str(),
-                 counted(info_msg::n_bytes, input.sums.bytes).c_str(), input.sums.sum16,
+                 counted<info_msg::n_bytes>(input.sums.bytes).c_str(), input.sums.sum16,
                  number(input.sums.crc32));
   }
   if (facts.lanes) {

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "brenlo/byte_lanes.h"
-#include "checks/check_messages.h"
-#include "report/enum_tables.h"
+#include "report/facts.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -17,37 +16,9 @@ void text_printer::print_releases(const releases_report& releases) {
   };
   for (const lane chip : {lane::upper, lane::lower}) {
     const chip_release& r = releases.chips[parity_of(chip)];
-    const char* image = releases.images.empty() ? "" : releases.images[r.image].c_str();
-    const char* file = releases.files[parity_of(chip)].c_str();
-    const char* words = entry_of(release_match_entries, r.match).words;
-    switch (r.match) {
-      case release_match::exact:
-      case release_match::explained:
-        std::fprintf(out_, words, chip_name(chip), file, lane_words(r.holds), image);
-        break;
-      case release_match::partly:
-        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
-                     counted(info_msg::n_bytes, r.differing_bytes).c_str());
-        break;
-      case release_match::none:
-        std::fprintf(out_, words, chip_name(chip), file, image, lane_words(r.holds),
-                     number(r.bytes - r.differing_bytes), number(r.bytes));
-        break;
-      case release_match::blank:
-        std::fprintf(out_, r.bytes == 0 ? info_msg::release_empty : words, chip_name(chip), file);
-        break;
-      case release_match::not_given:
-        std::fprintf(out_, words, chip_name(chip));
-        break;
-      case release_match::burned_over: {
-        std::string over;
-        for (const std::size_t i : r.over) {
-          over += (over.empty() ? "" : info_msg::over_between) + releases.images[i];
-        }
-        std::fprintf(out_, words, chip_name(chip), file, lane_words(r.holds), image, over.c_str());
-        break;
-      }
-    }
+    sentence_printer said;
+    describe_release(releases, chip, said);
+    std::fputs(said.sentence().c_str(), out_);
     // Why the chip differs from the lane named, as if its image had been
     // given.
     if (r.diagnosis) {
@@ -64,22 +35,23 @@ void text_printer::print_releases(const releases_report& releases) {
   }
   const chip_release& up = releases.chips[0];
   const chip_release& low = releases.chips[1];
-  const char* both = entry_of(release_verdict_entries, releases.verdict).words;
   const char* up_image = releases.images[up.image].c_str();
   switch (releases.verdict) {
     case release_verdict::one_release:
+      std::fprintf(out_, info_msg::release_both, up_image);
+      break;
     case release_verdict::swapped:
-      std::fprintf(out_, both, up_image);
+      std::fprintf(out_, info_msg::release_both_swapped, up_image);
       break;
     case release_verdict::two_releases:
-      std::fprintf(out_, both, up_image, releases.images[low.image].c_str());
+      std::fprintf(out_, info_msg::release_two, up_image, releases.images[low.image].c_str());
       break;
     case release_verdict::one_lane_twice:
-      std::fprintf(out_, both, lane_words(up.holds), up_image);
+      std::fprintf(out_, info_msg::release_one_lane, lane_words(up.holds), up_image);
       break;
     case release_verdict::one_chip: {
       const lane given = up.match == release_match::not_given ? lane::lower : lane::upper;
-      std::fprintf(out_, both, chip_name(given),
+      std::fprintf(out_, info_msg::release_one_chip, chip_name(given),
                    releases.images[releases.chips[parity_of(given)].image].c_str(),
                    chip_name(other_lane(given)));
       break;

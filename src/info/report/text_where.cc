@@ -1,10 +1,9 @@
 #include "report/text_printer.h"
 
-#include "brenlo/bus.h"
 #include "brenlo/byte_lanes.h"
 #include "brenlo/hex.h"
 #include "brenlo/sym_format.h"
-#include "report/enum_tables.h"
+#include "report/facts.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
 #include "walk/walk_messages.h"
@@ -12,31 +11,36 @@
 namespace brenlo::info {
 
 // Each line as it stands (its LF, and a CR before it, the printer's own),
-// whole, however long; behind it the answers of the addresses in it.
-void text_printer::print_where_in(const where_in_text& text, const summary& facts) {
-  const auto answers = facts.where.answers.begin() + static_cast<std::ptrdiff_t>(text.first);
-  const std::string& bytes = *text.text;
-  std::size_t next = 0;
-  std::uint64_t line_number = 1;
-  for (std::size_t at = 0; at < bytes.size(); ++line_number) {
+// whole, however long; behind it the answers of the addresses in it, as
+// they are made.
+void text_printer::print_where_in(where_in_answers& where_in, std::size_t text,
+                                  const summary& facts) {
+  const std::string& bytes = where_in.texts()[text];
+  std::size_t at = 0;
+  std::uint64_t printed = 0;  // lines
+  const auto print_line = [&] {
     std::size_t end = bytes.find('\n', at);
     const std::size_t behind = end == std::string::npos ? bytes.size() : end + 1;
     if (end == std::string::npos) end = bytes.size();
     if (end > at && bytes[end - 1] == '\r') --end;
     std::fwrite(bytes.data() + at, 1, end - at, out_);
     std::fputc('\n', out_);
-    for (; next < text.count; ++next) {
-      const where_answer& a = answers[static_cast<std::ptrdiff_t>(next)];
-      if (a.line > line_number) break;
-      print_where(a, facts, info_msg::where_in_indent);
-    }
     at = behind;
-  }
+    ++printed;
+  };
+  where_in.each_answer(text, [&](const where_answer& answer, const where_answers& found,
+                                 const std::optional<disassembly>* instructions) {
+    while (printed < answer.line && at < bytes.size()) print_line();
+    const bool disassembled = instructions != nullptr && *instructions;
+    print_where(answer, found, disassembled ? &**instructions : nullptr, facts,
+                info_msg::where_in_indent);
+  });
+  while (at < bytes.size()) print_line();
 }
 
-void text_printer::print_where(const where_answer& answer, const summary& facts,
+void text_printer::print_where(const where_answer& answer, const where_answers& found,
+                               const disassembly* instructions, const summary& facts,
                                const char* indent) {
-  const where_answers& found = facts.where;
   // A symbol asked for by name heads each of its lines.
   const std::string query =
       answer.query.size != 0
@@ -49,78 +53,16 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     std::fprintf(out_, info_msg::where_cut, static_cast<unsigned>(sym_name_max),
                  shown(found.name(answer.cut)).c_str());
   }
-  const std::uint32_t looked_up = answer.low_24_bits ? on_the_bus(answer.address) : answer.address;
+  const unsigned long long a = number(answer.looked_up());
   if (answer.low_24_bits) {
     lead();
-    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), number(looked_up));
+    std::fprintf(out_, info_msg::where_low_bits, number(answer.address), a);
   }
-  const unsigned long long a = number(looked_up);
   for (const place& p : found.places_of(answer)) {
-    std::string symbol;
-    if (p.symbols_missing) {
-      symbol = info_msg::where_symbols_missing;
-    } else if (p.listing_unfit) {
-      symbol = info_msg::where_symbols_unfit;
-    } else if (p.has_symbol) {
-      const std::string name = shown(found.name(p.symbol.name));
-      symbol = p.symbol.offset == 0
-                   ? fill_in(info_msg::where_symbol, name.c_str())
-                   : fill_in(info_msg::where_symbol_plus, name.c_str(), number(p.symbol.offset));
-      if (p.symbol.also != 0) {
-        std::string values;
-        for (const std::uint32_t v : found.also_at(p.symbol)) {
-          if (!values.empty()) values += info_msg::where_also_between;
-          values += fill_in(info_msg::where_also_value, number(v));
-        }
-        symbol += fill_in(info_msg::where_symbol_also, p.symbol.also + 1, values.c_str());
-      }
-    } else if (p.part == place_part::text || p.part == place_part::data ||
-               p.part == place_part::bss || p.part == place_part::stored_data) {
-      symbol = info_msg::where_no_symbol;
-    }
-    const std::string record = shown(found.name(p.record));
-    const char* name = record.c_str();
-    // Where the byte is stored: in the image, and in its chip as the
-    // programmer's buffer shows it.
-    const std::uint64_t image_offset = p.stored ? p.image_offset : 0;
-    const unsigned long long stored = number(image_offset);
-    const char* chip = chip_name(lane_of_offset(image_offset));
-    const unsigned long long in_chip = number(lane_offset(image_offset));
-    const unsigned long long offset = number(p.offset);
+    sentence_printer line;
+    describe_place(answer, p, found, line);
     lead();
-    switch (p.part) {
-      case place_part::header:
-      case place_part::program_header:
-      case place_part::body:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, stored, chip,
-                     in_chip);
-        break;
-      case place_part::pad:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, stored, chip, in_chip);
-        break;
-      case place_part::text:
-      case place_part::data:
-        if (!p.stored) {
-          std::fprintf(out_,
-                       p.part == place_part::text ? info_msg::where_text_unstored
-                                                  : info_msg::where_data_unstored,
-                       a, name, offset, symbol.c_str());
-          break;
-        }
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
-                     stored, chip, in_chip);
-        break;
-      case place_part::stored_data:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
-                     number(p.copied_to), symbol.c_str(), stored, chip, in_chip);
-        break;
-      case place_part::bss:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
-        break;
-      case place_part::bss_end:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, symbol.c_str());
-        break;
-    }
+    std::fputs(line.sentence().c_str(), out_);
   }
   for (const constant_hit& c : found.constants_of(answer)) {
     lead();
@@ -131,9 +73,7 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
     lead();
     std::fprintf(out_, info_msg::where_nowhere, a, number(facts.start), number(facts.end));
   }
-  if (k < facts.disassembled.size() && facts.disassembled[k]) {
-    print_instructions(*facts.disassembled[k], answer.address, indent);
-  }
+  if (instructions != nullptr) print_instructions(*instructions, answer.address, indent);
 }
 
 void text_printer::print_instructions(const disassembly& found, std::uint32_t address,

@@ -27,8 +27,8 @@ namespace brenlo::info {
 inline constexpr std::size_t behind_records = std::numeric_limits<std::size_t>::max();
 
 // Every fault and warning, one code each (the JSON shows it, so a script
-// need not read the words). The words and the JSON names are in
-// report/finding_words.h, in this order; the numbers each is given are
+// need not read the words). The JSON names are in report/finding_words.cc,
+// in this order, and the words beside them; the numbers each is given are
 // named beside it.
 enum class finding_code : std::uint8_t {
   // The record walk (walk/walk_messages.h).
@@ -41,14 +41,15 @@ enum class finding_code : std::uint8_t {
   tail_not_erased_skipped,       //
   not_erased_no_record,          //
   not_erased_no_record_skipped,  //
+  erased_gap,                    // (the walk goes on at the record it is before)
   name_without_nul,              // (of the record it is before)
   empty_name,                    //
   body_cut,                      // the body's bytes there (of the record cut short)
-  program_cut,                   // (of the record it is before, as are the next four)
-  program_size,                  //
-  data_base,                     //
+  program_size,                  // (of the record it is before, as are the next four)
   bss_base,                      //
   odd_text_base,                 //
+  not_a_program_short,           //
+  not_a_program_data,            // the data base its header gives
   no_records,                    //
   // Where the image lies (checks/check_messages.h), of the record it is
   // before.

@@ -1,7 +1,5 @@
 #include "walk/input_file.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,18 +10,15 @@
 
 #include "platform/file_kind.h"
 #include "platform/standard_streams.h"
+#include "walk/byte_sums.h"
 #include "walk/walk_messages.h"
 
 namespace brenlo::info {
 
 input_sums sums_of(std::span<const unsigned char> bytes) {
   input_sums sums;
-  std::uint32_t sum = 0;
-  for (const unsigned char b : bytes) sum += b;
-  sums.sum16 = static_cast<std::uint16_t>(sum);
-  // zlib takes at most 4 GiB - 1 at a time: the input limit is far less.
-  sums.crc32 =
-      static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  sums.sum16 = static_cast<std::uint16_t>(byte_sum(bytes));
+  sums.crc32 = crc32_of(bytes);
   sums.bytes = bytes.size();
   return sums;
 }
@@ -258,6 +253,13 @@ void input_file::vote_bytes() {
   if (!own) voted.bytes = reads_.front()->contents_.bytes;
 }
 
+// Marks for bytes bytes, all 0.
+input_file::byte_marks input_file::cleared_marks(std::size_t bytes) {
+  byte_marks marks(static_cast<unsigned char*>(std::calloc(bytes, 1)));
+  if (!marks) throw std::bad_alloc();
+  return marks;
+}
+
 // One byte voted on: each bit as most reads that hold the byte have it.
 void input_file::vote_byte(const std::vector<const input_bytes*>& reads, std::size_t at,
                            contents& voted) {
@@ -287,14 +289,13 @@ void input_file::vote_byte(const std::vector<const input_bytes*>& reads, std::si
   if (disagree != 0) {
     if (votes_.unstable_bytes++ == 0) votes_.unstable_first = at;
     votes_.unstable_bits |= disagree;
-    if (voted.unstable.empty()) voted.unstable.assign(most, 0);
+    if (!voted.unstable) voted.unstable = cleared_marks(most);
     voted.unstable[at] = static_cast<unsigned char>(disagree);
   }
   if (tied != 0) {
     if (votes_.tied_bytes++ == 0) votes_.tied_first = at;
-    if (voted.ties.empty()) voted.ties.assign(most, 0);
+    if (!voted.ties) voted.ties = cleared_marks(most);
     voted.ties[at] = static_cast<unsigned char>(tied);
-    voted.any_tie = true;
   }
 }
 
@@ -306,14 +307,9 @@ std::vector<const input_bytes*> input_file::reads() const {
 
 void input_file::take_combined(input_bytes combined) {
   contents_.bytes = std::make_shared<input_bytes>(std::move(combined));
-  contents_.ties.clear();
-  contents_.any_tie = false;
+  contents_.ties.reset();
   votes_.tied_bytes = 0;
   votes_.tied_first = 0;
-}
-
-const unsigned char* input_file::ties() const {
-  return contents_.any_tie ? contents_.ties.data() : nullptr;
 }
 
 std::string input_file::reason() const {

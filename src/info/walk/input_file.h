@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
@@ -127,10 +128,15 @@ class input_file {
   // Several reads: what they disagree on, and for each byte its bits that
   // tie (none where ties() is null).
   const read_votes& votes() const { return votes_; }
-  const unsigned char* ties() const;
-  // Several reads: the bits that disagree, byte by byte; empty where they
+  const unsigned char* ties() const { return contents_.ties.get(); }
+  // Several reads: the bits that disagree, byte by byte; null where they
   // agree throughout.
-  const std::vector<unsigned char>& unstable() const { return contents_.unstable; }
+  const unsigned char* unstable() const { return contents_.unstable.get(); }
+  // The same marks, one for each byte of the longest read; none where the
+  // reads agree throughout.
+  std::span<const unsigned char> unstable_marks() const {
+    return {unstable(), unstable() != nullptr ? votes_.longest : 0};
+  }
   // Several reads: each one's bytes, in the order given; none for one read.
   std::vector<const input_bytes*> reads() const;
   // Several reads: bytes combined from them otherwise than by the vote (as
@@ -145,16 +151,24 @@ class input_file {
   bool stream() const { return stream_; }
 
  private:
+  // Marks of a lane's bytes, all 0 but where a byte is marked: calloc's
+  // memory, whose pages the system clears only as they are first touched,
+  // so that a few marks cost a few pages (clearing marks for a whole 8 MiB
+  // lane cost more than voting on it).
+  struct free_marks {
+    void operator()(unsigned char* marks) const { std::free(marks); }
+  };
+  using byte_marks = std::unique_ptr<unsigned char[], free_marks>;
   // What was read: the bytes (voted on, for several reads; shared with
   // every input of the same file, and with the first of several reads
   // that agree throughout), and for several reads the bits that tie and
-  // those that disagree, byte by byte.
+  // those that disagree, byte by byte (null where none do).
   struct contents {
     std::shared_ptr<input_bytes> bytes = std::make_shared<input_bytes>();
-    std::vector<unsigned char> ties, unstable;
-    bool any_tie = false;
+    byte_marks ties, unstable;
   };
   bool read_whole(input_bytes& bytes, file_identity& identity);
+  static byte_marks cleared_marks(std::size_t bytes);
   // The reads voted on into contents_; false where memory for it cannot be
   // had.
   bool vote();

@@ -13,7 +13,7 @@ namespace brenlo::info {
 struct record_info {
   std::uint64_t offset = 0;              // image offset of the record header
   char name[record_name_size + 1] = {};  // up to the field's NUL; always terminated
-  bool is_program = false;               // a program's name, its body begins 60 1B
+  bool is_program = false;               // a converted program (kind_of_record)
   bool faulty = false;                   // the walk found a fault in this record
   bool resynced = false;                 // found behind damage, not where the last one ended
   std::uint32_t time = 0;                // the field as stored; FF FF FF FF: none

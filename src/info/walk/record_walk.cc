@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "brenlo/bytes.h"
 #include "brenlo/program_format.h"
@@ -68,6 +69,12 @@ class walker {
     const std::uint64_t seek = erased < record_header_size
                                    ? from + 2
                                    : std::max(from + 2, (damage - 24) & ~std::uint64_t{1});
+    // A record that begins in the erased bytes (its name and time may read
+    // FF) has nothing but erased bytes before it: none of them is damage
+    // that is not erased.
+    if (const auto next = next_record(seek); next && *next <= damage) {
+      return go_on(from, finding_code::erased_gap, {}, *next);
+    }
     return resync(damage, what, seek);
   }
 
@@ -75,16 +82,29 @@ class walker {
   // The fault is said before the record found, as skipped to it.
   bool resync(std::uint64_t damage, finding_code what, std::uint64_t from,
               finding_numbers numbers = {}) {
-    for (std::uint64_t at = from; at + record_header_size <= bytes_.size(); at += 2) {
-      if (!could_be_header(at)) continue;
-      fault(damage, skipped_to_a_record(what), numbers);
-      out_.totals.erased_tail = 0;
-      resynced_ = true;
-      at_ = at;
-      return true;
+    if (const auto next = next_record(from)) {
+      return go_on(damage, skipped_to_a_record(what), numbers, *next);
     }
     fault(damage, what, numbers);
     return false;
+  }
+
+  // The first even offset from from on that holds a record.
+  std::optional<std::uint64_t> next_record(std::uint64_t from) const {
+    for (std::uint64_t at = from; at + record_header_size <= bytes_.size(); at += 2) {
+      if (could_be_header(at)) return at;
+    }
+    return std::nullopt;
+  }
+
+  // The damage at damage is one fault, said before the record at, where
+  // the walk goes on.
+  bool go_on(std::uint64_t damage, finding_code what, finding_numbers numbers, std::uint64_t at) {
+    fault(damage, what, numbers);
+    out_.totals.erased_tail = 0;
+    resynced_ = true;
+    at_ = at;
+    return true;
   }
 
   bool could_be_header(std::uint64_t at) const {
@@ -135,8 +155,15 @@ class walker {
     switch (kind_of_record(record.name, body, record.size)) {
       case record_kind::file:
         return;
-      case record_kind::cut_program:
-        record_fault(record, finding_code::program_cut);
+      // A file that begins as a converted program does: said, so that a
+      // program damaged where it cannot be told from a file is not passed
+      // over.
+      case record_kind::file_shorter_than_header:
+        found_.warning(record.offset, finding_code::not_a_program_short, out_.records.size());
+        return;
+      case record_kind::file_data_elsewhere:
+        found_.warning(record.offset, finding_code::not_a_program_data, out_.records.size(),
+                       found_.numbers({get_be32(body + data_base_offset)}));
         return;
       case record_kind::program:
         break;
@@ -144,10 +171,10 @@ class walker {
     record.is_program = true;
     record.program = decode_converted_header(body);
     const converted_fields& p = record.program;
-    // Said from the record's fields when printed.
+    // Said from the record's fields when printed. Its data base is 0x800:
+    // kind_of_record takes no other for a program.
     if (converted_size(p.lengths) != record.size) record_fault(record, finding_code::program_size);
     const segment_bases expected = device_bases(p.bases.text, p.lengths);
-    if (p.bases.data != expected.data) record_fault(record, finding_code::data_base);
     if (p.bases.bss != expected.bss) record_fault(record, finding_code::bss_base);
     if ((p.bases.text & 1u) != 0) {
       found_.warning(record.offset, finding_code::odd_text_base, out_.records.size());

@@ -12,8 +12,9 @@
 // Only a position that holds no record and begins with FF begins the tail.
 // What a record holds is brenlo's rule (kind_of_record,
 // brenlo/program_format.h): a converted program when its name is a program
-// file's and its body begins 60 1B; any other record is a file, whatever
-// its bytes.
+// file's and its body can be one (60 1B, the whole 36-byte header, the
+// data at 0x800); any other record is a file, whatever its bytes, and one
+// that begins 60 1B all the same is said in a warning.
 //
 // The walk checks every record (tag, name, size, a converted program's
 // header and bases) and the tail. Where a position holds no record (no

@@ -30,6 +30,7 @@ enum class trouble_kind {
   symbol_passes_end,     // path: the --where word
   no_such_symbol,        // path: the --where word; symbol
   program_lacks_symbol,  // path: the --where word; other: the program; symbol
+  decoder_unavailable,   // reason: why the 68000 decoder did not open
   // Usage errors, said with the usage.
   bad_inputs,            //
   one_chip_needs_image,  //

@@ -9,13 +9,11 @@
 namespace brenlo::info {
 
 std::optional<trouble> read_where_in(const std::vector<std::string>& paths, input_set& read,
-                                     where_in_texts& texts) {
+                                     std::vector<std::string>& texts) {
   for (const std::string& path : paths) {
     input_file text(path);
     if (!text.open(&read)) return trouble(trouble_kind::cannot_read, path, text.reason());
-    std::string bytes(text.bytes().begin(), text.bytes().end());
-    texts.addresses.push_back(find_text_addresses(bytes));
-    texts.texts.push_back(std::move(bytes));
+    texts.emplace_back(text.bytes().begin(), text.bytes().end());
   }
   return std::nullopt;
 }
@@ -60,8 +58,8 @@ symbol_addresses addresses_of(const symbol_query& query, const record_list& reco
 
 }  // namespace
 
-where_result answer_where(const std::vector<where_query>& queries, const where_in_texts& texts,
-                          const image& walked, const image_listings& listings) {
+where_result answer_where(const std::vector<where_query>& queries, const image& walked,
+                          const image_listings& listings) {
   where_result result;
   std::vector<std::uint32_t> asked;
   std::vector<const symbol_query*> query_of;  // by answer; none for an address
@@ -89,14 +87,10 @@ where_result answer_where(const std::vector<where_query>& queries, const where_i
       query_of.push_back(&query);
     }
   }
-  const std::size_t where_count = asked.size();
-  for (const auto& met : texts.addresses) {
-    for (const text_address& a : met) asked.push_back(a.address);
-  }
   address_lookup lookup(asked, walked.start.address, listings);
   lookup.look_up(walked.records());
   where_answers& where = result.where = lookup.take_answers(asked);
-  for (std::size_t k = 0; k < where_count; ++k) {
+  for (std::size_t k = 0; k < asked.size(); ++k) {
     const symbol_query* query = query_of[k];
     if (query == nullptr) continue;
     where_answer& answer = where.answers[k];
@@ -108,16 +102,6 @@ where_result answer_where(const std::vector<where_query>& queries, const where_i
     }
     answer.query = where.add_name(query->word);
     if (query->cut) answer.cut = where.add_name(query->name);
-  }
-  // Where each address of a text stands in it.
-  for (std::size_t i = 0, k = where_count; i < texts.texts.size(); ++i) {
-    const std::vector<text_address>& met = texts.addresses[i];
-    result.where_in.push_back({&texts.texts[i], k, met.size()});
-    for (const text_address& a : met) {
-      where.answers[k].line = a.line;
-      where.answers[k].length = a.length;
-      where.answers[k++].column = a.column;
-    }
   }
   return result;
 }

@@ -1,7 +1,5 @@
 #include "where/disassembly.h"
 
-#include <capstone/capstone.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -9,7 +7,7 @@
 #include "brenlo/hex.h"
 #include "brenlo/program_format.h"
 #include "walk/fill_in.h"
-#include "walk/record_list.h"
+#include "where/capstone_calls.h"
 #include "where/where_messages.h"
 
 namespace brenlo::info {
@@ -65,10 +63,11 @@ struct decoded {
 };
 
 // Whether Capstone decodes the window's 32 bytes at pc as an instruction.
-bool decode_window_at(csh handle, cs_insn* one, const unsigned char* window, std::uint64_t pc) {
+bool decode_window_at(const capstone_calls& cs, csh handle, cs_insn* one,
+                      const unsigned char* window, std::uint64_t pc) {
   const std::uint8_t* code = window;
   std::size_t size = decode_window;
-  return cs_disasm_iter(handle, &code, &size, &pc, one) && one->id != M68K_INS_INVALID;
+  return cs.disasm_iter(handle, &code, &size, &pc, one) && one->id != M68K_INS_INVALID;
 }
 
 // The static bit operations (08xx) and the immediates to CCR take the low
@@ -81,8 +80,9 @@ bool ignores_high_byte_of_second_word(unsigned first) {
 // The instruction at offset of the text. A word that is no 68000
 // instruction is that word as data, and so is the first word of one that
 // the text's end cuts; decoding goes on behind it.
-void decode_at(csh handle, cs_insn* one, std::span<const unsigned char> text,
-               std::uint32_t text_base, std::uint32_t offset, decoded& d) {
+void decode_at(const capstone_calls& cs, csh handle, cs_insn* one,
+               std::span<const unsigned char> text, std::uint32_t text_base, std::uint32_t offset,
+               decoded& d) {
   const std::size_t left = text.size() - offset;
   const unsigned char* at = text.data() + offset;
   unsigned char window[decode_window] = {};
@@ -92,11 +92,11 @@ void decode_at(csh handle, cs_insn* one, std::span<const unsigned char> text,
   }
   const std::uint64_t pc = std::uint32_t{text_base + offset};
   const unsigned first = left < 2 ? 0 : unsigned{at[0]} << 8 | at[1];
-  bool instruction = left >= 2 && decode_window_at(handle, one, at, pc);
+  bool instruction = left >= 2 && decode_window_at(cs, handle, one, at, pc);
   if (left >= 2 && !instruction && ignores_high_byte_of_second_word(first)) {
     std::copy_n(at, decode_window, window);
     window[2] = 0;
-    instruction = decode_window_at(handle, one, window, pc);
+    instruction = decode_window_at(cs, handle, one, window, pc);
   }
   // SBCD -(Ay),-(Ax) is one word; Capstone reads a second as an operand.
   if (instruction && (first & 0xF1F8) == 0x8108 && one->size > 2) {
@@ -112,17 +112,19 @@ void decode_at(csh handle, cs_insn* one, std::span<const unsigned char> text,
 
 }  // namespace
 
-m68k_decoder::m68k_decoder() {
+m68k_decoder::m68k_decoder() : calls_(capstone(failure_)) {
+  if (calls_ == nullptr) return;
   csh handle = 0;
-  open_ = cs_open(CS_ARCH_M68K, static_cast<cs_mode>(CS_MODE_BIG_ENDIAN | CS_MODE_M68K_000),
-                  &handle) == CS_ERR_OK;
+  open_ = calls_->open(CS_ARCH_M68K, static_cast<cs_mode>(CS_MODE_BIG_ENDIAN | CS_MODE_M68K_000),
+                       &handle) == CS_ERR_OK;
+  if (!open_) failure_ = info_msg::decoder_not_opened;
   handle_ = handle;
 }
 
 m68k_decoder::~m68k_decoder() {
   if (!open_) return;
   csh handle = handle_;
-  cs_close(&handle);
+  calls_->close(&handle);
 }
 
 std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> text,
@@ -135,10 +137,11 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
   std::uint32_t offset = from - text_base;
   if (offset > target) offset = 0;  // a start outside the text: its base
   const csh handle = handle_;
-  cs_insn* one = cs_malloc(handle);
+  const capstone_calls& cs = *calls_;
+  cs_insn* one = cs.malloc(handle);
   if (one == nullptr) return std::nullopt;
   const auto next = [&](decoded& d) {
-    decode_at(handle, one, text, text_base, offset, d);
+    decode_at(cs, handle, one, text, text_base, offset, d);
     offset += d.size;
   };
   const auto named = [&names, text, text_base](const decoded& d) {
@@ -190,7 +193,7 @@ std::optional<disassembly> m68k_decoder::around(std::span<const unsigned char> t
     next(own);
     found.instructions.push_back(named(own));
   }
-  cs_free(one, 1);
+  cs.free(one, 1);
   return found;
 }
 
@@ -217,33 +220,6 @@ value_namer names_in(const symbol_table* table, const converted_fields& program)
     if (near == nullptr) return {};
     return fill_in(info_msg::symbol_plus_offset, near->name, value - near->value);
   };
-}
-
-std::vector<std::optional<disassembly>> disassemble_answers(const where_answers& where,
-                                                            const image& walked,
-                                                            const image_listings& listings,
-                                                            unsigned count) {
-  std::vector<std::optional<disassembly>> all;
-  const record_list& records = walked.records();
-  m68k_decoder decoder;
-  for (const where_answer& answer : where.answers) {
-    std::optional<disassembly> found;
-    for (const place& p : where.places_of(answer)) {
-      if (p.part != place_part::text || !p.stored) continue;
-      const std::size_t index = record_at(records, p.image_offset);
-      const record_info record = records[index];
-      const std::uint32_t text_base = record.program.bases.text;
-      // The text as the record's body holds it, never past the body's end.
-      const std::span<const unsigned char> text =
-          walked.bytes.subspan(record.offset + record_text_offset, stored_parts_of(record).text);
-      const std::uint32_t from = p.has_symbol ? p.symbol.value : text_base;
-      found = decoder.around(text, text_base, from, text_base + p.offset, count,
-                             names_in(listings.of(index), record.program));
-      break;
-    }
-    all.push_back(std::move(found));
-  }
-  return all;
 }
 
 }  // namespace brenlo::info

@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "walk/image.h"
 #include "walk/record_info.h"
-#include "where/sym_files.h"
-#include "where/where_answer.h"
+#include "where/sym_table.h"
 
 namespace brenlo::info {
 
@@ -45,6 +43,8 @@ struct disassembly {
 // empty.
 using value_namer = std::function<std::string(std::uint32_t value, bool in_text)>;
 
+struct capstone_calls;
+
 // Capstone's decoder of the 68000, open for one run.
 class m68k_decoder {
  public:
@@ -62,7 +62,13 @@ class m68k_decoder {
                                     std::uint32_t from, std::uint32_t address, unsigned count,
                                     const value_namer& names);
 
+  // Why the decoder did not open (it could not be loaded, or Capstone
+  // refused); empty where it is open.
+  const std::string& failure() const { return failure_; }
+
  private:
+  std::string failure_;
+  const capstone_calls* calls_ = nullptr;
   std::size_t handle_ = 0;
   bool open_ = false;
 };
@@ -72,14 +78,5 @@ class m68k_decoder {
 // only), else the value inside a symbol of the text, or of the data and
 // bss behind 800 ("wait+4").
 value_namer names_in(const symbol_table* table, const converted_fields& program);
-
-// --disassemble N: for each answer, the instructions around its address in
-// a program's stored text, decoded from the nearest symbol at or below it
-// (the text's base without one), N each way; none for an address outside
-// a text.
-std::vector<std::optional<disassembly>> disassemble_answers(const where_answers& where,
-                                                            const image& walked,
-                                                            const image_listings& listings,
-                                                            unsigned count);
 
 }  // namespace brenlo::info

@@ -33,14 +33,13 @@ bool address_value(std::string_view word, bool dollar, std::uint32_t& value) {
 
 }  // namespace
 
-std::vector<text_address> find_text_addresses(std::string_view text) {
-  std::vector<text_address> found;
-  std::uint64_t line = 1;
-  std::size_t line_start = 0;
-  for (std::size_t i = 0; i < text.size();) {
+std::optional<text_address> text_address_walk::next() {
+  const std::string_view text = text_;
+  std::size_t& i = at_;
+  while (i < text.size()) {
     if (text[i] == '\n') {
-      ++line;
-      line_start = ++i;
+      ++line_;
+      line_start_ = ++i;
       continue;
     }
     if (!word_byte(text[i])) {
@@ -53,8 +52,15 @@ std::vector<text_address> find_text_addresses(std::string_view text) {
     std::uint32_t value = 0;
     if (!address_value(text.substr(first, i - first), dollar, value)) continue;
     const std::size_t at = dollar ? first - 1 : first;
-    found.push_back({line, at - line_start + 1, value, static_cast<std::uint8_t>(i - at)});
+    return text_address{line_, at - line_start_ + 1, value, static_cast<std::uint8_t>(i - at)};
   }
+  return std::nullopt;
+}
+
+std::vector<text_address> find_text_addresses(std::string_view text) {
+  std::vector<text_address> found;
+  text_address_walk walk(text);
+  while (const auto a = walk.next()) found.push_back(*a);
   return found;
 }
 

@@ -7,7 +7,9 @@
 // a longer number) is no address. Lines end at LF; columns count bytes,
 // both from 1.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,20 @@ struct text_address {
   std::uint64_t line = 0, column = 0;  // of its first character ('0' or '$')
   std::uint32_t address = 0;
   std::uint8_t length = 0;  // of the address as written: the byte behind it ends it
+};
+
+// The addresses of a text one at a time, in the order met: a text of
+// millions of them is walked without holding them.
+class text_address_walk {
+ public:
+  explicit text_address_walk(std::string_view text) : text_(text) {}
+  // The next address, or none behind the last.
+  std::optional<text_address> next();
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0, line_start_ = 0;
+  std::uint64_t line_ = 1;
 };
 
 // Every address in the text, in the order met.

@@ -4,7 +4,6 @@
 // its names by position in the one where_answers that holds them all: an
 // address asked for twice shares its places.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brenlo/bus.h"
 #include "brenlo/program_format.h"
 
 namespace brenlo::info {
@@ -102,10 +102,14 @@ struct where_answer {
   // Its places and constants: so many from these on.
   std::uint32_t first_place = 0, places = 0;
   std::uint32_t first_constant = 0, constants = 0;
+
+  // The address whose places these are: its low 24 bits where those are
+  // what the 68000 reaches.
+  std::uint32_t looked_up() const { return low_24_bits ? on_the_bus(address) : address; }
 };
 
 struct where_answers {
-  std::vector<where_answer> answers;  // --where, in the order given, then --where-in
+  std::vector<where_answer> answers;  // in the order asked
   std::vector<place> places;
   std::vector<constant_hit> constants;
   std::string names;  // the bytes of every name_ref
@@ -128,13 +132,6 @@ struct where_answers {
   std::span<const std::uint32_t> also_at(const found_symbol& s) const {
     return {also_values.data() + s.also_first, s.also};
   }
-};
-
-// A text read with --where-in, to be printed again with the answers of its
-// addresses: those of where from first on, count of them, in the order met.
-struct where_in_text {
-  const std::string* text = nullptr;  // its bytes, read whole
-  std::size_t first = 0, count = 0;
 };
 
 }  // namespace brenlo::info

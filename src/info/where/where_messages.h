@@ -1,6 +1,6 @@
 #pragma once
-// Why a file is not a symbol listing of brenlo's, and how a value inside a
-// symbol is named.
+// Why a file is not a symbol listing of brenlo's, how a value inside a
+// symbol is named, and why the decoder did not open.
 
 namespace brenlo::info_msg {
 
@@ -14,5 +14,9 @@ inline constexpr char listing_section[] = "the section word does not fit the typ
 
 // A value inside a symbol, as the disassembly names it: "wait+4".
 inline constexpr char symbol_plus_offset[] = "%s+%x";
+
+// Why the decoder of --disassemble did not open, where the system gave no
+// reason.
+inline constexpr char decoder_not_opened[] = "Capstone did not open its 68000 decoder";
 
 }  // namespace brenlo::info_msg

@@ -27,4 +27,16 @@ unsigned cpu_line(chip_line kind, unsigned n, lane chip);
 // a line the part does not have, or a chip of any other size.
 std::optional<unsigned> package_pin(std::uint64_t chip_bytes, chip_line kind, unsigned n);
 
+// A line of a chip as a technician probes it: the CPU's line behind it and,
+// on a part of the 27C series, the pin that carries it.
+struct probed_line {
+  chip_line kind = chip_line::address;
+  unsigned line = 0;            // the chip's A(line) or D(line)
+  unsigned cpu = 0;             // the CPU's line: cpu_line
+  std::optional<unsigned> pin;  // package_pin; none without such a part
+};
+
+// Line n of the chip of lane chip, a part of chip_bytes (0: none named).
+probed_line probe_line(chip_line kind, unsigned n, lane chip, std::uint64_t chip_bytes);
+
 }  // namespace brenlo::info

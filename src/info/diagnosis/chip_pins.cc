@@ -1,4 +1,4 @@
-#include "checks/chip_pins.h"
+#include "diagnosis/chip_pins.h"
 
 #include <cstddef>
 
@@ -43,6 +43,10 @@ std::optional<unsigned> package_pin(std::uint64_t chip_bytes, chip_line kind, un
   }
   if (n >= *lines) return std::nullopt;
   return dip28 ? dip28_address[n] : dip32_address[n];
+}
+
+probed_line probe_line(chip_line kind, unsigned n, lane chip, std::uint64_t chip_bytes) {
+  return {kind, n, cpu_line(kind, n, chip), package_pin(chip_bytes, kind, n)};
 }
 
 }  // namespace brenlo::info
