@@ -56,27 +56,27 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
   }
   const unsigned long long a = number(looked_up);
   for (const place& p : found.places_of(answer)) {
-    std::string symbol;
+    std::string symbol_words;
     if (p.symbols_missing) {
-      symbol = info_msg::where_symbols_missing;
+      symbol_words = info_msg::where_symbols_missing;
     } else if (p.listing_unfit) {
-      symbol = info_msg::where_symbols_unfit;
+      symbol_words = info_msg::where_symbols_unfit;
     } else if (p.has_symbol) {
       const std::string name = shown(found.name(p.symbol.name));
-      symbol = p.symbol.offset == 0
-                   ? fill_in(info_msg::where_symbol, name.c_str())
-                   : fill_in(info_msg::where_symbol_plus, name.c_str(), number(p.symbol.offset));
+      symbol_words = p.symbol.offset == 0 ? fill_in(info_msg::where_symbol, name.c_str())
+                                          : fill_in(info_msg::where_symbol_plus, name.c_str(),
+                                                    number(p.symbol.offset));
       if (p.symbol.also != 0) {
         std::string values;
         for (const std::uint32_t v : found.also_at(p.symbol)) {
           if (!values.empty()) values += info_msg::where_also_between;
           values += fill_in(info_msg::where_also_value, number(v));
         }
-        symbol += fill_in(info_msg::where_symbol_also, p.symbol.also + 1, values.c_str());
+        symbol_words += fill_in(info_msg::where_symbol_also, p.symbol.also + 1, values.c_str());
       }
     } else if (p.part == place_part::text || p.part == place_part::data ||
                p.part == place_part::bss || p.part == place_part::stored_data) {
-      symbol = info_msg::where_no_symbol;
+      symbol_words = info_msg::where_no_symbol;
     }
     const std::string record = shown(found.name(p.record));
     const char* name = record.c_str();
@@ -104,21 +104,22 @@ void text_printer::print_where(const where_answer& answer, const summary& facts,
           std::fprintf(out_,
                        p.part == place_part::text ? info_msg::where_text_unstored
                                                   : info_msg::where_data_unstored,
-                       a, name, offset, symbol.c_str());
+                       a, name, offset, symbol_words.c_str());
           break;
         }
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str(),
-                     stored, chip, in_chip);
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
+                     symbol_words.c_str(), stored, chip, in_chip);
         break;
       case place_part::stored_data:
         std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
-                     number(p.copied_to), symbol.c_str(), stored, chip, in_chip);
+                     number(p.copied_to), symbol_words.c_str(), stored, chip, in_chip);
         break;
       case place_part::bss:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset, symbol.c_str());
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, offset,
+                     symbol_words.c_str());
         break;
       case place_part::bss_end:
-        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, symbol.c_str());
+        std::fprintf(out_, entry_of(place_entries, p.part).words, a, name, symbol_words.c_str());
         break;
     }
   }
