@@ -65,7 +65,7 @@ TEST_F(InfoChipPhysics, TheCellsAndTheProgrammersFaultsAreNamed) {
       ": the programmer or its timing (read again slower, or on another programmer)\n";
   // The blocks whose last byte the lane does not hold as 00 already.
   std::size_t ends_not_00 = 0;
-  for (std::size_t k = 15; k < length; k += 16) ends_not_00 += upper[k] != 0 ? 1 : 0;
+  for (std::size_t k = 15; k < length; k += 16) ends_not_00 += upper[k] != 0 ? 1u : 0u;
   const struct {
     const char* what;
     bytes upper, lower;
@@ -77,6 +77,15 @@ TEST_F(InfoChipPhysics, TheCellsAndTheProgrammersFaultsAreNamed) {
        "UP.BIN: cause: charge lost: 3 programmed bits read 1, scattered over a chip otherwise "
        "right: cells that held their 0 are leaking (an old or a worn chip)" +
            advice},
+      {"three bits lost on a chip programmed behind the image",
+       [&] {
+         bytes read = with_bits_lost(upper, {37, 411, 802});
+         read[length + 10] = 0x00;
+         return read;
+       }(),
+       lower, cause("bits-set", "upper", {{"burn_over", false}}), none,
+       "UP.BIN: cause: only bits set: cells that did not take (programming stopped early, too "
+       "short a pulse, or a worn chip)\n"},
       {"a single bit lost", upper, with_bits_lost(lower, {300}), none,
        cause("bits-set", "lower", {{"burn_over", true}}),
        "LOW.BIN: cause: only bits set: cells that did not take (programming stopped early, too "

@@ -445,6 +445,12 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
     if (counts == &against_other && !other_read) continue;
     if (auto found = explained(in, *source, *counts, faults)) {
       found->holds = source == &in.expected ? in.which : other_lane(in.which);
+      // Scattered bits tell charge lost only on a chip otherwise right: not
+      // one programmed behind the image.
+      if (found->kind == cause_kind::charge_loss && !found->flipping &&
+          report.not_erased_behind > 0) {
+        found->kind = cause_kind::bits_set;
+      }
       return *found;
     }
   }

@@ -45,7 +45,7 @@ weak_cells combine_as_cells(input_file& chip) {
     for (const input_bytes* read : reads) {
       if (read->size() <= k) continue;
       all &= (*read)[k];
-      for (unsigned bit = 0; bit < 8; ++bit) zeros[bit] += ((*read)[k] >> bit & 1u) == 0 ? 1 : 0;
+      for (unsigned bit = 0; bit < 8; ++bit) zeros[bit] += ((*read)[k] >> bit & 1u) == 0 ? 1u : 0u;
     }
     combined[k] = static_cast<unsigned char>(all);
     for (unsigned bit = 0; bit < 8; ++bit) {
