@@ -33,6 +33,7 @@ enum class takes {
   export_to,  // --export: a format and an output
   count,      // --disassemble
   diff,       // --diff: two images, each a file or its two lanes
+  checksum,   // --checksum: a label's sum
   word,       // any word of the input's bytes, made a name inside the run folder
 };
 
@@ -73,6 +74,7 @@ constexpr option_entry option_table[] = {
     {"--version", takes::nothing},
     {"--diff", takes::diff},
     {"", takes::word},
+    {"--checksum", takes::checksum},
 };
 
 // Every option that brenlo-info's parser or its manual names has a line
@@ -236,6 +238,13 @@ constexpr std::string_view listings[] = {"syms",      "BLINK.SYM",      "flash/B
 constexpr std::string_view formats[] = {"ihex", "srec", "elf", "nm", "ghidra", "IHEX", "bin", ""};
 
 constexpr std::string_view odd_counts[] = {"101", "-1", "", "abc", "0005", "1000", "+3"};
+
+// The sums of the demo's chips as labels give them (its upper chip's byte
+// sum over a 27C010 in 16 and 32 bits, its lower chip's, its image's), and
+// words that are none.
+constexpr std::string_view checksums[] = {"9629",   "01fd9629", "9fca",     "63c3",      "08ceef4c",
+                                          "0x9629", "0",        "ffffffff", "100000000", "zz",
+                                          "",       "-1",       "$9629"};
 
 // Each the words of one image: a file, or its lanes.
 constexpr std::string_view diff_images[] = {"ZKFILE.ABS",

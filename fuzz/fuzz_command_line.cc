@@ -196,6 +196,9 @@ class word_maker {
         give(a <= 100 ? std::to_string(a)
                       : std::string(fuzz::odd_counts[(a - 101U) % std::size(fuzz::odd_counts)]));
         break;
+      case takes::checksum:
+        give(pick(fuzz::checksums, a));
+        break;
       case takes::diff:
         words.push_back(option);
         split_into(words, pick(fuzz::diff_images, a));

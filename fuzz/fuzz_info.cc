@@ -4,7 +4,9 @@
 // whatever the bytes.
 //
 // Input: byte 0 flags (1 JSON, 2 --chip 1K, 4 -w 206044, 8 -a 206000, 16
-// the lower lane not given, 32 the image given to --releases, not read),
+// the lower lane not given, 32 the image given to --releases, not read, 64
+// the lanes given as three reads of the upper chip, the second twice, of a
+// UV EPROM: combined as its cells read where they disagree as weak cells),
 // bytes 1-2 and 3-4 the lengths of the image and of the upper lane (the
 // rest is the lower lane), then the three.
 
@@ -54,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & 32) != 0) {
     options.inputs.erase(options.inputs.begin());
     options.releases = {"I.ABS"};
+  }
+  if ((flags & 64) != 0) {
+    std::erase_if(options.inputs, [](const std::string& path) { return path != "I.ABS"; });
+    options.upper = {"I.UPR", "I.LWR", "I.LWR"};
+    options.chip_kind = info::part_kind::uv_eprom;
   }
   options.json = (flags & 1) != 0;
   if ((flags & 2) != 0) options.chip_size = 1024;

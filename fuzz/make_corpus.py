@@ -195,6 +195,9 @@ def main():
         "blank": run(5, image, b"\xff" * len(upper), lower),
         "short": run(3, image, upper[:-3], lower),
         "lanes-alone": run(9, b"", upper, lower),
+        # Three reads of the upper chip, one with a bit read 1 where the
+        # image has 0: a weak cell.
+        "weak-reads": run(65, image, upper, upper[:4] + bytes([upper[4] | 0x01]) + upper[5:]),
     }
     for name, content in infos.items():
         write("info", name, content)
@@ -251,7 +254,8 @@ class CommandLines:
         kinds = {"input": "inputs", "lane": "lanes", "address": "addresses", "chip": "chips",
                  "against": "against", "releases": "releases", "folder": "folders",
                  "output": "outputs", "where": "where", "log": "logs", "listing": "listings",
-                 "diff": "diff_images", "stack": "stacks", "frame": "frames"}
+                 "diff": "diff_images", "stack": "stacks", "frame": "frames",
+                 "checksum": "checksums"}
         self.words = {kind: strings(source, table) for kind, table in kinds.items()}
         self.formats = strings(source, "formats")
 
@@ -404,6 +408,16 @@ def write_command_lines():
                              o("--lower", "ZK13.UPR"), o("--releases", "rel/*")],
         "releases-partly": ([lanes, o("-q"), o("--releases", "rel")],
                             [e("ZKFILE.UPR", 0x20, "write", b"\x00\x00")]),
+        "checksum": [o("--checksum", "9629"), o("--releases", "rel")],
+        "checksum-none": [o("--chip", "27C64"), o("--json"), o("--checksum", "0"),
+                          o("--releases", "rel/ZK-1.2.ABS", "rel/ZK-1.3.ABS")],
+        "checksum-alone": [o("--checksum", "63c3"), image],
+        "weak-reads": ([o("--chip", "27C64"), image, o("--upper", "ZKFILE.UPR"),
+                        o("--upper", "U12B.BIN"), o("--upper", "U12C.BIN"),
+                        o("--lower", "ZKFILE.LWR"), o("--json")],
+                       [e("U12B.BIN", 0x10, "write", b"\xff")]),
+        "burned-over": ([image, lanes, o("--releases", "rel")],
+                        [e("ZKFILE.UPR", 0x20, "write", b"\x00\x00")]),
         "diff": [o("--diff", "ZKFILE.ABS", "rel/ZK-1.3.ABS")],
         "diff-lanes": [o("--json"), o("--diff", "--upper ZKFILE.UPR --lower ZKFILE.LWR",
                                       "flash/ZKFLASH.ABS")],

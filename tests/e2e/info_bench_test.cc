@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_case.h"
 #include "support/info_case.h"
 #include "support/wiring_faults.h"
 
@@ -19,27 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class InfoBench : public info_case {
+class InfoBench : public bench_case {
  protected:
-  void SetUp() override {
-    file("odd.bin", pattern_bytes(1001, 11));
-    file("even.bin", pattern_bytes(600, 12));
-    fs::copy_file(std::string(BRENLO_EXAMPLES) + "/BLINK.APL", dir / "BLINK.APL");
-    pack({"odd.bin", "even.bin", "BLINK.APL"});
-    image = dir.read("ZKFILE.ABS");
-    records = info_json({"ZKFILE.ABS"})["records"];
-    const std::size_t length = image.size() / 2;
-    for (bytes* lane : {&upper, &lower}) lane->assign(chip, 0xFF);
-    for (std::size_t k = 0; k < length; ++k) {
-      upper[k] = image[2 * k];
-      lower[k] = image[2 * k + 1];
-    }
-  }
-
   // The chip burned with the lane moved by shift bytes (chip offset = lane
   // offset + shift), erased elsewhere.
   bytes shifted(const bytes& lane, long shift) const {
-    const std::size_t length = image.size() / 2;
     bytes chip_bytes(chip, 0xFF);
     for (std::size_t k = 0; k < length; ++k) {
       const long at = static_cast<long>(k) + shift;
@@ -48,16 +33,11 @@ class InfoBench : public info_case {
     }
     return chip_bytes;
   }
-
-  const std::size_t chip = 2048;
-  bytes image, upper, lower;
-  json records;
 };
 
 TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
   bytes whole(chip, 0xFF);
   std::copy(image.begin(), image.end(), whole.begin());
-  const std::size_t length = image.size() / 2;
   // An inverting buffer reads every bit inverted, the erased rest too.
   bytes inverted = upper;
   for (unsigned char& b : inverted) b = static_cast<unsigned char>(~b);
@@ -76,21 +56,24 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
     json upper_cause, lower_cause;
     std::string said;  // the line -q prints
   } cases[] = {
-      {"the image burned into the upper chip", whole, lower, cause("whole-image", "upper"), none,
+      {"the image burned into the upper chip", whole, lower,
+       cause("whole-image", "upper", {{"burn_over", false}}), none,
        "UP.BIN: cause: UP.BIN holds the whole image from its start, not its even bytes: the "
        "image file was burned instead of its lane; burn the .UPR file\n"},
-      {"the image burned into the lower chip", upper, whole, none, cause("whole-image", "lower"),
+      {"the image burned into the lower chip", upper, whole, none,
+       cause("whole-image", "lower", {{"burn_over", false}}),
        "LOW.BIN: cause: LOW.BIN holds the whole image from its start, not its odd bytes"},
       {"the upper lane burned 100 bytes up", shifted(upper, 100), lower,
-       cause("shifted", "upper", {{"by", 100}}), none,
+       cause("shifted", "upper", {{"by", 100}, {"burn_over", false}}), none,
        "UP.BIN: cause: UP.BIN holds its lane shifted by +100 bytes: it was burned from chip "
        "offset 0x64, not 0 (the programmer's start address or buffer offset set to 0x64)\n"},
       {"the lower lane burned from 64 bytes into the file", upper, shifted(lower, -64), none,
-       cause("shifted", "lower", {{"by", -64}}),
+       cause("shifted", "lower", {{"by", -64}, {"burn_over", false}}),
        "LOW.BIN: cause: LOW.BIN holds its lane shifted by -64 bytes: it was burned from lane "
        "offset 0x40, not 0"},
       {"a lane moved past its chip's middle", shifted(upper, 1100), lower,
-       cause("shifted", "upper", {{"by", 1100}}), none, "shifted by +1100 bytes"},
+       cause("shifted", "upper", {{"by", 1100}, {"burn_over", false}}), none,
+       "shifted by +1100 bytes"},
       {"every bit read inverted", inverted, lower,
        cause("inverted", "upper",
              {{"lines", {0, 1, 2, 3, 4, 5, 6, 7}},
@@ -117,7 +100,6 @@ TEST_F(InfoBench, TheMistakesOfTheBenchAreNamed) {
 // diagnosed alone (counted as expected_lane counts it), right or not; the
 // chip not given is said, and does not fail the run.
 TEST_F(InfoBench, OneChipIsVerifiedAgainstTheImage) {
-  const std::size_t length = image.size() / 2;
   bytes short_read(upper.begin(), upper.begin() + static_cast<long>(length / 2));
   const json none = nullptr;
   const struct {
@@ -133,7 +115,7 @@ TEST_F(InfoBench, OneChipIsVerifiedAgainstTheImage) {
        "--upper",
        shifted(upper, 100),
        1,
-       {{"kind", "shifted"}, {"holds", "upper"}, {"by", 100}}},
+       {{"kind", "shifted"}, {"holds", "upper"}, {"by", 100}, {"burn_over", false}}},
       {"the lower chip holding the upper lane",
        "--lower",
        upper,
@@ -143,7 +125,7 @@ TEST_F(InfoBench, OneChipIsVerifiedAgainstTheImage) {
        "--upper",
        bytes(chip, 0xFF),
        1,
-       {{"kind", "blank"}, {"holds", "upper"}}},
+       {{"kind", "blank"}, {"holds", "upper"}, {"burn_over", true}}},
       {"the lower chip read short",
        "--lower",
        bytes(lower.begin(), lower.begin() + 100),
@@ -184,7 +166,6 @@ TEST_F(InfoBench, OneChipIsVerifiedAgainstTheImage) {
 // the pin of the part's package, and the CPU's line behind it.
 TEST_F(InfoBench, ALineNamedIsGivenByItsPinAndTheCpusLine) {
   const std::size_t part = 128 * 1024;  // 27C010
-  const std::size_t length = image.size() / 2;
   bytes stuck(part, 0xFF), sound(part, 0xFF);
   for (std::size_t k = 0; k < length; ++k) {
     const std::size_t at = k | (std::size_t{1} << 9);  // A9 stuck at 1

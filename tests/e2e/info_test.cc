@@ -210,7 +210,8 @@ TEST_F(Info, LanesReadBackFromChipsMergeAndVerify) {
                                 "): the lanes differ from the image\n"
                                 "ZKFILE.LWR: cause: only bits set: cells that did not take "
                                 "(programming stopped early, too short a pulse, or a worn "
-                                "chip)\n"));
+                                "chip); the same image burns over it without erasing; a chip "
+                                "that loses bits again is worn\n"));
   const json fault = info_json({"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"})["faults"][0];
   EXPECT_EQ(fault["offset"], 2 * 1234 + 1);
   EXPECT_EQ(fault["chip"], "lower");
@@ -530,6 +531,12 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
     return json{{"kind", name}, {"holds", holds}};
   };
   const json swapped_upper = kind("swapped", "lower"), swapped_lower = kind("swapped", "upper");
+  // Whether the image burns over what the chip holds, where its cause is
+  // of the cells.
+  const auto burns = [](json cause, bool burn_over) {
+    cause["burn_over"] = burn_over;
+    return cause;
+  };
   // The CPU's line behind a chip's (no part given: no pin).
   const auto cpu = [](bool address, unsigned n, const std::string& lane_of) {
     return (address ? "A" : "D") + std::to_string(address ? n + 1 : lane_of == "upper" ? n + 8 : n);
@@ -559,7 +566,7 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
     json upper_cause, lower_cause;
   } cases[] = {
       {"swapped", lower, upper, swapped_upper, swapped_lower},
-      {"upper blank", bytes(chip, 0xFF), lower, kind("blank", "upper"), none},
+      {"upper blank", bytes(chip, 0xFF), lower, burns(kind("blank", "upper"), true), none},
       {"low address line stuck at 0", upper, line_stuck(lower, 1, 0), none,
        line("address-line", 1, 0, "lower")},
       {"high address line stuck at 1", line_stuck(upper, 9, 1), lower,
@@ -571,13 +578,13 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
        line("data-line", 5, 1, "lower")},
       {"programmed without erasing",
        each(upper, [&other](std::size_t k, unsigned char b) { return b & other[k]; }), lower,
-       kind("bits-cleared", "upper"), none},
+       burns(kind("bits-cleared", "upper"), false), none},
       {"cells that did not take", upper,
        each(lower, [](std::size_t k, unsigned char b) { return k % 7 == 0 ? b | 0x41 : b; }), none,
-       kind("bits-set", "lower")},
+       burns(kind("bits-set", "lower"), true)},
       {"two causes at once",
        each(upper, [](std::size_t k, unsigned char b) { return k % 5 == 0 ? b | 0x11 : b & 0xBF; }),
-       lower, kind("unexplained", "upper"), none},
+       lower, burns(kind("unexplained", "upper"), false), none},
       {"a difference only behind the image",
        each(upper, [](std::size_t, unsigned char b) { return b; }),
        [&lower, length] {
@@ -597,7 +604,7 @@ TEST_F(Info, WhyTwoChipsDoNotVerify) {
          read[(32 + 1001) / 2] ^= 0x80;  // image offset 1033: odd.bin's pad byte
          return read;
        }(),
-       kind("bits-set", "upper"), kind("bits-set", "lower")},
+       burns(kind("bits-set", "upper"), true), burns(kind("bits-set", "lower"), true)},
       {"the lower chip read twice", lower, lower, kind("same-chip", "lower"), none},
       {"a read that stopped",
        each(upper, [](std::size_t k, unsigned char b) { return k >= 300 ? 0xFF : b; }), lower,

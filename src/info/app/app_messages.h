@@ -16,6 +16,7 @@ inline constexpr char usage[] =
     "                   [FILE...] [--against FILE...] [--releases IMAGE...]\n"
     "       brenlo-info [-q] [--json] [-a HEX] --diff OLD NEW\n"
     "       brenlo-info --chip PART --make-pattern DIR\n"
+    "       brenlo-info [-q] [--json] [--chip SIZE] --checksum HEX --releases IMAGE...\n"
     "         (OLD and NEW each an image, or --upper FILE --lower FILE)\n"
     "Each option takes one word (--export two); --against and --releases take every\n"
     "word up to the next option, so the inputs stand before them.\n"
@@ -61,6 +62,9 @@ inline constexpr char help[] =
     "                        exactly or once the mistake that explains it is\n"
     "                        undone, and each one's chip checksums; takes every\n"
     "                        word up to the next option\n"
+    "      --checksum HEX    with --releases: which release and chip (or both) a\n"
+    "                        label's checksum is of, and in which convention (byte\n"
+    "                        or word sums, CRC-32; filled to the part or not)\n"
     "      --against FILE... the files the image was made from (patterns as brenlo\n"
     "                        expands them); takes every word up to the next\n"
     "                        option, so the inputs stand before it\n"
@@ -162,6 +166,17 @@ inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "
     "--upper FILE --lower FILE or as .UPR and .LWR\n";
 inline constexpr char not_for_diff[] = "brenlo-info: %s does not apply to --diff OLD NEW\n";
+inline constexpr char not_for_checksum[] =
+    "brenlo-info: %s does not apply to --checksum HEX --releases IMAGE...\n";
+inline constexpr char checksum_without_releases[] =
+    "brenlo-info: --checksum HEX finds the release whose chips sum to it: give --releases "
+    "IMAGE...\n";
+inline constexpr char checksum_alone[] =
+    "brenlo-info: --checksum HEX --releases IMAGE... sums the releases' chips, not chips read "
+    "back: give no inputs\n";
+inline constexpr char bad_checksum[] =
+    "brenlo-info: --checksum %s: a hex number from 0 to ffffffff, as the chip's label gives "
+    "it\n";
 inline constexpr char not_for_make_pattern[] =
     "brenlo-info: %s does not apply to --make-pattern DIR\n";
 // An option whose value was left out, and the option that stands in its

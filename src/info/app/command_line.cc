@@ -179,6 +179,13 @@ std::vector<combination> combinations(const CLI::App& app) {
        {"--svg", "--fill", "--chip", "--symbols", "--force"},
        line_naming<info_msg::not_for_diff>},
       refused_by_mode(app, "--diff"),
+      // A label's sum and the releases to find it in, nothing else.
+      {"--checksum", rule::needs, {"--releases"}, fixed_line<info_msg::checksum_without_releases>},
+      {"--checksum",
+       rule::excludes,
+       {"FILE", "--upper", "--lower"},
+       fixed_line<info_msg::checksum_alone>},
+      refused_by_mode(app, "--checksum"),
       {"--disassemble",
        rule::needs_one_of,
        {"--where", "--where-in"},
@@ -301,6 +308,7 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
   app.add_option_function<std::string>("--chip", [&](const std::string& word) {
     options.chip_size = read_chip_size(word);
     if (!options.chip_size) refuse(fill_in(info_msg::bad_chip, word.c_str()));
+    options.chip_kind = kind_of_part(word);
     chip = word;
   });
   one_word_each(app.add_option_function<std::vector<std::string>>(
@@ -353,6 +361,10 @@ void add_options(CLI::App& app, info_options& options, std::string& chip) {
   app.add_option_function<std::string>("--make-pattern", [&](const std::string& folder) {
     if (folder.empty()) refuse(info_msg::make_pattern_alone);
     options.make_pattern = folder;
+  });
+  app.add_option_function<std::string>("--checksum", [&](const std::string& word) {
+    options.checksum = read_hex_number(word);
+    if (!options.checksum) refuse(fill_in(info_msg::bad_checksum, word.c_str()));
   });
   // Its images are the inputs and lanes behind it (take_diff_sides).
   app.add_flag("--diff")->disable_flag_override()->multi_option_policy(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/chip_size.h"
 #include "diff/release_diff.h"
 #include "export/exporter.h"
 #include "where/stack_dump.h"
@@ -20,6 +21,7 @@ struct info_options {
   std::vector<std::string> upper, lower;
   std::optional<std::uint32_t> start_address;  // -a; else read off the image
   std::optional<std::uint64_t> chip_size;
+  std::optional<part_kind> chip_kind;  // --chip named a part: what its cells do
   std::vector<std::string> against;
   std::vector<std::string> releases;        // --releases: images, or folders of them
   std::string extract_folder;               // empty: no extraction
@@ -33,9 +35,10 @@ struct info_options {
   // --fill: the value a programmer pads a read with, erased too (besides
   // FF) behind the image.
   unsigned char fill = 0xFF;
-  std::string svg;                      // --svg: the picture's file; empty: none
-  std::string make_pattern;             // --make-pattern: the folder; empty: none
-  std::optional<unsigned> disassemble;  // --disassemble N: instructions each way
+  std::string svg;                        // --svg: the picture's file; empty: none
+  std::string make_pattern;               // --make-pattern: the folder; empty: none
+  std::optional<unsigned> disassemble;    // --disassemble N: instructions each way
+  std::optional<std::uint32_t> checksum;  // --checksum HEX: the sum on a chip's label
   bool force = false;
   bool json = false;
   bool quiet = false;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/app_messages.h"
+#include "app/label_run.h"
 #include "app/trouble_words.h"
 #include "checks/address_check.h"
 #include "checks/against.h"
+#include "checks/burned_over.h"
 #include "checks/chip_size.h"
 #include "checks/lane_check.h"
 #include "checks/releases.h"
@@ -53,6 +55,7 @@ struct listing_inputs {
   std::optional<sym_finder> symbols;
   release_set releases;
   std::unique_ptr<extractor> extract;
+  read_combination combined;  // the chips whose reads are combined as their part's cells read
 };
 
 // The outputs a listing writes besides -x's files.
@@ -82,6 +85,7 @@ std::optional<trouble> read_before_walk(const info_options& o, listing_inputs& i
   also.insert(also.end(), o.releases.begin(), o.releases.end());
   image_inputs* const sets[] = {&in.inputs};
   if (auto t = read_inputs(sets, also, o.chip_size, o.fill, in.read)) return t;
+  in.combined = combine_reads(in.inputs, o.chip_kind == part_kind::uv_eprom);
   if (auto t = read_where_in(o.where_in, in.read, in.where_in)) return t;
   if (o.stack) {
     if (auto t = read_stack_dump(*o.stack, o.frame, in.read, in.stack)) return t;
@@ -141,8 +145,11 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
   if (walked.made) check_some_record(walked.totals(), found);
   if (o.chip_size) facts.chip = check_chip_size(*o.chip_size, walked, in.inputs, found);
   // The test pattern names its part too.
-  const chips_read chips{in.inputs, verified, differ, o.fill, o.chip_size.value_or(pattern_chip)};
+  const chips_read chips{in.inputs,   verified, differ, o.fill, o.chip_size.value_or(pattern_chip),
+                         &in.combined};
   facts.lanes = diagnose_chips(chips, walked, found);
+  if (facts.lanes) name_burned_over(walked, in.inputs, in.releases.images, o.fill, *facts.lanes);
+  facts.combined = in.combined;
   if (!in.releases.empty()) {
     const release_chips given =
         release_chips_of(in.inputs, walked.swapped, o.chip_size, o.fill, o.with_sums());
@@ -272,6 +279,10 @@ const std::vector<run_mode>& run_modes() {
        {"FILE", "--upper", "--lower", "--address", "--json", "--quiet", "--disassemble", "--lanes"},
        not_for_diff,
        diff},
+      {"--checksum",
+       {"--releases", "--chip", "--json", "--quiet", "--force", "--disassemble", "--lanes"},
+       not_for_checksum,
+       find_label},
   };
   return modes;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // brenlo-info's runs: the listing of its inputs (walk, verify, list,
-// extract), --diff OLD NEW and --make-pattern DIR, each a mode of one
-// table, and the exit status made of what each ends with.
+// extract), --diff OLD NEW, --make-pattern DIR and --checksum HEX, each a
+// mode of one table, and the exit status made of what each ends with.
 
 #include <cstdio>
 #include <string>
@@ -30,8 +30,8 @@ struct run_mode {
   run_end (*run)(const info_options& options, std::FILE* out);
 };
 
-// The listing first, then --make-pattern and --diff, in the order their
-// options are checked.
+// The listing first, then --make-pattern, --diff and --checksum, in the
+// order their options are checked.
 const std::vector<run_mode>& run_modes();
 
 // The mode's run, its lines on err, and its exit status: 2 where something

@@ -43,6 +43,20 @@ inline constexpr const char* unstable_bytes[] = {
 inline constexpr char read_cut_short[] =
     "%s is a read cut short: it holds %s of the %s the longest read of its chip holds, and "
     "proves none of the bytes behind its end";
+// Several reads of a chip of a leaking part (--chip 27C...) combined as its
+// cells read: the chip's files, the bits, the reads, then the first few
+// bits, each behind its separator (the chip, its offset, the bit, the reads
+// of 0, the reads), and how many more.
+inline constexpr const char* weak_bits[] = {
+    "%s: %llu weak bit across %llu reads (%s%s): a programmed 0 losing its charge reads 1 in "
+    "some reads, and is taken as 0; refresh the chip: the same image burns over it without "
+    "erasing; a chip that loses bits again is worn",
+    "%s: %llu weak bits across %llu reads (%s%s): a programmed 0 losing its charge reads 1 in "
+    "some reads, and is taken as 0; refresh the chip: the same image burns over it without "
+    "erasing; a chip that loses bits again is worn"};
+inline constexpr char weak_bit[] = "%s%s +%llx bit %llu read 0 in %llu of %llu";
+inline constexpr char weak_bit_between[] = ", ";
+inline constexpr char weak_bits_more[] = ", and %llu more";
 inline constexpr char lanes_short[] = "the lanes end before the image";
 inline constexpr char lanes_behind_image[] = "the lanes hold bytes other than FF behind the image";
 inline constexpr char lane_lengths[] = "%s is longer than %s and not erased there";
@@ -76,6 +90,12 @@ inline constexpr char release_chip_none[] =
 // file, the lane, the image, that chip), at the chip's start.
 inline constexpr char release_chip_explained[] =
     "%s holds the %s bytes of %s only once a mistake is undone";
+// A chip that holds the lane of the release the other chip holds burned
+// over another release's (the chip's file, the lane, the image, the
+// images programmed over, each behind its separator).
+inline constexpr char release_chip_burned_over[] =
+    "%s holds the %s bytes of %s programmed over %s without erasing: erase it, then program it";
+inline constexpr char over_between[] = " or ";
 inline constexpr char release_chip_blank[] = "%s is blank: it holds no release";
 inline constexpr char release_chip_empty[] = "%s is empty: it holds no release";
 inline constexpr char release_chip_other_lane[] =

@@ -19,10 +19,13 @@ namespace {
 constexpr std::uint64_t kib = 1024;
 
 // 27C parts by their number: bits of memory in the usual naming (64 and
-// 128 to 512 in Kbit, 010 to 080 in Mbit, 1001 to 8001 the same as 010 to 080).
+// 128 to 512 in Kbit, 010 to 080 in Mbit, 1001 to 8001 the same as 010 to
+// 080); every one a UV EPROM (the plastic ones, programmed once, are the
+// same die without the window).
 struct part {
   const char* number;
   std::uint64_t bytes;
+  part_kind kind = part_kind::uv_eprom;
 };
 constexpr part parts[] = {
     {"64", 8 * kib},     {"128", 16 * kib},   {"256", 32 * kib},   {"512", 64 * kib},
@@ -31,7 +34,31 @@ constexpr part parts[] = {
     {"160", 2048 * kib},
 };
 
+// The part a word names, in any case; null for any other word.
+const part* part_named(const std::string& text) {
+  std::string upper;
+  for (const char c : text) upper += static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
+  if (upper.rfind("27C", 0) != 0) return nullptr;
+  for (const part& p : parts) {
+    if (upper.substr(3) == p.number) return &p;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<std::uint64_t> part_sizes() {
+  std::vector<std::uint64_t> sizes;
+  for (const part& p : parts) sizes.push_back(p.bytes);
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
+
+std::optional<part_kind> kind_of_part(const std::string& text) {
+  if (const part* p = part_named(text)) return p->kind;
+  return std::nullopt;
+}
 
 std::string part_of_size(std::uint64_t bytes) {
   for (const part& p : parts) {
@@ -41,14 +68,10 @@ std::string part_of_size(std::uint64_t bytes) {
 }
 
 std::optional<std::uint64_t> read_chip_size(const std::string& text) {
+  if (const part* p = part_named(text)) return p->bytes;
   std::string upper;
   for (const char c : text) upper += static_cast<char>(fold_letter(static_cast<unsigned char>(c)));
-  if (upper.rfind("27C", 0) == 0) {
-    for (const part& p : parts) {
-      if (upper.substr(3) == p.number) return p.bytes;
-    }
-    return std::nullopt;
-  }
+  if (upper.rfind("27C", 0) == 0) return std::nullopt;
   std::uint64_t value = 0;
   std::size_t at = 0;
   for (; at < upper.size() && std::isdigit(static_cast<unsigned char>(upper[at])) != 0; ++at) {

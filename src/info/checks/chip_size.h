@@ -19,6 +19,19 @@ std::optional<std::uint64_t> read_chip_size(const std::string& text);
 // The 27C part of a chip of bytes ("27C010"); empty where none is.
 std::string part_of_size(std::uint64_t bytes);
 
+// What a part's cells do, which tells how its reads are combined. A UV
+// EPROM holds a programmed 0 as charge on a cell's gate: charge that leaks
+// away makes the 0 read 1, at times and then always, and an erased 1 never
+// reads 0.
+enum class part_kind { uv_eprom };
+
+// The sizes of the parts of the 27C series, each once, ascending.
+std::vector<std::uint64_t> part_sizes();
+
+// The kind of the part a --chip word names ("27C010", any case); none for
+// a size in bytes or any other text.
+std::optional<part_kind> kind_of_part(const std::string& text);
+
 // A chip's checksums as a programmer shows them once its lane is loaded
 // into an erased buffer of the chip's size: the lane, then FF to the end.
 struct chip_sums {

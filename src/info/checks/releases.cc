@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "checks/burned_over.h"
+#include "checks/check_messages.h"
 #include "diagnosis/chip_diagnosis.h"
 #include "diagnosis/image_lanes.h"
 #include "diagnosis/lane_diagnosis.h"
@@ -71,7 +73,8 @@ std::uint64_t programmed_bytes(std::span<const unsigned char> lane) {
 // Whether a cause the diagnosis names explains the chip against the lane
 // as a mistake whose undoing gives the lane: the whole image, a shift, an
 // inversion, a wiring fault, a read of another size, a cut. Bits only
-// cleared or only set, and bytes unexplained, say how the chip differs,
+// cleared or only set (charge lost, a release burned over), the
+// programmer's faults, and bytes unexplained, say how the chip differs,
 // not what it was burned with.
 bool mistake_explains(cause_kind kind) {
   switch (kind) {
@@ -82,6 +85,10 @@ bool mistake_explains(cause_kind kind) {
     case cause_kind::swapped:
     case cause_kind::same_chip:
     case cause_kind::other_lane:
+    case cause_kind::charge_loss:
+    case cause_kind::burned_over:
+    case cause_kind::programmer_blocks:
+    case cause_kind::one_value:
       return false;
     case cause_kind::address_line:
     case cause_kind::data_line:
@@ -147,6 +154,14 @@ release_verdict verdict_of(const chip_release (&chips)[2]) {
   return up.holds == lane::upper ? release_verdict::one_release : release_verdict::swapped;
 }
 
+// The images a chip was programmed over, as a fault names them.
+std::string over_text(const releases_report& r, const chip_release& c) {
+  std::string text;
+  for (const std::size_t i : c.over)
+    text += (text.empty() ? "" : info_msg::over_between) + r.images[i];
+  return text;
+}
+
 // Each chip that holds no image's lane exactly, at its first byte that
 // differs from the lane named (a blank one at its start); a chip alone
 // that holds the other lane; then what the chips hold together, where that
@@ -183,6 +198,10 @@ void check_releases(const releases_report& r, findings& found) {
                                                      : finding_code::release_chip_none,
                     behind_records, found.numbers({file, holds, image, c.differing_bytes}));
         break;
+      case release_match::burned_over:
+        found.fault(at, finding_code::release_chip_burned_over, behind_records,
+                    found.numbers({file, holds, image, found.text(over_text(r, c))}));
+        break;
       case release_match::exact:
         // The other lane, where no verdict of the pair says so.
         if (c.holds != chip && r.verdict == release_verdict::unmatched) {
@@ -213,6 +232,26 @@ void check_releases(const releases_report& r, findings& found) {
     case release_verdict::one_chip:
       break;
   }
+}
+
+// A chip programmed over another release: where the other chip holds its
+// own lane of a release exactly, this chip's own lane of it burned over
+// the same lane of other images; its candidate and those images.
+std::optional<std::pair<std::size_t, std::vector<std::size_t>>> burned_over_other(
+    const std::vector<release_image>& images, const release_chips& given,
+    const std::vector<candidate> (&tried)[2], const chip_fits (&fits)[2], unsigned c) {
+  if (fits[1 - c].match != release_match::exact) return std::nullopt;
+  const lane own = c == 0 ? lane::upper : lane::lower;
+  for (const std::size_t k : fits[1 - c].fits) {
+    const candidate& other = tried[1 - c][k];
+    if (other.holds == own) continue;
+    const input_file& chip = *given.chips[c];
+    std::vector<std::size_t> over =
+        burned_over(chip.bytes(), chip.ties(), images[other.image].bytes, images, own, given.fill);
+    // Its own lane of that image comes first among its candidates.
+    if (!over.empty()) return std::pair{2 * other.image, std::move(over)};
+  }
+  return std::nullopt;
 }
 
 // The candidates of the least differing bytes, in order.
@@ -342,6 +381,7 @@ releases_report identify_releases(const std::vector<release_image>& images,
       diagnosed[c] = true;
     }
   }
+  std::vector<std::size_t> burned[2];  // by chip: the images it was programmed over
   if (diagnosed[0] || diagnosed[1]) {
     std::vector<std::size_t> explained[2], cut[2];
     for (std::size_t i = 0; i < images.size(); ++i) {
@@ -362,6 +402,11 @@ releases_report identify_releases(const std::vector<release_image>& images,
       all.insert(all.end(), cut[c].begin(), cut[c].end());
       if (!all.empty()) {
         fits[c] = {release_match::explained, std::move(all)};
+        continue;
+      }
+      if (auto over = burned_over_other(images, given, tried, fits, c)) {
+        fits[c] = {release_match::burned_over, {over->first}};
+        burned[c] = std::move(over->second);
         continue;
       }
       fits[c].fits = closest(tried[c]);
@@ -396,6 +441,7 @@ releases_report identify_releases(const std::vector<release_image>& images,
     answer.differing_bytes = named.with.differing;
     answer.bytes = named.with.bytes;
     answer.first_differing = named.with.first;
+    answer.over = std::move(burned[c]);
     for (const std::size_t k : fits[c].fits) {
       const std::size_t image = tried[c][k].image;
       if (image != named.image &&

@@ -15,6 +15,10 @@
 //   partly    the lane but for a few bytes: at most one in 16 of the bytes
 //             the lane holds that are not FF differ, so that the rest is
 //             plainly that lane (its cause as the diagnosis finds it)
+//   burned    the lane of the release the other chip holds exactly (its
+//   over      own lane), ANDed with the same lane of another release: the
+//             chip was programmed over that one without erasing
+//             (checks/burned_over.h)
 //   none      none of them: the closest named, with how much agrees
 //
 // The first of these that fits names the release. Where the chip fits the
@@ -81,7 +85,9 @@ struct release_set {
 std::optional<trouble> read_releases(const std::vector<std::string>& words, unsigned char fill,
                                      input_set& read, release_set& releases);
 
-enum class release_match { exact, explained, partly, none, blank, not_given };
+// burned_over: the lane of the release the other chip holds, programmed
+// over the lane of another without erasing (over).
+enum class release_match { exact, explained, partly, none, blank, not_given, burned_over };
 
 struct chip_release {
   std::size_t image = 0;     // the image named, by its place among those given
@@ -96,6 +102,8 @@ struct chip_release {
   // Explained or partly: the chip diagnosed against the lane named, as if
   // that image had been given; its report in that lane's place.
   std::optional<lanes_report> diagnosis;
+  // Burned over: the images whose same lane it was programmed over, alike.
+  std::vector<std::size_t> over;
 };
 
 // What the chips hold together, where each holds an image's lane exactly;

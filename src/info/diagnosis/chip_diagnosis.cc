@@ -12,6 +12,14 @@ lane_report& report_of(lanes_report& lanes, lane which) {
   return which == lane::upper ? lanes.upper : lanes.lower;
 }
 
+// The weak bits of the chip's reads, where they were combined as its cells
+// read.
+const weak_cells* weak_of(const chips_read& chips, lane which) {
+  if (chips.combined == nullptr) return nullptr;
+  const std::optional<weak_cells>& weak = chips.combined->chips[parity_of(which)];
+  return weak ? &*weak : nullptr;
+}
+
 // The image and its lanes (or the one chip given): why they differ, where
 // they do.
 lanes_report against_image(const chips_read& chips, const made_image& walked, findings& found) {
@@ -38,7 +46,8 @@ lanes_report against_image(const chips_read& chips, const made_image& walked, fi
   }
   for (const lane which : {lane::upper, lane::lower}) {
     if (const input_file* chip = inputs.chip(which)) {
-      report_unstable(*chip, which, true, report_of(diagnosis, which), found);
+      report_unstable(*chip, which, true, weak_of(chips, which), report_of(diagnosis, which),
+                      found);
     }
   }
   return diagnosis;
@@ -80,7 +89,7 @@ std::optional<lanes_report> diagnose_chips(const chips_read& chips, made_image& 
     for (const lane which : {lane::upper, lane::lower}) {
       lane_report unused;
       if (const input_file* chip = inputs.chip(which)) {
-        report_unstable(*chip, which, false, unused, found);
+        report_unstable(*chip, which, false, weak_of(chips, which), unused, found);
       }
     }
   }

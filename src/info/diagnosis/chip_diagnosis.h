@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "diagnosis/lane_report.h"
+#include "diagnosis/read_votes.h"
 #include "walk/findings.h"
 #include "walk/image_inputs.h"
 
@@ -19,6 +20,9 @@ struct chips_read {
   bool lanes_differ = false;  // from the image, as the checks found
   unsigned char fill = 0xFF;
   std::uint64_t chip_bytes = 0;  // --chip, or the test pattern's part: a part names the pins
+  // The chips whose reads were combined as their part's cells read; null
+  // for none.
+  const read_combination* combined = nullptr;
 };
 
 // The lanes' report where there is one to give; the faults said in found.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,104 @@ lane_cause cause_for(const wiring& fault) {
   return cause;
 }
 
+// The blocks a programmer writes or reads at a time (a page), whose faults
+// show at their first or last byte or in every other one of them.
+constexpr unsigned block_sizes[] = {16, 32, 64, 128, 256};
+
+// Where every byte of the extent that differs from source lies in the
+// programmer's blocks: each at a block's first byte, or each at its last
+// (three bytes at the least), or in every other block, each of those
+// reading one value throughout (two blocks at the least); of the block
+// sizes that hold, the largest.
+std::optional<lane_cause> programmer_blocks(const input_file& file, const lane_bytes& source) {
+  const input_bytes& read = file.bytes();
+  constexpr std::size_t sizes = std::size(block_sizes);
+  bool start[sizes], end[sizes], alternate[sizes];
+  std::uint64_t parity[sizes] = {}, hit[sizes] = {}, last_block[sizes] = {};
+  std::fill(std::begin(start), std::end(start), true);
+  std::fill(std::begin(end), std::end(end), true);
+  std::fill(std::begin(alternate), std::end(alternate), true);
+  std::uint64_t differing = 0;
+  for (std::size_t k = 0; k < source.size() && k < read.size(); ++k) {
+    if (read[k] == source[k]) continue;
+    for (std::size_t i = 0; i < sizes; ++i) {
+      const std::uint64_t size = block_sizes[i], block = k / size;
+      start[i] = start[i] && k % size == 0;
+      end[i] = end[i] && k % size == size - 1;
+      if (differing == 0) parity[i] = block % 2;
+      alternate[i] = alternate[i] && block % 2 == parity[i];
+      if (differing == 0 || block != last_block[i]) ++hit[i];
+      last_block[i] = block;
+    }
+    ++differing;
+  }
+  lane_cause cause{cause_kind::programmer_blocks};
+  for (const block_place at : {block_place::start, block_place::end}) {
+    for (std::size_t i = sizes; i-- > 0;) {
+      if (differing < 3 || !(at == block_place::start ? start : end)[i]) continue;
+      cause.block = block_sizes[i];
+      cause.at = at;
+      cause.blocks = hit[i];
+      return cause;
+    }
+  }
+  for (std::size_t i = sizes; i-- > 0;) {
+    if (!alternate[i] || hit[i] < 2) continue;
+    // Every block of that parity reads one value, each byte of it.
+    const std::size_t size = block_sizes[i];
+    const std::size_t first = static_cast<std::size_t>(parity[i]) * size;
+    if (first >= read.size()) continue;
+    const unsigned char value = read[first];
+    bool uniform = true;
+    const std::size_t extent = std::min(source.size(), read.size());
+    for (std::size_t b = first; b < extent && uniform; b += 2 * size) {
+      for (std::size_t k = b; k < b + size && k < extent; ++k)
+        uniform = uniform && read[k] == value;
+    }
+    if (!uniform) continue;
+    cause.block = block_sizes[i];
+    cause.at = block_place::every_other;
+    cause.blocks = hit[i];
+    cause.byte = value;
+    return cause;
+  }
+  return std::nullopt;
+}
+
+// Only bits set, as far as the chip's cells tell it: charge lost where a
+// programmed 0 leaking away explains it, else cells that did not take. A
+// leak reads a few scattered bits 1 on a chip otherwise right (two bytes at
+// the least, each one bit, at most one byte in 128 of the lane's that are
+// not FF: a pulse too short or a programming stopped reads many, or a run
+// of them), or reads bits that flip between the reads of the chip: each bit
+// read 1 reads 0 in some reads, and every bit the reads disagree on is one
+// the lane has 0 (a 1 never reads 0 by a leak: a poor contact reads both
+// ways).
+lane_cause charge_lost(const input_file& file, const lane_bytes& source, const lane_pass& pass) {
+  lane_cause cause{cause_kind::charge_loss};
+  cause.bits = pass.set;
+  const std::span<const unsigned char> unstable = file.unstable_marks();
+  const input_bytes& read = file.bytes();
+  if (!unstable.empty()) {
+    bool flipping = true;
+    for (std::size_t k = 0; k < unstable.size() && flipping; ++k) {
+      const unsigned expected = k < source.size() ? source[k] : erased_byte;
+      const unsigned lost = k < source.size() && k < read.size() ? (read[k] ^ expected) : 0;
+      flipping = (unstable[k] & expected) == 0 && (lost & ~unsigned{unstable[k]}) == 0;
+    }
+    if (flipping) {
+      cause.flipping = true;
+      return cause;
+    }
+  }
+  if (pass.differing >= 2 && pass.set == pass.differing) {
+    const auto programmed = static_cast<std::uint64_t>(std::count_if(
+        source.begin(), source.end(), [](unsigned char b) { return b != erased_byte; }));
+    if (128 * pass.differing <= programmed) return cause;
+  }
+  return lane_cause{cause_kind::bits_set};
+}
+
 // The first cause that explains every byte of the extent where the file
 // is read as a chip holding source, pass its counts against source: a
 // wiring fault, an interrupted programming or read, only bits cleared,
@@ -146,6 +245,11 @@ std::optional<lane_cause> explained(const lane_input& in, const lane_bytes& sour
     cause.from = image_offset_of(in.which, pass.first);
     return cause;
   }
+  // The programmer's blocks before the lines: a block that reads FF in
+  // every other one also reads as two address lines crossed, one of them
+  // above the extent, but no line sends only the first or the last byte of
+  // each block astray, and the probe belongs at the programmer.
+  if (auto blocks = programmer_blocks(in.source, source)) return blocks;
   // The first and last differences sift the candidates before a whole lane
   // is read for one.
   for (const wiring& fault : faults) {
@@ -156,7 +260,7 @@ std::optional<lane_cause> explained(const lane_input& in, const lane_bytes& sour
     if (reads_through(in.source, source, source.size(), fault)) return cause_for(fault);
   }
   if (pass.set == 0) return lane_cause{cause_kind::bits_cleared};
-  if (pass.cleared == 0) return lane_cause{cause_kind::bits_set};
+  if (pass.cleared == 0) return charge_lost(in.source, source, pass);
   return std::nullopt;
 }
 
@@ -248,6 +352,43 @@ std::optional<std::int64_t> shift_of(const lane_input& in, unsigned char fill) {
 
 }  // namespace
 
+std::optional<unsigned char> one_value(const input_file& file, unsigned char fill) {
+  const input_bytes& read = file.bytes();
+  if (read.empty() || reads_erased(read[0], fill)) return std::nullopt;
+  if (std::find_if(read.begin(), read.end(), [&read](unsigned char b) { return b != read[0]; }) !=
+      read.end()) {
+    return std::nullopt;
+  }
+  return read[0];
+}
+
+void settle_burn_over(lane_report& report, const input_file& chip, lane which) {
+  if (!report.cause) return;
+  lane_cause& cause = *report.cause;
+  // A chip in the other socket is moved, not burned.
+  if (cause.holds != which) {
+    cause.burn_over.reset();
+    return;
+  }
+  switch (cause.kind) {
+    case cause_kind::blank:
+    case cause_kind::bits_cleared:
+    case cause_kind::bits_set:
+    case cause_kind::charge_loss:
+    case cause_kind::burned_over:
+    case cause_kind::whole_image:
+    case cause_kind::shifted:
+    case cause_kind::unexplained:
+      // Bytes missing, or bits the reads tie on, show no cell.
+      if (report.missing_bytes > 0 || chip.votes().tied_bytes > 0) return;
+      cause.burn_over = report.bits_cleared == 0 && report.not_erased_behind == 0;
+      return;
+    default:
+      cause.burn_over.reset();
+      return;
+  }
+}
+
 // The cause of a lane that differs within the extent, tried against the
 // bytes of its own chip, then against those of the other chip.
 lane_cause cause_within(const lane_input& in, const lane_report& report, const lane_pass& pass,
@@ -268,6 +409,11 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
   // extent is not).
   if (fold_and(pass.read_and) == erased_byte && report.not_erased_behind == 0) {
     cause.kind = cause_kind::blank;
+    return cause;
+  }
+  if (const auto value = one_value(in.source, pass.fill)) {
+    cause.kind = cause_kind::one_value;
+    cause.byte = *value;
     return cause;
   }
   // The mistakes of the bench, each of which explains the whole file: the
@@ -299,6 +445,12 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
     if (counts == &against_other && !other_read) continue;
     if (auto found = explained(in, *source, *counts, faults)) {
       found->holds = source == &in.expected ? in.which : other_lane(in.which);
+      // Scattered bits tell charge lost only on a chip otherwise right: not
+      // one programmed behind the image.
+      if (found->kind == cause_kind::charge_loss && !found->flipping &&
+          report.not_erased_behind > 0) {
+        found->kind = cause_kind::bits_set;
+      }
       return *found;
     }
   }

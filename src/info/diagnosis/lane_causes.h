@@ -29,4 +29,15 @@ lane_cause cause_within(const lane_input& in, const lane_report& report, const l
 std::optional<lane_cause> cause_behind(const input_file& source, lane which, std::uint64_t length,
                                        const lane_pass& pass);
 
+// The value every byte of the file reads, where that is one value and not
+// erased (FF or fill): a blank chip read too fast (F7 throughout), or not
+// selected by the programmer; none where the bytes differ.
+std::optional<unsigned char> one_value(const input_file& file, unsigned char fill);
+
+// The cause's burn_over, from the report's counts (against the lane which
+// of the image), where the cause is of what the cells hold: none for a
+// wiring fault, a read or the programmer, for the other chip's bytes, and
+// where bytes are missing or the reads tie.
+void settle_burn_over(lane_report& report, const input_file& chip, lane which);
+
 }  // namespace brenlo::info

@@ -52,6 +52,7 @@ void diagnose_lanes(const image_lanes& image, const record_list& records, const 
       continue;
     }
     lane.cause = cause;
+    settle_burn_over(lane, inputs[i].source, inputs[i].which);
   }
 }
 
@@ -78,6 +79,7 @@ lane_report diagnose_lane(const image_lanes& image, const record_list& records,
   } else if (report.not_erased_behind > 0) {
     report.cause = cause_behind(chip, against, in.expected.size(), pass);
   }
+  settle_burn_over(report, chip, against);
   return report;
 }
 

@@ -9,13 +9,14 @@
 //
 // and behind the extent every byte must be erased (FF). A cause is named
 // only where it explains every differing byte of the lane, the simplest
-// first: swapped chips, a blank chip, a short file, the image burned
-// instead of the lane, the data read inverted (on every line or on some),
-// the lane burned at another offset (shifted either way), a read or
-// programming that stopped (from there on erased: FF, or the fill given), a
-// stuck address line, a stuck data line, address or data lines crossed or tied,
-// only bits cleared, only bits set; otherwise it is unexplained and the
-// counts tell the rest.
+// first: swapped chips, a blank chip, a short file, a chip that reads one
+// value throughout, the image burned instead of the lane, the data read
+// inverted (on every line or on some), the lane burned at another offset
+// (shifted either way), a read or programming that stopped (from there on
+// erased: FF, or the fill given), the programmer's faults in its blocks, a
+// stuck address line, a stuck data line, address or data lines crossed or
+// tied, only bits cleared, charge lost, only bits set; otherwise it is
+// unexplained and the counts tell the rest.
 //
 // The diagnosis runs only when the lanes differ. It holds the image's two
 // lanes (the image's size) and passes over each lane read back once, and

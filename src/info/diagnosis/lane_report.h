@@ -36,6 +36,17 @@ enum class cause_kind {
   inverted,               // the data lines of mask read inverted in every byte
   shifted,                // the chip holds its lane moved by shift bytes
   other_lane,             // one chip alone: it holds the other chip's lane (holds)
+  charge_loss,            // a few programmed bits read 1: cells that lost charge
+  burned_over,            // the lane ANDed with a release's (over): programmed over it
+  programmer_blocks,      // the differences lie in the programmer's blocks (block, at)
+  one_value,              // every byte reads byte: the programmer or its timing
+};
+
+// Where in the programmer's blocks of a size the differences lie.
+enum class block_place {
+  start,        // at the first byte of blocks
+  end,          // at the last byte of blocks
+  every_other,  // in every other block, each of which reads one value
 };
 
 struct lane_cause {
@@ -51,6 +62,18 @@ struct lane_cause {
   unsigned byte = 0;                      // fill
   unsigned mask = 0;                      // inverted: the data lines, a bit each
   std::int64_t shift = 0;                 // shifted: chip offset = lane offset + shift
+  // Whether the image's lane burns over what the chip holds without
+  // erasing: no bit reads 0 where the lane has 1, and nothing but FF behind
+  // it. None where the read does not show what the cells hold (a wiring
+  // fault, a read of another size, the programmer) or the fix is no
+  // burning (chips swapped).
+  std::optional<bool> burn_over = std::nullopt;
+  std::uint64_t bits = 0;               // charge_loss: the bits read 1
+  bool flipping = false;                // charge_loss: they read 0 in some reads (else: scattered)
+  std::vector<std::string> over = {};   // burned_over: the releases whose lane fits alike
+  unsigned block = 0;                   // programmer_blocks: the block's bytes
+  block_place at = block_place::start;  // programmer_blocks
+  std::uint64_t blocks = 0;             // programmer_blocks: the blocks the differences hit
   // The lines it names (the lines of a wiring fault, each data line that
   // reads inverted), as the chip they are named for is probed: set once the
   // lane and the part are known (probe_causes).

@@ -85,6 +85,9 @@ void diagnose_lanes_alone(const input_file& upper, const input_file& lower,
     cause.holds = which;
     if (passes[i].blank) {
       cause.kind = cause_kind::blank;
+    } else if (const auto value = one_value(*files[i], fill)) {
+      cause.kind = cause_kind::one_value;
+      cause.byte = *value;
     } else if (same) {
       // Which chip was read twice takes the image to tell.
       cause.kind = cause_kind::same_chip;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brenlo/path_names.h"
+#include "checks/check_messages.h"
 #include "checks/chip_size.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
@@ -72,6 +73,13 @@ void pins_and_cpu_lines(fact_printer& out, const std::vector<probed_line>& named
   out.end();
 }
 
+// Cells that read 1 where the image has 0: where the image burns over the
+// chip, the words say so.
+std::string burn_again(const lane_cause& cause, std::string words) {
+  if (cause.burn_over.value_or(false)) words += info_msg::cause_burn_again;
+  return words;
+}
+
 // The kind's facts, and its sentence without the chip the file holds.
 std::string kind_facts(const lanes_report& lanes, const lane_report& report,
                        const lane_cause& cause, fact_printer& out) {
@@ -95,7 +103,45 @@ std::string kind_facts(const lanes_report& lanes, const lane_report& report,
     case cause_kind::bits_cleared:
       return info_msg::cause_bits_cleared;
     case cause_kind::bits_set:
-      return info_msg::cause_bits_set;
+      return burn_again(cause, info_msg::cause_bits_set);
+    case cause_kind::charge_loss: {
+      out.number("bits", cause.bits);
+      out.truth("flipping", cause.flipping);
+      const std::string bits = counted<info_msg::programmed_bits_read_1>(cause.bits);
+      return burn_again(cause, cause.flipping
+                                   ? fill_in(info_msg::cause_charge_flipping, bits.c_str())
+                                   : fill_in(info_msg::cause_charge_loss, bits.c_str()));
+    }
+    case cause_kind::burned_over: {
+      out.begin_list("over");
+      std::string over;
+      for (const std::string& release : cause.over) {
+        out.text(nullptr, release);
+        over += (over.empty() ? "" : info_msg::over_between) + release;
+      }
+      out.end();
+      return fill_in(info_msg::cause_burned_over, over.c_str());
+    }
+    case cause_kind::programmer_blocks: {
+      out.number("block", cause.block);
+      out.text("at", entry_of(block_place_entries, cause.at).json);
+      out.number("blocks", cause.blocks);
+      const std::string blocks = counted<info_msg::n_blocks>(cause.blocks);
+      switch (cause.at) {
+        case block_place::start:
+          return fill_in(info_msg::cause_block_start, cause.block, blocks.c_str());
+        case block_place::end:
+          return fill_in(info_msg::cause_block_end, cause.block, blocks.c_str());
+        case block_place::every_other:
+          out.number("byte", cause.byte);
+          return fill_in(info_msg::cause_block_every_other, cause.block, cause.byte,
+                         blocks.c_str());
+      }
+      break;
+    }
+    case cause_kind::one_value:
+      out.number("byte", cause.byte);
+      return fill_in(info_msg::cause_one_value, file, cause.byte);
     case cause_kind::same_chip:
       if (!cause.holds_known) {
         return fill_in(info_msg::cause_same_chip_alone, lanes.upper.file.c_str(),
@@ -195,6 +241,8 @@ void describe_cause(const lanes_report& lanes, lane which, fact_printer& out) {
     out.none("holds");
   }
   std::string words = kind_facts(lanes, report, cause, out);
+  // Known only where the read shows what the cells hold.
+  if (cause.burn_over) out.truth("burn_over", *cause.burn_over);
   // Where the file holds the other chip's bytes (and it is not swapped or
   // read twice, which say so), that too.
   if (cause.holds_known && cause.holds != which && cause.kind != cause_kind::swapped &&

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "checks/address_check.h"
+#include "checks/label_checksum.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
 #include "diff/release_diff.h"
@@ -61,8 +62,20 @@ inline constexpr enum_entry<cause_kind> cause_entries[] = {
     {cause_kind::inverted, "inverted"},
     {cause_kind::shifted, "shifted"},
     {cause_kind::other_lane, "other-lane"},
+    {cause_kind::charge_loss, "charge-loss"},
+    {cause_kind::burned_over, "burned-over"},
+    {cause_kind::programmer_blocks, "programmer-blocks"},
+    {cause_kind::one_value, "one-value"},
 };
-static_assert(in_enum_order(cause_entries, cause_kind::other_lane));
+static_assert(in_enum_order(cause_entries, cause_kind::one_value));
+
+// Where in the programmer's blocks the differences lie.
+inline constexpr enum_entry<block_place> block_place_entries[] = {
+    {block_place::start, "start"},
+    {block_place::end, "end"},
+    {block_place::every_other, "every-other"},
+};
+static_assert(in_enum_order(block_place_entries, block_place::every_other));
 
 inline constexpr enum_entry<place_part> place_entries[] = {
     {place_part::header, "header"},   {place_part::program_header, "program-header"},
@@ -103,11 +116,34 @@ static_assert(in_enum_order(release_verdict_entries, release_verdict::one_chip))
 
 // What a chip holds of the releases (JSON null for a chip not given).
 inline constexpr enum_entry<release_match> release_match_entries[] = {
-    {release_match::exact, "exact"},   {release_match::explained, "explained"},
-    {release_match::partly, "partly"}, {release_match::none, "none"},
-    {release_match::blank, "blank"},   {release_match::not_given, "not-given"},
+    {release_match::exact, "exact"},
+    {release_match::explained, "explained"},
+    {release_match::partly, "partly"},
+    {release_match::none, "none"},
+    {release_match::blank, "blank"},
+    {release_match::not_given, "not-given"},
+    {release_match::burned_over, "burned-over"},
 };
-static_assert(in_enum_order(release_match_entries, release_match::not_given));
+static_assert(in_enum_order(release_match_entries, release_match::burned_over));
+
+// --checksum: the sums of a label's conventions, and what each is over.
+inline constexpr enum_entry<sum_kind> sum_kind_entries[] = {
+    {sum_kind::byte_16, "byte-sum-16"},
+    {sum_kind::byte_32, "byte-sum-32"},
+    {sum_kind::word_high_16, "word-sum-16-high-first"},
+    {sum_kind::word_low_16, "word-sum-16-low-first"},
+    {sum_kind::word_high_32, "word-sum-32-high-first"},
+    {sum_kind::word_low_32, "word-sum-32-low-first"},
+    {sum_kind::crc32, "crc32"},
+};
+static_assert(in_enum_order(sum_kind_entries, last_sum_kind));
+
+inline constexpr enum_entry<sum_over> sum_over_entries[] = {
+    {sum_over::upper, "upper"},
+    {sum_over::lower, "lower"},
+    {sum_over::pair, "pair"},
+};
+static_assert(in_enum_order(sum_over_entries, last_sum_over));
 
 // What --diff finds of a record of the old image or the new.
 inline constexpr enum_entry<record_change> record_change_entries[] = {

@@ -30,6 +30,7 @@ class fact_printer {
   // A fact by its name (a list's facts have none: nullptr).
   virtual void number(const char* name, std::uint64_t value) = 0;
   virtual void signed_number(const char* name, std::int64_t value) = 0;
+  virtual void truth(const char* name, bool value) = 0;
   // Bytes as they are (of an image, a name, a path): the back-end makes
   // them what it can show.
   virtual void text(const char* name, std::string_view value) = 0;
@@ -49,6 +50,7 @@ class sentence_printer final : public fact_printer {
  public:
   void number(const char* /*name*/, std::uint64_t /*value*/) override {}
   void signed_number(const char* /*name*/, std::int64_t /*value*/) override {}
+  void truth(const char* /*name*/, bool /*value*/) override {}
   void text(const char* /*name*/, std::string_view /*value*/) override {}
   void none(const char* /*name*/) override {}
   void begin_object(const char* /*name*/) override {}

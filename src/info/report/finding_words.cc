@@ -54,6 +54,7 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
     {finding_code::chip_too_small, "chip-too-small"},
     {finding_code::lane_longer_than_chip, "lane-longer-than-chip"},
     {finding_code::read_cut_short, "read-cut-short"},
+    {finding_code::weak_bits, "weak-bits"},
     {finding_code::chip_differs, "chip-differs"},
     {finding_code::chip_behind_image, "chip-behind-image"},
     {finding_code::chip_short, "chip-short"},
@@ -64,6 +65,7 @@ inline constexpr enum_entry<finding_code> finding_entries[] = {
     {finding_code::release_chip_partly, "release-chip-partly"},
     {finding_code::release_chip_none, "release-chip-none"},
     {finding_code::release_chip_other_lane, "release-chip-other-lane"},
+    {finding_code::release_chip_burned_over, "release-chip-burned-over"},
     {finding_code::release_chips_two, "release-chips-two"},
     {finding_code::release_chips_swapped, "release-chips-swapped"},
     {finding_code::release_chips_one_lane, "release-chips-one-lane"},
@@ -176,6 +178,8 @@ class wording {
         return fill_in(info_msg::chip_too_small, n(0), n(1));
       case finding_code::lane_longer_than_chip:
         return fill_in(info_msg::lane_longer_than_chip, text(0), n(1), n(2));
+      case finding_code::weak_bits:
+        return weak_words();
       case finding_code::read_cut_short:
         return fill_in(info_msg::read_cut_short, text(0), counted<info_msg::n_bytes>(n(1)).c_str(),
                        counted<info_msg::n_bytes>(n(2)).c_str());
@@ -199,6 +203,8 @@ class wording {
       case finding_code::release_chip_none:
         return fill_in(info_msg::release_chip_none, text(0), bytes_of(1), text(2),
                        counted<info_msg::n_bytes>(n(3)).c_str());
+      case finding_code::release_chip_burned_over:
+        return fill_in(info_msg::release_chip_burned_over, text(0), bytes_of(1), text(2), text(3));
       case finding_code::release_chip_other_lane:
         return fill_in(info_msg::release_chip_other_lane, text(0), bytes_of(1), text(2),
                        chip_name(lane_of(1)));
@@ -255,6 +261,20 @@ class wording {
                        format_name(static_cast<input_format>(n(1))), n(2), n(3), n(4));
     }
     return {};
+  }
+
+  // The weak bits of a chip's reads, the first few of them listed.
+  std::string weak_words() const {
+    const lane chip = lane_of_offset(f_.offset());
+    std::string listed;
+    for (std::size_t i = 0; i < n(3); ++i) {
+      listed += fill_in(info_msg::weak_bit, i == 0 ? "" : info_msg::weak_bit_between,
+                        chip_name(chip), n(4 + 3 * i), n(5 + 3 * i), n(6 + 3 * i), n(2));
+    }
+    const std::string more =
+        n(1) > n(3) ? fill_in(info_msg::weak_bits_more, n(1) - n(3)) : std::string();
+    return fill_in(n(1) == 1 ? info_msg::weak_bits[0] : info_msg::weak_bits[1], text(0), n(1), n(2),
+                   listed.c_str(), more.c_str());
   }
 
   // Where a program puts the start, against where the image starts.

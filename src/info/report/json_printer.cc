@@ -68,6 +68,7 @@ class json_facts final : public fact_printer {
 
   void number(const char* name, std::uint64_t value) override { put(name, value); }
   void signed_number(const char* name, std::int64_t value) override { put(name, value); }
+  void truth(const char* name, bool value) override { put(name, value); }
   void text(const char* name, std::string_view value) override { put(name, json_text(value)); }
   void none(const char* name) override { put(name, nullptr); }
   void begin_object(const char* name) override { open_.push_back(&put(name, json::object())); }
@@ -308,6 +309,29 @@ void print_json(std::FILE* out, const listing& printed) {
     chips["images"] = images;
     chips["verdict"] = entry_of(release_verdict_entries, r.verdict).json;
     rest["releases"] = chips;
+  }
+  if (facts.combined.chips[0] || facts.combined.chips[1]) {
+    json weak = json::object();
+    for (const lane which : {lane::upper, lane::lower}) {
+      const std::optional<weak_cells>& chip = facts.combined.chips[parity_of(which)];
+      if (!chip) {
+        weak[chip_name(which)] = nullptr;
+        continue;
+      }
+      json bits = json::array();
+      for (const weak_bit& b : chip->bits) {
+        bits.push_back({{"offset", image_offset_of(which, b.offset)},
+                        {"chip_offset", b.offset},
+                        {"bit", b.bit},
+                        {"reads_0", b.zeros}});
+      }
+      weak[chip_name(which)] = {{"file", json_text(chip->file)},
+                                {"reads", chip->reads},
+                                {"count", chip->count},
+                                {"bits", bits},
+                                {"bits_more", chip->count - chip->bits.size()}};
+    }
+    rest["weak_bits"] = weak;
   }
   if (facts.lanes) {
     // A chip not given (one verified alone) is null.

@@ -1,5 +1,8 @@
 #include "report/facts.h"
 
+#include <string>
+
+#include "checks/check_messages.h"
 #include "report/enum_tables.h"
 #include "report/report_messages.h"
 #include "walk/fill_in.h"
@@ -28,6 +31,16 @@ void describe_release(const releases_report& releases, lane chip, fact_printer& 
   out.begin_list("alike");
   for (const std::size_t i : r.alike) out.text(nullptr, releases.images[i]);
   out.end();
+  // The releases programmed over, each behind its separator.
+  std::string over;
+  if (r.match == release_match::burned_over) {
+    out.begin_list("over");
+    for (const std::size_t i : r.over) {
+      out.text(nullptr, releases.images[i]);
+      over += (over.empty() ? "" : info_msg::over_between) + releases.images[i];
+    }
+    out.end();
+  }
   if (!out.wants_words()) return;
   switch (r.match) {
     case release_match::exact:
@@ -51,6 +64,10 @@ void describe_release(const releases_report& releases, lane chip, fact_printer& 
       break;
     case release_match::not_given:
       out.words(fill_in(info_msg::release_not_given, chip_name(chip)));
+      break;
+    case release_match::burned_over:
+      out.words(fill_in(info_msg::release_burned_over, chip_name(chip), file, holds, image,
+                        over.c_str()));
       break;
   }
 }

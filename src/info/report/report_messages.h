@@ -51,6 +51,36 @@ inline constexpr char cause_bits_cleared[] =
 inline constexpr char cause_bits_set[] =
     "only bits set: cells that did not take (programming stopped early, too short a pulse, or a "
     "worn chip)";
+// Behind bits set and charge lost, where the image burns over the chip:
+// programming turns a 1 into 0, so the bits read 1 take it again.
+inline constexpr char cause_burn_again[] =
+    "; the same image burns over it without erasing; a chip that loses bits again is worn";
+inline constexpr const char* programmed_bits_read_1[] = {"%llu programmed bit reads 1",
+                                                         "%llu programmed bits read 1"};
+inline constexpr char cause_charge_loss[] =
+    "charge lost: %s, scattered over a chip otherwise right: cells that held their 0 are leaking "
+    "(an old or a worn chip)";
+inline constexpr char cause_charge_flipping[] =
+    "charge lost: %s in some reads and 0 in others: cells that held their 0 are leaking, too weak "
+    "to read alike";
+// The release (or the releases whose lane fits alike, each behind
+// over_between).
+inline constexpr char cause_burned_over[] =
+    "programmed over %s without erasing: erase it, then program it";
+// The programmer's faults: the block's bytes, the blocks hit.
+inline constexpr char cause_block_start[] =
+    "the bytes differ only at the first byte of %u-byte blocks (%s): the programmer or its "
+    "timing (read again slower, or on another programmer)";
+inline constexpr char cause_block_end[] =
+    "the bytes differ only at the last byte of %u-byte blocks (%s): the programmer or its "
+    "timing (read again slower, or on another programmer)";
+inline constexpr char cause_block_every_other[] =
+    "every other %u-byte block reads %02X (%s differ), the rest agrees: the programmer or its "
+    "timing (read again slower, or on another programmer)";
+inline constexpr const char* n_blocks[] = {"%llu block", "%llu blocks"};
+inline constexpr char cause_one_value[] =
+    "every byte of %s reads %02X: the programmer or its timing (read again slower, or on another "
+    "programmer)";
 inline constexpr char cause_same_chip[] =
     "the %s chip was read twice: %s holds its bytes too, not those of the %s chip";
 inline constexpr char cause_same_chip_alone[] =
@@ -190,7 +220,9 @@ inline constexpr char summary_chip_over[] =
 // Each chip as the programmer shows it: its lane, then FF to its size.
 inline constexpr char summary_chip_sums[] =
     "%s chip     sum16 %04x  sum32 %08lx  crc32 %08lx  (its lane, then FF to %llu bytes)\n";
-inline constexpr char summary_input[] = "%s  %s  sum16 %04x  crc32 %08llx\n";
+// Each input's own bytes, as a programmer shows a file loaded alone.
+inline constexpr char summary_input[] =
+    "%s  %s  sum16 %04x  crc32 %08llx  (its bytes alone, no fill)\n";
 // An input that is a text of records (walk/hex_reader.h): its format, the
 // bytes it gives from their first address; then the addresses no record
 // gives (the first few), its start record and its S-record header.
@@ -214,6 +246,9 @@ inline constexpr char release_none[] =
     "%llu of %llu bytes agree\n";
 inline constexpr char release_explained[] =
     "release        the %s chip (%s) holds the %s bytes of %s once its mistake is undone:\n";
+inline constexpr char release_burned_over[] =
+    "release        the %s chip (%s) holds the %s bytes of %s programmed over %s without "
+    "erasing: erase it, then program it\n";
 inline constexpr char release_blank[] =
     "release        the %s chip (%s) is blank: it holds no release\n";
 inline constexpr char release_empty[] =
@@ -233,7 +268,40 @@ inline constexpr char release_one_lane[] = "release        both chips hold the %
 inline constexpr char release_one_chip[] =
     "release        the %s chip holds its own lane of %s; the %s chip was not given\n";
 inline constexpr char release_sums[] =
-    "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (chips of %llu bytes)\n";
+    "  %s  upper sum16 %04x  crc32 %08lx  lower sum16 %04x  crc32 %08lx  (each lane, then FF to "
+    "%llu bytes)\n";
+
+// --checksum HEX: each release, chip and convention whose sum is the
+// value (the value, the image, what is summed, the sum, its range), or
+// none, with the conventions tried (the value, the sums, the sizes filled
+// to, the releases).
+inline constexpr char checksum_found[] = "checksum       %x: %s, %s: %s %s\n";
+inline constexpr char checksum_none[] =
+    "checksum       %x: no release sums to it; tried: %s; each of the upper chip, the lower "
+    "chip and both chips; over the %s filled with FF and over the bytes alone, no fill; in %s\n";
+inline constexpr char sum_byte_16[] = "byte sum to 16 bits";
+inline constexpr char sum_byte_32[] = "byte sum to 32 bits";
+inline constexpr char sum_word_high_16[] = "word sum to 16 bits (the first byte high)";
+inline constexpr char sum_word_low_16[] = "word sum to 16 bits (the first byte low)";
+inline constexpr char sum_word_high_32[] = "word sum to 32 bits (the first byte high)";
+inline constexpr char sum_word_low_32[] = "word sum to 32 bits (the first byte low)";
+inline constexpr char sum_crc32[] = "CRC-32";
+inline constexpr char sum_over_upper[] = "upper chip";
+inline constexpr char sum_over_lower[] = "lower chip";
+inline constexpr char sum_over_pair[] = "both chips";
+// A sum's range: filled to a part or to a size, one chip or both; the
+// bytes alone, of a lane or of the image.
+// Several sizes that sum alike are each named.
+inline constexpr char sum_over_part[] = "over the %s filled with FF";
+inline constexpr char sum_over_size[] = "over %s filled with FF";
+inline constexpr char sum_over_parts[] = "over two of the %s filled with FF";
+inline constexpr char sum_over_sizes[] = "over two chips of %s filled with FF";
+inline constexpr char sum_lane_alone[] = "over its lane's %llu bytes alone, no fill";
+inline constexpr char sum_image_alone[] = "over the image's %llu bytes alone, no fill";
+inline constexpr char sum_between[] = ", ";
+inline constexpr char sum_or[] = " or ";
+inline constexpr char sum_and[] = " and ";
+inline constexpr const char* n_releases[] = {"%llu release", "%llu releases"};
 
 // --json, written as it is made: the head, each record behind its
 // separator, then the rest of the document's members, those before the

@@ -11,6 +11,7 @@
 #include "checks/chip_size.h"
 #include "checks/releases.h"
 #include "diagnosis/lane_report.h"
+#include "diagnosis/read_votes.h"
 #include "walk/image_inputs.h"
 #include "walk/input_file.h"
 #include "where/disassembly.h"
@@ -46,6 +47,7 @@ struct summary {
   std::uint64_t pattern_chip = 0;
   std::optional<chip_fit> chip;
   std::optional<lanes_report> lanes;        // with an image and its lanes
+  read_combination combined;                // the reads combined as a leaking part's cells read
   std::optional<releases_report> releases;  // --releases
   where_answers where;                      // --where, in the order given
   // The texts of --where-in, answered as they are printed; null without.

@@ -17,6 +17,7 @@
 #include <deque>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ enum class finding_code : std::uint8_t {
   chip_too_small,           // the lanes' bytes, the chip's
   lane_longer_than_chip,    // the lane's file (a text), its bytes, the chip's
   read_cut_short,           // the read's file (a text), its bytes, the longest read's
+  weak_bits,                // the chip's file (a text), the bits, the reads, the bits
+                            // listed, then each one's chip offset, bit and reads of 0
   // One chip given without the other: it against the image's lane (of the
   // record it is before, or behind the records), and the chip not given.
   chip_differs,       // the chip's file (a text), its lane (parity_of)
@@ -77,15 +80,16 @@ enum class finding_code : std::uint8_t {
   chip_not_given,     // the lane of the chip given, its file (a text)
   // --releases, behind the records: each chip (its file, the lane it
   // holds, the image: texts and a lane), then the chips together.
-  release_chip_blank,       // the chip's file (a text)
-  release_chip_empty,       // the chip's file (a text)
-  release_chip_explained,   // the chip, the lane, the image
-  release_chip_partly,      // the chip, the lane, the image, the bytes that differ
-  release_chip_none,        // the chip, the lane, the image, the bytes that differ
-  release_chip_other_lane,  // the chip, the lane, the image
-  release_chips_two,        // the upper chip, its lane, its image, the lower's three
-  release_chips_swapped,    // the image, the upper chip, the lower (texts)
-  release_chips_one_lane,   // the lane, the image (a text)
+  release_chip_blank,        // the chip's file (a text)
+  release_chip_empty,        // the chip's file (a text)
+  release_chip_explained,    // the chip, the lane, the image
+  release_chip_partly,       // the chip, the lane, the image, the bytes that differ
+  release_chip_none,         // the chip, the lane, the image, the bytes that differ
+  release_chip_other_lane,   // the chip, the lane, the image
+  release_chip_burned_over,  // the chip, the lane, the image, the images burned over (a text)
+  release_chips_two,         // the upper chip, its lane, its image, the lower's three
+  release_chips_swapped,     // the image, the upper chip, the lower (texts)
+  release_chips_one_lane,    // the lane, the image (a text)
   // --against, of the record it is before.
   record_without_file,  //
   no_record_for_file,   // the file (a text); behind the records
@@ -175,8 +179,12 @@ class findings {
 
   // Numbers for findings' words, kept once for every finding given them.
   finding_numbers numbers(std::initializer_list<std::uint64_t> values) {
+    return numbers(std::span<const std::uint64_t>(values.begin(), values.size()));
+  }
+  // As many as a finding's words list (a count, then each one's numbers).
+  finding_numbers numbers(std::span<const std::uint64_t> values) {
     const finding_numbers at{static_cast<std::uint32_t>(numbers_.size())};
-    numbers_.insert(numbers_.end(), values);
+    numbers_.insert(numbers_.end(), values.begin(), values.end());
     return at;
   }
   // A text (a path) for findings' words: a number that names it.

@@ -299,8 +299,7 @@ void input_file::vote_bytes() {
   for (const auto& r : reads_) {
     if (r->bytes().size() < most) votes_.short_reads.push_back({r->path(), r->bytes().size()});
   }
-  std::vector<const input_bytes*> reads;
-  for (const auto& r : reads_) reads.push_back(&r->bytes());
+  const std::vector<const input_bytes*> reads = this->reads();
   // Reads that agree throughout (the common case) are voted as their first
   // read's bytes, not copied; the votes get bytes of their own at the first
   // block where the reads differ, with the blocks before it. Only the
@@ -387,6 +386,19 @@ trouble input_file::unread() const {
     return bad;
   }
   return trouble(trouble_kind::cannot_read, path_, reason());
+}
+
+std::vector<const input_bytes*> input_file::reads() const {
+  std::vector<const input_bytes*> each;
+  for (const auto& r : reads_) each.push_back(&r->bytes());
+  return each;
+}
+
+void input_file::take_combined(input_bytes combined) {
+  contents_.bytes = std::make_shared<input_bytes>(std::move(combined));
+  contents_.ties.reset();
+  votes_.tied_bytes = 0;
+  votes_.tied_first = 0;
 }
 
 std::string input_file::reason() const {

@@ -154,6 +154,16 @@ class input_file {
   // Several reads: the bits that disagree, byte by byte; null where they
   // agree throughout.
   const unsigned char* unstable() const { return contents_.unstable.get(); }
+  // The same marks, one for each byte of the longest read; none where the
+  // reads agree throughout.
+  std::span<const unsigned char> unstable_marks() const {
+    return {unstable(), unstable() != nullptr ? votes_.longest : 0};
+  }
+  // Several reads: each one's bytes, in the order given; none for one read.
+  std::vector<const input_bytes*> reads() const;
+  // Several reads: bytes combined from them otherwise than by the vote (as
+  // long as the longest read), taken for theirs: no bit ties then.
+  void take_combined(input_bytes combined);
   // It could not be read: opened, or held (or its text does not parse).
   bool failed() const { return failed_; }
   // Why, in the system's words (or the limit's).
