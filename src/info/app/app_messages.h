@@ -161,7 +161,6 @@ inline constexpr char make_pattern_alone[] =
 inline constexpr char pattern_chip_too_small[] =
     "brenlo-info: --chip %s: too small for the test pattern, whose record's header takes %llu "
     "bytes of each chip: give %llu or more\n";  // chip, then the smallest size twice
-inline constexpr char pattern_written[] = "%s  %s\n";
 inline constexpr char releases_without_chips[] =
     "brenlo-info: --releases tells which image the chips read back hold: give them, as "
     "--upper FILE --lower FILE or as .UPR and .LWR\n";

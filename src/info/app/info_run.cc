@@ -102,17 +102,6 @@ std::optional<trouble> read_before_walk(const info_options& o, listing_inputs& i
   return in.extract->prepare();
 }
 
-// An output checked once the records are extracted: none is written over a
-// file -x wrote.
-std::optional<trouble> over_extracted(const listing_inputs& in, const image& walked,
-                                      const std::vector<std::string>& outputs) {
-  for (const std::string& output : outputs) {
-    if (in.extract == nullptr) break;
-    if (auto refused = in.extract->refuse_over(output, walked.records())) return refused;
-  }
-  return std::nullopt;
-}
-
 // The listing: each step a function of what the steps before it made; a
 // record's faults are printed before it in the order the checks make them.
 run_end list_inputs(const info_options& o, std::FILE* out) {
@@ -192,14 +181,18 @@ run_end list_inputs(const info_options& o, std::FILE* out) {
       if (facts.stack->unavailable) facts.stack.reset();
     }
   }
+  // No output is written over a file -x wrote.
+  const auto over_extracted = [&](const std::vector<std::string>& outputs) {
+    return in.extract ? in.extract->refuse_over(outputs, walked.records()) : std::nullopt;
+  };
   if (o.export_to) {
-    auto refused = over_extracted(in, walked, export_paths(*o.export_to));
+    auto refused = over_extracted(export_paths(*o.export_to));
     add_trouble(end.said, refused
                               ? refused
                               : export_sound_image(*o.export_to, walked, in.inputs, found, listed));
   }
   if (!o.svg.empty()) {
-    auto refused = over_extracted(in, walked, {o.svg});
+    auto refused = over_extracted({o.svg});
     const pictured_run pictured{walked, in.inputs, verified, facts.lanes, o.chip_size, o.fill};
     add_trouble(end.said, refused ? refused : draw_picture(o.svg, pictured));
   }
@@ -230,10 +223,7 @@ run_end make_pattern(const info_options& o, std::FILE* out) {
   if (o.json) {
     print_pattern_json(out, *o.chip_size, written);
   } else {
-    for (const written_file& file : written) {
-      std::fprintf(out, info_msg::pattern_written, file.path.c_str(),
-                   counted<info_msg::n_bytes>(file.bytes).c_str());
-    }
+    print_pattern_text(out, written);
   }
   return end;
 }

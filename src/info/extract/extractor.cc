@@ -24,11 +24,14 @@ std::optional<trouble> extractor::prepare() {
   return std::nullopt;
 }
 
-std::optional<trouble> extractor::refuse_over(const std::string& output,
+std::optional<trouble> extractor::refuse_over(const std::vector<std::string>& outputs,
                                               const record_list& records) const {
   const auto written = [&](const std::string& name) { return wrote(records, name); };
-  if (!files_.extracted_at(output, written)) return std::nullopt;
-  return trouble(trouble_kind::output_extracted, output);
+  for (const std::string& output : outputs) {
+    if (files_.extracted_at(output, written))
+      return trouble(trouble_kind::output_extracted, output);
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -46,9 +46,10 @@ class extractor {
   // A path that could not be written or checked, if any (the run's status
   // is 2 then).
   const std::optional<trouble>& failed() const { return failed_; }
-  // An output checked once the records are extracted: refused where it is
-  // a file this run extracted.
-  std::optional<trouble> refuse_over(const std::string& output, const record_list& records) const;
+  // Outputs checked once the records are extracted: the first that is a
+  // file this run extracted is refused.
+  std::optional<trouble> refuse_over(const std::vector<std::string>& outputs,
+                                     const record_list& records) const;
   // Whether this run wrote a file of that name (letters in either case),
   // of the records it extracted.
   bool wrote(const record_list& records, const std::string& name) const;

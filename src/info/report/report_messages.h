@@ -461,4 +461,7 @@ inline constexpr char stack_chain_joins[] =
 inline constexpr char stack_no_chain_unplaced[] =
     "LINK A6 chain  not followed: the dump gives no address (SP=HEX, or a line's ADDRESS:)\n";
 
+// A file --make-pattern wrote, and its size.
+inline constexpr char pattern_written[] = "%s  %s\n";
+
 }  // namespace brenlo::info_msg

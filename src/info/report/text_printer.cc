@@ -261,4 +261,11 @@ void text_printer::print_input(const input_summary& input) {
   }
 }
 
+void print_pattern_text(std::FILE* out, const std::vector<written_file>& files) {
+  for (const written_file& file : files) {
+    std::fprintf(out, info_msg::pattern_written, file.path.c_str(),
+                 counted<info_msg::n_bytes>(file.bytes).c_str());
+  }
+}
+
 }  // namespace brenlo::info

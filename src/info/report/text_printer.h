@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "checks/test_pattern.h"
 #include "report/printer.h"
 
 namespace brenlo::info {
@@ -65,5 +67,8 @@ std::string cause_sentence(const lanes_report& lanes, lane which);
 
 // The record's time as local time in ISO 8601, "-" for none.
 std::string local_time(std::uint32_t field);
+
+// Each file --make-pattern wrote, a line each.
+void print_pattern_text(std::FILE* out, const std::vector<written_file>& files);
 
 }  // namespace brenlo::info
