@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,56 +83,76 @@ class InfoTextInputs : public info_case {
   }
 };
 
+struct input_kind {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+// A kind shown as its command line.
+void PrintTo(const input_kind& kind, std::ostream* out) {
+  for (const std::string& word : kind.args) *out << word << ' ';
+}
+
+const input_kind input_kinds[] = {
+    {"Image", {"ZKFILE.ABS"}},
+    {"ImageAndLanes", {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}},
+    {"LanesAlone", {"ZKFILE.UPR", "ZKFILE.LWR"}},
+    {"LanesTooLargeForTheChip", {"--chip", "27C64", "ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"}},
+    {"AChipDiagnosed", {"ZKFILE.ABS", "--upper", "U.BIN", "--lower", "ZKFILE.LWR"}},
+    {"OneChipTheOtherLane", {"ZKFILE.ABS", "--lower", "ZKFILE.UPR"}},
+    {"LanesSwapped", {"--upper", "ZKFILE.LWR", "--lower", "ZKFILE.UPR"}},
+    {"ReadsVotedOn",
+     {"ZKFILE.ABS", "--upper", "ZKFILE.UPR", "--upper", "U.BIN", "--upper", "ZKFILE.UPR", "--lower",
+      "ZKFILE.LWR"}},
+    {"ReleasesAndTheirFolder",
+     {"--upper", "U.BIN", "--lower", "ZKFILE.LWR", "--releases", "ZKFILE.ABS", "rel"}},
+    {"OneChipAmongReleases", {"ZKFILE.LWR", "--releases", "rel/OLD.ABS", "rel/NEW.ABS"}},
+    {"WhereInTheImage", {"ZKFILE.ABS", "-w", "loop+2", "-w", "206200", "-w", "80c"}},
+    {"DiffOfImages", {"--diff", "rel/OLD.ABS", "ZKFILE.ABS"}},
+    {"DiffOfLanesAndAnImage",
+     {"--diff", "--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "rel/OLD.ABS"}},
+};
+
+class InfoTextInputKinds : public InfoTextInputs, public testing::WithParamInterface<input_kind> {};
+
 // Every kind of input, each as Intel HEX and as S-records: the same
 // verdict and the same facts as its bytes give in binary.
-TEST_F(InfoTextInputs, EveryInputKindAnswersAsItsBytes) {
+TEST_P(InfoTextInputKinds, AnswersAsItsBytes) {
   pack_release();
-  const std::vector<std::vector<std::string>> cases = {
-      {"ZKFILE.ABS"},
-      {"ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"},
-      {"ZKFILE.UPR", "ZKFILE.LWR"},
-      {"--chip", "27C64", "ZKFILE.ABS", "ZKFILE.UPR", "ZKFILE.LWR"},
-      {"ZKFILE.ABS", "--upper", "U.BIN", "--lower", "ZKFILE.LWR"},
-      {"ZKFILE.ABS", "--lower", "ZKFILE.UPR"},
-      {"--upper", "ZKFILE.LWR", "--lower", "ZKFILE.UPR"},
-      {"ZKFILE.ABS", "--upper", "ZKFILE.UPR", "--upper", "U.BIN", "--upper", "ZKFILE.UPR",
-       "--lower", "ZKFILE.LWR"},
-      {"--upper", "U.BIN", "--lower", "ZKFILE.LWR", "--releases", "ZKFILE.ABS", "rel"},
-      {"ZKFILE.LWR", "--releases", "rel/OLD.ABS", "rel/NEW.ABS"},
-      {"ZKFILE.ABS", "-w", "loop+2", "-w", "206200", "-w", "80c"},
-      {"--diff", "rel/OLD.ABS", "ZKFILE.ABS"},
-      {"--diff", "--upper", "ZKFILE.UPR", "--lower", "ZKFILE.LWR", "rel/OLD.ABS"},
-  };
   text_layout wide;
   wide.line_bytes = 32;
   copy_as_text("ihex", true, {});
   copy_as_text("srec", false, wide);
-  for (const auto& args : cases) {
-    std::vector<std::string> with_json{"--json"};
-    with_json.insert(with_json.end(), args.begin(), args.end());
-    const tool_result binary = info(with_json);
-    ASSERT_LT(binary.status, 2) << args[0] << ": " << binary.err;
-    for (const char* form : {"ihex", "srec"}) {
-      const tool_result text = run_info_tool(dir / form, with_json);
-      std::string shown;
-      for (const std::string& a : args) shown += a + " ";
-      EXPECT_EQ(text.status, binary.status) << form << ": " << shown << text.err;
-      EXPECT_EQ(text.err, binary.err) << form << ": " << shown;
-      EXPECT_EQ(plain(json::parse(text.out)), plain(json::parse(binary.out)))
-          << form << ": " << shown;
-    }
+  std::vector<std::string> with_json{"--json"};
+  with_json.insert(with_json.end(), GetParam().args.begin(), GetParam().args.end());
+  const tool_result binary = info(with_json);
+  ASSERT_LT(binary.status, 2) << binary.err;
+  for (const char* form : {"ihex", "srec"}) {
+    const tool_result text = run_info_tool(dir / form, with_json);
+    EXPECT_EQ(text.status, binary.status) << form << ": " << text.err;
+    EXPECT_EQ(text.err, binary.err) << form;
+    EXPECT_EQ(plain(json::parse(text.out)), plain(json::parse(binary.out))) << form;
   }
-  // A text on a stream is read whole, past what --chip reads of a binary
-  // stream (one byte past the chips), and answers as the bytes do.
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, InfoTextInputKinds, testing::ValuesIn(input_kinds),
+                         [](const testing::TestParamInfo<input_kind>& kind) {
+                           return std::string(kind.param.name);
+                         });
+
+// A text on a stream is read whole, past what --chip reads of a binary
+// stream (one byte past the chips), and answers as the bytes do.
+TEST_F(InfoTextInputs, ATextOnAStreamIsReadWhole) {
+  pack_release();
+  dir.write("ZK.hex", as_intel_hex(dir.read("ZKFILE.ABS"), 0x206000));
+  ASSERT_GT(fs::file_size(dir / "ZK.hex"), 2 * 4096 + 1);
   const tool_result binary = run_info_tool_reading(dir.path(), {"--json", "--chip", "4K", "-"},
                                                    (dir / "ZKFILE.ABS").string());
-  if (binary.status != -2) {
-    ASSERT_GT(fs::file_size(dir / "ihex" / "ZKFILE.ABS"), 2 * 4096 + 1);
-    const tool_result text = run_info_tool_reading(dir.path(), {"--json", "--chip", "4K", "-"},
-                                                   (dir / "ihex" / "ZKFILE.ABS").string());
-    EXPECT_EQ(text.status, binary.status) << text.err;
-    EXPECT_EQ(plain(json::parse(text.out)), plain(json::parse(binary.out)));
-  }
+  if (binary.status == -2) GTEST_SKIP() << "no standard input from a file here";
+  const tool_result text =
+      run_info_tool_reading(dir.path(), {"--json", "--chip", "4K", "-"}, (dir / "ZK.hex").string());
+  EXPECT_EQ(text.status, binary.status) << text.err;
+  EXPECT_EQ(plain(json::parse(text.out)), plain(json::parse(binary.out)));
 }
 
 // The summary says each input's format and where its bytes begin; the
