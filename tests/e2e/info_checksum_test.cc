@@ -70,8 +70,7 @@ class InfoChecksum : public info_case {
 };
 
 // Each convention names its release, chip and range; the sums of one
-// release name that release alone; a value none gives is said with the
-// conventions tried, status 1.
+// release name that release alone.
 TEST_F(InfoChecksum, ALabelsSumNamesItsReleaseChipAndConvention) {
   constexpr std::size_t part = 8192;  // 27C64
   const struct {
@@ -123,6 +122,12 @@ TEST_F(InfoChecksum, ALabelsSumNamesItsReleaseChipAndConvention) {
               std::string::npos)
         << said.out;
   }
+}
+
+// Without --chip, the chips are filled to every part that holds the lanes,
+// those that give a sum alike named on one line; a value none gives is
+// said with the conventions tried, status 1.
+TEST_F(InfoChecksum, EveryPartIsTriedAndNoneFoundSaysTheConventions) {
   // Without --chip, every part that holds the lanes: FF to 64 KiB and more
   // adds nothing to a byte sum in 16 bits, so those parts are named alike.
   const std::string alike = hex(byte_sum(summed(images[0], 0, 65536)) & 0xFFFF);

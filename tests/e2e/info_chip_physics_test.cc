@@ -45,33 +45,44 @@ class InfoChipPhysics : public bench_case {
       lane[k] = static_cast<unsigned char>(change(k, lane[k]));
     return lane;
   }
-};
 
-// Of only bits set, charge lost where the bytes show it: a few scattered
-// bits, each one of its byte, on a chip otherwise right; a single bit, or
-// bits set in many bytes, are cells that did not take. The programmer's
-// faults lie in its blocks, or read one value throughout. A wiring fault
-// whose differences fall in every other block is still that fault.
-TEST_F(InfoChipPhysics, TheCellsAndTheProgrammersFaultsAreNamed) {
-  const auto cause = [](const char* kind, const char* holds, const json& more = json::object()) {
+  static json cause(const char* kind, const char* holds, const json& more = json::object()) {
     json c = {{"kind", kind}, {"holds", holds}};
     c.update(more);
     return c;
+  }
+
+  // Chips read back beside the image, the causes each must get, and the
+  // line -q prints.
+  struct chips_made {
+    const char* what;
+    bytes upper, lower;
+    json upper_cause, lower_cause;
+    std::string said;
   };
+  void expect_named(const std::vector<chips_made>& cases) const {
+    for (const chips_made& c : cases) {
+      expect_diagnosis(image, records, c.upper, c.lower, c.upper_cause, c.lower_cause, c.what);
+      const tool_result said =
+          info({"-q", "ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
+      EXPECT_EQ(said.status, 1) << c.what;
+      EXPECT_NE(said.out.find(console(c.said)), std::string::npos) << c.what << "\n" << said.out;
+    }
+  }
+
   const json none = nullptr;
   const std::string advice =
       "; the same image burns over it without erasing; a chip that loses bits again is worn\n";
   const std::string programmer =
       ": the programmer or its timing (read again slower, or on another programmer)\n";
-  // The blocks whose last byte the lane does not hold as 00 already.
-  std::size_t ends_not_00 = 0;
-  for (std::size_t k = 15; k < length; k += 16) ends_not_00 += upper[k] != 0 ? 1u : 0u;
-  const struct {
-    const char* what;
-    bytes upper, lower;
-    json upper_cause, lower_cause;
-    std::string said;  // the line -q prints
-  } cases[] = {
+};
+
+// Of only bits set, charge lost where the bytes show it: a few scattered
+// bits, each one of its byte, on a chip otherwise right; a single bit, bits
+// set in many bytes or several in one, or a chip programmed behind the
+// image, are cells that did not take. A data line stuck is still that.
+TEST_F(InfoChipPhysics, ChargeLostIsToldFromCellsThatDidNotTake) {
+  expect_named({
       {"three programmed bits lost", with_bits_lost(upper, {37, 411, 802}), lower,
        cause("charge-loss", "upper", {{"bits", 3}, {"flipping", false}, {"burn_over", true}}), none,
        "UP.BIN: cause: charge lost: 3 programmed bits read 1, scattered over a chip otherwise "
@@ -105,6 +116,17 @@ TEST_F(InfoChipPhysics, TheCellsAndTheProgrammersFaultsAreNamed) {
              {{"line", 3}, {"stuck", 1}, {"pin", nullptr}, {"cpu_line", "D11"}}),
        none,
        "UP.BIN: cause: data line D3 of the chip read as UP.BIN (the CPU's D11) is stuck at 1"},
+  });
+}
+
+// The programmer's faults lie in its blocks, or read one value throughout;
+// a wiring fault whose differences fall in every other block, and a blank
+// chip, are still those.
+TEST_F(InfoChipPhysics, TheProgrammersFaultsAreNamed) {
+  // The blocks whose last byte the lane does not hold as 00 already.
+  std::size_t ends_not_00 = 0;
+  for (std::size_t k = 15; k < length; k += 16) ends_not_00 += upper[k] != 0 ? 1u : 0u;
+  expect_named({
       {"the first byte of each 64-byte block erased",
        each(upper, [](std::size_t k, unsigned char b) { return k % 64 == 0 ? 0xFF : b; }), lower,
        cause("programmer-blocks", "upper", {{"block", 64}, {"at", "start"}, {"blocks", 15}}), none,
@@ -148,13 +170,7 @@ TEST_F(InfoChipPhysics, TheCellsAndTheProgrammersFaultsAreNamed) {
       {"a blank chip", upper, bytes(chip, 0xFF), none,
        cause("blank", "lower", {{"burn_over", true}}),
        "LOW.BIN: cause: LOW.BIN is blank: the chip was not programmed\n"},
-  };
-  for (const auto& c : cases) {
-    expect_diagnosis(image, records, c.upper, c.lower, c.upper_cause, c.lower_cause, c.what);
-    const tool_result said = info({"-q", "ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
-    EXPECT_EQ(said.status, 1) << c.what;
-    EXPECT_NE(said.out.find(console(c.said)), std::string::npos) << c.what << "\n" << said.out;
-  }
+  });
   // Without the image, a lane that reads one value throughout is the
   // programmer's too.
   dir.write("UP.BIN", bytes(chip, 0x00));
@@ -260,10 +276,9 @@ TEST_F(InfoChipPhysics, AUvEpromsReadsTakeAZeroReadOnceAsProgrammed) {
   for (const auto& c : cases) {
     const json j = info_json(c.args);
     EXPECT_EQ(j.contains("weak_bits"), c.combined) << c.what;
-    std::vector<std::string> quiet = c.args;
-    quiet.insert(quiet.begin(), "-q");
-    EXPECT_EQ(info(quiet).status, c.status) << c.what;
-    const std::string said = info(c.args).out;
+    const tool_result run_said = info(c.args);
+    EXPECT_EQ(run_said.status, c.status) << c.what;
+    const std::string& said = run_said.out;
     if (!c.combined) {
       EXPECT_NE(said.find(" unstable across 3 reads"), std::string::npos) << c.what << said;
       EXPECT_EQ(said.find("weak bit"), std::string::npos) << c.what << said;
@@ -277,14 +292,12 @@ TEST_F(InfoChipPhysics, AUvEpromsReadsTakeAZeroReadOnceAsProgrammed) {
                                              {"bits_more", 0}}))
         << c.what;
     EXPECT_TRUE(j["weak_bits"]["lower"].is_null()) << c.what;
-    EXPECT_NE(
-        said.find("): warning: R1.BIN + R2.BIN + R3.BIN: 2 weak bits across 3 reads (" + listed +
-                  "): a programmed 0 losing its charge reads 1 in some reads, and is taken "
-                  "as 0; refresh the chip: the same image burns over it without erasing; a "
-                  "chip that loses bits again is worn\n"),
-        std::string::npos)
-        << c.what << "\n"
-        << said;
+    const std::string warned =
+        "): warning: R1.BIN + R2.BIN + R3.BIN: 2 weak bits across 3 reads (" + listed +
+        "): a programmed 0 losing its charge reads 1 in some reads, and is taken as 0; refresh the "
+        "chip: the same image burns over it without erasing; a chip that loses bits again is "
+        "worn\n";
+    EXPECT_NE(said.find(console(warned)), std::string::npos) << c.what << "\n" << said;
     EXPECT_EQ(said.find("unstable"), std::string::npos) << c.what << said;
   }
 }
@@ -394,7 +407,15 @@ TEST_F(InfoBurnedOver, TheReleaseAChipWasProgrammedOverIsNamed) {
     const json without = info_json({"ZKFILE.ABS", "--upper", "UP.BIN", "--lower", "LOW.BIN"});
     EXPECT_NE(without["lanes"]["upper"]["cause"]["kind"], "burned-over") << c.what;
   }
-  // In words, beside the image and from the other chip's release.
+}
+
+// In words, beside the image and from the other chip's release; both
+// chips programmed over one release.
+TEST_F(InfoBurnedOver, TheReleaseProgrammedOverIsSaid) {
+  const bytes& up = releases[1][0];
+  const bytes& low = releases[1][1];
+  const json over_r1 = {
+      {"kind", "burned-over"}, {"holds", "upper"}, {"over", {"rel/R1.ABS"}}, {"burn_over", false}};
   dir.write("UP.BIN", anded(up, releases[0][0]));
   dir.write("LOW.BIN", low);
   const tool_result beside =
