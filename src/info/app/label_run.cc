@@ -16,7 +16,7 @@ run_end find_label(const info_options& o, std::FILE* out) {
   run_end end;
   input_set read;
   release_set releases;
-  const std::optional<trouble> unread = read_inputs({}, o.releases, std::nullopt, read);
+  const std::optional<trouble> unread = read_inputs({}, o.releases, std::nullopt, o.fill, read);
   if (auto t = unread ? unread : read_releases(o.releases, o.fill, read, releases)) {
     end.said.push_back(std::move(*t));
     return end;

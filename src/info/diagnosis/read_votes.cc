@@ -35,7 +35,7 @@ weak_cells combine_as_cells(input_file& chip) {
   weak_cells weak;
   weak.file = chip.path();
   weak.reads = chip.votes().reads;
-  const std::vector<const input_bytes*> reads = chip.reads();
+  const std::vector<const input_bytes*> reads = chip.read_bytes();
   const std::span<const unsigned char> unstable = chip.unstable_marks();
   input_bytes combined = chip.bytes();
   for (std::size_t k = 0; k < unstable.size(); ++k) {

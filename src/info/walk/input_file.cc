@@ -299,7 +299,7 @@ void input_file::vote_bytes() {
   for (const auto& r : reads_) {
     if (r->bytes().size() < most) votes_.short_reads.push_back({r->path(), r->bytes().size()});
   }
-  const std::vector<const input_bytes*> reads = this->reads();
+  const std::vector<const input_bytes*> reads = read_bytes();
   // Reads that agree throughout (the common case) are voted as their first
   // read's bytes, not copied; the votes get bytes of their own at the first
   // block where the reads differ, with the blocks before it. Only the
@@ -388,7 +388,7 @@ trouble input_file::unread() const {
   return trouble(trouble_kind::cannot_read, path_, reason());
 }
 
-std::vector<const input_bytes*> input_file::reads() const {
+std::vector<const input_bytes*> input_file::read_bytes() const {
   std::vector<const input_bytes*> each;
   for (const auto& r : reads_) each.push_back(&r->bytes());
   return each;

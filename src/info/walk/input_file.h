@@ -160,7 +160,7 @@ class input_file {
     return {unstable(), unstable() != nullptr ? votes_.longest : 0};
   }
   // Several reads: each one's bytes, in the order given; none for one read.
-  std::vector<const input_bytes*> reads() const;
+  std::vector<const input_bytes*> read_bytes() const;
   // Several reads: bytes combined from them otherwise than by the vote (as
   // long as the longest read), taken for theirs: no bit ties then.
   void take_combined(input_bytes combined);
