@@ -18,8 +18,8 @@ unsigned char lane_byte(std::span<const unsigned char> image, lane which, std::s
 bool reads_over(std::span<const unsigned char> chip, const unsigned char* ties,
                 std::span<const unsigned char> expected, std::span<const unsigned char> release,
                 lane which, unsigned char fill) {
-  const std::size_t length =
-      std::max({chip.size(), lane_offset(expected.size() + 1), lane_offset(release.size() + 1)});
+  const auto length = static_cast<std::size_t>(std::max<std::uint64_t>(
+      {chip.size(), lane_offset(expected.size() + 1), lane_offset(release.size() + 1)}));
   bool other_than_expected = false, other_than_release = false;
   for (std::size_t k = 0; k < length; ++k) {
     const unsigned char e = lane_byte(expected, which, k), r = lane_byte(release, which, k);

@@ -157,7 +157,7 @@ class input_file {
   // The same marks, one for each byte of the longest read; none where the
   // reads agree throughout.
   std::span<const unsigned char> unstable_marks() const {
-    return {unstable(), unstable() != nullptr ? votes_.longest : 0};
+    return {unstable(), unstable() != nullptr ? static_cast<std::size_t>(votes_.longest) : 0};
   }
   // Several reads: each one's bytes, in the order given; none for one read.
   std::vector<const input_bytes*> read_bytes() const;
